@@ -2,9 +2,35 @@
 // The data module and the process-wide state that windows hand each other.
 // GUI thread only.
 
+#include <QObject>
 #include <QString>
 
-class TDM;
+class Connection;
+class Query;
+class Table;
+
+// Owns the one connection and every dataset that more than one window uses. Creating it
+// opens the database; when that fails the user is told and the application is ended.
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+
+    Connection *FDCon1;
+    Query *FDQuery1;
+    Query *FDQuery8;
+    Query *FDQuery9;
+    Query *Fdqy_temp;
+    Table *FDTable1;
+    Query *Fdqy_sfkjl, *Fdqy_zxqk, *Fdqy_htbg, *Fdqy_htwy, *Fdqy_htsp;
+    Query *Fdqy_dqprint;
+    Query *Fdqy_print_sfk, *Fdqy_print_zxqk, *Fdqy_print_htbg, *Fdqy_print_htwy, *Fdqy_print_htsp;
+    Query *Fdqy_httx_1, *Fdqy_httx_2, *Fdqy_httx_3, *Fdqy_httx_4, *Fdqy_httx_5;
+};
 
 // The password under which lzdeal.mdb is enciphered.
 inline constexpr char kDatabasePassword[] = "qzroutk_517";

@@ -23,6 +23,10 @@ enum class Answer { Ok, Cancel, Yes, No };
 Answer messageBox(const QString &text, const QString &caption, Icon icon = Icon::Information,
                   Buttons buttons = Buttons::Ok);
 
+// The title of the application, under which the standard exception box appears.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
 // The application's standard exception box: the message under the application title.
 void showException(const QString &message);
 void showException(const std::exception &e);

@@ -1,0 +1,93 @@
+#include "core/lzdata.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
+#include "platform/ui/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TDM *DM = nullptr;
+
+QString CurrentOperator;
+QString PassKeyPhrase;
+bool ResumeFromLock = false;
+QString SearchWhereStr;
+QString EditNodeName;
+
+bool HtglAddMode = false, HtglCopyMode = false, HtglViewMode = false;
+bool SfkjlAddMode = false, ZxqkAddMode = false, HtbgAddMode = false, HtwyAddMode = false, HtspAddMode = false;
+bool HtflAddMode = false, XmglAddMode = false, DwflAddMode = false;
+bool WldwzlAddMode = false;
+bool MoneytypeAddMode = false, HtxsAddMode = false, ZxfsAddMode = false, JsfsAddMode = false,
+     DepartAddMode = false, ZrrAddMode = false, YwyAddMode = false, HtztAddMode = false;
+bool TzAddMode = false;
+bool YbqhAddMode = false;
+bool HtflPickForHtgl = false, HtflPickForBatch = false, HtflPickForBgq = false, HtflPickForBgh = false;
+bool XmglPickForHtgl = false, XmglPickForBgq = false, XmglPickForBgh = false;
+bool DwflPickForDwzl = false;
+bool WldwzlPickMode = false, WldwzlPickJf = false, WldwzlPickForBgq = false, WldwzlPickForHtgl = false;
+bool HtxsPickMode = false, ZxfsPickMode = false, JsfsPickMode = false, MoneytypePickMode = false,
+     DepartPickMode = false, ZrrPickMode = false, YwyPickMode = false;
+bool HtsfkhzSearchMode = false, WldwsfkhzSearchMode = false, YwysfkhzSearchMode = false;
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    FDCon1 = new Connection(this);
+    auto query = [this] { return new Query(FDCon1, this); };
+    FDQuery1 = query();
+    FDQuery8 = query();
+    FDQuery9 = query();
+    Fdqy_temp = query();
+    FDTable1 = new Table(FDCon1, this);
+    Fdqy_sfkjl = query();
+    Fdqy_zxqk = query();
+    Fdqy_htbg = query();
+    Fdqy_htwy = query();
+    Fdqy_htsp = query();
+    Fdqy_dqprint = query();
+    Fdqy_print_sfk = query();
+    Fdqy_print_zxqk = query();
+    Fdqy_print_htbg = query();
+    Fdqy_print_htwy = query();
+    Fdqy_print_htsp = query();
+    Fdqy_httx_1 = query();
+    Fdqy_httx_2 = query();
+    Fdqy_httx_3 = query();
+    Fdqy_httx_4 = query();
+    Fdqy_httx_5 = query();
+    DataModuleCreate();
+}
+
+TDM::~TDM()
+{
+    DataModuleDestroy();
+}
+
+void TDM::DataModuleCreate()
+{
+    const QString path = QDir(ui::applicationDir()).filePath(QString::fromLatin1(kDatabaseFileName));
+    if (!QFileInfo(path).isFile()) {
+        ui::messageBox(QStringLiteral("没有找到数据库文件“lzdeal.mdb”，重新安装软件可能会解决问题。"),
+                       QStringLiteral("错误"), ui::Icon::Error);
+        ui::terminateApplication();
+        return;
+    }
+    FDCon1->params.clear();
+    FDCon1->close();
+    FDCon1->params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
+                   << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
+    try {
+        FDCon1->open();
+    } catch (const DbError &e) {
+        ui::showException(e.message());
+        ui::terminateApplication();
+    }
+}
+
+void TDM::DataModuleDestroy()
+{
+    if (FDCon1->connected())
+        FDCon1->close();
+}

@@ -1,0 +1,102 @@
+#include "core/operatorpass.h"
+
+#include "core/lzdata.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cryptopp/cast.h>
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+
+constexpr auto kCodePage = "GBK"; // stored passwords are code page 936 bytes
+
+QByteArray toCodePage(const QString &text)
+{
+    QStringEncoder encoder(kCodePage);
+    return encoder.encode(text);
+}
+
+QString fromCodePage(const QByteArray &bytes)
+{
+    QStringDecoder decoder(kCodePage);
+    return decoder.decode(bytes);
+}
+
+// CAST-128 keyed from the passphrase, running 8-bit cipher feedback from a fresh register.
+class Cfb8
+{
+public:
+    Cfb8()
+    {
+        const QByteArray digest =
+            QCryptographicHash::hash(toCodePage(PassKeyPhrase), QCryptographicHash::Sha1);
+        m_cipher.SetKey(reinterpret_cast<const CryptoPP::byte *>(digest.constData()), 16);
+        // The initial vector is the encryption of an all-zero block.
+        m_register.fill(0);
+        m_cipher.ProcessBlock(m_register.data());
+    }
+
+    QByteArray encrypt(const QByteArray &plain)
+    {
+        QByteArray out(plain.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            const auto c = static_cast<CryptoPP::byte>(plain[i] ^ keystreamByte());
+            out[i] = static_cast<char>(c);
+            shiftIn(c);
+        }
+        return out;
+    }
+
+    QByteArray decrypt(const QByteArray &cipherText)
+    {
+        QByteArray out(cipherText.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < cipherText.size(); ++i) {
+            const auto c = static_cast<CryptoPP::byte>(cipherText[i]);
+            out[i] = static_cast<char>(c ^ keystreamByte());
+            shiftIn(c);
+        }
+        return out;
+    }
+
+private:
+    CryptoPP::byte keystreamByte() const
+    {
+        std::array<CryptoPP::byte, 8> block;
+        m_cipher.ProcessBlock(m_register.data(), block.data());
+        return block[0];
+    }
+
+    void shiftIn(CryptoPP::byte c)
+    {
+        std::memmove(m_register.data(), m_register.data() + 1, m_register.size() - 1);
+        m_register.back() = c;
+    }
+
+    CryptoPP::CAST128::Encryption m_cipher;
+    std::array<CryptoPP::byte, 8> m_register;
+};
+
+} // namespace
+
+QString EncryptOperatorPassword(const QString &password)
+{
+    const QByteArray plain = toCodePage(password);
+    if (plain.isEmpty())
+        return QString();
+    return QString::fromLatin1(Cfb8().encrypt(plain).toBase64());
+}
+
+QString DecryptOperatorPassword(const QString &stored)
+{
+    const QByteArray cipherText = QByteArray::fromBase64(stored.toLatin1());
+    if (cipherText.isEmpty())
+        return QString();
+    return fromCodePage(Cfb8().decrypt(cipherText));
+}

@@ -1,0 +1,45 @@
+#include "core/relogin.h"
+
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+
+Tfrmrelogin::Tfrmrelogin(QWidget *parent)
+    : SignInForm(QStringLiteral("frmrelogin"), QStringLiteral("更换操作员重新登陆"), parent)
+{
+}
+
+void Tfrmrelogin::FormShow()
+{
+    ui::guarded([this] { FillOperators(); });
+}
+
+void Tfrmrelogin::SureBtnClick()
+{
+    if (!PasswordAccepted())
+        return;
+    CurrentOperator = UserCmb->currentText().trimmed();
+    accept();
+    if (frmMain)
+        frmMain->ShowOperator();
+    ResumeFromLock = false;
+}
+
+void Tfrmrelogin::BitBtn1Click()
+{
+    reject();
+}
+
+void Tfrmrelogin::FormClose()
+{
+    DM->FDQuery9->close();
+}
+
+void Tfrmrelogin::done(int result)
+{
+    FormClose();
+    SignInForm::done(result);
+}

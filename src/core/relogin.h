@@ -1,0 +1,17 @@
+#pragma once
+// Change of operator while the program runs.
+
+#include "core/signinform.h"
+
+class Tfrmrelogin : public SignInForm {
+    Q_OBJECT
+public:
+    explicit Tfrmrelogin(QWidget *parent = nullptr);
+
+    void FormShow() override;
+    void SureBtnClick() override;
+    void BitBtn1Click() override;
+    void FormClose();
+
+    void done(int result) override;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The frame shared by the sign-in and change-of-operator windows.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QKeyEvent;
+
+class SignInForm : public QDialog {
+    Q_OBJECT
+public:
+    QLabel *Image2;
+    QComboBox *UserCmb;
+    QLineEdit *PasswordEdt;
+    QLabel *Lblhint;
+    QPushButton *SureBtn;
+    QPushButton *BitBtn1;
+
+    void UserCmbKeyPress(QKeyEvent *event);
+    void PasswordEdtKeyPress(QKeyEvent *event);
+    void Image2Click();
+    virtual void SureBtnClick() = 0;
+    virtual void BitBtn1Click() = 0;
+
+protected:
+    SignInForm(const QString &objectName, const QString &caption, QWidget *parent);
+    // Lists the operators, selects the first and shows the hint when it still has the
+    // initial password.
+    void FillOperators();
+    // Checks the typed password; refuses with a message and returns false when it differs.
+    bool PasswordAccepted();
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual void FormShow() = 0;
+};

@@ -1,0 +1,40 @@
+#include "core/brand.h"
+#include "core/login.h"
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/ui/application.h"
+#include "platform/ui/ui.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+    for (const char *family : {"宋体", "SimSun", "微软雅黑"})
+        QFont::insertSubstitution(QString::fromUtf8(family), QStringLiteral("Noto Sans CJK SC"));
+
+    if (!CheckSingleInstance()) {
+        ReleaseInstanceMutex();
+        return 0;
+    }
+    ui::setApplicationTitle(kProductTitle);
+
+    int rc = 0;
+    DM = new TDM;
+    if (!ui::terminated()) {
+        frmMain = new TfrmMain;
+        frmMain->showMaximized();
+        rc = app.exec();
+        delete frmMain;
+        frmMain = nullptr;
+    }
+    delete DM;
+    DM = nullptr;
+    ReleaseInstanceMutex();
+    return rc;
+}

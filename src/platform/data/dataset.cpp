@@ -1,0 +1,831 @@
+#include "platform/data/dataset.h"
+
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Row layout: one 32-bit tag per column (type in the top three bits, end offset of the
+// cell's bytes below), then the bytes of every cell; numbers take eight bytes.
+enum CellType : quint32 { NullCell = 0, IntCell = 1, FloatCell = 2, TextCell = 3, BlobCell = 4 };
+constexpr int TypeShift = 29;
+constexpr quint32 OffsetMask = (1u << TypeShift) - 1;
+
+struct CellView {
+    quint32 type;
+    const char *bytes;
+    int size;
+    qint64 integer() const
+    {
+        qint64 v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+    double real() const
+    {
+        double v;
+        std::memcpy(&v, bytes, sizeof v);
+        return v;
+    }
+};
+
+const QString RowidColumn = QStringLiteral("__rowid__");
+
+// The table behind a plain single-table select, or empty.
+QString simpleSelectTable(const QString &text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*select\\s+(?!distinct\\b)(.+?)\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:$|where\\b|"
+                       "order\\b|limit\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression excluded(QStringLiteral("\\b(group\\s+by|union|join)\\b|\\(\\s*select\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = shape.match(text);
+    if (!m.hasMatch() || excluded.match(text).hasMatch())
+        return {};
+    return m.captured(2);
+}
+
+QString valueText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+[[noreturn]] void notNumeric(const QString &text)
+{
+    throw DbError(QStringLiteral("“%1”不是有效的数值").arg(text));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Field
+
+QString Field::name() const
+{
+    return m_ds->fieldName(m_col);
+}
+
+QVariant Field::value() const
+{
+    return m_ds->readBuffer(m_col);
+}
+
+bool Field::isNull() const
+{
+    return !value().isValid();
+}
+
+QString Field::asString() const
+{
+    return valueText(value());
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return qRound64(v.toDouble());
+    default: {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok)
+            notNumeric(text);
+        return n;
+    }
+    }
+}
+
+Currency Field::asCurrency() const
+{
+    const QVariant v = value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::LongLong:
+        return Currency::fromUnits(v.toLongLong() * Currency::Scale);
+    case QMetaType::Double:
+        return Currency::fromDouble(v.toDouble());
+    default: {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        if (const auto c = Currency::parse(text))
+            return *c;
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            notNumeric(text);
+        return Currency::fromDouble(d);
+    }
+    }
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    default: {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            notNumeric(text);
+        return d;
+    }
+    }
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return false;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble() != 0;
+    default: {
+        const QString text = v.toString().trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        return !text.isEmpty() && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 &&
+               text.toDouble() != 0;
+    }
+    }
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_ds->writeBuffer(m_col, value);
+}
+
+// ---------------------------------------------------------------- DataSet
+
+DataSet::DataSet(Connection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    load(0, false);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_fields.clear();
+    m_table.clear();
+    m_buffer.clear();
+    m_modified.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_sortKeys.clear();
+    m_indexFieldNames.clear();
+    setState(State::Inactive);
+    if (!m_disabled) {
+        emit rowsReset();
+        emit currentChanged(-1);
+    }
+}
+
+void DataSet::refresh()
+{
+    requireBrowse("refresh");
+    const bool byRowid = !m_table.isEmpty();
+    const qint64 keep = m_current < 0 ? -1 : (byRowid ? m_rows[m_current].rowid : m_current);
+    load(keep, byRowid);
+}
+
+void DataSet::load(qint64 keep, bool byRowid)
+{
+    const QString text = selectText();
+    const QString table = simpleSelectTable(text);
+    QString statement = text;
+    if (!table.isEmpty()) {
+        const int at = text.indexOf(QRegularExpression(QStringLiteral("select\\s+"),
+                                                       QRegularExpression::CaseInsensitiveOption)) +
+                       6;
+        statement = text.left(at) + QStringLiteral(" %1.rowid as %2, ").arg(table, RowidColumn) + text.mid(at);
+    }
+    Statement st(*m_connection, statement);
+    const QVariantMap params = bindings();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.bind(it.key(), it.value());
+
+    sqlite3_stmt *h = st.handle();
+    const int total = sqlite3_column_count(h);
+    const int skip = table.isEmpty() ? 0 : 1;
+    const int n = total - skip;
+    QStringList fields;
+    for (int c = skip; c < total; ++c)
+        fields << QString::fromUtf8(sqlite3_column_name(h, c));
+
+    std::vector<Row> rows;
+    std::vector<quint32> types(n);
+    std::vector<int> sizes(n);
+    std::vector<const void *> sources(n);
+    qint64 serial = 0;
+    while (st.step()) {
+        Row row;
+        row.serial = serial++;
+        row.rowid = skip ? sqlite3_column_int64(h, 0) : 0;
+        int payload = 0;
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(h, c + skip)) {
+            case SQLITE_INTEGER:
+                types[c] = IntCell;
+                sizes[c] = 8;
+                break;
+            case SQLITE_FLOAT:
+                types[c] = FloatCell;
+                sizes[c] = 8;
+                break;
+            case SQLITE_TEXT:
+                types[c] = TextCell;
+                sources[c] = sqlite3_column_text(h, c + skip);
+                sizes[c] = sqlite3_column_bytes(h, c + skip);
+                break;
+            case SQLITE_BLOB:
+                types[c] = BlobCell;
+                sources[c] = sqlite3_column_blob(h, c + skip);
+                sizes[c] = sqlite3_column_bytes(h, c + skip);
+                break;
+            default:
+                types[c] = NullCell;
+                sizes[c] = 0;
+            }
+            payload += sizes[c];
+        }
+        row.data = QByteArray(qsizetype(n) * 4 + payload, Qt::Uninitialized);
+        char *tags = row.data.data();
+        char *out = tags + n * 4;
+        quint32 end = 0;
+        for (int c = 0; c < n; ++c) {
+            if (types[c] == IntCell) {
+                const qint64 v = sqlite3_column_int64(h, c + skip);
+                std::memcpy(out + end, &v, 8);
+            } else if (types[c] == FloatCell) {
+                const double v = sqlite3_column_double(h, c + skip);
+                std::memcpy(out + end, &v, 8);
+            } else if (sizes[c]) {
+                std::memcpy(out + end, sources[c], size_t(sizes[c]));
+            }
+            end += quint32(sizes[c]);
+            const quint32 tag = (types[c] << TypeShift) | end;
+            std::memcpy(tags + c * 4, &tag, 4);
+        }
+        rows.push_back(std::move(row));
+    }
+
+    m_fields = fields;
+    m_table = table;
+    m_rows = std::move(rows);
+    m_nextSerial = serial;
+    m_buffer.clear();
+    m_modified.clear();
+    // A sort set by the user outlives a reload only while its fields are still there.
+    const QString sortNames = m_indexFieldNames;
+    m_sortKeys.clear();
+    m_indexFieldNames.clear();
+    if (!sortNames.isEmpty() && active()) {
+        setIndexFieldNames(sortNames);
+    }
+    int current = m_rows.empty() ? -1 : 0;
+    if (keep >= 0 && !m_rows.empty()) {
+        if (byRowid) {
+            for (int i = 0; i < recordCount(); ++i)
+                if (m_rows[i].rowid == keep) {
+                    current = i;
+                    break;
+                }
+        } else {
+            current = int(std::min<qint64>(keep, recordCount() - 1));
+        }
+    }
+    m_current = current;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setState(State::Browse);
+    if (!m_disabled) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+}
+
+int DataSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field DataSet::field(const QString &name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("字段“%1”不存在").arg(name));
+    return Field(this, i);
+}
+
+Field DataSet::field(int column)
+{
+    if (column < 0 || column >= fieldCount())
+        throw DbError(QStringLiteral("字段序号 %1 超出范围").arg(column));
+    return Field(this, column);
+}
+
+QVariant DataSet::decode(const Row &row, int column) const
+{
+    const int n = fieldCount();
+    const char *tags = row.data.constData();
+    quint32 tag, start = 0;
+    std::memcpy(&tag, tags + column * 4, 4);
+    if (column > 0) {
+        std::memcpy(&start, tags + (column - 1) * 4, 4);
+        start &= OffsetMask;
+    }
+    const CellView cell{tag >> TypeShift, tags + n * 4 + start, int((tag & OffsetMask) - start)};
+    switch (cell.type) {
+    case IntCell:
+        return cell.integer();
+    case FloatCell:
+        return cell.real();
+    case TextCell:
+        return QString::fromUtf8(cell.bytes, cell.size);
+    case BlobCell:
+        return QByteArray(cell.bytes, cell.size);
+    default:
+        return {};
+    }
+}
+
+DataSet::Row DataSet::encode(const std::vector<QVariant> &values, qint64 rowid, qint64 serial) const
+{
+    const int n = int(values.size());
+    QByteArray payload;
+    QByteArray tags(qsizetype(n) * 4, Qt::Uninitialized);
+    for (int c = 0; c < n; ++c) {
+        const QVariant &v = values[c];
+        quint32 type = NullCell;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Bool: {
+            type = IntCell;
+            const qint64 i = v.toLongLong();
+            payload.append(reinterpret_cast<const char *>(&i), 8);
+            break;
+        }
+        case QMetaType::Double: {
+            type = FloatCell;
+            const double d = v.toDouble();
+            payload.append(reinterpret_cast<const char *>(&d), 8);
+            break;
+        }
+        case QMetaType::QByteArray:
+            type = BlobCell;
+            payload.append(v.toByteArray());
+            break;
+        default:
+            type = TextCell;
+            payload.append(v.toString().toUtf8());
+        }
+        const quint32 tag = (type << TypeShift) | quint32(payload.size());
+        std::memcpy(tags.data() + c * 4, &tag, 4);
+    }
+    return Row{rowid, serial, tags + payload};
+}
+
+QVariant DataSet::cell(int row, int column) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+        return {};
+    return decode(m_rows[row], column);
+}
+
+QString DataSet::cellText(int row, int column) const
+{
+    return valueText(cell(row, column));
+}
+
+qint64 DataSet::memoryUsed() const
+{
+    qint64 bytes = qint64(m_rows.capacity() * sizeof(Row));
+    for (const Row &r : m_rows)
+        bytes += r.data.capacity() + 24;
+    return bytes;
+}
+
+QVariant DataSet::readBuffer(int column) const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer[column];
+    if (m_current < 0)
+        return {};
+    return decode(m_rows[m_current], column);
+}
+
+void DataSet::writeBuffer(int column, const QVariant &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("数据集不在编辑或新增状态"));
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Bool)
+        stored = value.toLongLong();
+    m_buffer[column] = stored;
+    m_modified[column] = true;
+}
+
+void DataSet::requireBrowse(const char *operation) const
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("数据集没有打开，不能执行 %1").arg(QLatin1String(operation)));
+    if (m_state != State::Browse)
+        throw DbError(QStringLiteral("数据集正在编辑，不能执行 %1").arg(QLatin1String(operation)));
+}
+
+void DataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void DataSet::moveTo(int row)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    if (row == m_current)
+        return;
+    m_current = row;
+    if (!m_disabled)
+        emit currentChanged(m_current);
+}
+
+void DataSet::setRecNo(int row)
+{
+    if (row >= 0 && row < recordCount()) {
+        m_bof = m_eof = false;
+        moveTo(row);
+    }
+}
+
+void DataSet::first()
+{
+    moveTo(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void DataSet::last()
+{
+    moveTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void DataSet::next()
+{
+    if (m_current + 1 < recordCount()) {
+        moveTo(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void DataSet::prior()
+{
+    if (m_current > 0) {
+        moveTo(m_current - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void DataSet::append()
+{
+    requireBrowse("append");
+    m_buffer.assign(fieldCount(), QVariant());
+    m_modified.assign(fieldCount(), false);
+    setState(State::Insert);
+}
+
+void DataSet::edit()
+{
+    requireBrowse("edit");
+    if (m_current < 0)
+        throw DbError(QStringLiteral("没有可以修改的记录"));
+    m_buffer.resize(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c)
+        m_buffer[c] = decode(m_rows[m_current], c);
+    m_modified.assign(fieldCount(), false);
+    setState(State::Edit);
+}
+
+void DataSet::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_buffer.clear();
+    m_modified.clear();
+    setState(State::Browse);
+}
+
+void DataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("这个数据集不能修改"));
+    const QStringList &columns = m_connection->tableColumns(m_table);
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < fieldCount(); ++c)
+        if (m_modified[c] && columns.contains(m_fields[c].toLower())) {
+            names << m_fields[c];
+            values << m_buffer[c];
+        }
+
+    if (m_state == State::Insert) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("insert into %1 default values").arg(m_table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(m_table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        m_connection->exec(sql, values);
+        const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
+        // Read back what the database filled in itself: the id and any defaults.
+        QStringList stored;
+        QList<int> storedAt;
+        for (int c = 0; c < fieldCount(); ++c)
+            if (columns.contains(m_fields[c].toLower())) {
+                stored << m_fields[c];
+                storedAt << c;
+            }
+        if (!stored.isEmpty()) {
+            Statement st(*m_connection, QStringLiteral("select %1 from %2 where rowid=?")
+                                            .arg(stored.join(QLatin1Char(',')), m_table));
+            st.bind(1, rowid);
+            if (st.step()) {
+                sqlite3_stmt *h = st.handle();
+                for (int i = 0; i < storedAt.size(); ++i) {
+                    QVariant v;
+                    switch (sqlite3_column_type(h, i)) {
+                    case SQLITE_INTEGER:
+                        v = qint64(sqlite3_column_int64(h, i));
+                        break;
+                    case SQLITE_FLOAT:
+                        v = sqlite3_column_double(h, i);
+                        break;
+                    case SQLITE_TEXT:
+                        v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(h, i)),
+                                              sqlite3_column_bytes(h, i));
+                        break;
+                    case SQLITE_BLOB:
+                        v = QByteArray(static_cast<const char *>(sqlite3_column_blob(h, i)),
+                                       sqlite3_column_bytes(h, i));
+                        break;
+                    default:
+                        break;
+                    }
+                    m_buffer[storedAt[i]] = v;
+                }
+            }
+        }
+        m_rows.push_back(encode(m_buffer, rowid, m_nextSerial++));
+        m_current = recordCount() - 1;
+        m_bof = m_eof = false;
+        m_buffer.clear();
+        m_modified.clear();
+        setState(State::Browse);
+        if (!m_disabled) {
+            emit rowInserted(m_current);
+            emit currentChanged(m_current);
+        }
+        return;
+    }
+
+    if (!names.isEmpty()) {
+        QStringList sets;
+        for (const QString &n : names)
+            sets << n + QStringLiteral("=?");
+        values << m_rows[m_current].rowid;
+        m_connection->exec(QStringLiteral("update %1 set %2 where rowid=?").arg(m_table, sets.join(QLatin1Char(','))),
+                           values);
+    }
+    Row &row = m_rows[m_current];
+    row = encode(m_buffer, row.rowid, row.serial);
+    m_buffer.clear();
+    m_modified.clear();
+    setState(State::Browse);
+    if (!m_disabled)
+        emit rowChanged(m_current);
+}
+
+void DataSet::remove()
+{
+    requireBrowse("delete");
+    if (m_current < 0)
+        throw DbError(QStringLiteral("没有可以删除的记录"));
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("这个数据集不能修改"));
+    m_connection->exec(QStringLiteral("delete from %1 where rowid=?").arg(m_table), {m_rows[m_current].rowid});
+    const int removed = m_current;
+    m_rows.erase(m_rows.begin() + removed);
+    m_current = std::min(removed, recordCount() - 1);
+    m_eof = m_rows.empty();
+    if (!m_disabled) {
+        emit rowRemoved(removed);
+        emit currentChanged(m_current);
+    }
+}
+
+DataSet::Bookmark DataSet::bookmark() const
+{
+    return m_current < 0 ? -1 : m_rows[m_current].serial;
+}
+
+int DataSet::indexOfSerial(qint64 serial) const
+{
+    for (int i = 0; i < recordCount(); ++i)
+        if (m_rows[i].serial == serial)
+            return i;
+    return -1;
+}
+
+bool DataSet::gotoBookmark(Bookmark mark)
+{
+    const int row = indexOfSerial(mark);
+    if (row < 0)
+        return false;
+    setRecNo(row);
+    return true;
+}
+
+void DataSet::disableControls()
+{
+    ++m_disabled;
+}
+
+void DataSet::enableControls()
+{
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    emit rowsReset();
+    emit currentChanged(m_current);
+}
+
+void DataSet::setIndexFieldNames(const QString &names)
+{
+    std::vector<std::pair<int, bool>> keys;
+    for (const QString &part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList bits = part.trimmed().split(QLatin1Char(':'));
+        const int column = fieldIndex(bits[0]);
+        if (column < 0)
+            throw DbError(QStringLiteral("字段“%1”不存在").arg(bits[0]));
+        const bool desc = bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        keys.emplace_back(column, desc);
+    }
+    m_indexFieldNames = names;
+    m_sortKeys = keys;
+    const qint64 keep = bookmark();
+    sortRows();
+    if (keep >= 0)
+        m_current = indexOfSerial(keep);
+    if (!m_disabled) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+}
+
+void DataSet::sortRows()
+{
+    const int n = fieldCount();
+    auto view = [n](const Row &row, int column) {
+        const char *tags = row.data.constData();
+        quint32 tag, start = 0;
+        std::memcpy(&tag, tags + column * 4, 4);
+        if (column > 0) {
+            std::memcpy(&start, tags + (column - 1) * 4, 4);
+            start &= OffsetMask;
+        }
+        return CellView{tag >> TypeShift, tags + n * 4 + start, int((tag & OffsetMask) - start)};
+    };
+    // NULL, then numbers, then text, then blobs, as the database orders them.
+    auto rank = [](quint32 type) { return type == NullCell ? 0 : type <= FloatCell ? 1 : type == TextCell ? 2 : 3; };
+    auto compare = [&](const CellView &a, const CellView &b) -> int {
+        const int ra = rank(a.type), rb = rank(b.type);
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+        if (ra == 0)
+            return 0;
+        if (ra == 1) {
+            if (a.type == IntCell && b.type == IntCell)
+                return a.integer() < b.integer() ? -1 : a.integer() > b.integer();
+            const double x = a.type == IntCell ? double(a.integer()) : a.real();
+            const double y = b.type == IntCell ? double(b.integer()) : b.real();
+            return x < y ? -1 : x > y;
+        }
+        const int c = std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size)));
+        return c != 0 ? c : (a.size < b.size ? -1 : a.size > b.size);
+    };
+    const auto &keys = m_sortKeys;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &x, const Row &y) {
+        for (const auto &[column, desc] : keys) {
+            const int c = compare(view(x, column), view(y, column));
+            if (c != 0)
+                return desc ? c > 0 : c < 0;
+        }
+        return x.serial < y.serial;
+    });
+}
+
+// ---------------------------------------------------------------- Query, Table
+
+void Query::clearSql()
+{
+    close();
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Query::addSql(const QString &line)
+{
+    close();
+    m_sql << line;
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    clearSql();
+    m_sql = lines;
+}
+
+void Query::bindValue(const QString &name, const QVariant &value)
+{
+    m_params.insert(name, value);
+}
+
+QString Query::selectText() const
+{
+    return m_sql.join(QLatin1Char('\n'));
+}
+
+void Query::execSQL()
+{
+    Statement st(*connection(), selectText());
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        st.bind(it.key(), it.value());
+    while (st.step()) {
+    }
+}
+
+QString Table::selectText() const
+{
+    return QStringLiteral("select * from %1").arg(tableName);
+}

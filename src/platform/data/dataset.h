@@ -1,0 +1,185 @@
+#pragma once
+// Datasets with a current row: all rows of a statement are held in memory; appends, edits
+// and deletes go to the row's own table by its rowid, which the dataset selects itself.
+
+#include "platform/data/currency.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class Connection;
+class DataSet;
+
+// One column of the current row (or of the row being edited).
+class Field {
+public:
+    Field(DataSet *dataSet, int column) : m_ds(dataSet), m_col(column) {}
+
+    QString name() const;
+    bool isNull() const;
+    QVariant value() const; // null, qint64, double, QString or QByteArray
+    // Null and an empty dataset read as empty text, 0 or false.
+    QString asString() const;
+    qint64 asInteger() const;
+    Currency asCurrency() const;
+    bool asBoolean() const;
+    double asFloat() const;
+
+    void setValue(const QVariant &value);
+    void setAsString(const QString &value) { setValue(value); }
+    void setAsInteger(qint64 value) { setValue(value); }
+    void setAsCurrency(Currency value) { setValue(value.toDouble()); }
+    void setAsBoolean(bool value) { setValue(qint64(value ? 1 : 0)); }
+    void setAsFloat(double value) { setValue(value); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    DataSet *m_ds;
+    int m_col;
+};
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = qint64;
+
+    explicit DataSet(Connection *connection, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Connection *connection() const { return m_connection; }
+
+    void open();
+    void close();
+    bool active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    // Reads the rows again and keeps the current row where it can.
+    void refresh();
+
+    int fieldCount() const { return int(m_fields.size()); }
+    QString fieldName(int column) const { return m_fields.at(column); }
+    int fieldIndex(const QString &name) const; // -1 when absent
+    Field field(const QString &name);           // throws when absent
+    Field field(int column);
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; } // 0-based, -1 when empty
+    void setRecNo(int row);
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // deletes the current row
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark mark);
+
+    // While disabled, bound views are not told of moves or changes.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // Local sort of the loaded rows: "a;b:D" (":D" descending); empty restores loading order.
+    void setIndexFieldNames(const QString &names);
+    QString indexFieldNames() const { return m_indexFieldNames; }
+
+    // The table that appends, edits and deletes go to; empty when the statement has none.
+    QString updateTable() const { return m_table; }
+
+    // Values of a row for display without moving the current row.
+    QVariant cell(int row, int column) const;
+    QString cellText(int row, int column) const;
+
+    // Bytes held by the loaded rows.
+    qint64 memoryUsed() const;
+
+signals:
+    void rowsReset();
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+protected:
+    // The statement that open() runs, and the table it reads from when it is a simple one.
+    virtual QString selectText() const = 0;
+    virtual QVariantMap bindings() const { return {}; }
+
+private:
+    friend class Field;
+    struct Row {
+        qint64 rowid = 0;
+        qint64 serial = 0;
+        QByteArray data;
+    };
+
+    void load(qint64 keepSerialOrRowid, bool byRowid);
+    QVariant readBuffer(int column) const;
+    void writeBuffer(int column, const QVariant &value);
+    void requireBrowse(const char *operation) const;
+    void setState(State state);
+    void moveTo(int row);
+    void sortRows();
+    Row encode(const std::vector<QVariant> &values, qint64 rowid, qint64 serial) const;
+    QVariant decode(const Row &row, int column) const;
+    int indexOfSerial(qint64 serial) const;
+
+    Connection *m_connection;
+    State m_state = State::Inactive;
+    QStringList m_fields;
+    QString m_table;
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    qint64 m_nextSerial = 0;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_modified;
+    int m_disabled = 0;
+    QString m_indexFieldNames;
+    std::vector<std::pair<int, bool>> m_sortKeys;
+};
+
+// A dataset over SQL text; ExecSQL runs statements that return no rows.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    using DataSet::DataSet;
+
+    QStringList sql() const { return m_sql; }
+    void clearSql();              // also forgets the parameters
+    void addSql(const QString &line);
+    void setSql(const QStringList &lines);
+    void bindValue(const QString &name, const QVariant &value);
+    void execSQL();
+
+protected:
+    QString selectText() const override;
+    QVariantMap bindings() const override { return m_params; }
+
+private:
+    QStringList m_sql;
+    QVariantMap m_params;
+};
+
+// Every row of one table.
+class Table : public DataSet {
+    Q_OBJECT
+public:
+    using DataSet::DataSet;
+    QString tableName;
+
+protected:
+    QString selectText() const override;
+};

@@ -1,0 +1,75 @@
+#include "testenv.h"
+
+#include "core/lzdata.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+TestEnv::TestEnv(bool withDatabase)
+{
+    resetGlobals();
+    script.applicationDir = m_dir.path();
+    if (withDatabase) {
+        QFile::copy(QStringLiteral(SHIPPED_DB_PATH), dbPath());
+        QFile(dbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+TestEnv::~TestEnv()
+{
+    delete DM;
+    DM = nullptr;
+    resetGlobals();
+}
+
+QString TestEnv::dbPath() const
+{
+    return m_dir.filePath(QStringLiteral("lzdeal.mdb"));
+}
+
+bool TestEnv::openDataModule()
+{
+    delete DM;
+    DM = new TDM;
+    return !ui::terminated();
+}
+
+void TestEnv::exec(const QString &sql)
+{
+    DM->FDCon1->exec(sql);
+}
+
+QString TestEnv::scalar(const QString &sql)
+{
+    Query q(DM->FDCon1);
+    q.addSql(sql);
+    q.open();
+    return q.fieldCount() ? q.field(0).asString() : QString();
+}
+
+void whenModal(const std::function<void(QWidget *)> &fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(w);
+        }
+    });
+    timer->start();
+}
+
+void resetGlobals()
+{
+    CurrentOperator.clear();
+    PassKeyPhrase.clear();
+    ResumeFromLock = false;
+    SearchWhereStr.clear();
+    EditNodeName.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A fresh copy of the shipped database in a temporary folder that stands for the
+// executable's folder, a scripted ui, and the data module opened on it.
+
+#include "platform/ui/script.h"
+
+#include <QTemporaryDir>
+#include <functional>
+
+class QWidget;
+
+class TestEnv {
+public:
+    // withDatabase false leaves the folder without lzdeal.mdb.
+    explicit TestEnv(bool withDatabase = true);
+    ~TestEnv();
+
+    QString dir() const { return m_dir.path(); }
+    QString dbPath() const;
+    ui::Script script;
+
+    // Creates DM on the folder; false when the data module ended the application.
+    bool openDataModule();
+    // Runs one statement on the open connection.
+    void exec(const QString &sql);
+    // First column of the first row of a query, as text.
+    QString scalar(const QString &sql);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs fn on the next modal widget that opens (the window a handler is about to exec()).
+void whenModal(const std::function<void(QWidget *)> &fn);
+
+// Resets the process-wide state of the data-module unit between tests.
+void resetGlobals();
