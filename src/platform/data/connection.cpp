@@ -37,6 +37,9 @@ void Connection::open()
     const QString path = param(QStringLiteral("Database"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("unable to open database file: %1").arg(path));
+    // The engine would take an empty file for a new database.
+    if (QFileInfo(path).size() == 0)
+        throw DbError(QStringLiteral("file is encrypted or is not a database: %1").arg(path));
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {

@@ -1,0 +1,494 @@
+// Start-up, sign-in, lock screen, change of operator and shutdown.
+
+#include "testenv.h"
+
+#include "core/likai.h"
+#include "core/login.h"
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "core/operatorpass.h"
+#include "core/relogin.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/singleinstance.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QUuid>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString Admin = QStringLiteral("系统管理员");
+
+void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
+{
+    env.exec(QStringLiteral("insert into operator (czy) values (%1)").arg(sqlQuoted(name)));
+    if (storedPass.isValid())
+        DM->FDCon1->exec(QStringLiteral("update operator set pass=? where czy=?"), {storedPass, name});
+}
+
+// Signs in through the window the main window's show handler opens.
+void signInWhenAsked(const QString &password)
+{
+    whenModal([password](QWidget *w) {
+        auto *login = qobject_cast<Tfrmlogin *>(w);
+        QVERIFY(login);
+        login->PasswordEdt->setText(password);
+        login->SureBtn->click();
+    });
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void missingDatabaseEndsWithoutCreatingOne();
+    void unreadableDatabaseEndsWithExceptionBox_data();
+    void unreadableDatabaseEndsWithExceptionBox();
+
+    void signInFillsOperatorsAndHint();
+    void signInChecksTrimmedPassword_data();
+    void signInChecksTrimmedPassword();
+    void signInEnterInPasswordConfirms();
+    void signInCancelOrCloseEndsApplication();
+    void signInHintStaysWhenOperatorChanges();
+    void signInRefusesUnknownOperator();
+
+    void startupSequenceFillsMainWindow();
+    void startupErrorLeavesNoHourGlass();
+    void lockAndUnlockKeepsTheList();
+    void lockScreenRefusesWrongPasswordAndIgnoresEscape();
+    void lockScreenCloseEndsApplication();
+    void changeOfOperatorUpdatesOnlyStatusPanel();
+    void changeOfOperatorCancelChangesNothing();
+    void exitAsksFirst();
+
+    void secondInstanceActivatesFirst();
+    void secondProgramStartEnds();
+};
+
+void TestStartup::missingDatabaseEndsWithoutCreatingOne()
+{
+    TestEnv env(false);
+    QVERIFY(!env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().text,
+             QStringLiteral("没有找到数据库文件“lzdeal.mdb”，重新安装软件可能会解决问题。"));
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("错误"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Error);
+    QCOMPARE(env.script.terminations, 1);
+    QVERIFY(!QFile::exists(env.dbPath()));
+    QVERIFY(!DM->FDCon1->connected());
+    QVERIFY_THROWS_EXCEPTION(std::exception, DM->FDCon1->open());
+    QVERIFY(!QFile::exists(env.dbPath()));
+}
+
+void TestStartup::unreadableDatabaseEndsWithExceptionBox_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("other key") << "otherkey";
+    QTest::newRow("not a database") << "text";
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("empty file") << "empty";
+}
+
+void TestStartup::unreadableDatabaseEndsWithExceptionBox()
+{
+    QFETCH(QString, kind);
+    TestEnv env;
+    const QString path = env.dbPath();
+    if (kind == QLatin1String("otherkey")) {
+        QFile::remove(path);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_key(db, "another key", 11);
+        QCOMPARE(sqlite3_exec(db, "create table t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        QFile file(path);
+        QByteArray head;
+        if (kind == QLatin1String("truncated")) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            head = file.read(1500);
+            file.close();
+        } else if (kind == QLatin1String("text")) {
+            head = "these are not the pages of a database\n";
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(head);
+        file.close();
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ui::setApplicationTitle(QStringLiteral("岚舟合同管理系统 V3.0"));
+    QVERIFY(!env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("岚舟合同管理系统 V3.0"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(!env.script.lastBox().text.isEmpty());
+    QCOMPARE(env.script.terminations, 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before); // the file is left as it was
+}
+
+void TestStartup::signInFillsOperatorsAndHint()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    addOperator(env, QStringLiteral("张三"), QString());
+    Tfrmlogin login;
+    login.FormShow();
+    QCOMPARE(login.UserCmb->count(), 2);
+    QCOMPARE(login.UserCmb->itemText(0), Admin);
+    QCOMPARE(login.UserCmb->currentText(), Admin);
+    QVERIFY(!login.Lblhint->isHidden());
+    QCOMPARE(PassKeyPhrase, QStringLiteral("46153917"));
+    QVERIFY(QDir(env.dir()).exists(QStringLiteral("backup")));
+    QVERIFY(QDir(env.dir()).exists(QStringLiteral("Excel")));
+    QVERIFY(env.script.boxes.isEmpty());
+}
+
+void TestStartup::signInChecksTrimmedPassword_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: the shipped administrator
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    const QVariant shipped;
+    QTest::newRow("initial password") << shipped << "946" << true;
+    QTest::newRow("blanks around") << shipped << "  946 " << true;
+    QTest::newRow("wrong") << shipped << "947" << false;
+    QTest::newRow("empty for initial") << shipped << "" << false;
+    QTest::newRow("case matters") << QVariant(QStringLiteral("Abc")) << "abc" << false;
+    QTest::newRow("chinese") << QVariant(QStringLiteral("合同2024")) << "合同2024" << true;
+    QTest::newRow("empty stored, empty typed") << QVariant(QString()) << "  " << true;
+    QTest::newRow("missing stored, empty typed") << QVariant(QVariant::fromValue(nullptr)) << "" << true;
+    QTest::newRow("empty stored, typed text") << QVariant(QString()) << "x" << false;
+}
+
+void TestStartup::signInChecksTrimmedPassword()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    QString name = Admin;
+    if (stored.isValid()) {
+        name = QStringLiteral("李四");
+        PassKeyPhrase = QStringLiteral("46153917");
+        const QVariant pass = stored.typeId() == QMetaType::QString
+                                  ? QVariant(EncryptOperatorPassword(stored.toString()))
+                                  : QVariant();
+        addOperator(env, name, pass.isValid() ? pass : QVariant(QVariant::fromValue(nullptr)));
+    }
+    Tfrmlogin login;
+    login.FormShow();
+    login.UserCmb->setCurrentText(name);
+    login.PasswordEdt->setText(typed);
+    login.SureBtnClick();
+    QCOMPARE(login.result() == QDialog::Accepted, accepted);
+    QCOMPARE(LoginConfirmed, accepted);
+    QCOMPARE(CurrentOperator, accepted ? name : QString());
+    QCOMPARE(env.script.terminations, 0);
+    if (!accepted) {
+        QCOMPARE(env.script.boxes.size(), 1);
+        QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
+        QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
+    }
+}
+
+void TestStartup::signInEnterInPasswordConfirms()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    Tfrmlogin login;
+    whenModal([](QWidget *w) {
+        auto *l = qobject_cast<Tfrmlogin *>(w);
+        QTest::keyClick(l->UserCmb, Qt::Key_Return);
+        QVERIFY(l->PasswordEdt->hasFocus() || !QApplication::focusWidget());
+        QTest::keyClicks(l->PasswordEdt, QStringLiteral("946"));
+        QTest::keyClick(l->PasswordEdt, Qt::Key_Return);
+    });
+    QCOMPARE(login.exec(), int(QDialog::Accepted));
+    QCOMPARE(CurrentOperator, Admin);
+}
+
+void TestStartup::signInCancelOrCloseEndsApplication()
+{
+    for (const bool viaCancel : {true, false}) {
+        TestEnv env;
+        QVERIFY(env.openDataModule());
+        Tfrmlogin login;
+        login.FormShow();
+        if (viaCancel)
+            login.BitBtn1->click();
+        else
+            login.reject(); // the close box and Esc
+        QCOMPARE(env.script.terminations, 1);
+        QVERIFY(!LoginConfirmed);
+        QVERIFY(CurrentOperator.isEmpty());
+    }
+}
+
+void TestStartup::signInHintStaysWhenOperatorChanges()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    env.exec(QStringLiteral("update operator set pass='%1'").arg(EncryptOperatorPassword(QStringLiteral("secret"))));
+    addOperator(env, QStringLiteral("王五"), EncryptOperatorPassword(QStringLiteral("946")));
+    Tfrmlogin login;
+    login.FormShow();
+    QVERIFY(login.Lblhint->isHidden());
+    login.UserCmb->setCurrentIndex(1);
+    QVERIFY(login.Lblhint->isHidden());
+}
+
+void TestStartup::signInRefusesUnknownOperator()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    env.exec(QStringLiteral("delete from operator"));
+    Tfrmlogin login;
+    login.FormShow();
+    QCOMPARE(login.UserCmb->count(), 0);
+    login.SureBtnClick();
+    QVERIFY(!LoginConfirmed);
+    QVERIFY(CurrentOperator.isEmpty());
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
+}
+
+void TestStartup::startupSequenceFillsMainWindow()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    env.exec(QStringLiteral("update baseset set gs_name='东方公司', main_treeview_width=222"));
+    env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '合同一', 12.5)"));
+    env.script.pinnedToday = QDate(2026, 12, 13); // a Sunday
+    TfrmMain main;
+    main.resize(1000, 700);
+    signInWhenAsked(QStringLiteral("946"));
+    main.FormShow();
+    QCOMPARE(CurrentOperator, Admin);
+    QCOMPARE(main.windowTitle(), QStringLiteral("岚舟合同管理系统    [东方公司]"));
+    QCOMPARE(main.StatusPanels[0]->text(), QStringLiteral("当前操作员：系统管理员"));
+    QCOMPARE(main.StatusPanels[1]->text(), QStringLiteral("欢迎使用 岚舟合同管理系统"));
+    QCOMPARE(main.StatusPanels[2]->text(), QStringLiteral("2026-12-13"));
+    QCOMPARE(main.StatusPanels[3]->text(), QStringLiteral("星期日"));
+    QCOMPARE(main.Splitter1->sizes().value(0), 222);
+    QVERIFY(DM->FDQuery1->active());
+    QCOMPARE(DM->FDQuery1->recordCount(), 1);
+    QCOMPARE(DM->FDQuery1->fieldCount(), 38);
+    QCOMPARE(main.DBGridEh1->model()->rowCount(), 1);
+    QCOMPARE(ui::hourGlassDepth(), 0);
+    QVERIFY(env.script.boxes.isEmpty());
+}
+
+void TestStartup::startupErrorLeavesNoHourGlass()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    env.exec(QStringLiteral("drop table baseset"));
+    TfrmMain main;
+    signInWhenAsked(QStringLiteral("946"));
+    main.FormShow();
+    QCOMPARE(ui::hourGlassDepth(), 0);
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(env.script.lastBox().text.contains(QStringLiteral("baseset")));
+    QCOMPARE(env.script.terminations, 0);
+}
+
+void TestStartup::lockAndUnlockKeepsTheList()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'), ('HT-3')"));
+    frmMain = new TfrmMain;
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->show(); // the show handler signs in and loads the list
+    QTRY_COMPARE(DM->FDQuery1->recordCount(), 3);
+    DM->FDQuery1->setRecNo(2);
+    bool hiddenWhileLocked = false;
+    whenModal([&](QWidget *w) {
+        auto *lock = qobject_cast<Tfrmlikai *>(w);
+        QVERIFY(lock);
+        hiddenWhileLocked = !frmMain->isVisible();
+        QCOMPARE(lock->EdtUserName->text(), Admin);
+        QVERIFY(!lock->EdtUserName->isEnabled());
+        QVERIFY(!lock->LblHint->isHidden());
+        lock->EdtPass->setText(QStringLiteral(" 946"));
+        lock->SureBtn->click();
+    });
+    frmMain->Menu_system_likaiClick();
+    QVERIFY(hiddenWhileLocked);
+    QVERIFY(frmMain->isVisible());
+    QVERIFY(ResumeFromLock);
+    QTest::qWait(20); // the queued show handler runs and must not sign in again
+    QCOMPARE(DM->FDQuery1->recNo(), 2);
+    QVERIFY(env.script.boxes.isEmpty());
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+void TestStartup::lockScreenRefusesWrongPasswordAndIgnoresEscape()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    CurrentOperator = Admin;
+    Tfrmlikai lock;
+    lock.FormShow();
+    lock.EdtPass->setText(QStringLiteral("wrong"));
+    QTest::keyClick(lock.EdtPass, Qt::Key_Return); // Enter does not confirm
+    QVERIFY(env.script.boxes.isEmpty());
+    lock.SureBtnClick();
+    QCOMPARE(env.script.lastBox().text, QStringLiteral("请输入正确的登陆密码解除锁定！"));
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
+    QVERIFY(!ResumeFromLock);
+    lock.show();
+    QTest::keyClick(&lock, Qt::Key_Escape);
+    QVERIFY(lock.isVisible());
+}
+
+void TestStartup::lockScreenCloseEndsApplication()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    CurrentOperator = Admin;
+    Tfrmlikai lock;
+    lock.FormShow();
+    lock.CloseBtn->click();
+    QVERIFY(!DM->FDCon1->connected());
+    QCOMPARE(env.script.terminations, 1);
+    QVERIFY(QFile::exists(env.dbPath()));
+}
+
+void TestStartup::changeOfOperatorUpdatesOnlyStatusPanel()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    addOperator(env, QStringLiteral("赵六"), EncryptOperatorPassword(QStringLiteral("六六")));
+    frmMain = new TfrmMain;
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    const QString caption = frmMain->windowTitle();
+    ResumeFromLock = true;
+    whenModal([](QWidget *w) {
+        auto *re = qobject_cast<Tfrmrelogin *>(w);
+        QVERIFY(re);
+        QCOMPARE(re->windowTitle(), QStringLiteral("更换操作员重新登陆"));
+        re->UserCmb->setCurrentText(QStringLiteral("赵六"));
+        re->PasswordEdt->setText(QStringLiteral("六六"));
+        re->SureBtn->click();
+    });
+    frmMain->Menu_system_reloginClick();
+    QCOMPARE(CurrentOperator, QStringLiteral("赵六"));
+    QCOMPARE(frmMain->StatusPanels[0]->text(), QStringLiteral("当前操作员：赵六"));
+    QCOMPARE(frmMain->windowTitle(), caption);
+    QVERIFY(!ResumeFromLock);
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+void TestStartup::changeOfOperatorCancelChangesNothing()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    CurrentOperator = Admin;
+    Tfrmrelogin re;
+    re.FormShow();
+    re.PasswordEdt->setText(QStringLiteral("bad"));
+    re.SureBtnClick();
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
+    re.BitBtn1->click();
+    QCOMPARE(re.result(), int(QDialog::Rejected));
+    QCOMPARE(CurrentOperator, Admin);
+    QCOMPARE(env.script.terminations, 0);
+}
+
+void TestStartup::exitAsksFirst()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    TfrmMain main;
+    main.show();
+    env.script.answers.enqueue(ui::Answer::No);
+    main.Menu_system_exitClick();
+    QVERIFY(main.isVisible());
+    QVERIFY(DM->FDCon1->connected());
+    QCOMPARE(env.script.lastBox().text, QStringLiteral("确定要退出岚舟合同管理系统 吗？"));
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Question);
+    QCOMPARE(env.script.lastBox().buttons, ui::Buttons::YesNo);
+    QCOMPARE(env.script.terminations, 0);
+
+    env.script.answers.enqueue(ui::Answer::Yes);
+    main.close();
+    QVERIFY(!main.isVisible());
+    QVERIFY(!DM->FDCon1->connected());
+    QCOMPARE(env.script.terminations, 1);
+}
+
+void TestStartup::secondInstanceActivatesFirst()
+{
+    const QString name = QStringLiteral("Tst%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    SingleInstance first(name);
+    QVERIFY(first.acquire());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    {
+        SingleInstance second(name);
+        QVERIFY(!second.acquire());
+        QVERIFY(!second.held());
+    }
+    QVERIFY(asked.wait(2000));
+    first.release();
+    SingleInstance third(name);
+    QVERIFY(third.acquire());
+}
+
+void TestStartup::secondProgramStartEnds()
+{
+    // The real program: the first start waits at its sign-in window, a second start ends at once.
+    const QString exe = QStringLiteral(HTGL_EXE_PATH);
+    QProcess first;
+    first.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }());
+    first.start(exe, {});
+    QVERIFY(first.waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(first.state(), QProcess::Running);
+    QProcess second;
+    second.setProcessEnvironment(first.processEnvironment());
+    second.start(exe, {});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
