@@ -11,6 +11,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/singleinstance.h"
+#include "platform/widgets/datagrid.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,17 +36,6 @@ void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
     env.exec(QStringLiteral("insert into operator (czy) values (%1)").arg(sqlQuoted(name)));
     if (storedPass.isValid())
         DM->FDCon1->exec(QStringLiteral("update operator set pass=? where czy=?"), {storedPass, name});
-}
-
-// Signs in through the window the main window's show handler opens.
-void signInWhenAsked(const QString &password)
-{
-    whenModal([password](QWidget *w) {
-        auto *login = qobject_cast<Tfrmlogin *>(w);
-        QVERIFY(login);
-        login->PasswordEdt->setText(password);
-        login->SureBtn->click();
-    });
 }
 
 } // namespace

@@ -1,39 +1,179 @@
 #include "core/main.h"
 
+#include "core/about.h"
 #include "core/brand.h"
 #include "core/likai.h"
 #include "core/login.h"
 #include "core/lzdata.h"
 #include "core/relogin.h"
+#include "core/rights.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
-#include "platform/data/datasetmodel.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/datagrid.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
-#include <QHeaderView>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <algorithm>
 
 TfrmMain *frmMain = nullptr;
 
 namespace {
 
-const QStringList ContractListLines = {
-    QStringLiteral("select htbh,htmc,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt,ssxm,htxs,"),
-    QStringLiteral("htzxfs,zrbm,zrr,htbd,start_date,end_date,htjf,htjf_fzr,htyf,htyf_fzr,"),
-    QStringLiteral("htzynr,htycqk,dzhtlj,swhtwz,htsfgd,ywy,htlrrq,lrr,xgr,htxgrq,bz,"),
-    QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id")};
+// Every command of the main window: its menu item's name and text, the right it checks at
+// the click (empty: none) and what it does beyond that (null: its window comes later).
+struct CommandSpec {
+    const char *name;
+    const char *text;
+    const char *right;
+    void (TfrmMain::*handler)();
+};
+
+const CommandSpec Commands[] = {
+    {"Menu_system_likai", "暂时离开(&L)", "", &TfrmMain::Menu_system_likaiClick},
+    {"Menu_system_relogin", "更换操作员(&R)", "", &TfrmMain::Menu_system_reloginClick},
+    {"Menu_system_passedit", "修改口令(&P)", "xtgl_modi_pass", nullptr},
+    {"Menu_system_czy_add_edit", "添加或删除操作员(&A)", "xtgl_add_edit_user", nullptr},
+    {"Menu_system_czy_quanxian", "设置操作员权限(&Q)", "xtgl_setquanxian", nullptr},
+    {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", nullptr},
+    {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", nullptr},
+    {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
+    {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", nullptr},
+    {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", nullptr},
+    {"Menu_base_htfl", "合同分类设置(&L)", "base_htfl", nullptr},
+    {"Menu_base_xmgl", "项目管理(&X)", "base_xmgl", nullptr},
+    {"Menu_base_htzxqkset", "合同状态设置(&K)", "base_htzt_set", nullptr},
+    {"Menu_base_htxs", "合同形式设置(&Z)", "base_htxs_set", nullptr},
+    {"Menu_base_zxfsset", "执行方式设置(&J)", "base_zxfs_set", nullptr},
+    {"Menu_base_jsfsset", "结算方式设置(&G)", "base_jsfs_set", nullptr},
+    {"Menu_base_moneyset", "货币类型设置(&M)", "base_moneytype_set", nullptr},
+    {"Menu_base_departset", "责任部门设置(&D)", "base_zrbm_set", nullptr},
+    {"Menu_base_zrrset", "责任人设置(&R)", "base_zrr_set", nullptr},
+    {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", nullptr},
+    {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", nullptr},
+    {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", nullptr},
+    {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", nullptr},
+    {"Menu_htgl_copy", "复制新增(&C)", "htgl_copyaddht", nullptr},
+    {"Menu_htgl_modify", "修改合同(&M)", "htgl_editht", &TfrmMain::Menu_htgl_modifyClick},
+    {"Menu_htgl_delete", "删除合同(&D)", "htgl_deleteht", &TfrmMain::Menu_htgl_deleteClick},
+    {"Menu_htgl_view", "查看合同(&V)", "htgl_viewht", nullptr},
+    {"Menu_htgl_edithtfl", "批量修改合同分类(&F)", "htgl_batchedithtfl", &TfrmMain::Menu_htgl_edithtflClick},
+    {"Menu_htgl_editzrbm", "批量修改责任部门(&B)", "htgl_batcheditzrbm", &TfrmMain::Menu_htgl_editzrbmClick},
+    {"Menu_Print_CurrentHtinfo", "当前合同详单(&C)", "htprint_dqht", nullptr},
+    {"Menu_Print_HtAndSfkinfo", "当前合同及收付款记录(&K)", "htprint_dqht_sfkjl", nullptr},
+    {"Menu_Print_HtAndZxqkinfo", "当前合同及执行情况(&X)", "htprint_dqht_zxqk", nullptr},
+    {"Menu_Print_HtAndBginfo", "当前合同及变更情况(&B)", "htprint_dqht_bgqk", nullptr},
+    {"Menu_Print_HtAndWyinfo", "当前合同及违约情况(&W)", "htprint_dqht_wyqk", nullptr},
+    {"Menu_Print_HtAndSpinfo", "当前合同及索赔情况(&P)", "htprint_dqht_spqk", nullptr},
+    {"Menu_Print_HtAll", "合同资料列表(&A)", "htprint_htzlinfo", nullptr},
+    {"Menu_Print_HtInfo_One", "合同样式一(&O)", "htprint_htys1", nullptr},
+    {"Menu_Print_HtInfo_Two", "合同样式二(&T)", "htprint_htys2", nullptr},
+    {"Menu_Print_ModifyPrintPage", "打印报表设计(&M)", "htprint_report_set", nullptr},
+    {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", nullptr},
+    {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
+    {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", nullptr},
+    {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
+    {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", nullptr},
+    {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", nullptr},
+    {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", nullptr},
+    {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", nullptr},
+    {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", nullptr},
+    {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", nullptr},
+    {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", nullptr},
+    {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", nullptr},
+    {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", nullptr},
+    {"Menu_data_compress", "数据压缩和修复(&Y)", "sjwh_sjys", nullptr},
+    {"Menu_data_clearall", "数据初始化(&C)", "sjwh_sjcsh", nullptr},
+    {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
+    {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
+    {"Menu_tools_wnl", "万年历(&W)", "", nullptr},
+    {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
+    {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
+    {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
+    {"Menu_help_vistweb", "访问我们网站(&V)", "", &TfrmMain::Menu_help_vistwebClick},
+    {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
+    // Commands of the search bar and the pop-up menus that are no menu item.
+    {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", nullptr},
+    {"pop_Refresh", "刷新显示", "", &TfrmMain::pop_RefreshClick},
+    {"pop_GridViewSet", "设置表格列显示", "xtgl_gridset", nullptr},
+    {"pop_GridViewSave", "保存表格的属性", "xtgl_gridsave", &TfrmMain::pop_GridViewSaveClick},
+    {"pop_savetreeviewwidth", "保存该导航栏的宽度", "", &TfrmMain::pop_savetreeviewwidthClick},
+};
+
+const CommandSpec *findCommand(const QString &name)
+{
+    for (const CommandSpec &c : Commands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+// The main menu: "-" separates, ">title" opens a submenu and "<" closes it.
+const QList<QPair<const char *, QStringList>> MenuLayout = {
+    {"系统管理(&S)",
+     {"Menu_system_likai", "Menu_system_relogin", "-", "Menu_system_passedit", ">操作员管理(&M)",
+      "Menu_system_czy_add_edit", "Menu_system_czy_quanxian", "<", "Menu_system_xtcs_set", "-",
+      "Menu_system_tongzhi", "-", "Menu_system_exit"}},
+    {"基础数据(&B)",
+     {"Menu_base_dwzl", "-", "Menu_base_dwfl", "Menu_base_htfl", "Menu_base_xmgl", "-", "Menu_base_htzxqkset",
+      "Menu_base_htxs", "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
+      "Menu_base_zrrset", "Menu_base_ywyset", "-", "Menu_base_gsxxedit", "Menu_base_zdy"}},
+    {"合同管理(&G)",
+     {"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_modify", "Menu_htgl_delete", "Menu_htgl_view", "-",
+      "Menu_htgl_edithtfl", "Menu_htgl_editzrbm"}},
+    {"打印合同(&P)",
+     {"Menu_Print_CurrentHtinfo", "Menu_Print_HtAndSfkinfo", "Menu_Print_HtAndZxqkinfo", "Menu_Print_HtAndBginfo",
+      "Menu_Print_HtAndWyinfo", "Menu_Print_HtAndSpinfo", "-", "Menu_Print_HtAll", "Menu_Print_HtInfo_One",
+      "Menu_Print_HtInfo_Two", "-", "Menu_Print_ModifyPrintPage", "Menu_Print_HtInfoExport"}},
+    {"统计查询(&T)",
+     {"Menu_Httj_htsl", "-", "Menu_Httj_htsfkmx", "Menu_Httj_htsfkhz", "Menu_Httj_wldwhz", "Menu_Httj_ywyhz", "-",
+      "Menu_Httj_htzxqk", "Menu_Httj_htbgqk", "Menu_Httj_htwyqk", "Menu_Httj_htspqk", "-", "Menu_Httj_httx"}},
+    {"数据维护(&D)", {"Menu_data_backup", "Menu_data_restore", "Menu_data_compress", "-", "Menu_data_clearall"}},
+    {"实用工具(&L)",
+     {"Menu_tools_jsq", "Menu_tools_jsb", "Menu_tools_wnl", "Menu_tools_ybqh", "Menu_tools_shengfenid"}},
+    {"帮助(&H)", {"Menu_help_shuming", "-", "Menu_help_vistweb", "Menu_help_about"}},
+};
+
+// Tool buttons: name, caption, hint, the command it runs ("-" separates).
+struct ToolButtonSpec {
+    const char *name;
+    const char *text;
+    const char *hint;
+    const char *command;
+    QStyle::StandardPixmap icon;
+};
+
+const ToolButtonSpec ToolButtons[] = {
+    {"TBtn_LiKai", "暂时离开", "暂时离开系统", "Menu_system_likai", QStyle::SP_DialogCloseButton},
+    {"TBtn_ReLogin", "重新登陆", "重新登陆系统", "Menu_system_relogin", QStyle::SP_BrowserReload},
+    {"-", "", "", "", QStyle::SP_CustomBase},
+    {"TBtn_wldwzl", "往来单位", "往来单位资料管理", "Menu_base_dwzl", QStyle::SP_DirHomeIcon},
+    {"TBtn_htfl", "合同分类", "合同分类", "Menu_base_htfl", QStyle::SP_DirIcon},
+    {"TBtn_xmgl", "项目管理", "项目管理", "Menu_base_xmgl", QStyle::SP_FileDialogDetailedView},
+    {"-", "", "", "", QStyle::SP_CustomBase},
+    {"TBtn_addht", "新增合同", "新增合同", "Menu_htgl_add", QStyle::SP_FileIcon},
+    {"TBtn_copyadd", "复制新增", "复制新增合同", "Menu_htgl_copy", QStyle::SP_FileLinkIcon},
+    {"TBtn_editht", "修改合同", "修改合同", "Menu_htgl_modify", QStyle::SP_FileDialogContentsView},
+    {"TBtn_deleteht", "删除合同", "删除合同", "Menu_htgl_delete", QStyle::SP_TrashIcon},
+    {"-", "", "", "", QStyle::SP_CustomBase},
+    {"TBtn_printht", "合同打印", "打印当前合同", "Menu_Print_CurrentHtinfo", QStyle::SP_DialogSaveButton},
+    {"TBtn_httx", "合同提醒", "合同及通知提醒", "Menu_Httj_httx", QStyle::SP_MessageBoxInformation},
+    {"-", "", "", "", QStyle::SP_CustomBase},
+    {"TBtn_Buckup", "数据备份", "数据备份", "Menu_data_backup", QStyle::SP_DriveHDIcon},
+    {"TBtn_Help", "使用帮助", "使用说明", "Menu_help_shuming", QStyle::SP_DialogHelpButton},
+    {"-", "", "", "", QStyle::SP_CustomBase},
+    {"TBtn_Exit", "退出", "退出系统", "Menu_system_exit", QStyle::SP_DialogCancelButton},
+};
 
 const char *const Weekdays[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
@@ -43,54 +183,88 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductTitle);
+    for (const CommandSpec &c : Commands) {
+        auto *action = new QAction(QString::fromUtf8(c.text), this);
+        action->setObjectName(QString::fromLatin1(c.name));
+        const QString name = action->objectName();
+        connect(action, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    }
+    Command(QStringLiteral("Menu_help_shuming"))->setShortcut(QKeySequence(Qt::Key_F1));
+    buildMenus();
+    buildToolBar();
+    buildSearchBar();
+    buildRegister();
+    buildStatusBar();
 
-    QMenu *system = menuBar()->addMenu(QStringLiteral("系统管理(&S)"));
-    system->setObjectName(QStringLiteral("Menu_system"));
-    addCommand(system, QStringLiteral("Menu_system_likai"), QStringLiteral("暂时离开(&L)"),
-               &TfrmMain::Menu_system_likaiClick);
-    addCommand(system, QStringLiteral("Menu_system_relogin"), QStringLiteral("更换操作员(&R)"),
-               &TfrmMain::Menu_system_reloginClick);
-    system->addSeparator();
-    addCommand(system, QStringLiteral("Menu_system_exit"), QStringLiteral("退出系统(&X)"),
-               &TfrmMain::Menu_system_exitClick);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { ui::guarded([this] { Timer1Timer(); }); });
+    Timer1->start();
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, [this] { ui::guarded([this] { Timer3Timer(); }); });
+}
 
+QAction *TfrmMain::Command(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TfrmMain::RunCommand(const QString &name)
+{
+    ui::guarded([&] {
+        const CommandSpec *c = findCommand(name);
+        if (!c)
+            return;
+        if (*c->right && !CheckRight(QString::fromLatin1(c->right)))
+            return;
+        if (c->handler)
+            (this->*c->handler)();
+    });
+}
+
+void TfrmMain::buildMenus()
+{
+    for (const auto &[title, items] : MenuLayout) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(title));
+        QMenu *target = menu;
+        for (const QString &item : items) {
+            if (item == QLatin1String("-"))
+                target->addSeparator();
+            else if (item.startsWith(QLatin1Char('>')))
+                target = menu->addMenu(item.mid(1));
+            else if (item == QLatin1String("<"))
+                target = menu;
+            else
+                target->addAction(Command(item));
+        }
+    }
+}
+
+void TfrmMain::buildToolBar()
+{
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setMovable(false);
-    addToolButton(QStringLiteral("TBtn_LiKai"), QStringLiteral("暂时离开"), QStringLiteral("暂时离开系统"),
-                  &TfrmMain::Menu_system_likaiClick);
-    addToolButton(QStringLiteral("TBtn_ReLogin"), QStringLiteral("重新登陆"), QStringLiteral("重新登陆系统"),
-                  &TfrmMain::Menu_system_reloginClick);
-    ToolBar1->addSeparator();
-    addToolButton(QStringLiteral("TBtn_Exit"), QStringLiteral("退出"), QStringLiteral("退出系统"),
-                  &TfrmMain::Menu_system_exitClick);
+    for (const ToolButtonSpec &b : ToolButtons) {
+        if (QLatin1String(b.name) == QLatin1String("-")) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        QAction *action = ToolBar1->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.text));
+        action->setObjectName(QString::fromLatin1(b.name));
+        action->setToolTip(QString::fromUtf8(b.hint));
+        const QString command = QString::fromLatin1(b.command);
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+}
 
-    TreeView1 = new QTreeWidget;
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    DBGridEh1 = new QTableView;
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
-    m_gridModel = new DataSetModel(DM->FDQuery1, this);
-    DBGridEh1->setModel(m_gridModel);
-    m_gridModel->follow(DBGridEh1);
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-
-    auto *right = new QSplitter(Qt::Vertical);
-    right->addWidget(DBGridEh1);
-    right->addWidget(PageControl1);
-    Splitter1 = new QSplitter(Qt::Horizontal);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->addWidget(TreeView1);
-    Splitter1->addWidget(right);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({185, 1000});
-    setCentralWidget(Splitter1);
-
+void TfrmMain::buildStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     const int widths[6] = {180, 400, 90, 90, 90, 90};
     for (int i = 0; i < 6; ++i) {
         StatusPanels[i] = new QLabel;
@@ -99,31 +273,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         StatusPanels[i]->setAlignment(i == 0 || i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         statusBar()->addWidget(StatusPanels[i]);
     }
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     StatusPanels[0]->setFrameStyle(QFrame::Panel | QFrame::Raised);
     StatusPanels[1]->setText(QStringLiteral("欢迎使用 岚舟合同管理系统"));
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
-    Timer1->start();
-}
-
-void TfrmMain::addCommand(QMenu *menu, const QString &name, const QString &text, void (TfrmMain::*handler)())
-{
-    QAction *action = menu->addAction(text);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { ui::guarded([&] { (this->*handler)(); }); });
-}
-
-void TfrmMain::addToolButton(const QString &name, const QString &text, const QString &hint,
-                             void (TfrmMain::*handler)())
-{
-    QAction *action = ToolBar1->addAction(text);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    connect(action, &QAction::triggered, this, [this, handler] { ui::guarded([&] { (this->*handler)(); }); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -138,6 +289,7 @@ void TfrmMain::FormShow()
 {
     if (ResumeFromLock)
         return;
+    Timer3->stop();
     {
         Tfrmlogin login;
         login.exec();
@@ -146,26 +298,24 @@ void TfrmMain::FormShow()
         return;
     ui::HourGlass hourGlass;
     try {
+        LoadHtflTree();
         Table *settings = DM->FDTable1;
         settings->close();
         settings->tableName = QStringLiteral("baseset");
         settings->open();
         const int treeWidth = int(settings->field(QStringLiteral("main_treeview_width")).asInteger());
-        QList<int> sizes = Splitter1->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        Splitter1->setSizes({treeWidth, std::max(total - treeWidth, 1)});
-
-        Query *list = DM->FDQuery1;
-        list->close();
-        list->setSql(ContractListLines);
-        list->open();
-
+        const QList<int> sizes = Splitter1->sizes();
+        Splitter1->setSizes({treeWidth, std::max(sizes.value(0) + sizes.value(1) - treeWidth, 1)});
+        loadContracts(QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id"));
+        showPanel(Pel_Edt);
         setWindowTitle(settings->field(QStringLiteral("softname")).asString() + QStringLiteral("    [") +
                        settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
         ShowOperator();
         const QDate today = ui::today();
         StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
         StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
+        LoadGirdView();
+        Timer3->start();
     } catch (const std::exception &e) {
         ui::showException(e);
     }
@@ -179,6 +329,19 @@ void TfrmMain::ShowOperator()
 void TfrmMain::Timer1Timer()
 {
     StatusPanels[4]->setText(ui::now().toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TfrmMain::Timer3Timer()
+{
+    Table *settings = DM->FDTable1;
+    settings->close();
+    settings->tableName = QStringLiteral("baseset");
+    settings->open();
+    const bool alert = settings->field(QStringLiteral("httx_alert")).asBoolean();
+    settings->close();
+    Timer3->stop();
+    if (alert)
+        emit reminderDue();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -221,6 +384,48 @@ void TfrmMain::Menu_system_reloginClick()
 {
     Tfrmrelogin relogin;
     relogin.exec();
+}
+
+void TfrmMain::Menu_Httj_htslClick()
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select count(*) as Ht_Count from pactinfo"));
+    q->open();
+    if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0)
+        ui::messageBox(QStringLiteral("还没有可统计的合同数据！"), QStringLiteral("提醒"), ui::Icon::Warning);
+}
+
+void TfrmMain::Menu_tools_jsqClick()
+{
+    ui::launchProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
+                       QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
+}
+
+void TfrmMain::Menu_tools_jsbClick()
+{
+    ui::launchProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
+                       QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
+                       QStringLiteral("xed"), QStringLiteral("leafpad"), QStringLiteral("xedit")});
+}
+
+void TfrmMain::Menu_help_shumingClick()
+{
+    const QString help = QDir(ui::applicationDir()).filePath(QStringLiteral("help.chm"));
+    if (QFileInfo::exists(help))
+        ui::shellOpen(help);
+}
+
+void TfrmMain::Menu_help_vistwebClick()
+{
+    ui::shellOpen(kMakerWebPage);
+}
+
+void TfrmMain::Menu_help_aboutClick()
+{
+    Tfrmabout about;
+    about.exec();
 }
 
 void TfrmMain::BringToFront()

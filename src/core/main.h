@@ -3,14 +3,21 @@
 
 #include <QMainWindow>
 
+class DataGrid;
+class QAction;
+class QComboBox;
+class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
 class QSplitter;
-class QTableView;
 class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
-class DataSetModel;
+class QTreeWidgetItem;
+class QWidget;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -18,13 +25,25 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
     QToolBar *ToolBar1;
+    QWidget *Panel1;
+    QComboBox *Cmbfield;
+    QWidget *Pel_Edt, *Pel_Number, *Pel_Date, *Pel_sfgd;
+    QLineEdit *Edtsearch;
+    QComboBox *Cmbtj;
+    QLineEdit *Edttj_value;
+    QDateEdit *DT_Date1, *DT_Date2;
+    QComboBox *Cmbsfgd;
+    QPushButton *BtnSearch, *Btnzuhe_search, *BtnHt_In_Excel, *BtnAll;
     QTreeWidget *TreeView1;
     QSplitter *Splitter1;
-    QTableView *DBGridEh1;
+    DataGrid *DBGridEh1;
     QTabWidget *PageControl1;
+    QMenu *PopupMenu1;
     QLabel *StatusPanels[6];
     QTimer *Timer1;
+    QTimer *Timer3;
 
+    // Start-up and shutdown.
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
@@ -32,21 +51,62 @@ public:
     void Menu_system_reloginClick();
     void Menu_system_exitClick();
     void Timer1Timer();
+    void Timer3Timer();
+
+    // Commands of the menu with something to do beyond their right check.
+    void Menu_Httj_htslClick();
+    void Menu_tools_jsqClick();
+    void Menu_tools_jsbClick();
+    void Menu_help_shumingClick();
+    void Menu_help_vistwebClick();
+    void Menu_help_aboutClick();
+
+    // The contract list.
+    void LoadHtflTree();
+    void TreeView1Change();
+    void TreeView1Expanding(QTreeWidgetItem *node);
+    void LoadGirdView();
+    void pop_GridViewSaveClick();
+    void pop_savetreeviewwidthClick();
+    void CmbfieldChange();
+    void BtnSearchClick();
+    bool Edttj_valueExit();
+    void EdtsearchExit();
+    void pop_RefreshClick();
+    void Menu_htgl_modifyClick();
+    void Menu_htgl_deleteClick();
+    void Menu_htgl_edithtflClick();
+    void Menu_htgl_editzrbmClick();
+
+    // Runs a command of the command table by its menu item's name, right check first.
+    void RunCommand(const QString &name);
+    QAction *Command(const QString &name) const;
 
     // Shows the operator in the first status-bar panel.
     void ShowOperator();
     // A second start asked for this window: restore it or bring it to the top.
     void BringToFront();
 
+signals:
+    // The start-up reminder found the reminder switch on.
+    void reminderDue();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void addCommand(QMenu *menu, const QString &name, const QString &text, void (TfrmMain::*handler)());
-    void addToolButton(const QString &name, const QString &text, const QString &hint, void (TfrmMain::*handler)());
-    DataSetModel *m_gridModel;
+    void buildMenus();
+    void buildToolBar();
+    void buildSearchBar();
+    void buildRegister();
+    void buildStatusBar();
+    void showPanel(QWidget *panel);
+    void loadContracts(const QString &lastLine, const QString &condition = {}, const QVariantMap &params = {});
+    QString chosenField() const;
     bool m_closing = false;
+    QTreeWidgetItem *m_root = nullptr;
 };
 
 extern TfrmMain *frmMain;

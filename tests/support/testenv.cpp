@@ -1,11 +1,14 @@
 #include "testenv.h"
 
+#include "core/login.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +66,16 @@ void whenModal(const std::function<void(QWidget *)> &fn)
         }
     });
     timer->start();
+}
+
+void signInWhenAsked(const QString &password)
+{
+    whenModal([password](QWidget *w) {
+        auto *login = qobject_cast<Tfrmlogin *>(w);
+        QVERIFY(login);
+        login->PasswordEdt->setText(password);
+        login->SureBtn->click();
+    });
 }
 
 void resetGlobals()

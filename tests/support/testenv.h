@@ -33,5 +33,8 @@ private:
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
 
+// Signs in with the password at the sign-in window that is about to open.
+void signInWhenAsked(const QString &password);
+
 // Resets the process-wide state of the data-module unit between tests.
 void resetGlobals();

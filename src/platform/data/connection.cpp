@@ -120,6 +120,30 @@ const QStringList &Connection::tableColumns(const QString &table)
     return *it;
 }
 
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    if (!connection.inTransaction())
+        connection.startTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_connection.inTransaction()) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // The error that brought us here is the one to report.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_connection.inTransaction())
+        m_connection.commit();
+    m_done = true;
+}
+
 Statement::Statement(Connection &connection, const QString &sql) : m_connection(connection)
 {
     const QByteArray text = sql.toUtf8();

@@ -43,6 +43,21 @@ private:
     QHash<QString, QStringList> m_columns;
 };
 
+// Several changes as one: starts a transaction unless one is active, commits on commit(),
+// rolls back when left without committing (an exception on the way).
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
 // A prepared statement; throws DbError with the engine's message on failure.
 class Statement {
 public:

@@ -1,5 +1,6 @@
 #include "platform/data/datasetmodel.h"
 
+#include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -32,25 +33,90 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_ds->fieldCount();
+    if (parent.isValid())
+        return 0;
+    return m_columns.isEmpty() ? m_ds->fieldCount() : int(m_columns.size());
+}
+
+void DataSetModel::setColumns(const QList<ColumnBinding> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    syncViews();
+}
+
+int DataSetModel::fieldOfColumn(int column) const
+{
+    if (m_columns.isEmpty())
+        return column < m_ds->fieldCount() ? column : -1;
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    return m_ds->fieldIndex(m_columns[column].field);
+}
+
+QString DataSetModel::displayText(int row, int column) const
+{
+    const int field = fieldOfColumn(column);
+    if (field < 0)
+        return {};
+    if (!m_columns.isEmpty()) {
+        const ColumnBinding &binding = m_columns[column];
+        if (binding.checkBox)
+            return {};
+        if (binding.displayFormat == QLatin1String("###0.00")) {
+            const QVariant v = m_ds->cell(row, field);
+            if (!v.isValid())
+                return {};
+            const auto amount = v.typeId() == QMetaType::QString ? Currency::parse(v.toString())
+                                                                  : std::optional(Currency::fromDouble(v.toDouble()));
+            return amount ? amount->format() : v.toString();
+        }
+    }
+    return m_ds->cellText(row, field);
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole)
-        return m_ds->cellText(index.row(), index.column());
-    if (role == Qt::EditRole)
-        return m_ds->cell(index.row(), index.column());
-    return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
+    case Qt::EditRole:
+        return m_ds->cell(index.row(), fieldOfColumn(index.column()));
+    case Qt::TextAlignmentRole:
+        return m_columns.isEmpty() ? QVariant() : QVariant(m_columns[index.column()].alignment);
+    case Qt::CheckStateRole: {
+        if (m_columns.isEmpty() || !m_columns[index.column()].checkBox)
+            return {};
+        const QVariant v = m_ds->cell(index.row(), fieldOfColumn(index.column()));
+        return v.isValid() && v.toString() != QLatin1String("0") && !v.toString().isEmpty() ? Qt::Checked
+                                                                                            : Qt::Unchecked;
+    }
+    default:
+        return {};
+    }
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_ds->fieldCount())
-        return m_ds->fieldName(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString field = m_columns.isEmpty() ? m_ds->fieldName(section) : m_columns[section].field;
+    QString title = m_columns.isEmpty() ? field : m_columns[section].title;
+    // Sort markers for the fields of the local sort, numbered when there are several.
+    const QStringList keys = m_ds->indexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < keys.size(); ++i) {
+        const QStringList bits = keys[i].split(QLatin1Char(':'));
+        if (bits[0].trimmed().compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        const bool desc = bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        title += desc ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
+        if (keys.size() > 1)
+            title += QString::number(i + 1);
+    }
+    return title;
 }
 
 void DataSetModel::follow(QAbstractItemView *view)

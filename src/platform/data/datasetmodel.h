@@ -8,6 +8,15 @@
 class DataSet;
 class QAbstractItemView;
 
+// How a view column shows a dataset field.
+struct ColumnBinding {
+    QString field;
+    QString title;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString displayFormat; // "###0.00" shows the value as an amount with two decimals
+    bool checkBox = false; // yes/no values as a check box
+};
+
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,9 +32,18 @@ public:
     // Keeps the view's current row and the dataset's current row in step.
     void follow(QAbstractItemView *view);
 
+    // Without bindings every field of the dataset is a column, titled by its name.
+    void setColumns(const QList<ColumnBinding> &columns);
+    QList<ColumnBinding> columns() const { return m_columns; }
+    // The dataset field shown in a column, -1 when the dataset lacks it.
+    int fieldOfColumn(int column) const;
+    // The text a cell shows.
+    QString displayText(int row, int column) const;
+
 private:
     void syncViews();
     DataSet *m_ds;
+    QList<ColumnBinding> m_columns;
     QList<QPointer<QAbstractItemView>> m_views;
     bool m_syncing = false;
 };

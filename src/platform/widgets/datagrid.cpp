@@ -1,0 +1,230 @@
+#include "platform/widgets/datagrid.h"
+
+#include "platform/data/currency.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+// The footer row, drawn under the grid's columns wherever they are scrolled or moved to.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        QHeaderView *header = m_grid->m_view->horizontalHeader();
+        const int offset = m_grid->m_view->verticalHeader()->width() + m_grid->m_view->frameWidth();
+        p.setPen(palette().windowText().color());
+        for (auto it = m_grid->m_footers.cbegin(); it != m_grid->m_footers.cend(); ++it) {
+            if (header->isSectionHidden(it.key()) || it.key() >= header->count())
+                continue;
+            const QRect cell(offset + header->sectionViewportPosition(it.key()) + 2, 0,
+                             header->sectionSize(it.key()) - 4, height());
+            p.drawText(cell, int(it->alignment), m_grid->footerText(it.key()));
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
+{
+    m_view = new QTableView(this);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->verticalHeader()->setDefaultSectionSize(22);
+    m_view->verticalHeader()->setFixedWidth(14);
+    m_view->setWordWrap(false);
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    m_footer = new GridFooter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(header, &QHeaderView::sectionResized, this, repaintFooter);
+    connect(header, &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit rowDoubleClicked(index.row());
+    });
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (m_popup)
+            m_popup->popup(m_view->viewport()->mapToGlobal(pos));
+    });
+}
+
+void DataGrid::setDataSet(DataSet *dataSet)
+{
+    delete m_model;
+    m_model = new DataSetModel(dataSet, this);
+    m_view->setModel(m_model);
+    m_model->follow(m_view);
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFooter);
+}
+
+DataSet *DataGrid::dataSet() const
+{
+    return m_model ? m_model->dataSet() : nullptr;
+}
+
+void DataGrid::setColumns(const QList<ColumnBinding> &columns)
+{
+    m_model->setColumns(columns);
+    m_footer->update();
+}
+
+int DataGrid::columnCount() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+void DataGrid::setColumnWidth(int column, int width)
+{
+    m_view->setColumnWidth(column, width);
+}
+
+int DataGrid::columnWidth(int column) const
+{
+    return m_view->columnWidth(column);
+}
+
+void DataGrid::setColumnHidden(int column, bool hidden)
+{
+    m_view->setColumnHidden(column, hidden);
+    m_footer->update();
+}
+
+bool DataGrid::isColumnHidden(int column) const
+{
+    return m_view->isColumnHidden(column);
+}
+
+int DataGrid::visualIndex(int column) const
+{
+    return m_view->horizontalHeader()->visualIndex(column);
+}
+
+int DataGrid::logicalIndex(int position) const
+{
+    return m_view->horizontalHeader()->logicalIndex(position);
+}
+
+void DataGrid::resetColumnOrder()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int position = 0; position < header->count(); ++position)
+        header->moveSection(header->visualIndex(position), position);
+}
+
+void DataGrid::setFooter(int column, const Footer &footer)
+{
+    m_footers.insert(column, footer);
+    m_footer->update();
+}
+
+void DataGrid::clearFooters()
+{
+    m_footers.clear();
+    m_footer->update();
+}
+
+QString DataGrid::footerText(int column) const
+{
+    const auto it = m_footers.constFind(column);
+    if (it == m_footers.cend() || !m_model)
+        return {};
+    switch (it->kind) {
+    case Footer::Text:
+        return it->text;
+    case Footer::Count:
+        return it->text + QString::number(m_model->rowCount()) + it->suffix;
+    case Footer::Sum: {
+        const int field = m_model->fieldOfColumn(column);
+        if (field < 0)
+            return {};
+        DataSet *ds = m_model->dataSet();
+        Currency sum;
+        for (int row = 0; row < ds->recordCount(); ++row) {
+            const QVariant v = ds->cell(row, field);
+            if (v.typeId() == QMetaType::QString)
+                sum = sum + Currency::parse(v.toString()).value_or(Currency());
+            else if (v.isValid())
+                sum = sum + Currency::fromDouble(v.toDouble());
+        }
+        return it->text + sum.format() + it->suffix;
+    }
+    default:
+        return {};
+    }
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!m_view->selectionModel())
+        return rows;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DataGrid::titleClicked(int column)
+{
+    if (!m_model || !m_model->dataSet()->active())
+        return;
+    const QString field = m_model->columns().isEmpty() ? m_model->dataSet()->fieldName(column)
+                                                       : m_model->columns().value(column).field;
+    if (m_model->fieldOfColumn(column) < 0)
+        return;
+    DataSet *ds = m_model->dataSet();
+    QStringList keys = ds->indexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    int found = -1;
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].section(QLatin1Char(':'), 0, 0).compare(field, Qt::CaseInsensitive) == 0)
+            found = i;
+    // A click sorts by the column, a second click reverses it; Ctrl adds the column to the sort.
+    const bool descending = found >= 0 && !keys[found].contains(QLatin1Char(':'));
+    const QString key = descending ? field + QStringLiteral(":D") : field;
+    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+        if (found >= 0)
+            keys[found] = key;
+        else
+            keys << key;
+    } else {
+        keys = {found >= 0 && keys.size() == 1 ? key : field};
+    }
+    ui::guarded([&] { ds->setIndexFieldNames(keys.join(QLatin1Char(';'))); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The read-only grid over a dataset that every list of the program uses: whole-row
+// selection (several rows with Shift or Ctrl), title clicks that sort the loaded rows,
+// movable and resizable columns, check boxes for yes/no columns and one footer row.
+
+#include "platform/data/datasetmodel.h"
+
+#include <QTableView>
+#include <QWidget>
+
+class DataSet;
+class GridFooter;
+class QMenu;
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    struct Footer {
+        enum Kind { None, Text, Count, Sum };
+        Kind kind = None;
+        QString text;   // fixed text, or the text before a count or sum
+        QString suffix; // text after a count or sum
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const;
+    DataSetModel *model() const { return m_model; }
+    QTableView *view() const { return m_view; }
+
+    void setColumns(const QList<ColumnBinding> &columns);
+    int columnCount() const;
+    void setColumnWidth(int column, int width);
+    int columnWidth(int column) const;
+    void setColumnHidden(int column, bool hidden);
+    bool isColumnHidden(int column) const;
+    // Columns may be moved by the user: the position a column is shown at, and back.
+    int visualIndex(int column) const;
+    int logicalIndex(int position) const;
+    void resetColumnOrder();
+
+    void setFooter(int column, const Footer &footer);
+    void clearFooters();
+    // What the footer shows under a column.
+    QString footerText(int column) const;
+
+    // Rows chosen with the mouse, with Shift or Ctrl; at least the current row when any.
+    QList<int> selectedRows() const;
+    void setPopupMenu(QMenu *menu) { m_popup = menu; }
+
+signals:
+    void rowDoubleClicked(int row);
+
+private:
+    void titleClicked(int column);
+    DataSetModel *m_model = nullptr;
+    QTableView *m_view;
+    GridFooter *m_footer;
+    QMenu *m_popup = nullptr;
+    QHash<int, Footer> m_footers;
+    friend class GridFooter;
+};

@@ -1,0 +1,595 @@
+// The main window: commands and their rights, status bar and timers, the category tree,
+// the grid layout, the search bar and the contract commands.
+
+#include "testenv.h"
+
+#include "core/about.h"
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/datagrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString Refusal = QStringLiteral("对不起，您没有这个权限！");
+
+// A signed-in main window over a fresh database.
+struct MainFixture {
+    TestEnv env;
+    TfrmMain *main = nullptr;
+
+    MainFixture()
+    {
+        env.openDataModule();
+        env.script.pinnedToday = QDate(2024, 3, 15);
+        frmMain = main = new TfrmMain;
+        main->resize(1200, 800);
+        signInWhenAsked(QStringLiteral("946"));
+        main->FormShow();
+    }
+    ~MainFixture()
+    {
+        delete main;
+        frmMain = nullptr;
+    }
+    void trigger(const QString &name)
+    {
+        QAction *action = main->findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        action->trigger();
+    }
+    QStringList listed(const QString &column = QStringLiteral("htbh"))
+    {
+        QStringList values;
+        Query *q = DM->FDQuery1;
+        for (int row = 0; row < q->recordCount(); ++row)
+            values << q->cellText(row, q->fieldIndex(column));
+        return values;
+    }
+    void chooseField(const QString &field)
+    {
+        main->Cmbfield->setCurrentText(field);
+        main->CmbfieldChange();
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void guardedCommandsCheckTheRightAtTheClick_data();
+    void guardedCommandsCheckTheRightAtTheClick();
+    void aliasesCheckTheSameRight();
+    void statisticsNeedContracts();
+    void helpCalculatorAndNotepad();
+    void aboutBoxOpensWebAndClosesOnEscape();
+    void clockAndStartupReminder();
+
+    void treeListsCategoriesLevelByLevel();
+    void treeNodeFiltersItsOwnCategoryOnly();
+    void vanishedCategoryShowsNoChildren();
+    void gridColumnsFollowFieldSettings();
+    void savingGridLayoutStoresMovedColumn();
+    void savingTreeWidth();
+
+    void searchBar_data();
+    void searchBar();
+    void amountSearchRefusesNonAmounts_data();
+    void amountSearchRefusesNonAmounts();
+    void searchRefusesQuotes();
+    void searchWithoutField();
+    void quickLocateFillsSearchBox();
+    void fieldChoiceShowsItsPanel();
+    void refreshShowsEverything();
+
+    void commandsOnEmptyList();
+    void deleteRemovesContractWithItsRecords();
+    void deleteCanBeDeclined();
+    void titleClickSortsLoadedRows();
+};
+
+void TestMainWindow::guardedCommandsCheckTheRightAtTheClick_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("right");
+    const QList<QPair<const char *, const char *>> commands = {
+        {"Menu_system_passedit", "xtgl_modi_pass"},     {"Menu_system_czy_add_edit", "xtgl_add_edit_user"},
+        {"Menu_system_czy_quanxian", "xtgl_setquanxian"}, {"Menu_system_xtcs_set", "xtgl_xtcs"},
+        {"Menu_system_tongzhi", "xtgl_tongzhi"},        {"Menu_base_dwzl", "base_wldwzl"},
+        {"Menu_base_dwfl", "base_wldwfl"},              {"Menu_base_htfl", "base_htfl"},
+        {"Menu_base_xmgl", "base_xmgl"},                {"Menu_base_htzxqkset", "base_htzt_set"},
+        {"Menu_base_htxs", "base_htxs_set"},            {"Menu_base_zxfsset", "base_zxfs_set"},
+        {"Menu_base_jsfsset", "base_jsfs_set"},         {"Menu_base_moneyset", "base_moneytype_set"},
+        {"Menu_base_departset", "base_zrbm_set"},       {"Menu_base_zrrset", "base_zrr_set"},
+        {"Menu_base_ywyset", "base_ywy_set"},           {"Menu_base_gsxxedit", "base_gsxx_set"},
+        {"Menu_base_zdy", "base_zdy_set"},              {"Menu_htgl_add", "htgl_addht"},
+        {"Menu_htgl_copy", "htgl_copyaddht"},           {"Menu_htgl_modify", "htgl_editht"},
+        {"Menu_htgl_delete", "htgl_deleteht"},          {"Menu_htgl_view", "htgl_viewht"},
+        {"Menu_htgl_edithtfl", "htgl_batchedithtfl"},   {"Menu_htgl_editzrbm", "htgl_batcheditzrbm"},
+        {"Menu_Print_CurrentHtinfo", "htprint_dqht"},   {"Menu_Print_HtAndSfkinfo", "htprint_dqht_sfkjl"},
+        {"Menu_Print_HtAndZxqkinfo", "htprint_dqht_zxqk"}, {"Menu_Print_HtAndBginfo", "htprint_dqht_bgqk"},
+        {"Menu_Print_HtAndWyinfo", "htprint_dqht_wyqk"}, {"Menu_Print_HtAndSpinfo", "htprint_dqht_spqk"},
+        {"Menu_Print_HtAll", "htprint_htzlinfo"},       {"Menu_Print_HtInfo_One", "htprint_htys1"},
+        {"Menu_Print_HtInfo_Two", "htprint_htys2"},     {"Menu_Print_ModifyPrintPage", "htprint_report_set"},
+        {"Menu_Print_HtInfoExport", "htprint_export"},  {"Menu_Httj_htsl", "tj_htsl"},
+        {"Menu_Httj_htsfkmx", "tj_htsfkmx"},            {"Menu_Httj_htsfkhz", "tj_htsfkhz"},
+        {"Menu_Httj_wldwhz", "tj_wldwsfkhz"},           {"Menu_Httj_ywyhz", "tj_ywysfkhz"},
+        {"Menu_Httj_htzxqk", "tj_htzxqk"},              {"Menu_Httj_htbgqk", "tj_htbgqk"},
+        {"Menu_Httj_htwyqk", "tj_htwyqk"},              {"Menu_Httj_htspqk", "tj_htspqk"},
+        {"Menu_Httj_httx", "tj_ht_tongzhi"},            {"Menu_data_backup", "sjwh_sjbf"},
+        {"Menu_data_restore", "sjwh_sjhf"},             {"Menu_data_compress", "sjwh_sjys"},
+        {"Menu_data_clearall", "sjwh_sjcsh"},           {"BtnHt_In_Excel", "htgl_ht_inexcel"},
+        {"pop_GridViewSet", "xtgl_gridset"},            {"pop_GridViewSave", "xtgl_gridsave"}};
+    for (const auto &[command, right] : commands)
+        QTest::newRow(command) << QString::fromLatin1(command) << QString::fromLatin1(right);
+}
+
+void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, right);
+    MainFixture f;
+    // Taken away: refused, read at the click without signing in again.
+    f.env.exec(QStringLiteral("update operator set %1=0").arg(right));
+    f.trigger(command);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, Refusal);
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    // No value counts as not granted.
+    f.env.exec(QStringLiteral("update operator set %1=null").arg(right));
+    f.trigger(command);
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.env.script.lastBox().text, Refusal);
+    // Granted again: the command runs and nothing refuses it.
+    f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
+    f.trigger(command);
+    for (int i = 2; i < f.env.script.boxes.size(); ++i)
+        QVERIFY(f.env.script.boxes[i].text != Refusal);
+}
+
+void TestMainWindow::aliasesCheckTheSameRight()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("update operator set base_htfl=0, htgl_deleteht=0, htprint_export=0"));
+    for (const char *alias : {"TBtn_htfl", "TBtn_deleteht", "pop_DeleteHt", "pop_ExportToExcel"}) {
+        const int before = f.env.script.boxes.size();
+        f.trigger(QString::fromLatin1(alias));
+        QCOMPARE(f.env.script.boxes.size(), before + 1);
+        QCOMPARE(f.env.script.lastBox().text, Refusal);
+    }
+    // Commands without a right never ask for one.
+    f.env.exec(QStringLiteral("delete from operator"));
+    f.trigger(QStringLiteral("Menu_tools_jsq"));
+    f.trigger(QStringLiteral("TBtn_Help"));
+    QCOMPARE(f.env.script.boxes.size(), 4);
+}
+
+void TestMainWindow::statisticsNeedContracts()
+{
+    MainFixture f;
+    f.trigger(QStringLiteral("Menu_Httj_htsl"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("还没有可统计的合同数据！"));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1')"));
+    f.trigger(QStringLiteral("Menu_Httj_htsl"));
+    QCOMPARE(f.env.script.boxes.size(), 1);
+}
+
+void TestMainWindow::helpCalculatorAndNotepad()
+{
+    MainFixture f;
+    f.trigger(QStringLiteral("Menu_help_shuming"));
+    QVERIFY(f.env.script.opened.isEmpty()); // no help file: nothing, no message
+    QFile help(f.env.dir() + QStringLiteral("/help.chm"));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    f.trigger(QStringLiteral("TBtn_Help"));
+    QCOMPARE(f.env.script.opened, QStringList{help.fileName()});
+    QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_help_shuming"))->shortcut(), QKeySequence(Qt::Key_F1));
+
+    f.trigger(QStringLiteral("Menu_tools_jsq")); // none installed: nothing happens
+    QVERIFY(f.env.script.launched.isEmpty());
+    f.env.script.installedPrograms = {QStringLiteral("kcalc"), QStringLiteral("mousepad")};
+    f.trigger(QStringLiteral("Menu_tools_jsq"));
+    f.trigger(QStringLiteral("Menu_tools_jsb"));
+    QCOMPARE(f.env.script.launched, (QStringList{QStringLiteral("kcalc"), QStringLiteral("mousepad")}));
+    QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestMainWindow::aboutBoxOpensWebAndClosesOnEscape()
+{
+    MainFixture f;
+    bool shown = false;
+    whenModal([&](QWidget *w) {
+        auto *about = qobject_cast<Tfrmabout *>(w);
+        QVERIFY(about);
+        shown = true;
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于本软件"));
+        QTest::mouseClick(about->Label3, Qt::LeftButton);
+        QTest::mouseClick(about->Image1, Qt::LeftButton);
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    f.trigger(QStringLiteral("Menu_help_about"));
+    QVERIFY(shown);
+    QCOMPARE(f.env.script.opened.size(), 2);
+    QVERIFY(f.env.script.opened[0].startsWith(QLatin1String("http")));
+}
+
+void TestMainWindow::clockAndStartupReminder()
+{
+    MainFixture f;
+    f.env.script.pinnedNow = QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7));
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[4]->text(), QStringLiteral("09:05:07"));
+    QVERIFY(f.main->Timer1->isActive());
+    QVERIFY(f.main->Timer3->isActive()); // enabled at the end of the start-up sequence
+
+    QSignalSpy due(f.main, &TfrmMain::reminderDue);
+    f.main->Timer3Timer();
+    QCOMPARE(due.size(), 1);
+    QVERIFY(!f.main->Timer3->isActive());
+
+    f.env.exec(QStringLiteral("update baseset set httx_alert=0"));
+    f.main->Timer3->start();
+    f.main->Timer3Timer();
+    QCOMPARE(due.size(), 1);
+    QVERIFY(!f.main->Timer3->isActive());
+}
+
+void TestMainWindow::treeListsCategoriesLevelByLevel()
+{
+    TestEnv env;
+    env.openDataModule();
+    env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '销售合同', 0, 1), "
+                            "(2, '采购合同', 0, 0), (3, '国内销售', 1, 0)"));
+    frmMain = new TfrmMain;
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    QTreeWidget *tree = frmMain->TreeView1;
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("合同分类"));
+    QVERIFY(root->isExpanded());
+    QCOMPARE(tree->currentItem(), root);
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("销售合同"));
+    QCOMPARE(root->child(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(root->child(0)->childCount(), 0); // loaded on expansion
+
+    root->child(0)->setExpanded(true);
+    QCOMPARE(root->child(0)->childCount(), 1);
+    QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("国内销售"));
+
+    // Added meanwhile: seen after collapsing and expanding again.
+    env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (4, '出口销售', 1, 0)"));
+    root->child(0)->setExpanded(false);
+    root->child(0)->setExpanded(true);
+    QCOMPARE(root->child(0)->childCount(), 2);
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
+{
+    TestEnv env;
+    env.openDataModule();
+    env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '销售合同', 0, 1), "
+                            "(3, '国内销售', 1, 0)"));
+    env.exec(QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '销售合同'), ('HT-2', '国内销售'), "
+                            "('HT-3', '销售合同'), ('HT-4', null)"));
+    frmMain = new TfrmMain;
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    QTreeWidgetItem *root = frmMain->TreeView1->topLevelItem(0);
+    QCOMPARE(DM->FDQuery1->recordCount(), 4);
+    frmMain->TreeView1->setCurrentItem(root->child(0));
+    QCOMPARE(DM->FDQuery1->recordCount(), 2);
+    QCOMPARE(DM->FDQuery1->cellText(1, 0), QStringLiteral("HT-3"));
+    frmMain->TreeView1->setCurrentItem(root);
+    QCOMPARE(DM->FDQuery1->recordCount(), 4);
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+void TestMainWindow::vanishedCategoryShowsNoChildren()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '甲类', 0, 1), "
+                              "(2, '乙类', 0, 0), (3, '甲类下级', 1, 0)"));
+    f.main->LoadHtflTree();
+    QTreeWidgetItem *first = f.main->TreeView1->topLevelItem(0)->child(0);
+    f.env.exec(QStringLiteral("update htfl set htfl_name='丙类' where id=1"));
+    first->setExpanded(true);
+    QCOMPARE(first->childCount(), 0);
+    QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestMainWindow::gridColumnsFollowFieldSettings()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje, htsfgd) values ('HT-1', 1234.5, 1), "
+                              "('HT-2', 0.125, 0)"));
+    f.env.exec(QStringLiteral("update fieldshow set is_show=0 where field_name='htmc'"));
+    f.env.exec(QStringLiteral("update fieldshow set f_name='金额', f_width=120 where field_name='htje'"));
+    f.main->LoadGirdView();
+    f.main->pop_RefreshClick();
+    DataGrid *grid = f.main->DBGridEh1;
+    QCOMPARE(grid->columnCount(), 38);
+    QVERIFY(grid->isColumnHidden(1));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("合同编号"));
+    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("金额"));
+    QCOMPARE(grid->columnWidth(4), 120);
+    QCOMPARE(grid->columnWidth(0), 100);
+    QCOMPARE(grid->model()->index(0, 4).data().toString(), QStringLiteral("1234.50"));
+    QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("0.13"));
+    QCOMPARE(grid->model()->index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(grid->model()->index(0, 25).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(grid->model()->index(1, 25).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(grid->footerText(0), QStringLiteral("合同合计："));
+    QCOMPARE(grid->footerText(1), QStringLiteral("2"));
+    QCOMPARE(grid->footerText(4), QStringLiteral("1234.63"));
+
+    // A row beyond the grid's columns is reported; the rows before it stay applied.
+    f.env.exec(QStringLiteral("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
+                              "values ('htbh', '多余', 1, 50, 99, 'pactinfo')"));
+    f.env.exec(QStringLiteral("update fieldshow set f_name='编号' where field_name='htbh' and index_id=0"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, f.main->LoadGirdView());
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
+}
+
+void TestMainWindow::savingGridLayoutStoresMovedColumn()
+{
+    MainFixture f;
+    DataGrid *grid = f.main->DBGridEh1;
+    grid->view()->horizontalHeader()->moveSection(3, 0); // 收付类型 to the front
+    grid->setColumnWidth(3, 77);
+    f.trigger(QStringLiteral("pop_GridViewSave"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("合同表格属性保存成功！"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select index_id from fieldshow where field_name='sfklx'")),
+             QStringLiteral("0"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select f_width from fieldshow where field_name='sfklx'")),
+             QStringLiteral("77"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select index_id from fieldshow where field_name='htbh'")),
+             QStringLiteral("1"));
+    f.main->LoadGirdView();
+    QCOMPARE(grid->visualIndex(0), 0);
+    QCOMPARE(grid->model()->columns().value(0).field, QStringLiteral("sfklx"));
+    QCOMPARE(grid->model()->columns().value(1).field, QStringLiteral("htbh"));
+    QCOMPARE(grid->columnWidth(0), 77);
+}
+
+void TestMainWindow::savingTreeWidth()
+{
+    MainFixture f;
+    f.main->show();
+    f.main->Splitter1->setSizes({260, 800});
+    f.trigger(QStringLiteral("pop_savetreeviewwidth"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("导航栏宽度保存成功！"));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select main_treeview_width from baseset")),
+             QString::number(f.main->TreeView1->width()));
+}
+
+void TestMainWindow::searchBar_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value"); // text, "op amount", "from..to" or archive choice
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("text part") << "合同名称" << "设备" << QStringList{"HT-1", "HT-3"};
+    QTest::newRow("empty text leaves out no-value rows") << "合同名称" << "" << QStringList{"HT-1", "HT-2", "HT-3"};
+    QTest::newRow("latin case ignored") << "备注" << "abc" << QStringList{"HT-2"};
+    QTest::newRow("dates with both ends") << "签订日期" << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
+    QTest::newRow("positive amounts") << "合同金额" << "> 0" << QStringList{"HT-1", "HT-2"};
+    QTest::newRow("amount at least") << "合同金额" << ">= 5000.5" << QStringList{"HT-2"};
+    QTest::newRow("archived") << "合同是否归档" << "已归档" << QStringList{"HT-1"};
+    QTest::newRow("not archived, no value in neither") << "合同是否归档" << "未归档" << QStringList{"HT-2"};
+}
+
+void TestMainWindow::searchBar()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QStringList, expected);
+    MainFixture f;
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (htbh, htmc, htqdrq, htje, htsfgd, bz) values "
+        "('HT-1', '设备采购', '2024-03-01', 100, 1, null), ('HT-2', '房屋租赁', '2024-02-29', 5000.5, 0, 'x ABC y'), "
+        "('HT-3', '办公设备', '2024-03-31', 0, null, ''), ('HT-4', null, '', -5, null, null)"));
+    f.chooseField(field);
+    if (f.main->Pel_Number->isVisibleTo(f.main->Panel1)) {
+        f.main->Cmbtj->setCurrentText(value.section(QLatin1Char(' '), 0, 0));
+        f.main->Edttj_value->setText(value.section(QLatin1Char(' '), 1));
+    } else if (f.main->Pel_Date->isVisibleTo(f.main->Panel1)) {
+        f.main->DT_Date1->setDate(QDate::fromString(value.section(QStringLiteral(".."), 0, 0), Qt::ISODate));
+        f.main->DT_Date2->setDate(QDate::fromString(value.section(QStringLiteral(".."), 1), Qt::ISODate));
+    } else if (f.main->Pel_sfgd->isVisibleTo(f.main->Panel1)) {
+        f.main->Cmbsfgd->setCurrentText(value);
+    } else {
+        f.main->Edtsearch->setText(value);
+    }
+    f.main->BtnSearch->click();
+    QCOMPARE(f.listed(), expected);
+    QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestMainWindow::amountSearchRefusesNonAmounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("statement") << "0 or 1=1";
+}
+
+void TestMainWindow::amountSearchRefusesNonAmounts()
+{
+    QFETCH(QString, typed);
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 10)"));
+    f.main->pop_RefreshClick();
+    f.chooseField(QStringLiteral("合同金额"));
+    f.main->Edttj_value->setText(typed);
+    QTest::keyClick(f.main->Edttj_value, Qt::Key_Return);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QCOMPARE(f.listed(), QStringList{"HT-1"}); // the list is left as it was
+}
+
+void TestMainWindow::searchRefusesQuotes()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', 'a')"));
+    f.main->pop_RefreshClick();
+    f.chooseField(QStringLiteral("合同名称"));
+    f.main->Edtsearch->setText(QStringLiteral("x' or '1'='1"));
+    f.main->BtnSearchClick();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的查询条件中不能带有引号！"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    QCOMPARE(f.listed(), QStringList{"HT-1"});
+}
+
+void TestMainWindow::searchWithoutField()
+{
+    MainFixture f;
+    f.main->BtnSearchClick();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("请选择搜索字段！"));
+}
+
+void TestMainWindow::quickLocateFillsSearchBox()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into ywyset (ywy, pyjm) values ('李四', 'LS'), ('张三', 'ZS'), ('赵森', 'ZS')"));
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, ywy) values ('HT-1', '张三'), ('HT-2', '赵森')"));
+    f.chooseField(QStringLiteral("业务员"));
+    QCOMPARE(f.main->Edtsearch->toolTip(), QStringLiteral("输入业务员的姓名首拼快速定位"));
+    f.main->Edtsearch->setText(QStringLiteral("zs"));
+    f.main->EdtsearchExit();
+    QCOMPARE(f.main->Edtsearch->text(), QStringLiteral("张三"));
+    f.main->BtnSearchClick();
+    QCOMPARE(f.listed(), QStringList{"HT-1"});
+    f.main->Edtsearch->setText(QStringLiteral("无此人"));
+    f.main->EdtsearchExit();
+    QCOMPARE(f.main->Edtsearch->text(), QStringLiteral("无此人"));
+    f.chooseField(QStringLiteral("合同名称"));
+    QVERIFY(f.main->Edtsearch->toolTip().isEmpty());
+}
+
+void TestMainWindow::fieldChoiceShowsItsPanel()
+{
+    MainFixture f;
+    f.chooseField(QStringLiteral("修改日期"));
+    QVERIFY(f.main->Pel_Date->isVisibleTo(f.main->Panel1));
+    QVERIFY(!f.main->Pel_Edt->isVisibleTo(f.main->Panel1));
+    QCOMPARE(f.main->DT_Date1->date(), QDate(2024, 2, 14));
+    QCOMPARE(f.main->DT_Date2->date(), QDate(2024, 3, 15));
+    f.chooseField(QStringLiteral("合同是否归档"));
+    QVERIFY(f.main->Pel_sfgd->isVisibleTo(f.main->Panel1));
+    QCOMPARE(f.main->Cmbsfgd->currentText(), QStringLiteral("已归档"));
+    f.chooseField(QStringLiteral("合同金额"));
+    QVERIFY(f.main->Pel_Number->isVisibleTo(f.main->Panel1));
+    QTest::keyClicks(f.main->Edttj_value, QStringLiteral("x1y.5z"));
+    QCOMPARE(f.main->Edttj_value->text(), QStringLiteral("01.5"));
+}
+
+void TestMainWindow::refreshShowsEverything()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 1), ('HT-2', 2)"));
+    f.chooseField(QStringLiteral("合同金额"));
+    f.main->Cmbtj->setCurrentText(QStringLiteral(">"));
+    f.main->Edttj_value->setText(QStringLiteral("1"));
+    f.main->BtnSearchClick();
+    QCOMPARE(f.listed(), QStringList{"HT-2"});
+    SearchWhereStr = QStringLiteral(" and htbh='x'");
+    f.trigger(QStringLiteral("pop_Refresh"));
+    QCOMPARE(f.listed(), (QStringList{"HT-1", "HT-2"}));
+    QVERIFY(f.main->Pel_Edt->isVisibleTo(f.main->Panel1));
+    QVERIFY(!f.main->Pel_Number->isVisibleTo(f.main->Panel1));
+    QCOMPARE(f.main->Cmbfield->currentIndex(), 0);
+    QVERIFY(SearchWhereStr.isEmpty());
+    f.main->BtnAll->click();
+    QCOMPARE(f.listed().size(), 2);
+}
+
+void TestMainWindow::commandsOnEmptyList()
+{
+    MainFixture f;
+    f.trigger(QStringLiteral("Menu_htgl_modify"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有要修改的合同数据！"));
+    f.trigger(QStringLiteral("Menu_htgl_delete"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有要删除的合同数据！"));
+    f.trigger(QStringLiteral("Menu_htgl_edithtfl"));
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！"));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
+    f.trigger(QStringLiteral("Menu_htgl_editzrbm"));
+    QCOMPARE(f.env.script.boxes.size(), 4);
+}
+
+void TestMainWindow::deleteRemovesContractWithItsRecords()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2')"));
+    for (const char *table : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
+        f.env.exec(QStringLiteral("insert into %1 (htbh) values ('HT-1'), ('HT-2')").arg(QLatin1String(table)));
+    f.main->pop_RefreshClick();
+    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 2);
+    f.trigger(QStringLiteral("Menu_htgl_delete"));
+    QCOMPARE(f.env.script.lastBox().buttons, ui::Buttons::YesNo);
+    QVERIFY(f.env.script.lastBox().text.contains(QStringLiteral("HT-1")));
+    QCOMPARE(f.listed(), QStringList{"HT-2"});
+    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 1);
+    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from pactinfo")), QStringLiteral("HT-2"));
+    for (const char *table : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
+        QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from %1").arg(QLatin1String(table))),
+                 QStringLiteral("HT-2"));
+    QVERIFY(!DM->FDCon1->inTransaction());
+}
+
+void TestMainWindow::deleteCanBeDeclined()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1')"));
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh) values ('HT-1')"));
+    f.main->pop_RefreshClick();
+    f.env.script.answers.enqueue(ui::Answer::No);
+    f.trigger(QStringLiteral("pop_DeleteHt"));
+    QCOMPARE(f.listed(), QStringList{"HT-1"});
+    QCOMPARE(f.env.scalar(QStringLiteral("select count(*) from sfkjl")), QStringLiteral("1"));
+}
+
+void TestMainWindow::titleClickSortsLoadedRows()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 20), ('HT-2', 100), ('HT-3', 3)"));
+    f.main->pop_RefreshClick();
+    QHeaderView *header = f.main->DBGridEh1->view()->horizontalHeader();
+    emit header->sectionClicked(4);
+    QCOMPARE(f.listed(), (QStringList{"HT-3", "HT-1", "HT-2"}));
+    QVERIFY(f.main->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▲")));
+    emit header->sectionClicked(4);
+    QCOMPARE(f.listed(), (QStringList{"HT-2", "HT-1", "HT-3"}));
+    QVERIFY(f.main->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▼")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
