@@ -45,8 +45,11 @@ QString simpleSelectTable(const QString &text)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression excluded(QStringLiteral("\\b(group\\s+by|union|join)\\b|\\(\\s*select\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
-    const auto m = shape.match(text);
-    if (!m.hasMatch() || excluded.match(text).hasMatch())
+    // Words inside string literals say nothing about the statement's shape.
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
+    const QString bare = QString(text).replace(literal, QStringLiteral("''"));
+    const auto m = shape.match(bare);
+    if (!m.hasMatch() || excluded.match(bare).hasMatch())
         return {};
     return m.captured(2);
 }
@@ -92,74 +95,41 @@ QString Field::asString() const
     return valueText(value());
 }
 
-qint64 Field::asInteger() const
+// A cell as a number: null stays null, text becomes an integer or a float, or is refused.
+QVariant Field::numeric() const
 {
     const QVariant v = value();
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return 0;
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Double:
-        return qRound64(v.toDouble());
-    default: {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
-            return 0;
-        bool ok = false;
-        const qint64 n = text.toLongLong(&ok);
-        if (!ok)
-            notNumeric(text);
+    if (v.typeId() == QMetaType::UnknownType || v.typeId() == QMetaType::LongLong ||
+        v.typeId() == QMetaType::Double)
+        return v;
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    bool ok = false;
+    if (const qint64 n = text.toLongLong(&ok); ok)
         return n;
-    }
-    }
+    if (const double d = text.toDouble(&ok); ok)
+        return d;
+    notNumeric(text);
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = numeric();
+    return v.typeId() == QMetaType::Double ? qRound64(v.toDouble()) : v.toLongLong();
 }
 
 Currency Field::asCurrency() const
 {
-    const QVariant v = value();
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return {};
-    case QMetaType::LongLong:
+    const QVariant v = numeric();
+    if (v.typeId() == QMetaType::LongLong)
         return Currency::fromUnits(v.toLongLong() * Currency::Scale);
-    case QMetaType::Double:
-        return Currency::fromDouble(v.toDouble());
-    default: {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        if (const auto c = Currency::parse(text))
-            return *c;
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok)
-            notNumeric(text);
-        return Currency::fromDouble(d);
-    }
-    }
+    return Currency::fromDouble(v.toDouble());
 }
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
-    switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return 0;
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    default: {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
-            return 0;
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok)
-            notNumeric(text);
-        return d;
-    }
-    }
+    return numeric().toDouble();
 }
 
 bool Field::asBoolean() const
@@ -256,7 +226,7 @@ void DataSet::load(qint64 keep, bool byRowid)
     std::vector<quint32> types(n);
     std::vector<int> sizes(n);
     std::vector<const void *> sources(n);
-    qint64 serial = 0;
+    qint64 serial = m_nextSerial;
     while (st.step()) {
         Row row;
         row.serial = serial++;
@@ -315,12 +285,11 @@ void DataSet::load(qint64 keep, bool byRowid)
     m_nextSerial = serial;
     m_buffer.clear();
     m_modified.clear();
+    m_current = -1;
     // A sort set by the user outlives a reload only while its fields are still there.
-    const QString sortNames = m_indexFieldNames;
-    m_sortKeys.clear();
-    m_indexFieldNames.clear();
-    if (!sortNames.isEmpty() && active()) {
-        setIndexFieldNames(sortNames);
+    if (!applySort(m_indexFieldNames)) {
+        m_indexFieldNames.clear();
+        m_sortKeys.clear();
     }
     int current = m_rows.empty() ? -1 : 0;
     if (keep >= 0 && !m_rows.empty()) {
@@ -637,7 +606,10 @@ void DataSet::post()
                 }
             }
         }
-        m_rows.push_back(encode(m_buffer, rowid, m_nextSerial++));
+        Row row = encode(m_buffer, rowid, m_nextSerial++);
+        if (!m_disabled)
+            emit rowAboutToBeInserted(recordCount());
+        m_rows.push_back(std::move(row));
         m_current = recordCount() - 1;
         m_bof = m_eof = false;
         m_buffer.clear();
@@ -676,31 +648,37 @@ void DataSet::remove()
         throw DbError(QStringLiteral("这个数据集不能修改"));
     m_connection->exec(QStringLiteral("delete from %1 where rowid=?").arg(m_table), {m_rows[m_current].rowid});
     const int removed = m_current;
+    if (!m_disabled)
+        emit rowAboutToBeRemoved(removed);
     m_rows.erase(m_rows.begin() + removed);
     m_current = std::min(removed, recordCount() - 1);
-    m_eof = m_rows.empty();
+    m_bof = m_eof = m_rows.empty();
     if (!m_disabled) {
         emit rowRemoved(removed);
         emit currentChanged(m_current);
     }
 }
 
+// A row's rowid when it has one, so that a bookmark survives a refresh; otherwise its
+// serial, which no later load reuses.
 DataSet::Bookmark DataSet::bookmark() const
 {
-    return m_current < 0 ? -1 : m_rows[m_current].serial;
+    if (m_current < 0)
+        return -1;
+    return m_table.isEmpty() ? m_rows[m_current].serial : m_rows[m_current].rowid;
 }
 
-int DataSet::indexOfSerial(qint64 serial) const
+int DataSet::indexOfBookmark(Bookmark mark) const
 {
     for (int i = 0; i < recordCount(); ++i)
-        if (m_rows[i].serial == serial)
+        if ((m_table.isEmpty() ? m_rows[i].serial : m_rows[i].rowid) == mark)
             return i;
     return -1;
 }
 
 bool DataSet::gotoBookmark(Bookmark mark)
 {
-    const int row = indexOfSerial(mark);
+    const int row = indexOfBookmark(mark);
     if (row < 0)
         return false;
     setRecNo(row);
@@ -722,25 +700,35 @@ void DataSet::enableControls()
 
 void DataSet::setIndexFieldNames(const QString &names)
 {
+    const Bookmark keep = bookmark();
+    if (!applySort(names))
+        throw DbError(QStringLiteral("排序字段不存在：%1").arg(names));
+    if (keep >= 0)
+        m_current = indexOfBookmark(keep);
+    if (!m_disabled) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+}
+
+bool DataSet::applySort(const QString &names)
+{
     std::vector<std::pair<int, bool>> keys;
     for (const QString &part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList bits = part.trimmed().split(QLatin1Char(':'));
-        const int column = fieldIndex(bits[0]);
+        const int column = fieldIndex(bits[0].trimmed());
         if (column < 0)
-            throw DbError(QStringLiteral("字段“%1”不存在").arg(bits[0]));
+            return false;
         const bool desc = bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
         keys.emplace_back(column, desc);
     }
     m_indexFieldNames = names;
     m_sortKeys = keys;
-    const qint64 keep = bookmark();
-    sortRows();
-    if (keep >= 0)
-        m_current = indexOfSerial(keep);
-    if (!m_disabled) {
-        emit rowsReset();
-        emit currentChanged(m_current);
-    }
+    if (keys.empty())
+        std::sort(m_rows.begin(), m_rows.end(), [](const Row &x, const Row &y) { return x.serial < y.serial; });
+    else
+        sortRows();
+    return true;
 }
 
 void DataSet::sortRows()

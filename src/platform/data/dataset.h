@@ -36,6 +36,7 @@ public:
     void clear() { setValue(QVariant()); }
 
 private:
+    QVariant numeric() const;
     DataSet *m_ds;
     int m_col;
 };
@@ -105,7 +106,9 @@ public:
 
 signals:
     void rowsReset();
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row);
@@ -133,7 +136,8 @@ private:
     void sortRows();
     Row encode(const std::vector<QVariant> &values, qint64 rowid, qint64 serial) const;
     QVariant decode(const Row &row, int column) const;
-    int indexOfSerial(qint64 serial) const;
+    int indexOfBookmark(Bookmark mark) const;
+    bool applySort(const QString &names); // false when a field is missing
 
     Connection *m_connection;
     State m_state = State::Inactive;

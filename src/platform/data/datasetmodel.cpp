@@ -13,13 +13,22 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableMo
         beginResetModel();
         endResetModel();
     });
-    connect(m_ds, &DataSet::rowInserted, this, [this](int row) {
+    // While rows come and go the views move their own current row; the dataset decides it.
+    connect(m_ds, &DataSet::rowAboutToBeInserted, this, [this](int row) {
+        m_syncing = true;
         beginInsertRows({}, row, row);
-        endInsertRows();
     });
-    connect(m_ds, &DataSet::rowRemoved, this, [this](int row) {
+    connect(m_ds, &DataSet::rowInserted, this, [this] {
+        endInsertRows();
+        m_syncing = false;
+    });
+    connect(m_ds, &DataSet::rowAboutToBeRemoved, this, [this](int row) {
+        m_syncing = true;
         beginRemoveRows({}, row, row);
+    });
+    connect(m_ds, &DataSet::rowRemoved, this, [this] {
         endRemoveRows();
+        m_syncing = false;
     });
     connect(m_ds, &DataSet::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });

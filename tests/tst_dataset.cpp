@@ -1,0 +1,1029 @@
+// The data layer against a copy of the shipped database: writes by rowid, grids that
+// follow the dataset, reading of nulls and amounts, errors, SQL dialect, transactions,
+// navigation, bookmarks, refresh, frozen grids, local sort and bound parameters.
+
+#include "testenv.h"
+
+#include "core/lzdata.h"
+#include "platform/data/connection.h"
+#include "platform/data/currency.h"
+#include "platform/data/dataset.h"
+#include "platform/data/datasetmodel.h"
+#include "platform/data/dberror.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <sqlcipher/sqlite3.h>
+
+namespace
+{
+
+Connection *con()
+{
+    return DM->FDCon1;
+}
+
+qint64 addContract(const QString &htbh, const QString &htmc, const QVariant &htje = {},
+                   const QString &htqdrq = {})
+{
+    con()->exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje, htqdrq) values (?,?,?,?)"),
+                {htbh, htmc, htje, htqdrq});
+    return sqlite3_last_insert_rowid(con()->handle());
+}
+
+// Every row of a statement, cells joined by "|"; read by position so that it does not
+// depend on the navigation under test.
+QStringList rowsOf(const QString &sql)
+{
+    Query q(con());
+    q.addSql(sql);
+    q.open();
+    QStringList rows;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            cells << q.cellText(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString scalar(const QString &sql)
+{
+    const QStringList rows = rowsOf(sql);
+    return rows.isEmpty() ? QString() : rows.first();
+}
+
+// The htbh of every row of a dataset in its present order.
+QStringList column(DataSet &ds, const QString &field = QStringLiteral("htbh"))
+{
+    QStringList values;
+    const int c = ds.fieldIndex(field);
+    for (int r = 0; r < ds.recordCount(); ++r)
+        values << ds.cellText(r, c);
+    return values;
+}
+
+void openSql(Query &q, const QStringList &lines)
+{
+    q.clearSql();
+    for (const QString &line : lines)
+        q.addSql(line);
+    q.open();
+}
+
+void openSql(Query &q, const QString &sql)
+{
+    openSql(q, QStringList{sql});
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void appendPostLetsDatabaseAssignId_data();
+    void appendPostLetsDatabaseAssignId();
+    void editAndDeleteHitOnlyTheCurrentTwin_data();
+    void editAndDeleteHitOnlyTheCurrentTwin();
+    void tableDatasetPostsOneField();
+    void cancelledAppendWritesNothing();
+
+    void modelsShowPostsAndDeletesAtOnce();
+    void modelKeepsItemModelContract();
+    void viewAndDatasetFollowEachOther();
+    void deleteWithBoundViewMovesToNextRow_data();
+    void deleteWithBoundViewMovesToNextRow();
+
+    void nullAndEmptyRead_data();
+    void nullAndEmptyRead();
+    void amountsKeepFourDecimals();
+    void currencyText_data();
+    void currencyText();
+
+    void refusedStatementRaises_data();
+    void refusedStatementRaises();
+    void unopenableFileFailsUntouched_data();
+    void unopenableFileFailsUntouched();
+    void vanishedDatabaseIsNotRecreatedOnReopen();
+
+    void sqliteDialect_data();
+    void sqliteDialect();
+
+    void transactions_data();
+    void transactions();
+
+    void navigationFlags();
+    void walksVisitEveryRowOnce_data();
+    void walksVisitEveryRowOnce();
+    void bookmarks();
+    void refreshKeepsCurrentAndShowsNewRows_data();
+    void refreshKeepsCurrentAndShowsNewRows();
+    void disabledControlsSilenceModels();
+    void localSort_data();
+    void localSort();
+
+    void boundAndQuotedText_data();
+    void boundAndQuotedText();
+
+    // Last: it has crashed the program, which must not hide the other results.
+    void refreshAfterRowsVanished_data();
+    void refreshAfterRowsVanished();
+
+private:
+    TestEnv *m_env = nullptr;
+};
+
+void TestDataSet::init()
+{
+    m_env = new TestEnv;
+    QVERIFY(m_env->openDataModule());
+}
+
+void TestDataSet::cleanup()
+{
+    delete m_env;
+    m_env = nullptr;
+}
+
+// ------------------------------------------------------------------ writes
+
+void TestDataSet::appendPostLetsDatabaseAssignId_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::newRow("id selected") << QStringList{"select id, htbh, htmc from pactinfo"};
+    QTest::newRow("id not selected") << QStringList{"select htbh, htmc from pactinfo"};
+    QTest::newRow("star, newest first") << QStringList{"select * from pactinfo order by id desc"};
+    QTest::newRow("lines with where") << QStringList{"select htbh, htmc", "from pactinfo", "where htbh<>''"};
+    QTest::newRow("keyword inside a literal")
+        << QStringList{"select id, htbh, htmc from pactinfo where htmc not like '%join%'"};
+}
+
+void TestDataSet::appendPostLetsDatabaseAssignId()
+{
+    QFETCH(QStringList, sql);
+    addContract("A", "one");
+    addContract("B", "two");
+    const qint64 newest = addContract("C", "three");
+    // A deleted newest id is never handed out again.
+    con()->exec("delete from pactinfo where id=?", {newest});
+
+    Query q(con());
+    openSql(q, sql);
+    q.append();
+    q.field("htbh").setAsString("N");
+    q.field("htmc").setAsString("new");
+    QVERIFY_THROWS_NO_EXCEPTION(q.post());
+
+    QCOMPARE(q.state(), DataSet::State::Browse);
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(q.recNo(), 2);
+    QCOMPARE(q.field("htbh").asString(), "N");
+    QCOMPARE(rowsOf("select id, htbh, htmc from pactinfo order by id"),
+             QStringList({"1|A|one", "2|B|two", QString::number(newest + 1) + "|N|new"}));
+    if (q.fieldIndex("id") >= 0)
+        QCOMPARE(q.field("id").asInteger(), newest + 1);
+}
+
+void TestDataSet::editAndDeleteHitOnlyTheCurrentTwin_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("contracts, no id") << "pactinfo"
+                                      << "htbh"
+                                      << "htmc"
+                                      << "select htbh, htmc from pactinfo order by id";
+    QTest::newRow("contracts, star") << "pactinfo"
+                                     << "htbh"
+                                     << "htmc"
+                                     << "select * from pactinfo";
+    QTest::newRow("table without id") << "ybqh"
+                                      << "province"
+                                      << "city"
+                                      << "select province, city from ybqh";
+    QTest::newRow("table without id, star") << "ybqh"
+                                            << "province"
+                                            << "city"
+                                            << "select * from ybqh";
+}
+
+void TestDataSet::editAndDeleteHitOnlyTheCurrentTwin()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, sql);
+    const QString insert = QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table, a, b);
+    for (int i = 0; i < 3; ++i)
+        con()->exec(insert, {"X", "same"});
+    con()->exec(insert, {"Y", "other"});
+    const QString check = QStringLiteral("select rowid, %1, %2 from %3 order by rowid").arg(a, b, table);
+
+    Query q(con());
+    openSql(q, sql);
+    q.setRecNo(1);
+    q.edit();
+    q.field(b).setAsString("changed");
+    q.post();
+    QCOMPARE(rowsOf(check), QStringList({"1|X|same", "2|X|changed", "3|X|same", "4|Y|other"}));
+    QCOMPARE(column(q, b), QStringList({"same", "changed", "same", "other"}));
+
+    q.next();
+    q.remove();
+    QCOMPARE(rowsOf(check), QStringList({"1|X|same", "2|X|changed", "4|Y|other"}));
+    QCOMPARE(column(q, b), QStringList({"same", "changed", "other"}));
+    QCOMPARE(q.field(b).asString(), "other");
+}
+
+void TestDataSet::tableDatasetPostsOneField()
+{
+    const QStringList before = rowsOf("select * from baseset");
+    QCOMPARE(before.size(), 1);
+
+    Table *t = DM->FDTable1;
+    t->tableName = "baseset";
+    t->open();
+    QCOMPARE(t->recordCount(), 1);
+    QCOMPARE(t->fieldIndex("softname"), 0);
+    t->edit();
+    t->field("gs_name").setAsString("新公司");
+    t->post();
+
+    QStringList expected = before.first().split('|');
+    expected[1] = "新公司";
+    QCOMPARE(rowsOf("select * from baseset"), QStringList{expected.join('|')});
+}
+
+void TestDataSet::cancelledAppendWritesNothing()
+{
+    addContract("A", "one");
+    addContract("B", "two");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+    q.next();
+    q.append();
+    q.field("htbh").setAsString("N");
+    q.cancel();
+    QCOMPARE(q.state(), DataSet::State::Browse);
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.field("htbh").asString(), "B");
+    QCOMPARE(scalar("select count(*) from pactinfo"), "2");
+}
+
+// ------------------------------------------------------------------ grids
+
+void TestDataSet::modelsShowPostsAndDeletesAtOnce()
+{
+    addContract("A", "one");
+    addContract("B", "two");
+    Query q(con());
+    openSql(q, "select htbh, htmc from pactinfo order by id");
+    DataSetModel first(&q), second(&q);
+    QSignalSpy changed(&first, &QAbstractItemModel::dataChanged);
+
+    q.append();
+    q.field("htbh").setAsString("C");
+    q.post();
+    for (DataSetModel *m : {&first, &second}) {
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->data(m->index(2, 0)).toString(), "C");
+    }
+
+    q.first();
+    q.edit();
+    q.field("htmc").setAsString("edited");
+    q.post();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(second.data(second.index(0, 1)).toString(), "edited");
+
+    q.remove();
+    for (DataSetModel *m : {&first, &second}) {
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->data(m->index(0, 0)).toString(), "B");
+        QCOMPARE(m->data(m->index(1, 0)).toString(), "C");
+    }
+}
+
+// Proxies and views read the old row count between "about to" and "done".
+void TestDataSet::modelKeepsItemModelContract()
+{
+    addContract("A", "one");
+    addContract("B", "two");
+    Query q(con());
+    openSql(q, "select htbh, htmc from pactinfo order by id");
+    DataSetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    q.append();
+    q.field("htbh").setAsString("C");
+    q.post();
+    if (QTest::currentTestFailed())
+        return;
+    q.first();
+    q.remove();
+}
+
+void TestDataSet::viewAndDatasetFollowEachOther()
+{
+    for (const char *h : {"A", "B", "C"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+    DataSetModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    model.follow(&view);
+    QCOMPARE(view.currentIndex().row(), 0);
+
+    q.last();
+    QCOMPARE(view.currentIndex().row(), 2);
+    view.setCurrentIndex(model.index(1, 0));
+    QCOMPARE(q.recNo(), 1);
+    QCOMPARE(q.field("htbh").asString(), "B");
+
+    q.append();
+    q.field("htbh").setAsString("D");
+    q.post();
+    QCOMPARE(view.currentIndex().row(), 3);
+    QCOMPARE(model.rowCount(), 4);
+
+    q.setIndexFieldNames("htbh:D");
+    QCOMPARE(q.field("htbh").asString(), "D");
+    QCOMPARE(view.currentIndex().row(), q.recNo());
+}
+
+void TestDataSet::deleteWithBoundViewMovesToNextRow_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("first") << 0 << "B";
+    QTest::newRow("middle") << 1 << "C";
+    QTest::newRow("last") << 3 << "C";
+}
+
+// A grid must not change which row the dataset lands on after a delete, or a
+// "delete while not at end" walk skips rows.
+void TestDataSet::deleteWithBoundViewMovesToNextRow()
+{
+    QFETCH(int, at);
+    QFETCH(QString, after);
+    for (const char *h : {"A", "B", "C", "D"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+    DataSetModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    model.follow(&view);
+
+    q.setRecNo(at);
+    q.remove();
+    QCOMPARE(q.field("htbh").asString(), after);
+    QCOMPARE(view.currentIndex().row(), q.recNo());
+}
+
+// ------------------------------------------------------------------ reading
+
+void TestDataSet::nullAndEmptyRead_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("integer");
+    QTest::addColumn<bool>("boolean");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<double>("real");
+    QTest::newRow("null") << "select htje as v from pactinfo where htbh='null'"
+                          << "" << 0LL << false << 0LL << 0.0;
+    QTest::newRow("no rows") << "select htje as v from pactinfo where 1=0"
+                             << "" << 0LL << false << 0LL << 0.0;
+    QTest::newRow("sum over no rows") << "select sum(htje) as v from pactinfo where 1=0"
+                                      << "" << 0LL << false << 0LL << 0.0;
+    QTest::newRow("empty text in amount column") << "select htje as v from pactinfo where htbh='empty'"
+                                                 << "" << 0LL << false << 0LL << 0.0;
+    QTest::newRow("four decimals") << "select htje as v from pactinfo where htbh='amount'"
+                                   << "1234.5678" << 1235LL << true << 12345678LL << 1234.5678;
+    QTest::newRow("whole amount") << "select htje as v from pactinfo where htbh='whole'"
+                                  << "100" << 100LL << true << 1000000LL << 100.0;
+    QTest::newRow("text digit") << "select '1' as v"
+                                << "1" << 1LL << true << 10000LL << 1.0;
+    QTest::newRow("zero") << "select 0 as v"
+                          << "0" << 0LL << false << 0LL << 0.0;
+}
+
+void TestDataSet::nullAndEmptyRead()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, text);
+    QFETCH(qint64, integer);
+    QFETCH(bool, boolean);
+    QFETCH(qint64, units);
+    QFETCH(double, real);
+    addContract("null", "", QVariant());
+    addContract("empty", "", QString(""));
+    addContract("amount", "", 1234.5678);
+    addContract("whole", "", "100.00");
+
+    Query q(con());
+    openSql(q, sql);
+    const Field v = q.field("v");
+    QCOMPARE(v.asString(), text);
+    QCOMPARE(v.asInteger(), integer);
+    QCOMPARE(v.asBoolean(), boolean);
+    QCOMPARE(v.asCurrency().units(), units);
+    QCOMPARE(v.asFloat(), real);
+}
+
+void TestDataSet::amountsKeepFourDecimals()
+{
+    Query q(con());
+    openSql(q, "select htbh, htje from pactinfo");
+    const QList<QPair<QString, QString>> amounts{
+        {"a", "1234.5678"}, {"b", "0.1"}, {"c", "0.2"}, {"d", "-0.0001"}, {"e", "99999999999.9999"}};
+    for (const auto &[htbh, amount] : amounts) {
+        q.append();
+        q.field("htbh").setAsString(htbh);
+        q.field("htje").setAsCurrency(*Currency::parse(amount));
+        q.post();
+        QCOMPARE(q.field("htje").asCurrency().toShortestString(), amount);
+    }
+
+    Query r(con());
+    openSql(r, "select htbh, htje from pactinfo order by id");
+    QStringList read;
+    for (r.first(); !r.eof(); r.next())
+        read << r.field("htje").asCurrency().toShortestString();
+    QCOMPARE(read, QStringList({"1234.5678", "0.1", "0.2", "-0.0001", "99999999999.9999"}));
+
+    openSql(r, "select sum(htje) as s from pactinfo where htbh in ('b','c')");
+    QCOMPARE(r.field("s").asCurrency().units(), 3000);
+    openSql(r, "select sum(htje) as s from pactinfo where htbh in ('a','b','c','d')");
+    QCOMPARE(r.field("s").asCurrency().toShortestString(), "1234.8677");
+    QCOMPARE(r.field("s").asCurrency().format(), "1234.87");
+}
+
+void TestDataSet::currencyText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("formatted");
+    QTest::addColumn<QString>("shortest");
+    QTest::newRow("whole") << "12" << true << 120000LL << "12.00"
+                           << "12";
+    QTest::newRow("four decimals") << "1234.5678" << true << 12345678LL << "1234.57"
+                                   << "1234.5678";
+    QTest::newRow("no grouping") << "1234567.8" << true << 12345678000LL << "1234567.80"
+                                 << "1234567.8";
+    QTest::newRow("leading point") << ".25" << true << 2500LL << "0.25"
+                                   << "0.25";
+    QTest::newRow("trailing point") << "7." << true << 70000LL << "7.00"
+                                    << "7";
+    QTest::newRow("plus and blanks") << " +3.5 " << true << 35000LL << "3.50"
+                                     << "3.5";
+    QTest::newRow("half rounds up") << "0.005" << true << 50LL << "0.01"
+                                    << "0.005";
+    QTest::newRow("below half rounds down") << "0.0049" << true << 49LL << "0.00"
+                                            << "0.0049";
+    QTest::newRow("negative half away from zero") << "-2.345" << true << -23450LL << "-2.35"
+                                                  << "-2.345";
+    QTest::newRow("negative rounding to zero") << "-0.004" << true << -40LL << "0.00"
+                                               << "-0.004";
+    QTest::newRow("negative") << "-1234.5" << true << -12345000LL << "-1234.50"
+                              << "-1234.5";
+    QTest::newRow("zero") << "0" << true << 0LL << "0.00"
+                          << "0";
+    QTest::newRow("empty") << "" << false << 0LL << ""
+                           << "";
+    QTest::newRow("point only") << "." << false << 0LL << ""
+                                << "";
+    QTest::newRow("sign only") << "-" << false << 0LL << ""
+                               << "";
+    QTest::newRow("five decimals") << "1.23456" << false << 0LL << ""
+                                   << "";
+    QTest::newRow("grouping") << "1,000" << false << 0LL << ""
+                              << "";
+    QTest::newRow("exponent") << "1e3" << false << 0LL << ""
+                              << "";
+    QTest::newRow("letters") << "abc" << false << 0LL << ""
+                             << "";
+    QTest::newRow("two signs") << "--1" << false << 0LL << ""
+                               << "";
+}
+
+void TestDataSet::currencyText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, units);
+    QFETCH(QString, formatted);
+    QFETCH(QString, shortest);
+    const auto c = Currency::parse(text);
+    QCOMPARE(c.has_value(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(c->units(), units);
+    QCOMPARE(c->format(), formatted);
+    QCOMPARE(c->toShortestString(), shortest);
+    QVERIFY(Currency::parse(c->toShortestString()) == c);
+}
+
+// ------------------------------------------------------------------ errors
+
+void TestDataSet::refusedStatementRaises_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("execute");
+    QTest::newRow("open, syntax") << "selec htbh from pactinfo" << false;
+    QTest::newRow("open, missing table") << "select htbh from nosuchtable" << false;
+    QTest::newRow("open, missing column") << "select nosuchcolumn from pactinfo" << false;
+    QTest::newRow("open, fails while stepping")
+        << "select htbh, abs(-9223372036854775807-1) from pactinfo" << false;
+    QTest::newRow("execute, syntax") << "updat pactinfo set htbh='x'" << true;
+    QTest::newRow("execute, missing table") << "delete from nosuchtable" << true;
+    QTest::newRow("execute, duplicate key") << "insert into pactinfo (id, htbh) values (1, 'dup')" << true;
+}
+
+void TestDataSet::refusedStatementRaises()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, execute);
+    addContract("A", "one");
+    Query q(con());
+    q.addSql(sql);
+    if (execute) {
+        QVERIFY_THROWS_EXCEPTION(DbError, q.execSQL());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+        QCOMPARE(q.recordCount(), 0);
+    }
+    QCOMPARE(rowsOf("select id, htbh from pactinfo"), QStringList{"1|A"});
+}
+
+void TestDataSet::unopenableFileFailsUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("no key") << "nokey";
+    QTest::newRow("wrong key") << "wrongkey";
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("unenciphered database") << "plain";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestDataSet::unopenableFileFailsUntouched()
+{
+    QFETCH(QString, kind);
+    const QString dir = m_env->dir();
+    QString path = m_env->dbPath();
+    QString key = QString::fromLatin1(kDatabasePassword);
+    if (kind == "missing") {
+        path = QDir(dir).filePath("absent.mdb");
+    } else if (kind == "nokey") {
+        key.clear();
+    } else if (kind == "wrongkey") {
+        key = "wrong";
+    } else if (kind == "text" || kind == "empty") {
+        path = QDir(dir).filePath("foreign.mdb");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == "text")
+            f.write(QByteArray("not a database at all\n").repeated(300));
+    } else if (kind == "plain") {
+        path = QDir(dir).filePath("plain.db");
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "create table t (a); insert into t values (1);", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    } else if (kind == "folder") {
+        path = QDir(dir).filePath("folder.mdb");
+        QVERIFY(QDir(dir).mkdir("folder.mdb"));
+    }
+    const QByteArray before = fileBytes(path);
+    const QStringList filesBefore = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+
+    Connection c;
+    c.params << "DriverID=SQLite"
+             << "Database=" + path << "Password=" + key;
+    QVERIFY_THROWS_EXCEPTION(DbError, c.open());
+    QVERIFY(!c.connected());
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), filesBefore);
+}
+
+void TestDataSet::vanishedDatabaseIsNotRecreatedOnReopen()
+{
+    const QString path = m_env->dbPath();
+    con()->close();
+    QVERIFY(QFile::remove(path));
+    QVERIFY_THROWS_EXCEPTION(DbError, con()->open());
+    QVERIFY(!con()->connected());
+    QVERIFY(!QFile::exists(path));
+}
+
+// ------------------------------------------------------------------ SQL dialect
+
+void TestDataSet::sqliteDialect_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("like ignores ASCII case")
+        << "select htbh from pactinfo where htmc like '%ALPHA%' order by id" << QStringList{"A1", "A2"};
+    QTest::newRow("between on date text")
+        << "select htbh from pactinfo where htqdrq between '2020-01-01' and '2020-12-31' order by id"
+        << QStringList{"A1", "A2", "B2"};
+    QTest::newRow("group by with bare column of the max row")
+        << "select htbh, max(htje) from pactinfo group by substr(htbh,1,1) order by 1"
+        << QStringList{"A2|20", "B1|30"};
+    QTest::newRow("count, sum, case")
+        << "select substr(htbh,1,1) as k, count(*), sum(htje), "
+           "sum(case when htje>=20 then 1 else 0 end) from pactinfo group by k order by k"
+        << QStringList{"A|2|30|1", "B|2|35.5|1"};
+    QTest::newRow("correlated sub-select")
+        << "select htbh, (select count(*) from sfkjl s where s.htbh=p.htbh) from pactinfo p order by id"
+        << QStringList{"A1|2", "A2|0", "B1|1", "B2|0"};
+    QTest::newRow("order by id desc")
+        << "select htbh from pactinfo order by id desc" << QStringList{"B2", "B1", "A2", "A1"};
+    QTest::newRow("integer division")
+        << "select 7/2, -7/2, 7/2.0, count(*)/3 from pactinfo" << QStringList{"3|-3|3.5|1"};
+}
+
+void TestDataSet::sqliteDialect()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+    addContract("A1", "Alpha Road", 10, "2020-01-15");
+    addContract("A2", "alpha lane", 20, "2020-06-30");
+    addContract("B1", "Beta", 30, "2021-01-01");
+    addContract("B2", "中文合同", 5.5, "2020-12-31");
+    con()->exec("insert into sfkjl (htbh, sjje) values ('A1', 1), ('A1', 2), ('B1', 3)");
+    QCOMPARE(rowsOf(sql), rows);
+}
+
+// ------------------------------------------------------------------ transactions
+
+void TestDataSet::transactions_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("commit") << "commit" << true;
+    QTest::newRow("rollback") << "rollback" << false;
+    QTest::newRow("guard committed") << "guard commit" << true;
+    QTest::newRow("guard left by an exception") << "guard throw" << false;
+}
+
+void TestDataSet::transactions()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    addContract("A", "one");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    Query statement(con());
+    statement.addSql("update pactinfo set htmc='changed' where htbh='A'");
+
+    auto work = [&] {
+        QVERIFY(con()->inTransaction());
+        list.append();
+        list.field("htbh").setAsString("B");
+        list.post();
+        statement.execSQL();
+    };
+    QVERIFY(!con()->inTransaction());
+    if (how.startsWith("guard")) {
+        try {
+            Transaction t(*con());
+            work();
+            if (how == "guard throw")
+                throw DbError("failed");
+            t.commit();
+        } catch (const DbError &) {
+        }
+    } else {
+        con()->startTransaction();
+        work();
+        if (how == "commit")
+            con()->commit();
+        else
+            con()->rollback();
+    }
+    QVERIFY(!con()->inTransaction());
+    QCOMPARE(rowsOf("select htbh, htmc from pactinfo order by id"),
+             kept ? QStringList({"A|changed", "B|"}) : QStringList{"A|one"});
+}
+
+// ------------------------------------------------------------------ navigation
+
+void TestDataSet::navigationFlags()
+{
+    for (const char *h : {"A", "B", "C"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+    auto at = [&](int row, bool bof, bool eof) {
+        return q.recNo() == row && q.bof() == bof && q.eof() == eof;
+    };
+    QVERIFY(at(0, true, false));
+    q.next();
+    QVERIFY(at(1, false, false));
+    q.next();
+    QVERIFY(at(2, false, false));
+    q.next();
+    QVERIFY(at(2, false, true));
+    q.prior();
+    QVERIFY(at(1, false, false));
+    q.first();
+    QVERIFY(at(0, true, false));
+    q.prior();
+    QVERIFY(at(0, true, false));
+    q.last();
+    QVERIFY(at(2, false, true));
+    QCOMPARE(q.field("htbh").asString(), "C");
+    q.setRecNo(1);
+    QVERIFY(at(1, false, false));
+
+    // Emptied by deletes: both ends at once, as right after opening an empty result.
+    q.remove();
+    q.remove();
+    q.remove();
+    QVERIFY(q.isEmpty());
+    QVERIFY(at(-1, true, true));
+    openSql(q, "select htbh from pactinfo");
+    QVERIFY(at(-1, true, true));
+    q.next();
+    q.last();
+    QVERIFY(at(-1, true, true));
+}
+
+void TestDataSet::walksVisitEveryRowOnce_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("one") << QStringList{"A"};
+    QTest::newRow("three") << QStringList{"A", "B", "C"};
+}
+
+void TestDataSet::walksVisitEveryRowOnce()
+{
+    QFETCH(QStringList, rows);
+    for (const QString &h : rows)
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+
+    QStringList forward, backward;
+    for (q.first(); !q.eof(); q.next())
+        forward << q.field("htbh").asString();
+    for (q.last(); !q.bof(); q.prior())
+        backward.prepend(q.field("htbh").asString());
+    QCOMPARE(forward, rows);
+    QCOMPARE(backward, rows);
+}
+
+void TestDataSet::bookmarks()
+{
+    for (const char *h : {"A", "B", "C", "D", "E"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+
+    q.setRecNo(2);
+    const DataSet::Bookmark c = q.bookmark();
+    q.first();
+    QVERIFY(q.gotoBookmark(c));
+    QCOMPARE(q.field("htbh").asString(), "C");
+
+    q.setIndexFieldNames("htbh:D");
+    q.first();
+    QVERIFY(q.gotoBookmark(c));
+    QCOMPARE(q.field("htbh").asString(), "C");
+    q.setIndexFieldNames("");
+
+    q.setRecNo(1);
+    const DataSet::Bookmark b = q.bookmark();
+    q.remove();
+    q.first();
+    QVERIFY(!q.gotoBookmark(b));
+    QCOMPARE(q.field("htbh").asString(), "A");
+
+    // Rows re-read after another statement removed one: a mark leads to its own row or
+    // nowhere, never to a neighbour.
+    openSql(q, "select htbh from pactinfo order by id");
+    q.setRecNo(2);
+    const DataSet::Bookmark d = q.bookmark();
+    QCOMPARE(q.field("htbh").asString(), "D");
+    con()->exec("delete from pactinfo where htbh='A'");
+    q.refresh();
+    q.first();
+    if (q.gotoBookmark(d))
+        QCOMPARE(q.field("htbh").asString(), "D");
+    else
+        QCOMPARE(q.field("htbh").asString(), "C");
+}
+
+void TestDataSet::refreshKeepsCurrentAndShowsNewRows_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("load order") << "" << QStringList{"B", "D", "A", "C"};
+    QTest::newRow("sorted") << "htbh" << QStringList{"A", "B", "C", "D"};
+}
+
+void TestDataSet::refreshKeepsCurrentAndShowsNewRows()
+{
+    QFETCH(QString, sort);
+    QFETCH(QStringList, order);
+    for (const char *h : {"B", "D"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by htmc, id");
+    q.setIndexFieldNames(sort);
+    q.last();
+    QCOMPARE(q.field("htbh").asString(), "D");
+
+    addContract("A", "y");
+    addContract("C", "y");
+    q.refresh();
+    QCOMPARE(column(q), order);
+    QCOMPARE(q.field("htbh").asString(), "D");
+    QCOMPARE(q.indexFieldNames(), sort);
+}
+
+void TestDataSet::refreshAfterRowsVanished_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("all gone") << ""
+                              << "" << QStringList{};
+    QTest::newRow("all gone, sorted") << "htbh:D"
+                                      << "" << QStringList{};
+    QTest::newRow("current gone, sorted") << "htbh"
+                                          << "where htbh<>'A'" << QStringList{"A"};
+}
+
+void TestDataSet::refreshAfterRowsVanished()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, left);
+    for (const char *h : {"A", "B", "C", "D"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh from pactinfo order by id");
+    q.setIndexFieldNames(sort);
+    q.last();
+
+    con()->exec("delete from pactinfo " + deleted);
+    q.refresh();
+    QCOMPARE(column(q), left);
+    QCOMPARE(q.recNo(), left.isEmpty() ? -1 : 0);
+    QCOMPARE(q.field("htbh").asString(), left.value(0));
+}
+
+void TestDataSet::disabledControlsSilenceModels()
+{
+    for (const char *h : {"A", "B", "C"})
+        addContract(h, "x");
+    Query q(con());
+    openSql(q, "select htbh, htmc from pactinfo order by id");
+    DataSetModel model(&q);
+    QTableView view;
+    view.setModel(&model);
+    model.follow(&view);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    q.disableControls();
+    q.disableControls();
+    q.last();
+    q.append();
+    q.field("htbh").setAsString("D");
+    q.post();
+    q.first();
+    q.edit();
+    q.field("htmc").setAsString("y");
+    q.post();
+    q.remove();
+    q.setIndexFieldNames("htbh:D");
+    q.refresh();
+    q.enableControls();
+    QVERIFY(q.controlsDisabled());
+    QCOMPARE(reset.count() + inserted.count() + removed.count() + changed.count(), 0);
+    QCOMPARE(view.currentIndex().row(), 0);
+
+    q.setRecNo(1);
+    q.enableControls();
+    QVERIFY(!q.controlsDisabled());
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(inserted.count() + removed.count() + changed.count(), 0);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(view.currentIndex().row(), 1);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), "C");
+}
+
+void TestDataSet::localSort_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("numbers, nulls first") << "htje" << QStringList{"r3", "r1", "r5", "r4", "r2"};
+    QTest::newRow("descending") << "htje:D" << QStringList{"r2", "r4", "r1", "r5", "r3"};
+    QTest::newRow("two keys") << "htmc;htje:D" << QStringList{"r2", "r4", "r5", "r1", "r3"};
+    QTest::newRow("field name in other case") << "HTMC" << QStringList{"r2", "r4", "r5", "r1", "r3"};
+    QTest::newRow("text") << "htbh:D" << QStringList{"r5", "r4", "r3", "r2", "r1"};
+    QTest::newRow("cleared") << "" << QStringList{"r1", "r2", "r3", "r4", "r5"};
+}
+
+void TestDataSet::localSort()
+{
+    QFETCH(QString, names);
+    QFETCH(QStringList, order);
+    addContract("r1", "b", 9);
+    addContract("r2", "a", 100);
+    addContract("r3", "b", QVariant());
+    addContract("r4", "a", 10.5);
+    addContract("r5", "a", 9);
+    Query q(con());
+    openSql(q, "select htbh, htmc, htje from pactinfo order by id");
+    q.setRecNo(3);
+
+    q.setIndexFieldNames(names);
+    QCOMPARE(column(q), order);
+    QCOMPARE(q.field("htbh").asString(), "r4");
+    QCOMPARE(q.recNo(), order.indexOf("r4"));
+
+    q.setIndexFieldNames("");
+    QCOMPARE(column(q), QStringList({"r1", "r2", "r3", "r4", "r5"}));
+    QCOMPARE(q.field("htbh").asString(), "r4");
+}
+
+// ------------------------------------------------------------------ parameters
+
+void TestDataSet::boundAndQuotedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "abc"
+                           << "'abc'";
+    QTest::newRow("inner quote") << "O'Brien"
+                                 << "'O''Brien'";
+    QTest::newRow("quote only") << "'"
+                                << "''''";
+    QTest::newRow("two quotes") << "''"
+                                << "''''''";
+    QTest::newRow("injection") << "x'); delete from pactinfo; --"
+                               << "'x''); delete from pactinfo; --'";
+    QTest::newRow("chinese") << "甲方'乙方"
+                             << "'甲方''乙方'";
+    QTest::newRow("empty") << ""
+                           << "''";
+}
+
+void TestDataSet::boundAndQuotedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    addContract("keep", "x");
+    QCOMPARE(sqlQuoted(text), quoted);
+
+    Query q(con());
+    q.addSql("insert into pactinfo (htbh, htmc) values ('bound', :t)");
+    q.bindValue("t", text);
+    q.execSQL();
+    q.clearSql();
+    q.addSql("insert into pactinfo (htbh, htmc) values ('quoted', " + sqlQuoted(text) + ")");
+    q.execSQL();
+
+    q.clearSql();
+    q.addSql("select htbh from pactinfo where htmc=:t order by id");
+    q.bindValue("t", text);
+    q.open();
+    QCOMPARE(column(q), QStringList({"bound", "quoted"}));
+    QCOMPARE(rowsOf("select htbh from pactinfo where htmc=" + sqlQuoted(text) + " order by id"),
+             QStringList({"bound", "quoted"}));
+    QCOMPARE(scalar("select count(*) from pactinfo"), "3");
+}
+
+QTEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"
