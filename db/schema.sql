@@ -47,6 +47,7 @@ CREATE TABLE pactinfo (
   zdy6 TEXT
 );
 CREATE INDEX pactinfo_htbh ON pactinfo (htbh);
+CREATE INDEX pactinfo_htfl ON pactinfo (htfl);
 
 CREATE TABLE sfkjl (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -56,6 +56,8 @@ void Connection::open()
         throw DbError(message);
     }
     sqlite3_busy_timeout(db, 5000);
+    // Every page is deciphered on its way in: a larger cache spares rereading the file.
+    sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
     m_db = db;
 }
 
