@@ -221,10 +221,8 @@ void TfrmMain::buildRegister()
     DBGridEh1->setDataSet(DM->FDQuery1);
     QList<ColumnBinding> columns;
     for (const QString &field : ListFields)
-        columns << ColumnBinding{field, field, Qt::AlignCenter, {}, false};
+        columns << ColumnBinding(field, field, Qt::AlignCenter);
     DBGridEh1->setColumns(columns);
-    DBGridEh1->setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合同合计："), {}, Qt::AlignLeft | Qt::AlignVCenter});
-    DBGridEh1->setFooter(1, {DataGrid::Footer::Count, {}, {}, Qt::AlignLeft | Qt::AlignVCenter});
     connect(DBGridEh1, &DataGrid::rowDoubleClicked, this, [this] { RunCommand(QStringLiteral("Menu_htgl_modify")); });
 
     PopupMenu1 = new QMenu(this);
@@ -415,8 +413,8 @@ void TfrmMain::LoadGirdView()
     for (const auto &[column, width] : widths)
         DBGridEh1->setColumnWidth(column, width);
     DBGridEh1->clearFooters();
-    DBGridEh1->setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合同合计："), {}, Qt::AlignLeft | Qt::AlignVCenter});
-    DBGridEh1->setFooter(1, {DataGrid::Footer::Count, {}, {}, Qt::AlignLeft | Qt::AlignVCenter});
+    DBGridEh1->setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合同合计：")});
+    DBGridEh1->setFooter(1, {DataGrid::Footer::Count});
     if (sumColumn >= 0)
         DBGridEh1->setFooter(sumColumn, {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter});
     if (!overflow.isEmpty())

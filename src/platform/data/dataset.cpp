@@ -4,6 +4,7 @@
 #include "platform/data/dberror.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
@@ -731,6 +732,19 @@ bool DataSet::applySort(const QString &names)
     return true;
 }
 
+// The bytes text sorts by: code page 936, which orders common Chinese characters by their
+// pinyin, as users of a Chinese register expect; ASCII stays as it is.
+static QByteArray collationKey(QStringEncoder &gbk, const char *utf8, int size)
+{
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    if (ascii)
+        return QByteArray(utf8, size);
+    gbk.resetState();
+    return gbk.encode(QString::fromUtf8(utf8, size));
+}
+
 void DataSet::sortRows()
 {
     const int n = fieldCount();
@@ -744,9 +758,22 @@ void DataSet::sortRows()
         }
         return CellView{tag >> TypeShift, tags + n * 4 + start, int((tag & OffsetMask) - start)};
     };
+    const int rows = recordCount();
+    // Collation keys of the text cells of every sort column, made once per sort.
+    std::vector<std::vector<QByteArray>> text(m_sortKeys.size());
+    QStringEncoder gbk("GBK");
+    for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+        text[k].resize(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            const CellView cell = view(m_rows[r], m_sortKeys[k].first);
+            if (cell.type == TextCell)
+                text[k][r] = collationKey(gbk, cell.bytes, cell.size);
+        }
+    }
     // NULL, then numbers, then text, then blobs, as the database orders them.
     auto rank = [](quint32 type) { return type == NullCell ? 0 : type <= FloatCell ? 1 : type == TextCell ? 2 : 3; };
-    auto compare = [&](const CellView &a, const CellView &b) -> int {
+    auto compare = [&](size_t k, int x, int y) -> int {
+        const CellView a = view(m_rows[x], m_sortKeys[k].first), b = view(m_rows[y], m_sortKeys[k].first);
         const int ra = rank(a.type), rb = rank(b.type);
         if (ra != rb)
             return ra < rb ? -1 : 1;
@@ -755,22 +782,31 @@ void DataSet::sortRows()
         if (ra == 1) {
             if (a.type == IntCell && b.type == IntCell)
                 return a.integer() < b.integer() ? -1 : a.integer() > b.integer();
-            const double x = a.type == IntCell ? double(a.integer()) : a.real();
-            const double y = b.type == IntCell ? double(b.integer()) : b.real();
-            return x < y ? -1 : x > y;
+            const double p = a.type == IntCell ? double(a.integer()) : a.real();
+            const double q = b.type == IntCell ? double(b.integer()) : b.real();
+            return p < q ? -1 : p > q;
         }
+        if (ra == 2)
+            return text[k][x].compare(text[k][y]);
         const int c = std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size)));
         return c != 0 ? c : (a.size < b.size ? -1 : a.size > b.size);
     };
-    const auto &keys = m_sortKeys;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &x, const Row &y) {
-        for (const auto &[column, desc] : keys) {
-            const int c = compare(view(x, column), view(y, column));
+    std::vector<int> order;
+    for (int r = 0; r < rows; ++r)
+        order.push_back(r);
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        for (size_t k = 0; k < m_sortKeys.size(); ++k) {
+            const int c = compare(k, x, y);
             if (c != 0)
-                return desc ? c > 0 : c < 0;
+                return m_sortKeys[k].second ? c > 0 : c < 0;
         }
-        return x.serial < y.serial;
+        return m_rows[x].serial < m_rows[y].serial;
     });
+    std::vector<Row> sorted;
+    sorted.reserve(size_t(rows));
+    for (int r : order)
+        sorted.push_back(std::move(m_rows[r]));
+    m_rows = std::move(sorted);
 }
 
 // ---------------------------------------------------------------- Query, Table

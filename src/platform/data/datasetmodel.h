@@ -10,11 +10,17 @@ class QAbstractItemView;
 
 // How a view column shows a dataset field.
 struct ColumnBinding {
+    ColumnBinding(QString field = {}, QString title = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                  QString displayFormat = {}, bool checkBox = false)
+        : field(std::move(field)), title(std::move(title)), alignment(alignment),
+          displayFormat(std::move(displayFormat)), checkBox(checkBox)
+    {
+    }
     QString field;
     QString title;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment alignment;
     QString displayFormat; // "###0.00" shows the value as an amount with two decimals
-    bool checkBox = false; // yes/no values as a check box
+    bool checkBox;         // yes/no values as a check box
 };
 
 class DataSetModel : public QAbstractTableModel {

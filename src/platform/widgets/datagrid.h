@@ -17,10 +17,15 @@ class DataGrid : public QWidget {
 public:
     struct Footer {
         enum Kind { None, Text, Count, Sum };
-        Kind kind = None;
+        Footer(Kind kind = None, QString text = {}, QString suffix = {},
+               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+            : kind(kind), text(std::move(text)), suffix(std::move(suffix)), alignment(alignment)
+        {
+        }
+        Kind kind;
         QString text;   // fixed text, or the text before a count or sum
         QString suffix; // text after a count or sum
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        Qt::Alignment alignment;
     };
 
     explicit DataGrid(QWidget *parent = nullptr);
