@@ -4,6 +4,7 @@
 //
 // Usage: bench_dataset_open [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "benchdata.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -11,17 +12,13 @@
 #include "platform/data/dberror.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <random>
-#include <sqlcipher/sqlite3.h>
 #include <vector>
 
 namespace
@@ -36,196 +33,6 @@ const QStringList kGridSql = {
     QStringLiteral("htzynr,htycqk,dzhtlj,swhtwz,htsfgd,ywy,htlrrq,lrr,xgr,htxgrq,bz,"),
     QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id"),
 };
-
-// Common characters, so text has the byte length real Chinese text has in UTF-8.
-const QString kHanzi = QStringLiteral("的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会"
-                                      "可主发年动同工也能下过子说产种面而方后"
-                                      "多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量"
-                                      "都两体制机当使点从业本去把性好应开它合"
-                                      "还因由其些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你"
-                                      "明看原又么利比或但质气第向道命此变条只"
-                                      "没结解问意建月公无系军很情者最立代想已通并提直题党程展五果料象员革位入"
-                                      "常文总次品式活设及管特件长求老头基资边"
-                                      "流路级少图山统接知较将组见计别她手角期根论运农指几九区强放决西被干做必"
-                                      "战先回则任取据处队南给色光门即保治北造"
-                                      "百规热领七海口东导器压志世金增争济阶油思术极交受联什认六共权收证改清己"
-                                      "美再采转更单风切打白教速花带安场身车例"
-                                      "真务具万每目至达走积示议声报斗完类八离华名确才科张信马节话米整空元况今"
-                                      "集温传土许步群广石记需段研界拉林律叫且"
-                                      "究观越织装影算低持音众书布复容儿须际商非验连断深难近矿千周委素技备半办"
-                                      "青省列习响约支般史感劳便团往酸历市克何");
-
-const QStringList kSurnames =
-    QString::fromUtf8("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘")
-        .split(QString(), Qt::SkipEmptyParts);
-const QStringList kCities = {QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州"),
-                             QStringLiteral("深圳"), QStringLiteral("杭州"), QStringLiteral("南京"),
-                             QStringLiteral("成都"), QStringLiteral("武汉"), QStringLiteral("西安"),
-                             QStringLiteral("天津"), QStringLiteral("苏州"), QStringLiteral("重庆")};
-const QStringList kCompanySuffixes = {QStringLiteral("有限公司"), QStringLiteral("科技有限公司"),
-                                      QStringLiteral("股份有限公司"), QStringLiteral("贸易有限公司"),
-                                      QStringLiteral("建设集团有限公司")};
-const QStringList kContractSuffixes = {QStringLiteral("采购合同"),     QStringLiteral("销售合同"),
-                                       QStringLiteral("技术服务合同"), QStringLiteral("租赁合同"),
-                                       QStringLiteral("施工合同"),     QStringLiteral("委托合同")};
-const QStringList kCategories = {QStringLiteral("采购合同"), QStringLiteral("销售合同"),
-                                 QStringLiteral("服务合同"), QStringLiteral("租赁合同"),
-                                 QStringLiteral("工程合同"), QStringLiteral("技术合同")};
-const QStringList kMoneyTypes = {QStringLiteral("人民币"), QStringLiteral("人民币"), QStringLiteral("人民币"),
-                                 QStringLiteral("美元"), QStringLiteral("欧元")};
-const QStringList kSettlements = {QStringLiteral("银行转账"), QStringLiteral("现金"),
-                                  QStringLiteral("承兑汇票"), QStringLiteral("支票")};
-const QStringList kStates = {QStringLiteral("执行中"), QStringLiteral("已完成"), QStringLiteral("已终止"),
-                             QStringLiteral("未执行")};
-const QStringList kForms = {QStringLiteral("书面合同"), QStringLiteral("电子合同"),
-                            QStringLiteral("口头合同")};
-const QStringList kExecModes = {QStringLiteral("一次性履行"), QStringLiteral("分期履行"),
-                                QStringLiteral("长期履行")};
-const QStringList kDepartments = {QStringLiteral("财务部"), QStringLiteral("销售部"),
-                                  QStringLiteral("采购部"), QStringLiteral("工程部"),
-                                  QStringLiteral("行政部"), QStringLiteral("技术部")};
-
-class Generator
-{
-public:
-    explicit Generator(unsigned seed) : m_rng(seed) {}
-
-    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
-    bool chance(int percent) { return between(1, 100) <= percent; }
-    const QString &pick(const QStringList &list) { return list.at(between(0, int(list.size()) - 1)); }
-
-    QString hanzi(int count)
-    {
-        QString s;
-        s.reserve(count);
-        for (int i = 0; i < count; ++i)
-            s += kHanzi.at(between(0, int(kHanzi.size()) - 1));
-        return s;
-    }
-    QString person() { return pick(kSurnames) + hanzi(between(1, 2)); }
-    QString company()
-    {
-        const QString &suffix = pick(kCompanySuffixes);
-        const int core = std::max(1, between(10, 16) - 2 - int(suffix.size()));
-        return pick(kCities) + hanzi(core) + suffix;
-    }
-    QString contractName()
-    {
-        const QString &suffix = pick(kContractSuffixes);
-        return hanzi(between(10, 20) - int(suffix.size())) + suffix;
-    }
-    QDate date() { return QDate(2015, 1, 1).addDays(between(0, 3650)); }
-    static QString text(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-private:
-    std::mt19937 m_rng;
-};
-
-void fill(Connection &db)
-{
-    Generator g(20240312);
-    Statement st(db,
-                 QStringLiteral(
-                     "insert into pactinfo (htbh,htmc,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt,ssxm,htxs,"
-                     "htzxfs,zrbm,zrr,htbd,start_date,end_date,htjf,htjf_fzr,htyf,htyf_fzr,htzynr,htycqk,"
-                     "dzhtlj,swhtwz,htsfgd,ywy,htlrrq,lrr,xgr,htxgrq,bz,zdy1,zdy2,zdy3,zdy4,zdy5,zdy6) "
-                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    const QString company = QStringLiteral("本公司");
-    db.startTransaction();
-    for (int i = 0; i < kContracts; ++i) {
-        const QDate signedOn = g.date();
-        const QDate start = signedOn.addDays(g.between(0, 30));
-        const QDate end = start.addDays(g.between(30, 1095));
-        const bool receipt = g.chance(50);
-        const QString edited =
-            g.chance(30) ? Generator::text(signedOn.addDays(g.between(1, 200))) : QString();
-        const QString htbh = QStringLiteral("HT-%1-%2")
-                                 .arg(signedOn.toString(QStringLiteral("yyyyMMdd")))
-                                 .arg(i % 10000 + 1, 4, 10, QLatin1Char('0'));
-        const QVariantList values = {
-            htbh,
-            g.contractName(),
-            g.pick(kCategories),
-            receipt ? QStringLiteral("收款") : QStringLiteral("付款"),
-            g.between(1000, 99999999) / 100.0,
-            g.pick(kMoneyTypes),
-            g.pick(kSettlements),
-            Generator::text(signedOn),
-            g.pick(kStates),
-            g.hanzi(g.between(6, 12)) + QStringLiteral("项目"),
-            g.pick(kForms),
-            g.pick(kExecModes),
-            g.pick(kDepartments),
-            g.person(),
-            g.hanzi(g.between(4, 12)),
-            Generator::text(start),
-            Generator::text(end),
-            receipt ? company : g.company(),
-            g.person(),
-            receipt ? g.company() : company,
-            g.person(),
-            g.hanzi(g.between(50, 150)),
-            g.chance(10) ? g.hanzi(g.between(10, 60)) : QString(""),
-            g.chance(40) ? QStringLiteral("D:/合同扫描件/%1.pdf").arg(htbh) : QString(""),
-            g.chance(60)
-                ? QStringLiteral("档案柜%1-%2").arg(QChar('A' + g.between(0, 5))).arg(g.between(1, 30))
-                : QString(""),
-            qint64(g.chance(30) ? 1 : 0),
-            g.person(),
-            Generator::text(signedOn),
-            g.person(),
-            edited.isEmpty() ? QString("") : g.person(),
-            edited.isEmpty() ? QString("") : edited,
-            g.chance(15) ? g.hanzi(g.between(5, 40)) : QString(""),
-            g.chance(5) ? g.hanzi(g.between(2, 10)) : QString(""),
-            g.chance(5) ? g.hanzi(g.between(2, 10)) : QString(""),
-            g.chance(3) ? g.hanzi(g.between(2, 10)) : QString(""),
-            QString(""),
-            QString(""),
-            QString(""),
-        };
-        st.bindAll(values);
-        st.step();
-        sqlite3_reset(st.handle());
-    }
-    db.commit();
-}
-
-// Every column of every row, read as its type says; the sum keeps the reads alive.
-qint64 stepRaw(Connection &db, int &rows)
-{
-    const QByteArray sql = kGridSql.join(QLatin1Char('\n')).toUtf8();
-    sqlite3_stmt *h = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql.constData(), int(sql.size()), &h, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
-    const int columns = sqlite3_column_count(h);
-    qint64 sum = 0;
-    rows = 0;
-    while (sqlite3_step(h) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER:
-                sum += sqlite3_column_int64(h, c);
-                break;
-            case SQLITE_FLOAT:
-                sum += qint64(sqlite3_column_double(h, c));
-                break;
-            case SQLITE_TEXT:
-                sum += sqlite3_column_text(h, c)[0] + sqlite3_column_bytes(h, c);
-                break;
-            case SQLITE_BLOB:
-                sqlite3_column_blob(h, c);
-                sum += sqlite3_column_bytes(h, c);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    sqlite3_finalize(h);
-    return sum;
-}
 
 struct DataSetRun {
     double ms = 0;
@@ -244,13 +51,6 @@ DataSetRun openDataSet(Connection &db)
     const int rows = model.rowCount();
     const double ms = timer.nsecsElapsed() / 1e6;
     return {ms, rows, query.memoryUsed()};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -276,28 +76,30 @@ int main(int argc, char **argv)
 
         QElapsedTimer fillTimer;
         fillTimer.start();
-        fill(db);
+        bench::fillContracts(db, kContracts);
         std::printf("filled %d contracts in %.0f ms (%.1f MB file)\n", kContracts,
                     fillTimer.nsecsElapsed() / 1e6, QFileInfo(path).size() / 1048576.0);
 
-        int rawRows = 0;
-        qint64 sink = stepRaw(db, rawRows); // warm-up
-        DataSetRun last = openDataSet(db);  // warm-up
+        const QString rawSql = kGridSql.join(QLatin1Char('\n'));
+        bench::RawRun rawRun = bench::stepRaw(db.handle(), rawSql); // warm-up
+        qint64 sink = rawRun.checksum;
+        DataSetRun last = openDataSet(db); // warm-up
         std::vector<double> raw, ds;
         for (int i = 0; i < kRuns; ++i) {
             QElapsedTimer timer;
             timer.start();
-            sink += stepRaw(db, rawRows);
+            rawRun = bench::stepRaw(db.handle(), rawSql);
             raw.push_back(timer.nsecsElapsed() / 1e6);
+            sink += rawRun.checksum;
             last = openDataSet(db);
             ds.push_back(last.ms);
         }
-        if (rawRows != last.rows || last.rows != kContracts) {
-            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows, last.rows);
+        if (rawRun.rows != last.rows || last.rows != kContracts) {
+            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRun.rows, last.rows);
             return 1;
         }
 
-        const double rawMs = median(raw), dsMs = median(ds);
+        const double rawMs = bench::median(raw), dsMs = bench::median(ds);
         std::printf("rows: %d (checksum %lld)\n", last.rows, static_cast<long long>(sink));
         std::printf("raw ms: %.1f\n", rawMs);
         std::printf("dataset ms: %.1f\n", dsMs);

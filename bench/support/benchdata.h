@@ -1,0 +1,55 @@
+#pragma once
+// Contracts made up from a fixed seed, and timing helpers shared by the benchmarks.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+class Connection;
+struct sqlite3;
+
+namespace bench
+{
+
+class Generator
+{
+public:
+    explicit Generator(unsigned seed) : m_rng(seed) {}
+
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+    const QString &pick(const QStringList &list) { return list.at(between(0, int(list.size()) - 1)); }
+
+    QString hanzi(int count);
+    QString person();
+    QString company();
+    QString contractName();
+    QDate date() { return QDate(2015, 1, 1).addDays(between(0, 3650)); }
+    static QString text(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+private:
+    std::mt19937 m_rng;
+};
+
+// Draws from the filler's generator, so a different one changes every later value too.
+using CategoryFn = std::function<QString(Generator &)>;
+
+// count contracts into pactinfo in one transaction; without category, one of a flat list.
+void fillContracts(Connection &db, int count, const CategoryFn &category = {});
+
+struct RawRun {
+    qint64 checksum = 0;
+    int rows = 0;
+};
+
+// Prepares sql, binds bound to its one parameter unless null, and reads every column of
+// every row as its type says; the checksum keeps the reads from being optimised away.
+RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound = {});
+
+double median(std::vector<double> v);
+
+} // namespace bench
