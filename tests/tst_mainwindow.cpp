@@ -159,6 +159,9 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
     QCOMPARE(f.env.script.lastBox().text, Refusal);
     // Granted again: the command runs and nothing refuses it.
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
+    // These open the contract form modally; close it as soon as it shows.
+    if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view"}.contains(command))
+        whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);
     for (int i = 2; i < f.env.script.boxes.size(); ++i)
         QVERIFY(f.env.script.boxes[i].text != Refusal);

@@ -62,11 +62,11 @@ const CommandSpec Commands[] = {
     {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", nullptr},
     {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", nullptr},
     {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", nullptr},
-    {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", nullptr},
-    {"Menu_htgl_copy", "复制新增(&C)", "htgl_copyaddht", nullptr},
+    {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", &TfrmMain::Menu_htgl_addClick},
+    {"Menu_htgl_copy", "复制新增(&C)", "htgl_copyaddht", &TfrmMain::Menu_htgl_copyClick},
     {"Menu_htgl_modify", "修改合同(&M)", "htgl_editht", &TfrmMain::Menu_htgl_modifyClick},
     {"Menu_htgl_delete", "删除合同(&D)", "htgl_deleteht", &TfrmMain::Menu_htgl_deleteClick},
-    {"Menu_htgl_view", "查看合同(&V)", "htgl_viewht", nullptr},
+    {"Menu_htgl_view", "查看合同(&V)", "htgl_viewht", &TfrmMain::Menu_htgl_viewClick},
     {"Menu_htgl_edithtfl", "批量修改合同分类(&F)", "htgl_batchedithtfl", &TfrmMain::Menu_htgl_edithtflClick},
     {"Menu_htgl_editzrbm", "批量修改责任部门(&B)", "htgl_batcheditzrbm", &TfrmMain::Menu_htgl_editzrbmClick},
     {"Menu_Print_CurrentHtinfo", "当前合同详单(&C)", "htprint_dqht", nullptr},
@@ -79,7 +79,7 @@ const CommandSpec Commands[] = {
     {"Menu_Print_HtInfo_One", "合同样式一(&O)", "htprint_htys1", nullptr},
     {"Menu_Print_HtInfo_Two", "合同样式二(&T)", "htprint_htys2", nullptr},
     {"Menu_Print_ModifyPrintPage", "打印报表设计(&M)", "htprint_report_set", nullptr},
-    {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", nullptr},
+    {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
     {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
     {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", nullptr},
     {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
@@ -307,6 +307,7 @@ void TfrmMain::FormShow()
         const QList<int> sizes = Splitter1->sizes();
         Splitter1->setSizes({treeWidth, std::max(sizes.value(0) + sizes.value(1) - treeWidth, 1)});
         loadContracts(QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id"));
+        PageControl1->setCurrentIndex(0);
         showPanel(Pel_Edt);
         setWindowTitle(settings->field(QStringLiteral("softname")).asString() + QStringLiteral("    [") +
                        settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));

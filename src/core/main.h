@@ -38,6 +38,7 @@ public:
     QSplitter *Splitter1;
     DataGrid *DBGridEh1;
     QTabWidget *PageControl1;
+    DataGrid *RecordGrids[5]; // DBGridEh_Sfkjl, _Zxqk, _Htbg, _Htwy, _Htsp
     QMenu *PopupMenu1;
     QLabel *StatusPanels[6];
     QTimer *Timer1;
@@ -73,10 +74,22 @@ public:
     bool Edttj_valueExit();
     void EdtsearchExit();
     void pop_RefreshClick();
+    void Menu_htgl_addClick();
+    void Menu_htgl_copyClick();
     void Menu_htgl_modifyClick();
+    void Menu_htgl_viewClick();
     void Menu_htgl_deleteClick();
     void Menu_htgl_edithtflClick();
     void Menu_htgl_editzrbmClick();
+
+    // The record tabs of the current contract, by tab index.
+    void DataSource1DataChange();
+    void PageControl1Change();
+    void RecordTabAdd(int tab);
+    void RecordTabEdit(int tab);
+    void RecordTabDelete(int tab);
+    void RecordTabExport(int tab);
+    void Menu_Print_HtInfoExportClick();
 
     // Runs a command of the command table by its menu item's name, right check first.
     void RunCommand(const QString &name);
@@ -101,6 +114,7 @@ private:
     void buildToolBar();
     void buildSearchBar();
     void buildRegister();
+    void buildRecordTabs();
     void buildStatusBar();
     void showPanel(QWidget *panel);
     void loadContracts(const QString &lastLine, const QString &condition = {}, const QVariantMap &params = {});

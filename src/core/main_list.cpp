@@ -1,6 +1,7 @@
 // The contract register of the main window: category tree, grid columns, search bar,
 // refresh and the contract commands.
 
+#include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "core/main.h"
 #include "core/substrcount.h"
@@ -10,6 +11,7 @@
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/keys.h"
 #include "refdata/getpy.h"
 
 #include <QAction>
@@ -102,23 +104,6 @@ QString mapped(const QList<QPair<QString, QString>> &map, const QString &field)
         if (caption == field)
             return column;
     return {};
-}
-
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Leaving a box for a message box or a pop-up is no real exit.
-bool isExit(QEvent *event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 QWidget *panelOf(QWidget *parent, const QString &name, const QList<QWidget *> &children)
@@ -254,8 +239,7 @@ void TfrmMain::buildRegister()
     }
     DBGridEh1->setPopupMenu(PopupMenu1);
 
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    buildRecordTabs();
 
     auto *right = new QSplitter(Qt::Vertical);
     right->addWidget(DBGridEh1);
@@ -563,10 +547,42 @@ void TfrmMain::pop_RefreshClick()
     loadContracts(AllContracts);
 }
 
+void TfrmMain::Menu_htgl_addClick()
+{
+    HtglAddMode = true;
+    HtglCopyMode = false;
+    Tfrmhtgl_add form;
+    form.exec();
+}
+
+void TfrmMain::Menu_htgl_copyClick()
+{
+    HtglAddMode = true;
+    HtglCopyMode = true;
+    Tfrmhtgl_add form;
+    if (DM->FDQuery1->active() && !DM->FDQuery1->isEmpty())
+        form.FillFromCurrentContract();
+    form.exec();
+}
+
 void TfrmMain::Menu_htgl_modifyClick()
 {
-    if (!DM->FDQuery1->active() || DM->FDQuery1->isEmpty())
+    if (!DM->FDQuery1->active() || DM->FDQuery1->isEmpty()) {
         ui::messageBox(QStringLiteral("没有要修改的合同数据！"), QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    HtglAddMode = false;
+    HtglViewMode = false;
+    Tfrmhtgl_add form;
+    form.exec();
+}
+
+void TfrmMain::Menu_htgl_viewClick()
+{
+    HtglAddMode = false;
+    HtglViewMode = true;
+    Tfrmhtgl_add form;
+    form.exec();
 }
 
 void TfrmMain::Menu_htgl_deleteClick()
@@ -604,16 +620,16 @@ void TfrmMain::Menu_htgl_editzrbmClick()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edtsearch) {
-        if (isEnter(event)) {
+        if (isEnterPress(event)) {
             ui::guarded([this] { BtnSearchClick(); });
             return true;
         }
-        if (isExit(event))
+        if (isUserExit(event))
             ui::guarded([this] { EdtsearchExit(); });
         if (event->type() == QEvent::MouseButtonRelease)
             Edtsearch->selectAll();
     } else if (watched == Edttj_value) {
-        if (isEnter(event)) {
+        if (isEnterPress(event)) {
             ui::guarded([this] { BtnSearchClick(); });
             return true;
         }
@@ -625,12 +641,12 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             if (!allowed)
                 return true;
         }
-        if (isExit(event))
+        if (isUserExit(event))
             ui::guarded([this] { Edttj_valueExit(); });
-    } else if (watched == DT_Date1 && isEnter(event)) {
+    } else if (watched == DT_Date1 && isEnterPress(event)) {
         DT_Date2->setFocus();
         return true;
-    } else if (watched == DT_Date2 && isEnter(event)) {
+    } else if (watched == DT_Date2 && isEnterPress(event)) {
         ui::guarded([this] { BtnSearchClick(); });
         return true;
     }

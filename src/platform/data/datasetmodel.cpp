@@ -108,12 +108,24 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DataSetModel::columnField(int column) const
+{
+    if (m_columns.isEmpty())
+        return column < m_ds->fieldCount() ? m_ds->fieldName(column) : QString();
+    return m_columns.value(column).field;
+}
+
+QString DataSetModel::columnTitle(int column) const
+{
+    return m_columns.isEmpty() ? columnField(column) : m_columns.value(column).title;
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const QString field = m_columns.isEmpty() ? m_ds->fieldName(section) : m_columns[section].field;
-    QString title = m_columns.isEmpty() ? field : m_columns[section].title;
+    const QString field = columnField(section);
+    QString title = columnTitle(section);
     // Sort markers for the fields of the local sort, numbered when there are several.
     const QStringList keys = m_ds->indexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = 0; i < keys.size(); ++i) {

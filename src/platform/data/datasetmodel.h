@@ -43,6 +43,9 @@ public:
     QList<ColumnBinding> columns() const { return m_columns; }
     // The dataset field shown in a column, -1 when the dataset lacks it.
     int fieldOfColumn(int column) const;
+    // A column's title without sort markers, and the field it shows.
+    QString columnTitle(int column) const;
+    QString columnField(int column) const;
     // The text a cell shows.
     QString displayText(int row, int column) const;
 

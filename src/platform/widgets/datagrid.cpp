@@ -205,8 +205,7 @@ void DataGrid::titleClicked(int column)
 {
     if (!m_model || !m_model->dataSet()->active())
         return;
-    const QString field = m_model->columns().isEmpty() ? m_model->dataSet()->fieldName(column)
-                                                       : m_model->columns().value(column).field;
+    const QString field = m_model->columnField(column);
     if (m_model->fieldOfColumn(column) < 0)
         return;
     DataSet *ds = m_model->dataSet();

@@ -1,0 +1,108 @@
+#include "core/gridexport.h"
+
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/workbook/workbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The grid column that shows a field, -1 when none is visible.
+int gridColumnOf(const DataGrid *grid, const QString &field)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && grid->model()->columnField(c).compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString storedCaption(const QString &field)
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select f_name from fieldshow where table_name='pactinfo'"));
+    q->addSql(QStringLiteral(" and field_name=:field"));
+    q->bindValue(QStringLiteral("field"), field.trimmed());
+    q->open();
+    return q->isEmpty() ? QString() : q->field(QStringLiteral("f_name")).asString();
+}
+
+void writeCell(wb::XlsxWriter &sheet, int row, int column, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        sheet.setEmpty(row, column);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        sheet.setNumber(row, column, value.toDouble());
+        break;
+    default:
+        sheet.setText(row, column, value.toString());
+    }
+}
+
+} // namespace
+
+void ExportGridToWorkbook(const GridExport &job)
+{
+    DataSet *ds = job.dataSet;
+    if (!ds->active() || ds->isEmpty()) {
+        ui::messageBox(job.emptyMessage, QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    if (!job.question.isEmpty() && ui::messageBox(job.question, QStringLiteral("提示"), ui::Icon::Question,
+                                                  ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+
+    // The fields of the visible columns, written in the order the dataset holds them.
+    QList<int> fields;
+    for (int f = 0; f < ds->fieldCount(); ++f)
+        if (gridColumnOf(job.grid, ds->fieldName(f)) >= 0)
+            fields << f;
+    if (fields.isEmpty()) {
+        ui::messageBox(QStringLiteral("表格内没有要导出的字段！"), QStringLiteral("提醒"), ui::Icon::Warning);
+        return;
+    }
+
+    const QString folder = QDir(ui::applicationDir()).filePath(QStringLiteral("Excel"));
+    QString path = ui::getSaveFileName(QStringLiteral("导出Excel文件"),
+                                       QDir(folder).filePath(job.defaultFileName + QStringLiteral(".xlsx")),
+                                       QStringLiteral("Excel files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+
+    {
+        ui::HourGlass hourGlass;
+        wb::XlsxWriter sheet;
+        for (int c = 0; c < fields.size(); ++c)
+            sheet.setText(0, c, ds->fieldName(fields[c]));
+        for (int row = 0; row < ds->recordCount(); ++row)
+            for (int c = 0; c < fields.size(); ++c)
+                writeCell(sheet, row + 1, c, ds->cell(row, fields[c]));
+        sheet.setThinBorders(0, 0, ds->recordCount(), int(fields.size()) - 1);
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString field = ds->fieldName(fields[c]);
+            const int gridColumn = gridColumnOf(job.grid, field);
+            const QString caption = job.headers == ExportHeaders::ContractCaptions ? storedCaption(field)
+                                                                                   : job.grid->model()->columnTitle(gridColumn);
+            if (caption.isEmpty())
+                continue;
+            sheet.setText(0, c, caption);
+            sheet.setBold(0, c);
+            sheet.setColumnWidthPixels(c, job.grid->columnWidth(gridColumn) + job.extraWidth);
+        }
+        sheet.save(path);
+    }
+
+    if (ui::messageBox(QStringLiteral("数据导出成功！现在要打开查看吗？"), QStringLiteral("提示"), ui::Icon::Question,
+                       ui::Buttons::YesNo) == ui::Answer::Yes)
+        ui::shellOpen(path);
+}

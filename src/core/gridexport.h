@@ -1,0 +1,27 @@
+#pragma once
+// The one routine by which every grid of the program is written to an .xlsx workbook.
+
+#include <QString>
+
+class DataGrid;
+class DataSet;
+
+enum class ExportHeaders {
+    GridTitles,       // the titles of the grid's columns
+    ContractCaptions, // the captions stored for the contract grid's fields
+};
+
+struct GridExport {
+    DataGrid *grid = nullptr;
+    DataSet *dataSet = nullptr;
+    QString emptyMessage;
+    QString question; // asked first when not empty
+    QString defaultFileName;
+    int extraWidth = 20; // pixels added to each grid column's width
+    ExportHeaders headers = ExportHeaders::GridTitles;
+};
+
+// Writes the visible columns of the grid, every row of its dataset in the dataset's current
+// order, to a workbook the user names; reports in message boxes; throws what goes wrong
+// while writing, after putting the dataset back as it was.
+void ExportGridToWorkbook(const GridExport &job);

@@ -1,0 +1,89 @@
+#pragma once
+// One-sheet workbooks: an .xlsx writer that keeps its cells until it saves, and a reader of
+// the first sheet of .xls and .xlsx files that gives each cell as the text a spreadsheet
+// program shows.
+
+#include <QDate>
+#include <QString>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace wb {
+
+// A workbook that cannot be written or read; the text is what the user sees.
+class WorkbookError : public std::runtime_error {
+public:
+    explicit WorkbookError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A number as a spreadsheet shows it in the General format, to 15 significant digits but
+// without cutting them to the column: 12, 12.5, 1234567.89; an exponent only for magnitudes
+// below 1e-6 or from 1e16 on.
+QString numberText(double value);
+
+// Writes one sheet. Rows and columns count from 0.
+class XlsxWriter {
+public:
+    XlsxWriter();
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter &) = delete;
+    XlsxWriter &operator=(const XlsxWriter &) = delete;
+
+    // Afterwards the workbook holds one empty sheet.
+    void clear();
+
+    void setText(int row, int column, const QString &text);
+    void setNumber(int row, int column, double value);
+    void setBoolean(int row, int column, bool value);
+    void setDate(int row, int column, const QDate &date); // shown as yyyy-mm-dd
+    void setEmpty(int row, int column);
+
+    // A cell as text: what was written, numbers in their shortest form, TRUE/FALSE.
+    QString text(int row, int column) const;
+    int lastRow() const;    // -1 when the sheet is empty
+    int lastColumn() const; // -1 when the sheet is empty
+
+    void setBold(int row, int column);
+    void setColumnWidthPixels(int column, int pixels);
+    // Thin lines on the outline and on every inside line of the rectangle.
+    void setThinBorders(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void setCentered(int firstRow, int firstColumn, int lastRow, int lastColumn);
+
+    // Writes the .xlsx file, replacing one of the same name; throws WorkbookError.
+    void save(const QString &path) const;
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+// The used part of the first sheet of a workbook.
+class Sheet {
+public:
+    // Loads an .xls or .xlsx file (told apart by content, not name); throws WorkbookError.
+    static Sheet read(const QString &path);
+
+    int firstRow() const { return m_firstRow; }
+    int lastRow() const { return m_lastRow; }   // 0 for a sheet with only a first row
+    int firstColumn() const { return m_firstColumn; }
+    int lastColumn() const { return m_lastColumn; }
+    bool isEmpty() const { return m_cells.empty(); }
+    // The text the cell shows in a spreadsheet program; empty for an empty cell.
+    QString text(int row, int column) const;
+
+    void setCell(int row, int column, const QString &text); // used while reading
+
+private:
+    std::map<std::pair<int, int>, QString> m_cells;
+    int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;
+};
+
+} // namespace wb

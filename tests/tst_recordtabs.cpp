@@ -1,0 +1,238 @@
+// The record tabs of the current contract and the grid export to workbooks.
+
+#include "testenv.h"
+
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/workbook/workbook.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+struct TabsFixture {
+    TestEnv env;
+    TfrmMain *main = nullptr;
+
+    TabsFixture()
+    {
+        env.openDataModule();
+        env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje, htsfgd) values "
+                                "('HT-1', '一号合同', 100, 1), ('HT-2', '二号合同', 250.5, 0)"));
+        env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'SF-1', 10, 9.5), "
+                                "('HT-1', 'SF-2', 20, 20), ('HT-2', 'SF-3', 1, 1)"));
+        env.exec(QStringLiteral("insert into htzxqk (htbh, rq, htzxqksm) values ('HT-2', '2024-01-02', '开始执行')"));
+        frmMain = main = new TfrmMain;
+        main->resize(1200, 800);
+        signInWhenAsked(QStringLiteral("946"));
+        main->FormShow();
+    }
+    ~TabsFixture()
+    {
+        delete main;
+        frmMain = nullptr;
+    }
+    void click(const QString &name)
+    {
+        auto *button = main->findChild<QPushButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+    QString exportPath(const QString &name) { return QDir(env.dir()).filePath(name); }
+};
+
+} // namespace
+
+class TestRecordTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void visibleTabFollowsCurrentContract();
+    void emptyListClosesTabsAndRefusesAdd();
+    void tabCommandsCheckTheirRights_data();
+    void tabCommandsCheckTheirRights();
+    void deletePaymentAsksWithItsNumber();
+    void exportOnlyFromActiveTab();
+    void exportWritesVisibleColumnsInSortedOrder();
+    void exportCancelledOrEmpty();
+    void contractExportUsesStoredCaptionsInSelectOrder();
+    void exportFailureKeepsGridOnItsRow();
+};
+
+void TestRecordTabs::visibleTabFollowsCurrentContract()
+{
+    TabsFixture f;
+    Query *payments = DM->Fdqy_sfkjl;
+    QCOMPARE(f.main->PageControl1->currentIndex(), 0);
+    QVERIFY(payments->active());
+    QCOMPARE(payments->recordCount(), 2);
+    QCOMPARE(f.main->RecordGrids[0]->footerText(3), QStringLiteral("30.00"));
+    QCOMPARE(f.main->RecordGrids[0]->footerText(0), QStringLiteral("合计："));
+    QVERIFY(!DM->Fdqy_zxqk->active()); // hidden tabs are left alone
+    DM->FDQuery1->next();
+    QCOMPARE(payments->recordCount(), 1);
+    QVERIFY(!DM->Fdqy_zxqk->active());
+    f.main->PageControl1->setCurrentIndex(1);
+    QCOMPARE(DM->Fdqy_zxqk->recordCount(), 1);
+    QCOMPARE(DM->Fdqy_zxqk->field(QStringLiteral("htzxqksm")).asString(), QStringLiteral("开始执行"));
+    DM->FDQuery1->first();
+    QCOMPARE(DM->Fdqy_zxqk->recordCount(), 0);
+    QCOMPARE(payments->recordCount(), 1); // keeps what it held while hidden
+}
+
+void TestRecordTabs::emptyListClosesTabsAndRefusesAdd()
+{
+    TabsFixture f;
+    f.env.exec(QStringLiteral("delete from pactinfo"));
+    f.main->pop_RefreshClick();
+    QVERIFY(!DM->Fdqy_sfkjl->active());
+    const QStringList refusals = {"表格内没有要添加收付款记录的合同！", "表格内没有要添加执行情况的合同！",
+                                  "表格内没有要准备变更的合同！", "表格内没有要准备违约登记的合同！",
+                                  "表格内没有要准备索赔登记的合同！"};
+    const QStringList names = {"sfkjl", "zxqk", "htbg", "htwy", "htsp"};
+    for (int tab = 0; tab < 5; ++tab) {
+        f.main->PageControl1->setCurrentIndex(tab);
+        f.click(QStringLiteral("TBtn%1_Add").arg(names[tab]));
+        QCOMPARE(f.env.script.lastBox().text, refusals[tab]);
+        f.click(QStringLiteral("TBtn%1_Delete").arg(names[tab]));
+        QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("表格内没有要删除的")));
+    }
+}
+
+void TestRecordTabs::tabCommandsCheckTheirRights_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("right");
+    for (const char *tab : {"sfkjl", "zxqk", "htbg", "htwy", "htsp"})
+        for (const char *action : {"add", "edit", "delete"}) {
+            const QString button = QStringLiteral("TBtn%1_%2")
+                                       .arg(QLatin1String(tab), QLatin1String(action) == QLatin1String("add") ? "Add"
+                                                                : QLatin1String(action) == QLatin1String("edit")
+                                                                    ? "Edit"
+                                                                    : "Delete");
+            QTest::newRow(qPrintable(button)) << button << QStringLiteral("htgl_%1_%2").arg(tab, action);
+        }
+}
+
+void TestRecordTabs::tabCommandsCheckTheirRights()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, right);
+    TabsFixture f;
+    f.env.exec(QStringLiteral("update operator set %1=0").arg(right));
+    f.click(button);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("对不起，您没有这个权限！"));
+    QCOMPARE(DM->Fdqy_sfkjl->recordCount(), 2);
+}
+
+void TestRecordTabs::deletePaymentAsksWithItsNumber()
+{
+    TabsFixture f;
+    f.env.script.answers.enqueue(ui::Answer::No);
+    f.click(QStringLiteral("TBtnsfkjl_Delete"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("确实要删除该收付款记录(收付编号：SF-1)吗？"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select count(*) from sfkjl")), QStringLiteral("3"));
+    f.click(QStringLiteral("TBtnsfkjl_Delete"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(sfbh) from sfkjl")), QStringLiteral("SF-2,SF-3"));
+    QCOMPARE(f.main->RecordGrids[0]->model()->rowCount(), 1);
+}
+
+void TestRecordTabs::exportOnlyFromActiveTab()
+{
+    TabsFixture f;
+    f.main->PageControl1->setCurrentIndex(0);
+    f.click(QStringLiteral("TBtnzxqk_Export"));
+    QVERIFY(f.env.script.boxes.isEmpty());
+    f.main->PageControl1->setCurrentIndex(1);
+    f.click(QStringLiteral("TBtnzxqk_Export"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("表格内没有要导出的合同执行情况记录！"));
+}
+
+void TestRecordTabs::exportWritesVisibleColumnsInSortedOrder()
+{
+    TabsFixture f;
+    DataGrid *grid = f.main->RecordGrids[0];
+    grid->setColumnHidden(2, true); // 结算方式
+    grid->view()->horizontalHeader()->moveSection(4, 0);
+    DM->Fdqy_sfkjl->setIndexFieldNames(QStringLiteral("sjje:D"));
+    DM->Fdqy_sfkjl->last();
+    const QString path = f.exportPath(QStringLiteral("收付款.xlsx"));
+    f.env.script.paths.enqueue(path);
+    f.env.script.answers << ui::Answer::Yes << ui::Answer::Yes;
+    f.click(QStringLiteral("TBtnsfkjl_Export"));
+    QCOMPARE(f.env.script.boxes[0].text, QStringLiteral("确实要导出收付款数据到EXCEL文件吗？"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导出成功！现在要打开查看吗？"));
+    QCOMPARE(f.env.script.opened, QStringList{path});
+    QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1); // the row it stood on
+
+    const wb::Sheet sheet = wb::Sheet::read(path);
+    QCOMPARE(sheet.lastColumn(), 9);
+    QCOMPARE(sheet.lastRow(), 2);
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("合同编号"));
+    QCOMPARE(sheet.text(0, 2), QStringLiteral("发票金额")); // select-list order, not display order
+    QCOMPARE(sheet.text(0, 3), QStringLiteral("实际金额"));
+    QCOMPARE(sheet.text(1, 1), QStringLiteral("SF-2")); // sorted by 实际金额 descending
+    QCOMPARE(sheet.text(1, 3), QStringLiteral("20"));
+    QCOMPARE(sheet.text(2, 3), QStringLiteral("9.5"));
+    QCOMPARE(sheet.text(2, 9), QString());
+}
+
+void TestRecordTabs::exportCancelledOrEmpty()
+{
+    TabsFixture f;
+    f.click(QStringLiteral("TBtnsfkjl_Export")); // no path: the dialog was cancelled
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QVERIFY(QDir(f.env.dir() + QStringLiteral("/Excel")).entryList(QDir::Files).isEmpty());
+    f.env.script.answers.enqueue(ui::Answer::No);
+    f.click(QStringLiteral("TBtnsfkjl_Export"));
+    QCOMPARE(f.env.script.boxes.size(), 2);
+}
+
+void TestRecordTabs::contractExportUsesStoredCaptionsInSelectOrder()
+{
+    TabsFixture f;
+    f.env.exec(QStringLiteral("update fieldshow set f_name='编号' where field_name='htbh'"));
+    f.env.exec(QStringLiteral("update fieldshow set is_show=0 where field_name<>'htbh' and field_name<>'htje' "
+                              "and field_name<>'htmc'"));
+    f.main->LoadGirdView();
+    f.main->DBGridEh1->view()->horizontalHeader()->moveSection(4, 0);
+    f.env.exec(QStringLiteral("update operator set htprint_export=0"));
+    f.main->Command(QStringLiteral("Menu_Print_HtInfoExport"))->trigger();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("对不起，您没有这个权限！"));
+    f.env.exec(QStringLiteral("update operator set htprint_export=1"));
+
+    const QString path = f.exportPath(QStringLiteral("合同"));
+    f.env.script.paths.enqueue(path);
+    f.env.script.answers << ui::Answer::Yes << ui::Answer::No;
+    f.main->findChild<QAction *>(QStringLiteral("pop_ExportToExcel"))->trigger();
+    QCOMPARE(f.env.script.boxes.last().text, QStringLiteral("数据导出成功！现在要打开查看吗？"));
+    QVERIFY(f.env.script.opened.isEmpty());
+    const wb::Sheet sheet = wb::Sheet::read(path + QStringLiteral(".xlsx"));
+    QCOMPARE(sheet.lastColumn(), 2);
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("编号"));
+    QCOMPARE(sheet.text(0, 1), QStringLiteral("合同名称"));
+    QCOMPARE(sheet.text(0, 2), QStringLiteral("合同金额"));
+    QCOMPARE(sheet.text(2, 2), QStringLiteral("250.5"));
+}
+
+void TestRecordTabs::exportFailureKeepsGridOnItsRow()
+{
+    TabsFixture f;
+    DM->Fdqy_sfkjl->last();
+    f.env.script.paths.enqueue(f.exportPath(QStringLiteral("no/such/folder/x.xlsx")));
+    f.click(QStringLiteral("TBtnsfkjl_Export"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1);
+    QCOMPARE(f.main->RecordGrids[0]->view()->currentIndex().row(), 1);
+}
+
+QTEST_MAIN(TestRecordTabs)
+#include "tst_recordtabs.moc"
