@@ -1,0 +1,581 @@
+// The first sheet of an .xlsx file, unzipped with libzip and parsed with QXmlStreamReader.
+
+#include "platform/workbook/readers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace wb::detail
+{
+
+namespace
+{
+
+// The largest sheet a spreadsheet program makes.
+constexpr qint64 kMaxRows = 1048576;
+constexpr qint64 kMaxColumns = 16384;
+// Limits that keep a hostile file from eating the memory, beside those all readers share.
+constexpr qsizetype kMaxStrings = 4'000'000;
+constexpr qint64 kMaxPartBytes = 128ll << 20;
+// A spreadsheet program keeps fewer number formats and cell formats than these.
+constexpr int kMaxFormatId = 65535;
+constexpr qsizetype kMaxCellFormats = 65536;
+
+class Package
+{
+public:
+    explicit Package(const QString &path) : m_path(path)
+    {
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        if (m_zip)
+            return;
+        if (error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS)
+            notExcel(path, QStringLiteral("文件已损坏"));
+        if (error == ZIP_ER_MEMORY)
+            fail(path, QStringLiteral("内存不足。"));
+        zip_error_t details;
+        zip_error_init_with_code(&details, error);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&details));
+        zip_error_fini(&details);
+        if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_NOENT)
+            fail(path, reason);
+        notExcel(path, reason);
+    }
+    ~Package()
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    // The bytes of a part; nothing when the package lacks it.
+    std::optional<QByteArray> read(const QString &name)
+    {
+        if (name.isEmpty())
+            return std::nullopt;
+        const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return std::nullopt;
+        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!file)
+            notExcel(
+                m_path,
+                QStringLiteral("无法解压“%1”：%2").arg(name, QString::fromLocal8Bit(zip_strerror(m_zip))));
+        struct Closer {
+            zip_file_t *file;
+            ~Closer() { zip_fclose(file); }
+        } closer{file};
+
+        QByteArray bytes;
+        zip_stat_t stat;
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            bytes.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, 1 << 20)));
+        char chunk[65536];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
+            if (got < 0)
+                notExcel(m_path, QStringLiteral("无法解压“%1”：%2")
+                                     .arg(name, QString::fromLocal8Bit(zip_file_strerror(file))));
+            if (got == 0)
+                break;
+            m_total += got;
+            if (bytes.size() + got > kMaxPartBytes || m_total > kMaxTotalBytes)
+                fail(m_path, QStringLiteral("解压后的内容太大。"));
+            bytes.append(chunk, qsizetype(got));
+        }
+        return bytes;
+    }
+
+private:
+    QString m_path;
+    zip_t *m_zip = nullptr;
+    qint64 m_total = 0;
+};
+
+struct Relationship {
+    QString id, type, target;
+};
+
+// A part name from a relationship's target, relative to the folder of the part that holds it.
+QString resolvePart(const QString &folder, const QString &target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+}
+
+QString folderOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsOf(const QString &part)
+{
+    const QString folder = folderOf(part);
+    const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + name +
+           QStringLiteral(".rels");
+}
+
+// The value of an attribute by its local name, whatever its prefix.
+QString attributeOf(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute &attribute : attributes)
+        if (attribute.name() == name)
+            return attribute.value().toString();
+    return {};
+}
+
+class XmlPart
+{
+public:
+    XmlPart(const QString &path, const QString &part, const QByteArray &bytes)
+        : xml(bytes), m_path(path), m_part(part)
+    {
+    }
+
+    // Throws when the document is broken; false at its end.
+    bool next()
+    {
+        xml.readNext();
+        check();
+        return !xml.atEnd();
+    }
+    void check() const
+    {
+        if (xml.hasError())
+            notExcel(
+                m_path,
+                QStringLiteral("“%1”第%2行：%3").arg(m_part).arg(xml.lineNumber()).arg(xml.errorString()));
+    }
+    [[noreturn]] void corrupt(const QString &what) const
+    {
+        notExcel(m_path, QStringLiteral("“%1”：%2").arg(m_part, what));
+    }
+    bool startOf(QStringView name) const { return xml.isStartElement() && xml.name() == name; }
+    bool endOf(QStringView name) const { return xml.isEndElement() && xml.name() == name; }
+    void skip()
+    {
+        xml.skipCurrentElement();
+        check();
+    }
+    QString elementText()
+    {
+        const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        check();
+        return text;
+    }
+    QString attribute(QStringView name) const { return attributeOf(xml.attributes(), name); }
+
+    QXmlStreamReader xml;
+
+private:
+    const QString &m_path;
+    QString m_part;
+};
+
+std::vector<Relationship> readRelationships(const QString &path, Package &package, const QString &part)
+{
+    std::vector<Relationship> relationships;
+    const auto bytes = package.read(part);
+    if (!bytes)
+        return relationships;
+    XmlPart xml(path, part, *bytes);
+    while (xml.next()) {
+        if (xml.startOf(u"Relationship") && xml.attribute(u"TargetMode") != u"External")
+            relationships.push_back({xml.attribute(u"Id"), xml.attribute(u"Type"), xml.attribute(u"Target")});
+    }
+    return relationships;
+}
+
+const Relationship *findByType(const std::vector<Relationship> &relationships, QStringView type)
+{
+    for (const Relationship &relationship : relationships)
+        if (relationship.type.endsWith(type))
+            return &relationship;
+    return nullptr;
+}
+
+// OOXML writes characters that XML cannot hold as _xHHHH_.
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+// The text of a string item (<si> or <is>): its plain text or the runs of its rich text,
+// without the phonetic guide; the caller decodes its escapes.
+QString readStringItem(XmlPart &xml, QStringView element)
+{
+    QString text;
+    while (xml.next()) {
+        if (xml.endOf(element))
+            break;
+        if (!xml.xml.isStartElement())
+            continue;
+        if (xml.startOf(u"t"))
+            text += xml.elementText();
+        else if (xml.startOf(u"rPh"))
+            xml.skip();
+    }
+    return text;
+}
+
+std::vector<QString> readSharedStrings(const QString &path, const QString &part, const QByteArray &bytes)
+{
+    std::vector<QString> strings;
+    XmlPart xml(path, part, bytes);
+    while (xml.next()) {
+        if (!xml.startOf(u"si"))
+            continue;
+        if (qsizetype(strings.size()) >= kMaxStrings)
+            fail(path, QStringLiteral("共享字符串超过%1个，文件太大。").arg(kMaxStrings));
+        strings.push_back(decodeEscapes(readStringItem(xml, u"si")));
+    }
+    return strings;
+}
+
+enum class Shown { Number, Date, DateTime, Time };
+
+// Decides from a number format code whether it shows a date, a time or both. Quoted text,
+// escaped characters, fill and padding characters and bracketed colours and locales say
+// nothing; [h], [mm] and [ss] are elapsed times.
+Shown classifyFormat(const QString &code)
+{
+    bool date = false, time = false, month = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i).toLower();
+        if (ch == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            if (close < 0)
+                break;
+            i = close;
+        } else if (ch == u'\\' || ch == u'_' || ch == u'*') {
+            ++i;
+        } else if (ch == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            if (close < 0)
+                break;
+            const QString inside = code.mid(i + 1, close - i - 1).toLower();
+            if (!inside.isEmpty() &&
+                (inside.count(u'h') == inside.size() || inside.count(u'm') == inside.size() ||
+                 inside.count(u's') == inside.size()))
+                time = true;
+            i = close;
+        } else if (ch == u';') {
+            break; // the first section is the one for positive numbers and dates
+        } else if (ch == u'd' || ch == u'y') {
+            date = true;
+        } else if (ch == u'h' || ch == u's') {
+            time = true;
+        } else if (ch == u'm') {
+            month = true;
+        }
+    }
+    // m alone is a month; beside hours or seconds it is minutes.
+    if (month && !time)
+        date = true;
+    if (date && time)
+        return Shown::DateTime;
+    if (date)
+        return Shown::Date;
+    if (time)
+        return Shown::Time;
+    return Shown::Number;
+}
+
+// The date and time formats a spreadsheet program knows by number, Chinese ones included.
+Shown builtInFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
+        id == 58)
+        return Shown::Date;
+    if (id == 22)
+        return Shown::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return Shown::Time;
+    return Shown::Number;
+}
+
+// What each cell format index shows.
+std::vector<Shown> readStyles(const QString &path, const QString &part, const QByteArray &bytes)
+{
+    std::map<int, Shown> custom;
+    std::vector<int> formatIds;
+    XmlPart xml(path, part, bytes);
+    while (xml.next()) {
+        if (xml.startOf(u"numFmt")) {
+            bool ok = false;
+            const int id = xml.attribute(u"numFmtId").toInt(&ok);
+            if (ok && id >= 0 && id <= kMaxFormatId)
+                custom[id] = classifyFormat(xml.attribute(u"formatCode"));
+        } else if (xml.startOf(u"cellXfs")) {
+            while (xml.next() && !xml.endOf(u"cellXfs")) {
+                if (!xml.xml.isStartElement())
+                    continue;
+                if (xml.startOf(u"xf") && qsizetype(formatIds.size()) < kMaxCellFormats)
+                    formatIds.push_back(xml.attribute(u"numFmtId").toInt());
+                xml.skip();
+            }
+        }
+    }
+    std::vector<Shown> shown;
+    shown.reserve(formatIds.size());
+    for (const int id : formatIds) {
+        const auto it = custom.find(id);
+        shown.push_back(it != custom.end() ? it->second : builtInFormat(id));
+    }
+    return shown;
+}
+
+// A serial day number as a spreadsheet shows it under a date or time format; an empty result
+// when the number lies outside the dates it can show.
+QString serialText(double serial, Shown shown, bool date1904)
+{
+    if (!(serial >= 0) || serial >= 2958466.0)
+        return {};
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 second = seconds % 86400;
+    // A date alone is not rounded up into the next day by the last half second of its time.
+    const qint64 days = shown == Shown::Date ? std::llround(serial * 86400000.0) / 86400000 : seconds / 86400;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(second / 3600, 2, 10, QChar(u'0'))
+                             .arg(second / 60 % 60, 2, 10, QChar(u'0'))
+                             .arg(second % 60, 2, 10, QChar(u'0'));
+    if (shown == Shown::Time)
+        return time;
+    QString day;
+    if (date1904) {
+        day = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (days == 0) {
+        day = QStringLiteral("1900-01-00");
+    } else if (days == 60) {
+        day = QStringLiteral("1900-02-29"); // the leap day that 1900 never had, kept for Lotus
+    } else {
+        day = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return shown == Shown::DateTime ? day + u' ' + time : day;
+}
+
+// "AB12" as 0-based row and column; false for anything that is not a reference on the sheet.
+bool parseReference(QStringView reference, qint64 &row, qint64 &column)
+{
+    qsizetype i = 0;
+    qint64 letters = 0;
+    while (i < reference.size() && i < 4) {
+        const char16_t ch = QChar::toUpper(reference.at(i).unicode());
+        if (ch < u'A' || ch > u'Z')
+            break;
+        letters = letters * 26 + (ch - u'A' + 1);
+        ++i;
+    }
+    if (i == 0 || letters > kMaxColumns)
+        return false;
+    qint64 number = 0;
+    const qsizetype digitsStart = i;
+    for (; i < reference.size(); ++i) {
+        const char16_t ch = reference.at(i).unicode();
+        if (ch < u'0' || ch > u'9' || i - digitsStart >= 8)
+            return false;
+        number = number * 10 + (ch - u'0');
+    }
+    if (i == digitsStart || number < 1 || number > kMaxRows)
+        return false;
+    row = number - 1;
+    column = letters - 1;
+    return true;
+}
+
+struct Book {
+    std::vector<QString> strings;
+    std::vector<Shown> styles;
+    bool date1904 = false;
+};
+
+QString cellValue(XmlPart &xml, const Book &book, const QString &type, const QString &value, qint64 style)
+{
+    if (type == u"s") {
+        bool ok = false;
+        const qint64 index = value.trimmed().toLongLong(&ok);
+        if (!ok || index < 0 || index >= qint64(book.strings.size()))
+            xml.corrupt(QStringLiteral("共享字符串的序号“%1”无效").arg(value.left(20)));
+        return book.strings[size_t(index)];
+    }
+    if (type == u"b")
+        return value.trimmed() == u"1"   ? QStringLiteral("TRUE")
+               : value.trimmed() == u"0" ? QStringLiteral("FALSE")
+                                         : value;
+    if (type == u"str" || type == u"inlineStr" || type == u"e")
+        return decodeEscapes(value);
+    const Shown shown =
+        style >= 0 && style < qint64(book.styles.size()) ? book.styles[size_t(style)] : Shown::Number;
+    if (type == u"d") {
+        const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+        if (!when.isValid())
+            return value;
+        if (shown == Shown::Time)
+            return when.time().toString(QStringLiteral("HH:mm:ss"));
+        if (shown == Shown::DateTime || when.time() != QTime(0, 0))
+            return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return when.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return value;
+    if (shown != Shown::Number) {
+        const QString date = serialText(number, shown, book.date1904);
+        if (!date.isEmpty())
+            return date;
+    }
+    return numberText(number);
+}
+
+void readWorksheet(const QString &path, const QString &part, const QByteArray &bytes, const Book &book,
+                   Cells &cells)
+{
+    XmlPart xml(path, part, bytes);
+    qint64 row = -1, column = -1;
+    while (xml.next()) {
+        if (xml.startOf(u"dimension")) {
+            // A used range beyond the sheet's edge marks a damaged or forged file.
+            const QString range = xml.attribute(u"ref");
+            qint64 r = 0, c = 0;
+            for (const QString &corner : range.split(u':', Qt::SkipEmptyParts))
+                if (!parseReference(corner, r, c))
+                    xml.corrupt(QStringLiteral("工作表的范围“%1”无效").arg(range.left(40)));
+        } else if (xml.startOf(u"row")) {
+            const QString number = xml.attribute(u"r");
+            if (number.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                row = number.toLongLong(&ok) - 1;
+                if (!ok || row < 0 || row >= kMaxRows)
+                    xml.corrupt(QStringLiteral("行号“%1”无效").arg(number.left(20)));
+            }
+            if (row >= kMaxRows)
+                xml.corrupt(QStringLiteral("行数超出了工作表的范围"));
+            column = -1;
+        } else if (xml.startOf(u"c")) {
+            const QXmlStreamAttributes attributes = xml.xml.attributes();
+            const QString reference = attributeOf(attributes, u"r");
+            if (reference.isEmpty()) {
+                row = std::max<qint64>(row, 0);
+                if (++column >= kMaxColumns)
+                    xml.corrupt(QStringLiteral("列数超出了工作表的范围"));
+            } else if (!parseReference(reference, row, column)) {
+                xml.corrupt(QStringLiteral("单元格位置“%1”无效").arg(reference.left(20)));
+            }
+            const QString type = attributeOf(attributes, u"t");
+            const QString styleText = attributeOf(attributes, u"s");
+            qint64 style = styleText.isEmpty() ? 0 : styleText.toLongLong();
+            QString value;
+            bool hasValue = false;
+            while (xml.next() && !xml.endOf(u"c")) {
+                if (!xml.xml.isStartElement())
+                    continue;
+                if (xml.startOf(u"v")) {
+                    value = xml.elementText();
+                    hasValue = true;
+                } else if (xml.startOf(u"is")) {
+                    value = readStringItem(xml, u"is");
+                    hasValue = true;
+                } else {
+                    xml.skip();
+                }
+            }
+            if (hasValue)
+                cells.add(row, column, cellValue(xml, book, type, value, style));
+        }
+    }
+}
+
+} // namespace
+
+void readXlsx(const QString &path, Cells &cells)
+{
+    Package package(path);
+
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const auto packageRelationships = readRelationships(path, package, QStringLiteral("_rels/.rels"));
+    if (const Relationship *main = findByType(packageRelationships, u"/officeDocument"))
+        workbookPart = resolvePart(QString(), main->target);
+    const auto workbookBytes = package.read(workbookPart);
+    if (!workbookBytes)
+        notExcel(path, QStringLiteral("缺少工作簿“%1”").arg(workbookPart));
+
+    Book book;
+    QString sheetId;
+    bool hasSheet = false;
+    {
+        XmlPart xml(path, workbookPart, *workbookBytes);
+        while (xml.next()) {
+            if (xml.startOf(u"workbookPr")) {
+                const QString date1904 = xml.attribute(u"date1904");
+                book.date1904 = date1904 == u"1" || date1904 == u"true";
+            } else if (xml.startOf(u"sheet") && !hasSheet) {
+                hasSheet = true;
+                sheetId = xml.attribute(u"id");
+            }
+        }
+    }
+    if (!hasSheet)
+        notExcel(path, QStringLiteral("工作簿中没有工作表"));
+
+    const QString folder = folderOf(workbookPart);
+    const auto relationships = readRelationships(path, package, relationshipsOf(workbookPart));
+    QString sheetPart;
+    for (const Relationship &relationship : relationships)
+        if (relationship.id == sheetId)
+            sheetPart = resolvePart(folder, relationship.target);
+    if (sheetPart.isEmpty())
+        notExcel(path, QStringLiteral("找不到第一个工作表"));
+
+    const Relationship *strings = findByType(relationships, u"/sharedStrings");
+    const QString stringsPart = strings ? resolvePart(folder, strings->target)
+                                        : resolvePart(folder, QStringLiteral("sharedStrings.xml"));
+    if (const auto bytes = package.read(stringsPart))
+        book.strings = readSharedStrings(path, stringsPart, *bytes);
+
+    const Relationship *styles = findByType(relationships, u"/styles");
+    const QString stylesPart =
+        styles ? resolvePart(folder, styles->target) : resolvePart(folder, QStringLiteral("styles.xml"));
+    if (const auto bytes = package.read(stylesPart))
+        book.styles = readStyles(path, stylesPart, *bytes);
+
+    const auto sheetBytes = package.read(sheetPart);
+    if (!sheetBytes)
+        notExcel(path, QStringLiteral("缺少工作表“%1”").arg(sheetPart));
+    readWorksheet(path, sheetPart, *sheetBytes, book, cells);
+}
+
+} // namespace wb::detail
