@@ -257,15 +257,9 @@ struct MainFixture {
         env.openDataModule();
         env.script.pinnedToday = Today;
         env.exec(QStringLiteral("insert into htztset (htzt) values ('执行中'), ('已完成')"));
-        frmMain = main = new TfrmMain;
-        signInWhenAsked(QStringLiteral("946"));
-        main->FormShow();
+        main = openMainWindow();
     }
-    ~MainFixture()
-    {
-        delete main;
-        frmMain = nullptr;
-    }
+    ~MainFixture() { closeMainWindow(); }
     // Runs a command that opens the contract form; check runs on the open form, which
     // is closed afterwards whatever check found.
     bool openForm(const QString &command, const std::function<void(Tfrmhtgl_add *)> &check)

@@ -37,16 +37,9 @@ struct MainFixture {
     {
         env.openDataModule();
         env.script.pinnedToday = QDate(2024, 3, 15);
-        frmMain = main = new TfrmMain;
-        main->resize(1200, 800);
-        signInWhenAsked(QStringLiteral("946"));
-        main->FormShow();
+        main = openMainWindow();
     }
-    ~MainFixture()
-    {
-        delete main;
-        frmMain = nullptr;
-    }
+    ~MainFixture() { closeMainWindow(); }
     void trigger(const QString &name)
     {
         QAction *action = main->findChild<QAction *>(name);
@@ -159,8 +152,10 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
     QCOMPARE(f.env.script.lastBox().text, Refusal);
     // Granted again: the command runs and nothing refuses it.
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
-    // These open the contract form modally; close it as soon as it shows.
-    if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view"}.contains(command))
+    // These open their window modally; close it as soon as it shows.
+    if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view", "Menu_system_passedit",
+                    "Menu_system_czy_add_edit", "Menu_system_czy_quanxian"}
+            .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);
     for (int i = 2; i < f.env.script.boxes.size(); ++i)
@@ -263,9 +258,7 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     env.openDataModule();
     env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '销售合同', 0, 1), "
                             "(2, '采购合同', 0, 0), (3, '国内销售', 1, 0)"));
-    frmMain = new TfrmMain;
-    signInWhenAsked(QStringLiteral("946"));
-    frmMain->FormShow();
+    openMainWindow();
     QTreeWidget *tree = frmMain->TreeView1;
     QCOMPARE(tree->topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree->topLevelItem(0);
@@ -286,8 +279,7 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     root->child(0)->setExpanded(false);
     root->child(0)->setExpanded(true);
     QCOMPARE(root->child(0)->childCount(), 2);
-    delete frmMain;
-    frmMain = nullptr;
+    closeMainWindow();
 }
 
 void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
@@ -298,9 +290,7 @@ void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
                             "(3, '国内销售', 1, 0)"));
     env.exec(QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '销售合同'), ('HT-2', '国内销售'), "
                             "('HT-3', '销售合同'), ('HT-4', null)"));
-    frmMain = new TfrmMain;
-    signInWhenAsked(QStringLiteral("946"));
-    frmMain->FormShow();
+    openMainWindow();
     QTreeWidgetItem *root = frmMain->TreeView1->topLevelItem(0);
     QCOMPARE(DM->FDQuery1->recordCount(), 4);
     frmMain->TreeView1->setCurrentItem(root->child(0));
@@ -308,8 +298,7 @@ void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
     QCOMPARE(DM->FDQuery1->cellText(1, 0), QStringLiteral("HT-3"));
     frmMain->TreeView1->setCurrentItem(root);
     QCOMPARE(DM->FDQuery1->recordCount(), 4);
-    delete frmMain;
-    frmMain = nullptr;
+    closeMainWindow();
 }
 
 void TestMainWindow::vanishedCategoryShowsNoChildren()

@@ -30,16 +30,9 @@ struct TabsFixture {
         env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'SF-1', 10, 9.5), "
                                 "('HT-1', 'SF-2', 20, 20), ('HT-2', 'SF-3', 1, 1)"));
         env.exec(QStringLiteral("insert into htzxqk (htbh, rq, htzxqksm) values ('HT-2', '2024-01-02', '开始执行')"));
-        frmMain = main = new TfrmMain;
-        main->resize(1200, 800);
-        signInWhenAsked(QStringLiteral("946"));
-        main->FormShow();
+        main = openMainWindow();
     }
-    ~TabsFixture()
-    {
-        delete main;
-        frmMain = nullptr;
-    }
+    ~TabsFixture() { closeMainWindow(); }
     void click(const QString &name)
     {
         auto *button = main->findChild<QPushButton *>(name);

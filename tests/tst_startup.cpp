@@ -332,8 +332,7 @@ void TestStartup::lockAndUnlockKeepsTheList()
     QTest::qWait(20); // the queued show handler runs and must not sign in again
     QCOMPARE(DM->FDQuery1->recNo(), 2);
     QVERIFY(env.script.boxes.isEmpty());
-    delete frmMain;
-    frmMain = nullptr;
+    closeMainWindow();
 }
 
 void TestStartup::lockScreenRefusesWrongPasswordAndIgnoresEscape()
@@ -377,9 +376,7 @@ void TestStartup::changeOfOperatorUpdatesOnlyStatusPanel()
     QVERIFY(env.openDataModule());
     PassKeyPhrase = QStringLiteral("46153917");
     addOperator(env, QStringLiteral("赵六"), EncryptOperatorPassword(QStringLiteral("六六")));
-    frmMain = new TfrmMain;
-    signInWhenAsked(QStringLiteral("946"));
-    frmMain->FormShow();
+    openMainWindow();
     const QString caption = frmMain->windowTitle();
     ResumeFromLock = true;
     whenModal([](QWidget *w) {
@@ -395,8 +392,7 @@ void TestStartup::changeOfOperatorUpdatesOnlyStatusPanel()
     QCOMPARE(frmMain->StatusPanels[0]->text(), QStringLiteral("当前操作员：赵六"));
     QCOMPARE(frmMain->windowTitle(), caption);
     QVERIFY(!ResumeFromLock);
-    delete frmMain;
-    frmMain = nullptr;
+    closeMainWindow();
 }
 
 void TestStartup::changeOfOperatorCancelChangesNothing()

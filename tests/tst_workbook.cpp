@@ -729,7 +729,7 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("negative shared string index") << QByteArray()
         << minimalParts("<row><c t=\"s\"><v>-1</v></c></row>") << "共享字符串";
     QTest::newRow("decompression bomb") << QByteArray()
-        << minimalParts("<row><c><v>1</v></c></row>" + QByteArray(130 << 20, ' ')) << "太大";
+        << minimalParts("<row><c><v>1</v></c></row>" + QByteArray(520 << 20, ' ')) << "太大";
     // clang-format on
 }
 

@@ -7,6 +7,9 @@
 #include "core/lzdata.h"
 #include "core/relogin.h"
 #include "core/rights.h"
+#include "core/setquanxian.h"
+#include "core/setquanxian_add.h"
+#include "core/setquanxian_edit.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -42,9 +46,11 @@ struct CommandSpec {
 const CommandSpec Commands[] = {
     {"Menu_system_likai", "暂时离开(&L)", "", &TfrmMain::Menu_system_likaiClick},
     {"Menu_system_relogin", "更换操作员(&R)", "", &TfrmMain::Menu_system_reloginClick},
-    {"Menu_system_passedit", "修改口令(&P)", "xtgl_modi_pass", nullptr},
-    {"Menu_system_czy_add_edit", "添加或删除操作员(&A)", "xtgl_add_edit_user", nullptr},
-    {"Menu_system_czy_quanxian", "设置操作员权限(&Q)", "xtgl_setquanxian", nullptr},
+    {"Menu_system_passedit", "修改口令(&P)", "xtgl_modi_pass", &TfrmMain::Menu_system_passeditClick},
+    {"Menu_system_czy_add_edit", "添加或删除操作员(&A)", "xtgl_add_edit_user",
+     &TfrmMain::Menu_system_czy_add_editClick},
+    {"Menu_system_czy_quanxian", "设置操作员权限(&Q)", "xtgl_setquanxian",
+     &TfrmMain::Menu_system_czy_quanxianClick},
     {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", nullptr},
     {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", nullptr},
     {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
@@ -385,6 +391,25 @@ void TfrmMain::Menu_system_reloginClick()
 {
     Tfrmrelogin relogin;
     relogin.exec();
+}
+
+void TfrmMain::Menu_system_passeditClick()
+{
+    Tfrmsetquanxian_edit window;
+    window.EdtName->setText(CurrentOperator);
+    window.exec();
+}
+
+void TfrmMain::Menu_system_czy_add_editClick()
+{
+    Tfrmsetquanxian_add window;
+    window.exec();
+}
+
+void TfrmMain::Menu_system_czy_quanxianClick()
+{
+    Tfrmsetquanxian window;
+    window.exec();
 }
 
 void TfrmMain::Menu_Httj_htslClick()

@@ -51,6 +51,9 @@ public:
     void Menu_system_likaiClick();
     void Menu_system_reloginClick();
     void Menu_system_exitClick();
+    void Menu_system_passeditClick();
+    void Menu_system_czy_add_editClick();
+    void Menu_system_czy_quanxianClick();
     void Timer1Timer();
     void Timer3Timer();
 

@@ -2,6 +2,7 @@
 
 #include "core/login.h"
 #include "core/lzdata.h"
+#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
@@ -76,6 +77,21 @@ void signInWhenAsked(const QString &password)
         login->PasswordEdt->setText(password);
         login->SureBtn->click();
     });
+}
+
+TfrmMain *openMainWindow()
+{
+    frmMain = new TfrmMain;
+    frmMain->resize(1200, 800);
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    return frmMain;
+}
+
+void closeMainWindow()
+{
+    delete frmMain;
+    frmMain = nullptr;
 }
 
 void resetGlobals()

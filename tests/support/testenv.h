@@ -8,6 +8,7 @@
 #include <functional>
 
 class QWidget;
+class TfrmMain;
 
 class TestEnv {
 public:
@@ -35,6 +36,11 @@ void whenModal(const std::function<void(QWidget *)> &fn);
 
 // Signs in with the password at the sign-in window that is about to open.
 void signInWhenAsked(const QString &password);
+
+// Creates the main window as frmMain and runs its start-up with the administrator signing
+// in; closeMainWindow deletes it.
+TfrmMain *openMainWindow();
+void closeMainWindow();
 
 // Resets the process-wide state of the data-module unit between tests.
 void resetGlobals();

@@ -11,7 +11,7 @@ namespace wb::detail
 
 // Limits that keep a hostile file from eating the memory: far above any real import.
 constexpr qsizetype kMaxCells = 4'000'000;
-constexpr qint64 kMaxTotalBytes = 256ll << 20;
+constexpr qint64 kMaxTotalBytes = 768ll << 20;
 
 // Throw a WorkbookError naming the file: one that cannot be read, or one that is no Excel file.
 [[noreturn]] void fail(const QString &path, const QString &reason);

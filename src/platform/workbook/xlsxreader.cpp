@@ -26,7 +26,7 @@ constexpr qint64 kMaxRows = 1048576;
 constexpr qint64 kMaxColumns = 16384;
 // Limits that keep a hostile file from eating the memory, beside those all readers share.
 constexpr qsizetype kMaxStrings = 4'000'000;
-constexpr qint64 kMaxPartBytes = 128ll << 20;
+constexpr qint64 kMaxPartBytes = 512ll << 20;
 // A spreadsheet program keeps fewer number formats and cell formats than these.
 constexpr int kMaxFormatId = 65535;
 constexpr qsizetype kMaxCellFormats = 65536;
