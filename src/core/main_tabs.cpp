@@ -1,6 +1,10 @@
 // The record tabs of the main window: the receipts and payments, execution records,
 // changes, breaches and claims of the current contract.
 
+#include "contracts/htsp_add.h"
+#include "contracts/htwy_add.h"
+#include "contracts/htzxqk_add.h"
+#include "contracts/sfkjl_add.h"
 #include "core/gridexport.h"
 #include "core/lzdata.h"
 #include "core/main.h"
@@ -13,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -148,6 +153,27 @@ Query *tabData(int tab)
     return DM->*(recordTabs()[tab].dataSet);
 }
 
+// The entry form of a tab, its mode flag set before it is created; none for the changes tab.
+std::unique_ptr<RecordForm> recordForm(int tab, bool add)
+{
+    switch (tab) {
+    case 0:
+        SfkjlAddMode = add;
+        return std::make_unique<Tfrmsfkjl_add>();
+    case 1:
+        ZxqkAddMode = add;
+        return std::make_unique<Tfrmhtzxqk_add>();
+    case 3:
+        HtwyAddMode = add;
+        return std::make_unique<Tfrmhtwy_add>();
+    case 4:
+        HtspAddMode = add;
+        return std::make_unique<Tfrmhtsp_add>();
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 void TfrmMain::buildRecordTabs()
@@ -232,8 +258,14 @@ void TfrmMain::RecordTabAdd(int tab)
     const RecordTab &def = recordTabs()[tab];
     if (!CheckRight(QString::fromLatin1(def.addRight)))
         return;
-    if (!DM->FDQuery1->active() || DM->FDQuery1->isEmpty())
+    if (!DM->FDQuery1->active() || DM->FDQuery1->isEmpty()) {
         ui::messageBox(text(def.addRefused), QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    if (const auto form = recordForm(tab, true)) {
+        form->fillHeaderFromContract();
+        form->exec();
+    }
 }
 
 void TfrmMain::RecordTabEdit(int tab)
@@ -241,8 +273,12 @@ void TfrmMain::RecordTabEdit(int tab)
     const RecordTab &def = recordTabs()[tab];
     if (!CheckRight(QString::fromLatin1(def.editRight)))
         return;
-    if (!tabData(tab)->active() || tabData(tab)->isEmpty())
+    if (!tabData(tab)->active() || tabData(tab)->isEmpty()) {
         ui::messageBox(text(def.editRefused), QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    if (const auto form = recordForm(tab, false))
+        form->exec();
 }
 
 void TfrmMain::RecordTabDelete(int tab)

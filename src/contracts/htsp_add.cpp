@@ -1,0 +1,92 @@
+#include "contracts/htsp_add.h"
+
+#include "contracts/autonumber.h"
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+Tfrmhtsp_add::Tfrmhtsp_add()
+    : RecordForm({"frmhtsp_add", HtspAddMode, DM->Fdqy_htsp, "合同索赔--新增", "合同索赔--修改", true, false})
+{
+    Edtspbh = lineEdit("Edtspbh");
+    Chkautoid = new QCheckBox(QStringLiteral("自动"));
+    Chkautoid->setObjectName(QStringLiteral("Chkautoid"));
+    DTsprq = datePicker("DTsprq");
+    Edtspyj = lineEdit("Edtspyj");
+    Edtspfs = lineEdit("Edtspfs");
+    Edtspje = lineEdit("Edtspje");
+    Edtspyy = new QPlainTextEdit;
+    Edtspyy->setObjectName(QStringLiteral("Edtspyy"));
+    Edtbz = lineEdit("Edtbz");
+    place(0, 0, QStringLiteral("索赔编号："), {Edtspbh, Chkautoid});
+    place(0, 1, QStringLiteral("索赔日期："), {DTsprq});
+    place(1, 0, QStringLiteral("索赔依据："), {Edtspyj}, 2);
+    place(2, 0, QStringLiteral("索赔方式："), {Edtspfs});
+    place(2, 1, QStringLiteral("索赔金额："), {Edtspje});
+    place(3, 0, QStringLiteral("索赔原因："), {Edtspyy}, 2);
+    place(4, 0, QStringLiteral("备    注："), {Edtbz}, 2);
+
+    setNumbering({ClaimNumbers, Edtspbh, Chkautoid, "请填写索赔编号！", "索赔编号中不能出现引号！",
+                  "合同索赔编号重复，请检查！", "索赔编号重复，请检查！"},
+                 DTsprq);
+    addAmountEdit(Edtspje, true);
+    chain({Edtspbh, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy});
+    chain({Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
+    tabOrder({Edtspbh, Chkautoid, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy, Edtbz});
+}
+
+void Tfrmhtsp_add::setEntryDefaults()
+{
+    DTsprq->setDate(ui::today());
+    Edtspje->setText(QStringLiteral("0"));
+}
+
+void Tfrmhtsp_add::clearEntries()
+{
+    for (QLineEdit *edit : {Edtspbh, Edtspyj, Edtspfs, Edtbz})
+        edit->clear();
+    Edtspyy->clear();
+}
+
+void Tfrmhtsp_add::showFields()
+{
+    Query *row = records();
+    DTsprq->setDate(storedDate(row->field(QStringLiteral("sprq")).asString()));
+    Edtspyj->setText(row->field(QStringLiteral("spyj")).asString());
+    Edtspfs->setText(row->field(QStringLiteral("spfs")).asString());
+    Edtspje->setText(row->field(QStringLiteral("spje")).asCurrency().toShortestString());
+    Edtspyy->setPlainText(row->field(QStringLiteral("spyy")).asString());
+    Edtbz->setText(row->field(QStringLiteral("bz")).asString());
+}
+
+bool Tfrmhtsp_add::fieldsAccepted()
+{
+    const QString amount = Edtspje->text().trimmed();
+    if (!amount.isEmpty() && !Currency::parse(amount))
+        return refuse(QStringLiteral("索赔金额栏里输入的不是货币型数据！请检查。"), Edtspje, true);
+    if (Edtspyy->toPlainText().trimmed().isEmpty())
+        return refuse(QStringLiteral("请填写索赔原因！"), Edtspyy);
+    return true;
+}
+
+void Tfrmhtsp_add::writeFields()
+{
+    Query *row = records();
+    row->field(QStringLiteral("sprq")).setAsString(dateText(DTsprq));
+    row->field(QStringLiteral("spyj")).setAsString(Edtspyj->text().trimmed());
+    row->field(QStringLiteral("spyy")).setAsString(Edtspyy->toPlainText().trimmed());
+    row->field(QStringLiteral("spfs")).setAsString(Edtspfs->text().trimmed());
+    row->field(QStringLiteral("spje")).setAsCurrency(amountOf(Edtspje));
+    row->field(QStringLiteral("bz")).setAsString(Edtbz->text().trimmed());
+}
+
+QString Tfrmhtsp_add::savedMessage() const
+{
+    return adding() ? QStringLiteral("该合同索赔信息录入成功！") : QStringLiteral("该合同索赔信息修改成功！");
+}

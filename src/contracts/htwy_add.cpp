@@ -1,0 +1,118 @@
+#include "contracts/htwy_add.h"
+
+#include "contracts/autonumber.h"
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "platform/widgets/dateedit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+Tfrmhtwy_add::Tfrmhtwy_add()
+    : RecordForm({"frmhtwy_add", HtwyAddMode, DM->Fdqy_htwy, "合同违约--新增", "合同违约--修改", true, false})
+{
+    Edtwybh = lineEdit("Edtwybh");
+    Chkautoid = new QCheckBox(QStringLiteral("自动"));
+    Chkautoid->setObjectName(QStringLiteral("Chkautoid"));
+    Edtdfdsr = lineEdit("Edtdfdsr");
+    Cmbhtjd = comboBox("Cmbhtjd");
+    Cmbhtjd->addItems({QStringLiteral("初期"), QStringLiteral("中期"), QStringLiteral("后期")});
+    Cmbhtjd->setCurrentIndex(-1);
+    Edtwyje = lineEdit("Edtwyje");
+    Edtwyyy = lineEdit("Edtwyyy");
+    Edtclcx = lineEdit("Edtclcx");
+    Edtcljg = new QPlainTextEdit;
+    Edtcljg->setObjectName(QStringLiteral("Edtcljg"));
+    DTStart = new DateEdit;
+    DTStart->setObjectName(QStringLiteral("DTStart"));
+    DTEnd = new DateEdit;
+    DTEnd->setObjectName(QStringLiteral("DTEnd"));
+    Edtbz = lineEdit("Edtbz");
+    place(0, 0, QStringLiteral("违约编号："), {Edtwybh, Chkautoid});
+    place(0, 1, QStringLiteral("对方当事人："), {Edtdfdsr});
+    place(1, 0, QStringLiteral("合同阶段："), {Cmbhtjd});
+    place(1, 1, QStringLiteral("违约金额："), {Edtwyje});
+    place(2, 0, QStringLiteral("违约原因："), {Edtwyyy}, 2);
+    place(3, 0, QStringLiteral("处理程序："), {Edtclcx}, 2);
+    place(4, 0, QStringLiteral("处理结果："), {Edtcljg}, 2);
+    place(5, 0, QStringLiteral("违约开始："), {DTStart});
+    place(5, 1, QStringLiteral("违约结束："), {DTEnd});
+    place(6, 0, QStringLiteral("备    注："), {Edtbz}, 2);
+
+    setNumbering({BreachNumbers, Edtwybh, Chkautoid, "请填写违约编号！", "违约编号中不能出现引号！",
+                  "合同违约编号重复，请检查！", "违约编号重复，请检查！"},
+                 Edtdfdsr);
+    addAmountEdit(Edtwyje, true);
+    chain({Edtwybh, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg});
+    chain({DTStart, DTEnd, Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
+    tabOrder(
+        {Edtwybh, Chkautoid, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg, DTStart, DTEnd, Edtbz});
+}
+
+void Tfrmhtwy_add::setEntryDefaults()
+{
+    Edtwyje->setText(QStringLiteral("0"));
+}
+
+void Tfrmhtwy_add::clearEntries()
+{
+    for (QLineEdit *edit : {Edtwybh, Edtdfdsr, Edtwyyy, Edtclcx, Edtbz, static_cast<QLineEdit *>(DTStart),
+                            static_cast<QLineEdit *>(DTEnd)})
+        edit->clear();
+    Cmbhtjd->setEditText(QString());
+    Edtcljg->clear();
+}
+
+void Tfrmhtwy_add::showFields()
+{
+    Query *row = records();
+    Edtdfdsr->setText(row->field(QStringLiteral("dfdsr")).asString());
+    Cmbhtjd->setEditText(row->field(QStringLiteral("htjd")).asString());
+    Edtwyje->setText(row->field(QStringLiteral("wyje")).asCurrency().toShortestString());
+    Edtwyyy->setText(row->field(QStringLiteral("wyyy")).asString());
+    Edtclcx->setText(row->field(QStringLiteral("clcx")).asString());
+    Edtcljg->setPlainText(row->field(QStringLiteral("cljg")).asString());
+    DTStart->setDate(
+        QDate::fromString(row->field(QStringLiteral("wyksrq")).asString(), QLatin1String(DateEdit::Format)));
+    DTEnd->setDate(
+        QDate::fromString(row->field(QStringLiteral("wyjsrq")).asString(), QLatin1String(DateEdit::Format)));
+    Edtbz->setText(row->field(QStringLiteral("bz")).asString());
+}
+
+bool Tfrmhtwy_add::fieldsAccepted()
+{
+    if (Edtwyyy->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("请填写违约原因！"), Edtwyyy);
+    const QString amount = Edtwyje->text().trimmed();
+    if (!amount.isEmpty() && !Currency::parse(amount))
+        return refuse(QStringLiteral("违约金额栏里输入的不是货币型数据！请检查。"), Edtwyje, true);
+    return true;
+}
+
+void Tfrmhtwy_add::writeFields()
+{
+    Query *row = records();
+    row->field(QStringLiteral("dfdsr")).setAsString(Edtdfdsr->text().trimmed());
+    row->field(QStringLiteral("htjd")).setAsString(Cmbhtjd->currentText().trimmed());
+    row->field(QStringLiteral("wyje")).setAsCurrency(amountOf(Edtwyje));
+    row->field(QStringLiteral("wyyy")).setAsString(Edtwyyy->text().trimmed());
+    row->field(QStringLiteral("clcx")).setAsString(Edtclcx->text().trimmed());
+    row->field(QStringLiteral("cljg")).setAsString(Edtcljg->toPlainText().trimmed());
+    // A date edit without a date leaves the stored date as it is.
+    if (DTStart->holdsDate())
+        row->field(QStringLiteral("wyksrq"))
+            .setAsString(DTStart->date().toString(QLatin1String(DateEdit::Format)));
+    if (DTEnd->holdsDate())
+        row->field(QStringLiteral("wyjsrq"))
+            .setAsString(DTEnd->date().toString(QLatin1String(DateEdit::Format)));
+    row->field(QStringLiteral("bz")).setAsString(Edtbz->text().trimmed());
+}
+
+QString Tfrmhtwy_add::savedMessage() const
+{
+    return adding() ? QStringLiteral("该合同违约信息录入成功！") : QStringLiteral("该合同违约信息修改成功！");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Breaches of a contract, numbered WY-yyyymmdd-nnnn.
+
+#include "contracts/recordform.h"
+
+class DateEdit;
+class QPlainTextEdit;
+
+class Tfrmhtwy_add : public RecordForm
+{
+    Q_OBJECT
+public:
+    Tfrmhtwy_add();
+
+    QLineEdit *Edtwybh;
+    QCheckBox *Chkautoid;
+    QLineEdit *Edtdfdsr;
+    QComboBox *Cmbhtjd;
+    QLineEdit *Edtwyje, *Edtwyyy, *Edtclcx;
+    QPlainTextEdit *Edtcljg;
+    DateEdit *DTStart, *DTEnd;
+    QLineEdit *Edtbz;
+
+    void ShowHtwyRecord() { showRecord(); }
+
+protected:
+    void setEntryDefaults() override;
+    void clearEntries() override;
+    void showFields() override;
+    bool fieldsAccepted() override;
+    void writeFields() override;
+    QString savedMessage() const override;
+};

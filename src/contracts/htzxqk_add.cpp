@@ -1,0 +1,69 @@
+#include "contracts/htzxqk_add.h"
+
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+Tfrmhtzxqk_add::Tfrmhtzxqk_add()
+    : RecordForm(
+          {"frmhtzxqk_add", ZxqkAddMode, DM->Fdqy_zxqk, "新增合同执行情况", "修改合同执行情况", false, false})
+{
+    DTrq = datePicker("DTrq");
+    Cmbzrr = comboBox("Cmbzrr");
+    Meohtzxqksm = new QPlainTextEdit;
+    Meohtzxqksm->setObjectName(QStringLiteral("Meohtzxqksm"));
+    Edtzxjd = lineEdit("Edtzxjd");
+    place(0, 0, QStringLiteral("执行日期："), {DTrq});
+    place(0, 1, QStringLiteral("执行责任人："), {Cmbzrr});
+    place(1, 0, QStringLiteral("合同执行情况说明："), {Meohtzxqksm}, 2);
+    place(2, 0, QStringLiteral("执行进度："), {Edtzxjd});
+    setFirstField(DTrq);
+    chain({DTrq, Cmbzrr, Meohtzxqksm});
+    tabOrder({DTrq, Cmbzrr, Meohtzxqksm, Edtzxjd});
+}
+
+void Tfrmhtzxqk_add::fillCodeLists()
+{
+    fillCombo(Cmbzrr, QStringLiteral("select zrr from zrrset order by id"));
+}
+
+void Tfrmhtzxqk_add::setEntryDefaults()
+{
+    DTrq->setDate(ui::today());
+}
+
+void Tfrmhtzxqk_add::clearEntries()
+{
+    Cmbzrr->setEditText(QString());
+    Edtzxjd->clear();
+    Meohtzxqksm->clear();
+}
+
+void Tfrmhtzxqk_add::showFields()
+{
+    Query *row = records();
+    DTrq->setDate(storedDate(row->field(QStringLiteral("rq")).asString()));
+    Cmbzrr->setEditText(row->field(QStringLiteral("zrr")).asString());
+    Meohtzxqksm->setPlainText(row->field(QStringLiteral("htzxqksm")).asString());
+    Edtzxjd->setText(row->field(QStringLiteral("zxjd")).asString());
+}
+
+void Tfrmhtzxqk_add::writeFields()
+{
+    Query *row = records();
+    row->field(QStringLiteral("rq")).setAsString(dateText(DTrq));
+    row->field(QStringLiteral("zxjd")).setAsString(Edtzxjd->text().trimmed());
+    row->field(QStringLiteral("zrr")).setAsString(Cmbzrr->currentText().trimmed());
+    row->field(QStringLiteral("htzxqksm")).setAsString(Meohtzxqksm->toPlainText().trimmed());
+}
+
+QString Tfrmhtzxqk_add::savedMessage() const
+{
+    return adding() ? QStringLiteral("该合同执行情况信息录入成功！")
+                    : QStringLiteral("该合同执行情况信息修改成功！");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Execution records of a contract: when, by whom, how far, and what happened.
+
+#include "contracts/recordform.h"
+
+class QPlainTextEdit;
+
+class Tfrmhtzxqk_add : public RecordForm
+{
+    Q_OBJECT
+public:
+    Tfrmhtzxqk_add();
+
+    QDateEdit *DTrq;
+    QComboBox *Cmbzrr;
+    QPlainTextEdit *Meohtzxqksm;
+    QLineEdit *Edtzxjd;
+
+    void ShowZxqkRecord() { showRecord(); }
+
+protected:
+    void fillCodeLists() override;
+    void setEntryDefaults() override;
+    void clearEntries() override;
+    void showFields() override;
+    bool fieldsAccepted() override { return true; }
+    void writeFields() override;
+    QString savedMessage() const override;
+};

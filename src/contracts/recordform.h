@@ -1,0 +1,144 @@
+#pragma once
+// The frame of the entry forms for a contract's records (payments, execution records,
+// breaches, claims): the contract header, the entry footer, navigation, the Enter chain,
+// the "自动" box and the save sequence. A form writes through its record tab's dataset,
+// so the tab shows a saved row at once; the forms add only their fields and rules.
+
+#include "platform/data/currency.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QList>
+
+class AutoNumberBox;
+class Query;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+struct NumberKind;
+
+class RecordForm : public QDialog
+{
+    Q_OBJECT
+public:
+    ~RecordForm() override;
+
+    QLineEdit *Edthtbh, *Edthtmc, *Edthtje, *Edtmoneytype;
+    QLineEdit *Edthtzt = nullptr, *Edtzrr = nullptr; // breach and claim forms only
+    QLineEdit *Edtlrr, *Edtxgr;
+    QDateEdit *DTlrrq, *DTxgrq;
+    QToolButton *Btnfirst, *Btnpre, *Btnnext, *Btnlast;
+    QPushButton *BtnSave, *BtnExit;
+
+    // Add mode: the header from the current row of the main list, before the form shows.
+    void fillHeaderFromContract();
+
+    void FormShow();
+    void FormClose();
+    void BtnSaveClick();
+    void BtnfirstClick();
+    void BtnpreClick();
+    void BtnnextClick();
+    void BtnlastClick();
+    // The current row of the record dataset into the form.
+    void showRecord();
+
+    void done(int result) override;
+
+protected:
+    struct Setup {
+        const char *objectName;
+        const bool &addMode;
+        Query *records;
+        const char *addCaption;
+        const char *modifyCaption;
+        bool contractState; // the header also shows 合同状态 and 责 任 人
+        bool heldOnSave;    // hour-glass while saving; a modify runs in one transaction
+    };
+    struct Numbering {
+        const NumberKind &kind;
+        QLineEdit *edit;
+        QCheckBox *box;
+        const char *missing;
+        const char *quoted;
+        const char *duplicateOnAdd;
+        const char *duplicateOnModify;
+    };
+
+    explicit RecordForm(const Setup &setup);
+
+    // Where a form lays out its fields: two label/field column pairs.
+    QGridLayout *fieldGrid() const { return m_fields; }
+    void place(int row, int column, const QString &label, const QList<QWidget *> &widgets, int span = 1);
+    // Calls of the form's constructor.
+    void setNumbering(const Numbering &numbering, QWidget *firstAfterNumber);
+    void setFirstField(QWidget *field) { m_firstField = field; }
+    void chain(const QList<QWidget *> &order);
+    // Tab goes from the header through the form's fields, in this order, to the footer.
+    void tabOrder(const QList<QWidget *> &fields);
+    // Typed characters other than digits and the decimal point are dropped; leaving the
+    // edit with something that is no amount is refused. zeroWhenEmpty: leaving it empty gives "0".
+    void addAmountEdit(QLineEdit *edit, bool zeroWhenEmpty);
+
+    static QLineEdit *lineEdit(const char *name);
+    static QDateEdit *datePicker(const char *name);
+    static QComboBox *comboBox(const char *name);
+    // The rows of a one-column statement as the combo's items, in order.
+    static void fillCombo(QComboBox *combo, const QString &sql);
+    static QString dateText(const QDateEdit *picker);
+    // The trimmed text as an amount, empty as 0; an error when it is no amount.
+    static Currency amountOf(const QLineEdit *edit);
+
+    // Refuses with an information box (or the given icon), focusing the field; false.
+    bool refuse(const QString &text, QWidget *focus, bool error = false);
+    Query *records() const { return m_setup.records; }
+    bool adding() const { return m_setup.addMode; }
+
+    virtual void fillCodeLists() {}
+    // The record's own date, amounts at "0": on show in add mode and after each add.
+    virtual void setEntryDefaults() = 0;
+    virtual void clearEntries() = 0;
+    virtual void showFields() = 0;
+    // Checks after the number's, in the form's order.
+    virtual bool fieldsAccepted() = 0;
+    virtual void writeFields() = 0;
+    virtual QString savedMessage() const = 0;
+    // A modify that the form refuses inside the save, after the duplicate check.
+    virtual bool withinLimit() { return true; }
+    virtual void refuseOverLimit() {}
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void installKeys();
+    bool numberAccepted();
+    bool numberUsed(const QString &number);
+    void addRecord();
+    void modifyRecord();
+    void moveOn(QWidget *from);
+    void amountExit(QLineEdit *edit);
+
+    Setup m_setup;
+    QGridLayout *m_fields = nullptr;
+    const NumberKind *m_kind = nullptr;
+    QLineEdit *m_numberEdit = nullptr;
+    QCheckBox *m_numberBox = nullptr;
+    const char *m_numberMessages[4] = {};
+    AutoNumberBox *m_autoNumber = nullptr;
+    QWidget *m_firstField = nullptr;
+    QWidget *m_firstAfterNumber = nullptr;
+    QHash<QWidget *, QWidget *> m_next;
+    QHash<QLineEdit *, bool> m_amounts; // edit, and whether empty turns into "0"
+    bool m_shown = false;
+    bool m_exitRunning = false;
+};
+
+// A stored "yyyy-MM-dd" text as a date; anything else is an error.
+QDate storedDate(const QString &text);

@@ -1,0 +1,768 @@
+// The entry forms of a contract's records, opened from the main window's record tabs:
+// payments, execution records, breaches and claims, in add and modify mode.
+
+#include "testenv.h"
+
+#include "contracts/htsp_add.h"
+#include "contracts/htwy_add.h"
+#include "contracts/htzxqk_add.h"
+#include "contracts/recordform.h"
+#include "contracts/sfkjl_add.h"
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace
+{
+
+const QDate Today(2024, 3, 15);
+const QStringList TabNames = {"sfkjl", "zxqk", "htbg", "htwy", "htsp"};
+
+// A signed-in main window over two contracts; HT-1 (amount 100) has two payments, one
+// execution record, one breach and one claim.
+struct Fixture {
+    TestEnv env;
+    TfrmMain *main = nullptr;
+
+    Fixture()
+    {
+        env.openDataModule();
+        env.script.pinnedToday = Today;
+        env.exec(
+            QStringLiteral("insert into pactinfo (htbh, htmc, htje, money_type, htzt, zrr, htsfgd) values "
+                           "('HT-1', '一号合同', 100, '人民币', '执行中', '张三', 0), "
+                           "('HT-2', '二号合同', 250.5, '美元', '已完成', '李四', 0)"));
+        env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, jsfs, sfrq, lrr, lrrq) values "
+                                "('HT-1', 'SF-1', 30, 30, '转账', '2024-01-02', '甲', '2024-01-02'), "
+                                "('HT-1', 'SF-2', 50, 50, '现金', '2024-02-03', '甲', '2024-02-03')"));
+        env.exec(QStringLiteral("insert into htzxqk (htbh, rq, htzxqksm, zxjd, zrr, lrr, lrrq) values "
+                                "('HT-1', '2024-01-05', '开工', '10%', '张三', '甲', '2024-01-05')"));
+        env.exec(
+            QStringLiteral("insert into htwyqk (htbh, wybh, wyyy, wyje, wyksrq, wyjsrq, lrr, lrrq) values "
+                           "('HT-1', 'WY-1', '延期', 5, '2024-01-01', '2024-01-31', '甲', '2024-02-01'), "
+                           "('HT-2', 'WY-2', '质量', 1, '', '', '甲', '2024-02-01')"));
+        env.exec(QStringLiteral("insert into htspqk (htbh, spbh, sprq, spyy, spje, lrr, lrrq) values "
+                                "('HT-1', 'SP-1', '2024-02-10', '损失', 8, '甲', '2024-02-10'), "
+                                "('HT-2', 'SP-2', '2024-02-11', '损失', 2, '甲', '2024-02-11')"));
+        env.exec(QStringLiteral("insert into jsfsset (jsfs) values ('转账'), ('现金')"));
+        env.exec(QStringLiteral("insert into zrrset (zrr, pyjm) values ('张三', 'ZS'), ('王五', 'WW')"));
+        env.exec(QStringLiteral("update baseset set SFKID_Add=0, HtwyID_Add=0, HtspID_Add=0"));
+        frmMain = main = new TfrmMain;
+        main->resize(1200, 800);
+        signInWhenAsked(QStringLiteral("946"));
+        main->FormShow();
+    }
+    ~Fixture()
+    {
+        delete main;
+        frmMain = nullptr;
+    }
+    // Clicks a tab's button and runs check on the form it opens, closing it afterwards.
+    bool withForm(int tab, const QString &action, const std::function<void(RecordForm *)> &check)
+    {
+        main->PageControl1->setCurrentIndex(tab);
+        bool reached = false;
+        whenModal([&](QWidget *w) {
+            const auto closer = qScopeGuard([w] { w->close(); });
+            auto *form = qobject_cast<RecordForm *>(w);
+            QVERIFY(form);
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            check(form);
+            reached = true;
+        });
+        main->findChild<QPushButton *>(QStringLiteral("TBtn%1_%2").arg(TabNames[tab], action))->click();
+        return reached;
+    }
+    QString scalar(const QString &sql) { return env.scalar(sql); }
+    ui::BoxRecord lastBox() const { return env.script.lastBox(); }
+};
+
+QWidget *control(RecordForm *form, const QString &name)
+{
+    auto *found = form->findChild<QWidget *>(name);
+    if (!found)
+        qWarning("no control %s", qPrintable(name));
+    return found;
+}
+
+QString textOf(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        return m->toPlainText();
+    if (auto *d = qobject_cast<QDateEdit *>(w))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return {};
+}
+
+// "name=value" pairs into the form's controls.
+void fill(RecordForm *form, const QStringList &values)
+{
+    for (const QString &pair : values) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        QWidget *w = control(form, name);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setText(value);
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setEditText(value);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            m->setPlainText(value);
+        else if (auto *d = qobject_cast<QDateEdit *>(w))
+            d->setDate(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+void compareShown(RecordForm *form, const QStringList &expected)
+{
+    for (const QString &pair : expected)
+        QCOMPARE(pair.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') +
+                     textOf(control(form, pair.section(QLatin1Char('='), 0, 0))),
+                 pair);
+}
+
+// The named control with the focus, for controls whose focus sits in an inner editor.
+QString focused()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return {};
+}
+
+// What a new record needs to pass every check, per tab.
+QStringList validEntry(int tab)
+{
+    switch (tab) {
+    case 0:
+        return {"Edtsfbh=SF-NEW", "Edtfpje=12.5",      "Edtsjje=10",
+                "Cmbjsfs= 转账 ", "DTsfrq=2024-03-01", "Edtbz= 首付 "};
+    case 1:
+        return {"DTrq=2024-03-02", "Cmbzrr=王五", "Meohtzxqksm= 进场 ", "Edtzxjd=20%"};
+    case 3:
+        return {"Edtwybh=WY-NEW", "Edtdfdsr=乙方", "Cmbhtjd=中期",       "Edtwyje=7.25", "Edtwyyy=延期交货",
+                "Edtclcx=协商",   "Edtcljg=赔偿",  "DTStart=2024-03-01", "DTEnd=",       "Edtbz=无"};
+    default:
+        return {"Edtspbh=SP-NEW", "DTsprq=2024-03-03", "Edtspyj=合同条款", "Edtspfs=书面",
+                "Edtspje=300",    "Edtspyy=停工损失",  "Edtbz=无"};
+    }
+}
+
+const char *const TableOf[] = {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"};
+
+Query *tabData(int tab)
+{
+    Query *const sets[] = {DM->Fdqy_sfkjl, DM->Fdqy_zxqk, DM->Fdqy_htbg, DM->Fdqy_htwy, DM->Fdqy_htsp};
+    return sets[tab];
+}
+
+// The control named by the first pair of a tab's entry: its number edit.
+QString numberEdit(int tab)
+{
+    return validEntry(tab).first().section(QLatin1Char('='), 0, 0);
+}
+
+// A record's columns joined by "|".
+QString rowOf(Fixture &f, int tab, const QString &columns, const QString &where)
+{
+    QStringList parts = columns.split(QLatin1Char(','));
+    for (QString &p : parts)
+        p = QStringLiteral("ifnull(%1,'<null>')").arg(p);
+    return f.scalar(QStringLiteral("select %1 from %2 where %3")
+                        .arg(parts.join(QStringLiteral("||'|'||")), QLatin1String(TableOf[tab]), where));
+}
+
+} // namespace
+
+class TestRecordForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabsOpenTheirForms_data();
+    void tabsOpenTheirForms();
+    void changesTabOpensNothing();
+    void addSavesThroughTheTab_data();
+    void addSavesThroughTheTab();
+    void automaticNumbers_data();
+    void automaticNumbers();
+    void saveRefusals_data();
+    void saveRefusals();
+    void modifySavesTheCurrentRow_data();
+    void modifySavesTheCurrentRow();
+    void numberChangedToAnothersIsRolledBack_data();
+    void numberChangedToAnothersIsRolledBack();
+    void paymentLimit_data();
+    void paymentLimit();
+    void navigation();
+    void amountEdits_data();
+    void amountEdits();
+    void enterChain_data();
+    void enterChain();
+};
+
+void TestRecordForms::tabsOpenTheirForms_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList header = {"Edthtbh=HT-1", "Edthtmc=一号合同", "Edthtje=100", "Edtmoneytype=人民币"};
+    const QStringList state = {"Edthtzt=执行中", "Edtzrr=张三"};
+    QTest::newRow("payment add") << 0 << "Add"
+                                 << "新增收付款记录" << header + QStringList{"DTsfrq=2024-03-15"};
+    QTest::newRow("payment modify") << 0 << "Edit"
+                                    << "修改收付款记录"
+                                    << header + QStringList{"Edtsfbh=SF-1", "Edtfpje=30",
+                                                            "Cmbjsfs=转账", "DTsfrq=2024-01-02",
+                                                            "Edtlrr=甲",    "DTlrrq=2024-01-02"};
+    QTest::newRow("execution add") << 1 << "Add"
+                                   << "新增合同执行情况" << header + QStringList{"DTrq=2024-03-15"};
+    QTest::newRow("execution modify")
+        << 1 << "Edit"
+        << "修改合同执行情况"
+        << header + QStringList{"DTrq=2024-01-05", "Meohtzxqksm=开工", "Edtzxjd=10%", "Cmbzrr=张三"};
+    QTest::newRow("breach add") << 3 << "Add"
+                                << "合同违约--新增" << header + state + QStringList{"Edtwyje=0"};
+    QTest::newRow("breach modify") << 3 << "Edit"
+                                   << "合同违约--修改"
+                                   << header + state +
+                                          QStringList{"Edtwybh=WY-1", "Edtwyje=5", "DTStart=2024-01-01"};
+    QTest::newRow("claim add") << 4 << "Add"
+                               << "合同索赔--新增"
+                               << header + state + QStringList{"Edtspje=0", "DTsprq=2024-03-15"};
+    QTest::newRow("claim modify") << 4 << "Edit"
+                                  << "合同索赔--修改"
+                                  << header + state +
+                                         QStringList{"Edtspbh=SP-1", "Edtspje=8", "DTsprq=2024-02-10"};
+}
+
+void TestRecordForms::tabsOpenTheirForms()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    const bool add = action == QLatin1String("Add");
+    QVERIFY(f.withForm(tab, action, [&](RecordForm *form) {
+        QCOMPARE(form->windowTitle(), caption);
+        compareShown(form, shown);
+        QCOMPARE(form->Btnfirst->isVisible(), !add);
+        QCOMPARE(form->DTxgrq->isEnabled(), false);
+        if (add) {
+            QCOMPARE(form->Edtlrr->text(), CurrentOperator);
+            QCOMPARE(textOf(form->DTlrrq), QStringLiteral("2024-03-15"));
+        }
+    }));
+    const bool *flags[] = {&SfkjlAddMode, &ZxqkAddMode, &HtbgAddMode, &HtwyAddMode, &HtspAddMode};
+    QCOMPARE(*flags[tab], add);
+    QVERIFY(f.env.script.boxes.isEmpty());
+    QVERIFY(!DM->FDQuery9->active());
+}
+
+void TestRecordForms::changesTabOpensNothing()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("insert into htbgqk (htbh, bgbh) values ('HT-1', 'BG-1')"));
+    for (const QString &action : {QStringLiteral("Add"), QStringLiteral("Edit")}) {
+        bool opened = false;
+        QTimer::singleShot(100, f.main, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        f.main->PageControl1->setCurrentIndex(2);
+        f.main->findChild<QPushButton *>(QStringLiteral("TBtnhtbg_") + action)->click();
+        QTest::qWait(150);
+        QVERIFY(!opened);
+        QVERIFY(f.env.script.boxes.isEmpty());
+    }
+}
+
+void TestRecordForms::addSavesThroughTheTab_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("payment") << 0 << "htbh,sfbh,fpje,sjje,jsfs,sfrq,lrrq,bz,xgr"
+                             << "HT-1|SF-NEW|12.5|10|转账|2024-03-01|2024-03-15|首付|<null>"
+                             << "收付款〖SF-NEW〗记录录入成功！"
+                             << QStringList{"Edtsfbh=",       "Edtfpje=",          "Edtsjje=",    "Edtbz=",
+                                            "Cmbjsfs= 转账 ", "DTsfrq=2024-03-15", "Edthtbh=HT-1"}
+                             << "Edtsfbh";
+    QTest::newRow("execution") << 1 << "htbh,rq,zrr,htzxqksm,zxjd,lrrq"
+                               << "HT-1|2024-03-02|王五|进场|20%|2024-03-15"
+                               << "该合同执行情况信息录入成功！"
+                               << QStringList{"DTrq=2024-03-15", "Cmbzrr=", "Meohtzxqksm=", "Edtzxjd="}
+                               << "DTrq";
+    QTest::newRow("breach") << 3 << "htbh,wybh,dfdsr,htjd,wyje,wyyy,clcx,cljg,wyksrq,wyjsrq,bz"
+                            << "HT-1|WY-NEW|乙方|中期|7.25|延期交货|协商|赔偿|2024-03-01|<null>|无"
+                            << "该合同违约信息录入成功！"
+                            << QStringList{"Edtwybh=", "Edtdfdsr=", "Cmbhtjd=", "Edtwyje=0",     "Edtwyyy=",
+                                           "Edtcljg=", "DTStart=",  "Edtbz=",   "Edthtzt=执行中"}
+                            << "Edtwybh";
+    QTest::newRow("claim") << 4 << "htbh,spbh,sprq,spyj,spfs,spje,spyy,bz"
+                           << "HT-1|SP-NEW|2024-03-03|合同条款|书面|300|停工损失|无"
+                           << "该合同索赔信息录入成功！"
+                           << QStringList{"Edtspbh=", "Edtspje=0",
+                                          "Edtspyy=", "Edtspyj=", "DTsprq=2024-03-15"}
+                           << "Edtspbh";
+}
+
+void TestRecordForms::addSavesThroughTheTab()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, columns);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    QFETCH(QStringList, afterwards);
+    QFETCH(QString, focus);
+    Fixture f;
+    QVERIFY(f.withForm(tab, QStringLiteral("Add"), [&](RecordForm *form) {
+        const int before = tabData(tab)->recordCount();
+        fill(form, validEntry(tab));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, message);
+        QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+        QCOMPARE(tabData(tab)->recordCount(), before + 1);
+        compareShown(form, afterwards);
+        QCOMPARE(focused(), focus);
+        QCOMPARE(form->Edtlrr->text(), CurrentOperator);
+    }));
+    QCOMPARE(rowOf(f, tab, columns + QStringLiteral(",lrr"),
+                   QStringLiteral("id=(select max(id) from %1)").arg(TableOf[tab])),
+             stored + QLatin1Char('|') + CurrentOperator);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+}
+
+void TestRecordForms::automaticNumbers_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("firstField");
+    QTest::newRow("payment") << 0 << "SF-20240315-"
+                             << "SFKID_Add"
+                             << "Edtfpje";
+    QTest::newRow("breach") << 3 << "WY-20240315-"
+                            << "HtwyID_Add"
+                            << "Edtdfdsr";
+    QTest::newRow("claim") << 4 << "SP-20240315-"
+                           << "HtspID_Add"
+                           << "DTsprq";
+}
+
+void TestRecordForms::automaticNumbers()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, prefix);
+    QFETCH(QString, setting);
+    QFETCH(QString, firstField);
+    Fixture f;
+    f.env.exec(QStringLiteral("update baseset set %1=1").arg(setting));
+    QStringList numbers;
+    QVERIFY(f.withForm(tab, QStringLiteral("Add"), [&](RecordForm *form) {
+        auto *number = static_cast<QLineEdit *>(control(form, numberEdit(tab)));
+        auto *box = form->findChild<QCheckBox *>(QStringLiteral("Chkautoid"));
+        QVERIFY(box->isChecked());
+        QCOMPARE(number->text(), prefix + "0001");
+        QCOMPARE(focused(), firstField);
+        for (int i = 0; i < 2; ++i) {
+            fill(form, validEntry(tab).mid(1));
+            form->BtnSave->click();
+        }
+        QCOMPARE(number->text(), prefix + "0003");
+        QCOMPARE(focused(), firstField);
+        box->click();
+        QVERIFY(number->text().isEmpty());
+        QCOMPARE(focused(), number->objectName());
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select group_concat(%1) from %2 where htbh='HT-1' and %1 like '%3%'")
+                          .arg(numberEdit(tab).mid(3).toLower(), TableOf[tab], prefix)),
+             prefix + "0001," + prefix + "0002");
+    QCOMPARE(f.scalar(QStringLiteral("select %1 from baseset").arg(setting)), QStringLiteral("0"));
+
+    // Modify: the box starts unticked, ticking proposes nothing, and closing stores nothing.
+    f.env.exec(QStringLiteral("update baseset set %1=1").arg(setting));
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        auto *box = form->findChild<QCheckBox *>(QStringLiteral("Chkautoid"));
+        auto *number = static_cast<QLineEdit *>(control(form, numberEdit(tab)));
+        QVERIFY(!box->isChecked());
+        const QString shown = number->text();
+        box->click();
+        QCOMPARE(number->text(), shown);
+        box->click();
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select %1 from baseset").arg(setting)), QStringLiteral("1"));
+}
+
+void TestRecordForms::saveRefusals_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("focus");
+    const QString add = QStringLiteral("Add");
+    QTest::newRow("payment number empty")
+        << 0 << add << QStringList{"Edtsfbh= "} << "请填写收付编号！" << false << "Edtsfbh";
+    QTest::newRow("payment number quoted")
+        << 0 << add << QStringList{"Edtsfbh=S'1"} << "收付编号中不能出现引号！" << false << "Edtsfbh";
+    QTest::newRow("invoice amount empty")
+        << 0 << add << QStringList{"Edtfpje="} << "请填写发票金额！" << false << "Edtfpje";
+    QTest::newRow("actual amount empty")
+        << 0 << add << QStringList{"Edtsjje="} << "请填写实际金额！" << false << "Edtsjje";
+    QTest::newRow("payment duplicate")
+        << 0 << add << QStringList{"Edtsfbh= SF-2 "} << "收付编号重复，请检查！" << true << "Edtsfbh";
+    QTest::newRow("breach number empty")
+        << 3 << add << QStringList{"Edtwybh="} << "请填写违约编号！" << false << "Edtwybh";
+    QTest::newRow("breach number quoted")
+        << 3 << add << QStringList{"Edtwybh='"} << "违约编号中不能出现引号！" << false << "Edtwybh";
+    QTest::newRow("breach reason before amount")
+        << 3 << add << QStringList{"Edtwyyy= ", "Edtwyje=1.2.3"} << "请填写违约原因！" << false << "Edtwyyy";
+    QTest::newRow("breach amount") << 3 << add << QStringList{"Edtwyje=1.2.3"}
+                                   << "违约金额栏里输入的不是货币型数据！请检查。" << true << "Edtwyje";
+    QTest::newRow("breach duplicate")
+        << 3 << add << QStringList{"Edtwybh=WY-2"} << "合同违约编号重复，请检查！" << true << "Edtwybh";
+    QTest::newRow("claim number empty")
+        << 4 << add << QStringList{"Edtspbh="} << "请填写索赔编号！" << false << "Edtspbh";
+    QTest::newRow("claim number quoted")
+        << 4 << add << QStringList{"Edtspbh=a'b"} << "索赔编号中不能出现引号！" << false << "Edtspbh";
+    QTest::newRow("claim amount before reason")
+        << 4 << add << QStringList{"Edtspyy=", "Edtspje=x"} << "索赔金额栏里输入的不是货币型数据！请检查。"
+        << true << "Edtspje";
+    QTest::newRow("claim reason") << 4 << add << QStringList{"Edtspyy= "} << "请填写索赔原因！" << false
+                                  << "Edtspyy";
+    QTest::newRow("claim duplicate") << 4 << add << QStringList{"Edtspbh=SP-2"}
+                                     << "合同索赔编号重复，请检查！" << true << "Edtspbh";
+    QTest::newRow("breach modify reason")
+        << 3 << "Edit" << QStringList{"Edtwyyy="} << "请填写违约原因！" << false << "Edtwyyy";
+}
+
+void TestRecordForms::saveRefusals()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, action);
+    QFETCH(QStringList, values);
+    QFETCH(QString, message);
+    QFETCH(bool, error);
+    QFETCH(QString, focus);
+    Fixture f;
+    const QString all =
+        f.scalar(QStringLiteral("select group_concat(id||ifnull(%2,'')||ifnull(xgr,'')) from %1")
+                     .arg(TableOf[tab], tab == 0   ? "sfbh"
+                                        : tab == 3 ? "wyyy"
+                                                   : "spyy"));
+    QVERIFY(f.withForm(tab, action, [&](RecordForm *form) {
+        if (action == QLatin1String("Add"))
+            fill(form, validEntry(tab));
+        fill(form, values);
+        form->BtnSave->click();
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(f.lastBox().text, message);
+        QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
+        QCOMPARE(f.lastBox().icon, error ? ui::Icon::Error : ui::Icon::Information);
+        QCOMPARE(focused(), focus);
+        compareShown(form, values);
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select group_concat(id||ifnull(%2,'')||ifnull(xgr,'')) from %1")
+                          .arg(TableOf[tab], tab == 0   ? "sfbh"
+                                             : tab == 3 ? "wyyy"
+                                                        : "spyy")),
+             all);
+}
+
+void TestRecordForms::modifySavesTheCurrentRow_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("payment, number kept")
+        << 0 << QStringList{"Edtfpje=31", "Edtsjje=29.5", "Edtbz= 改 "} << "htbh,sfbh,fpje,sjje,jsfs,sfrq,bz"
+        << "HT-1|SF-1|31|29.5|转账|2024-01-02|改"
+        << "收付款〖SF-1〗记录修改成功！";
+    QTest::newRow("payment, new number")
+        << 0 << QStringList{"Edtsfbh=SF-9", "DTlrrq=2024-01-09"} << "htbh,sfbh,lrrq"
+        << "HT-1|SF-9|2024-01-09"
+        << "收付款〖SF-9〗记录修改成功！";
+    QTest::newRow("execution") << 1 << QStringList{"DTrq=2024-01-06", "Meohtzxqksm=完工", "Edtzxjd=100%"}
+                               << "htbh,rq,htzxqksm,zxjd,zrr"
+                               << "HT-1|2024-01-06|完工|100%|张三"
+                               << "该合同执行情况信息修改成功！";
+    QTest::newRow("breach, start date cleared keeps it")
+        << 3 << QStringList{"DTStart=", "DTEnd=2024-02-29", "Edtwyje=6"} << "htbh,wybh,wyje,wyksrq,wyjsrq"
+        << "HT-1|WY-1|6|2024-01-01|2024-02-29"
+        << "该合同违约信息修改成功！";
+    QTest::newRow("claim") << 4 << QStringList{"Edtspbh=SP-7", "Edtspje=9.5", "Edtspyy=更正"}
+                           << "htbh,spbh,spje,spyy,sprq"
+                           << "HT-1|SP-7|9.5|更正|2024-02-10"
+                           << "该合同索赔信息修改成功！";
+}
+
+void TestRecordForms::modifySavesTheCurrentRow()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, values);
+    QFETCH(QString, columns);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        fill(form, values);
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, message);
+        QCOMPARE(form->Edtxgr->text(), CurrentOperator);
+        QCOMPARE(tabData(tab)->field(QStringLiteral("xgr")).asString(), CurrentOperator);
+    }));
+    QCOMPARE(rowOf(f, tab, columns + QStringLiteral(",lrr,xgr,xgrq"), QStringLiteral("id=1")),
+             stored + QStringLiteral("|甲|") + CurrentOperator + QStringLiteral("|2024-03-15"));
+    QVERIFY(!DM->FDCon1->inTransaction());
+
+    // Modified before: the picker's date is written.
+    f.env.exec(QStringLiteral("update %1 set xgr='乙', xgrq='2024-02-20' where id=1").arg(TableOf[tab]));
+    f.main->PageControl1->setCurrentIndex(0 == tab ? 1 : 0);
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        QVERIFY(form->DTxgrq->isEnabled());
+        QCOMPARE(textOf(form->DTxgrq), QStringLiteral("2024-02-20"));
+        form->BtnSave->click();
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select xgr||xgrq from %1 where id=1").arg(TableOf[tab])),
+             CurrentOperator + QStringLiteral("2024-02-20"));
+}
+
+void TestRecordForms::numberChangedToAnothersIsRolledBack_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("payment") << 0 << "Edtsfbh"
+                             << "SF-2"
+                             << "收付编号重复，请检查！";
+    QTest::newRow("breach") << 3 << "Edtwybh"
+                            << "WY-2"
+                            << "违约编号重复，请检查！";
+    QTest::newRow("claim") << 4 << "Edtspbh"
+                           << "SP-2"
+                           << "索赔编号重复，请检查！";
+}
+
+void TestRecordForms::numberChangedToAnothersIsRolledBack()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, number);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    Fixture f;
+    const QString column = number.mid(3).toLower();
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        fill(form, {number + QLatin1Char('=') + other});
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, message);
+        QCOMPARE(f.lastBox().icon, ui::Icon::Error);
+        QCOMPARE(focused(), number);
+        QVERIFY(!DM->FDCon1->inTransaction());
+        QCOMPARE(tabData(tab)->state(), DataSet::State::Browse);
+    }));
+    QCOMPARE(
+        f.scalar(QStringLiteral("select %1||ifnull(xgr,'') from %2 where id=1").arg(column, TableOf[tab])),
+        other.left(3) + QLatin1Char('1'));
+}
+
+void TestRecordForms::paymentLimit_data()
+{
+    // Contract 100; payments 30 (modified) and 50: open for this row 100 - 80 + 30 = 50.
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("unchanged") << "30" << true;
+    QTest::newRow("exactly the open amount") << "50" << true;
+    QTest::newRow("one cent over") << "50.01" << false;
+    QTest::newRow("far over") << "1000" << false;
+}
+
+void TestRecordForms::paymentLimit()
+{
+    QFETCH(QString, actual);
+    QFETCH(bool, accepted);
+    Fixture f;
+    QVERIFY(f.withForm(0, QStringLiteral("Edit"), [&](RecordForm *form) {
+        fill(form, {"Edtfpje=45", "Edtsjje=" + actual});
+        form->BtnSave->click();
+        QVERIFY(!DM->FDCon1->inTransaction());
+        if (accepted) {
+            QCOMPARE(f.lastBox().text, QStringLiteral("收付款〖SF-1〗记录修改成功！"));
+            return;
+        }
+        QCOMPARE(f.lastBox().text, QStringLiteral("实际金额不能超过未收(未付)金额，未收(未付)金额为：50"));
+        QCOMPARE(f.lastBox().caption, QStringLiteral("提醒"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+        compareShown(form, {"Edtfpje=50", "Edtsjje=50"});
+        // The proposal passes.
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("收付款〖SF-1〗记录修改成功！"));
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select fpje||'/'||sjje from sfkjl where id=1")),
+             accepted ? QStringLiteral("45/") + actual : QStringLiteral("50/50"));
+
+    // Adding is not limited.
+    QVERIFY(f.withForm(0, QStringLiteral("Add"), [&](RecordForm *form) {
+        fill(form, {"Edtsfbh=SF-BIG", "Edtfpje=1000", "Edtsjje=1000"});
+        form->BtnSave->click();
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select sjje from sfkjl where sfbh='SF-BIG'")), QStringLiteral("1000"));
+}
+
+void TestRecordForms::navigation()
+{
+    Fixture f;
+    QVERIFY(f.withForm(0, QStringLiteral("Edit"), [&](RecordForm *form) {
+        Query *payments = DM->Fdqy_sfkjl;
+        auto *number = static_cast<Tfrmsfkjl_add *>(form)->Edtsfbh;
+        form->Btnpre->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("已经到第一条数据记录！"));
+        QCOMPARE(number->text(), QStringLiteral("SF-1"));
+        form->Btnnext->click();
+        QCOMPARE(number->text(), QStringLiteral("SF-2"));
+        QCOMPARE(textOf(form->findChild<QWidget *>(QStringLiteral("Cmbjsfs"))), QStringLiteral("现金"));
+        QCOMPARE(payments->recNo(), 1);
+        const int boxes = f.env.script.boxes.size();
+        form->Btnnext->click();
+        QCOMPARE(f.env.script.boxes.size(), boxes + 1);
+        QCOMPARE(f.lastBox().text, QStringLiteral("已经到最后一条数据记录！"));
+        form->Btnfirst->click();
+        QCOMPARE(number->text(), QStringLiteral("SF-1"));
+        form->Btnlast->click();
+        QCOMPARE(number->text(), QStringLiteral("SF-2"));
+    }));
+    QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1); // the tab stays on the last record shown
+}
+
+void TestRecordForms::amountEdits_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");       // after typing
+    QTest::addColumn<QString>("afterLeave"); // after leaving with the typed text
+    QTest::newRow("payment drops other keys") << 0 << "Edtfpje"
+                                              << "-1a2.5"
+                                              << "12.5"
+                                              << "12.5";
+    QTest::newRow("payment stays empty") << 0 << "Edtsjje"
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("breach empty gives 0") << 3 << "Edtwyje"
+                                          << ""
+                                          << ""
+                                          << "0";
+    QTest::newRow("claim drops the sign") << 4 << "Edtspje"
+                                          << "-7"
+                                          << "7"
+                                          << "7";
+}
+
+void TestRecordForms::amountEdits()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, afterLeave);
+    Fixture f;
+    QVERIFY(f.withForm(tab, QStringLiteral("Add"), [&](RecordForm *form) {
+        auto *amount = static_cast<QLineEdit *>(control(form, edit));
+        amount->setFocus(Qt::TabFocusReason);
+        amount->clear();
+        QTest::keyClicks(amount, typed);
+        QCOMPARE(amount->text(), kept);
+        form->Edtlrr->setFocus(Qt::TabFocusReason);
+        QCOMPARE(amount->text(), afterLeave);
+        QVERIFY(f.env.script.boxes.isEmpty());
+
+        // Something that is no amount is refused on leaving and gets the focus back.
+        amount->setText(QStringLiteral("1.2.3"));
+        amount->setFocus(Qt::TabFocusReason);
+        form->Edtlrr->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Error);
+        QCOMPARE(focused(), edit);
+
+        // A click selects the whole text.
+        QTest::mouseClick(amount, Qt::LeftButton);
+        QCOMPARE(amount->selectedText(), QStringLiteral("1.2.3"));
+    }));
+}
+
+void TestRecordForms::enterChain_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("payment, add") << 0 << "Add"
+                                  << QStringList{"Edtsfbh", "Edtfpje", "Edtsjje", "Cmbjsfs", "DTsfrq",
+                                                 "Edtlrr",  "DTlrrq",  "Edtxgr",  "Edtbz",   "BtnSave"};
+    QTest::newRow("payment, modify") << 0 << "Edit" << QStringList{"Edtxgr", "DTxgrq", "Edtbz"};
+    QTest::newRow("execution") << 1 << "Add" << QStringList{"DTrq", "Cmbzrr", "Meohtzxqksm"};
+    QTest::newRow("breach fields") << 3 << "Add" << QStringList{"Edtwybh", "Edtdfdsr", "Cmbhtjd", "Edtwyje",
+                                                                "Edtwyyy", "Edtclcx",  "Edtcljg"};
+    QTest::newRow("breach footer") << 3 << "Add" << QStringList{"DTStart", "DTEnd", "Edtlrr", "Edtxgr",
+                                                                "DTlrrq",  "Edtbz", "BtnSave"};
+    QTest::newRow("claim") << 4 << "Add"
+                           << QStringList{"Edtspbh", "DTsprq", "Edtspyj", "Edtspfs", "Edtspje", "Edtspyy"};
+    QTest::newRow("claim footer, modified before")
+        << 4 << "Edit" << QStringList{"Edtlrr", "Edtxgr", "DTlrrq", "DTxgrq", "Edtbz", "BtnSave"};
+}
+
+void TestRecordForms::enterChain()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, action);
+    QFETCH(QStringList, order);
+    Fixture f;
+    f.env.exec(QStringLiteral("update %1 set xgr='乙', xgrq='2024-02-20'").arg(TableOf[tab]));
+    f.main->PageControl1->setCurrentIndex(tab == 0 ? 1 : 0);
+    QVERIFY(f.withForm(tab, action, [&](RecordForm *form) {
+        if (action == QLatin1String("Add"))
+            fill(form, validEntry(tab));
+        control(form, order.first())->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(focused(), order[i]);
+        }
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (order.last() == QLatin1String("BtnSave"))
+            QVERIFY(!f.env.script.boxes.isEmpty()); // Enter on the button saves
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    }));
+}
+
+QTEST_MAIN(TestRecordForms)
+#include "tst_recordforms.moc"
