@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -176,6 +177,28 @@ void TestRecordTabs::exportWritesVisibleColumnsInSortedOrder()
     QCOMPARE(sheet.text(1, 3), QStringLiteral("20"));
     QCOMPARE(sheet.text(2, 3), QStringLiteral("9.5"));
     QCOMPARE(sheet.text(2, 9), QString());
+
+    // The same workbook as Debian's openpyxl reads it: bold captions, thin borders on every
+    // cell of the table, numbers as numbers, widths of the grid columns plus 20 pixels.
+    const auto python = readWithOpenpyxl(path);
+    if (!python)
+        QSKIP("/usr/bin/python3 has no openpyxl");
+    int bordered = 0;
+    for (const QJsonValue &value : (*python)["cells"].toArray()) {
+        const QJsonObject cell = value.toObject();
+        const int row = cell["row"].toInt(), column = cell["column"].toInt();
+        QCOMPARE(cell["bold"].toBool(), row == 0);
+        bordered += cell["borders"].toArray() ==
+                    QJsonArray{QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin"), QStringLiteral("thin")};
+        if (row == 0 && column == 2)
+            QCOMPARE(cell["value"].toString(), QStringLiteral("发票金额"));
+        if (row == 2 && column == 3)
+            QCOMPARE(cell["value"].toDouble(), 9.5);
+    }
+    QCOMPARE(bordered, 3 * 10);
+    // 发票金额 is 76 pixels wide in the grid; 96 pixels are about 13 of Excel's character widths.
+    const double width = (*python)["widths"].toObject()["2"].toDouble();
+    QVERIFY2(width > 12 && width < 15, qPrintable(QString::number(width)));
 }
 
 void TestRecordTabs::exportCancelledOrEmpty()

@@ -1,6 +1,8 @@
 // Workbooks: the .xlsx writer read back by our reader and by openpyxl, the reader on workbooks
 // from other writers, and damaged or hostile files.
 
+#include "testenv.h"
+
 #include "platform/workbook/workbook.h"
 
 #include <QDir>
@@ -233,15 +235,10 @@ void TestWorkbook::initTestCase()
     writer.save(m_roundTrip);
     m_ownRead = wb::Sheet::read(m_roundTrip);
 
-    QProcess python;
-    python.start("/usr/bin/python3", {QFINDTESTDATA("tools/dump_xlsx.py"), m_roundTrip});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() == 3)
+    const auto python = readWithOpenpyxl(m_roundTrip);
+    if (!python)
         return;
-    QCOMPARE(python.exitCode(), 0);
-    QJsonParseError error;
-    m_python = QJsonDocument::fromJson(python.readAllStandardOutput(), &error).object();
-    QCOMPARE(error.error, QJsonParseError::NoError);
+    m_python = *python;
     m_hasPython = true;
 }
 

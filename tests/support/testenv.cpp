@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +94,15 @@ void closeMainWindow()
 {
     delete frmMain;
     frmMain = nullptr;
+}
+
+std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TESTS_SOURCE_DIR "/tools/dump_xlsx.py"), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return std::nullopt;
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 void resetGlobals()

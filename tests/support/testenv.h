@@ -4,7 +4,9 @@
 
 #include "platform/ui/script.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <optional>
 #include <functional>
 
 class QWidget;
@@ -41,6 +43,11 @@ void signInWhenAsked(const QString &password);
 // in; closeMainWindow deletes it.
 TfrmMain *openMainWindow();
 void closeMainWindow();
+
+// What Debian's openpyxl reads in a workbook (cells with value, bold, borders, alignment and
+// format; column widths), from tests/tools/dump_xlsx.py; nothing when the system's python3
+// has no openpyxl.
+std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
 // Resets the process-wide state of the data-module unit between tests.
 void resetGlobals();
