@@ -197,7 +197,6 @@ class TestRecordForms : public QObject
 private slots:
     void tabsOpenTheirForms_data();
     void tabsOpenTheirForms();
-    void changesTabOpensNothing();
     void addSavesThroughTheTab_data();
     void addSavesThroughTheTab();
     void automaticNumbers_data();
@@ -275,26 +274,6 @@ void TestRecordForms::tabsOpenTheirForms()
     QCOMPARE(*flags[tab], add);
     QVERIFY(f.env.script.boxes.isEmpty());
     QVERIFY(!DM->FDQuery9->active());
-}
-
-void TestRecordForms::changesTabOpensNothing()
-{
-    Fixture f;
-    f.env.exec(QStringLiteral("insert into htbgqk (htbh, bgbh) values ('HT-1', 'BG-1')"));
-    for (const QString &action : {QStringLiteral("Add"), QStringLiteral("Edit")}) {
-        bool opened = false;
-        QTimer::singleShot(100, f.main, [&opened] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                opened = true;
-                w->close();
-            }
-        });
-        f.main->PageControl1->setCurrentIndex(2);
-        f.main->findChild<QPushButton *>(QStringLiteral("TBtnhtbg_") + action)->click();
-        QTest::qWait(150);
-        QVERIFY(!opened);
-        QVERIFY(f.env.script.boxes.isEmpty());
-    }
 }
 
 void TestRecordForms::addSavesThroughTheTab_data()

@@ -1,6 +1,7 @@
 // The record tabs of the main window: the receipts and payments, execution records,
 // changes, breaches and claims of the current contract.
 
+#include "contracts/htbg_add.h"
 #include "contracts/htsp_add.h"
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
@@ -163,6 +164,9 @@ std::unique_ptr<RecordForm> recordForm(int tab, bool add)
     case 1:
         ZxqkAddMode = add;
         return std::make_unique<Tfrmhtzxqk_add>();
+    case 2:
+        HtbgAddMode = add;
+        return std::make_unique<Tfrmhtbg_add>();
     case 3:
         HtwyAddMode = add;
         return std::make_unique<Tfrmhtwy_add>();
