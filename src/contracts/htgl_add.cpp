@@ -96,16 +96,6 @@ bool contractNumberUsed(const QString &number)
     return q->field(QStringLiteral("HTCount")).asInteger() >= 1;
 }
 
-// The original checked typed characters only: editing and navigation keys pass.
-bool typesIntoAmount(const QKeyEvent &key)
-{
-    const QString text = key.text();
-    if (text.size() != 1 || !text[0].isPrint())
-        return true;
-    const QChar c = text[0];
-    return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
 } // namespace
 
 Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)

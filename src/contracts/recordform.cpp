@@ -47,16 +47,6 @@ QLineEdit *readOnly(QLineEdit *edit)
     return edit;
 }
 
-// Editing and navigation keys pass: only typed characters are checked.
-bool typesIntoAmount(const QKeyEvent &key)
-{
-    const QString text = key.text();
-    if (text.size() != 1 || !text[0].isPrint())
-        return true;
-    const QChar c = text[0];
-    return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
 } // namespace
 
 QDate storedDate(const QString &text)

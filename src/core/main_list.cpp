@@ -633,14 +633,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             ui::guarded([this] { BtnSearchClick(); });
             return true;
         }
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            const QString text = key->text();
-            const bool allowed = text.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape ||
-                                 (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('.')));
-            if (!allowed)
-                return true;
-        }
+        if (event->type() == QEvent::KeyPress && !typesIntoAmount(*static_cast<QKeyEvent *>(event)))
+            return true;
         if (isUserExit(event))
             ui::guarded([this] { Edttj_valueExit(); });
     } else if (watched == DT_Date1 && isEnterPress(event)) {

@@ -23,3 +23,13 @@ inline bool isUserExit(QEvent *event)
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
+
+// The amount boxes take digits and "."; keys that type nothing (editing, moving) pass.
+inline bool typesIntoAmount(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    if (text.size() != 1 || !text[0].isPrint())
+        return true;
+    const QChar c = text[0];
+    return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
