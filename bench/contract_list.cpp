@@ -17,9 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -171,16 +169,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = argc > 1
-                               ? QString::fromLocal8Bit(argv[1])
-                               : QDir(QCoreApplication::applicationDirPath()).filePath(kDatabaseFileName);
     QTemporaryDir dir;
-    const QString path = dir.filePath(kDatabaseFileName);
-    if (!dir.isValid() || !QFile::copy(source, path)) {
-        std::fprintf(stderr, "cannot copy %s to a temporary folder\n", qPrintable(source));
+    const QString path = bench::copyShippedDatabase(dir, argc, argv);
+    if (path.isEmpty())
         return 1;
-    }
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
     ui::Script script;
     script.applicationDir = dir.path();
@@ -188,9 +180,7 @@ int main(int argc, char **argv)
     try {
         {
             Connection db;
-            db.params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path,
-                         QStringLiteral("Password=") + QLatin1String(kDatabasePassword)};
-            db.open();
+            bench::openDatabase(db, path);
             const double ms = msOf([&] {
                 fillTree(db);
                 bench::fillContracts(db, kContracts, category);
@@ -199,21 +189,7 @@ int main(int argc, char **argv)
                         QFileInfo(path).size() / 1048576.0);
         }
 
-        DM = new TDM;
-        check(DM->FDCon1->connected(), "database open");
-        CurrentOperator = QStringLiteral("系统管理员");
-        PassKeyPhrase = QStringLiteral("46153917");
-        frmMain = new TfrmMain;
-        frmMain->resize(1400, 900);
-        // Showing the window queues its start-up sequence (the sign-in); this flag makes
-        // that sequence return at once, as when coming back from the lock screen.
-        ResumeFromLock = true;
-        frmMain->show();
-        QCoreApplication::processEvents();
-        ResumeFromLock = false;
-        frmMain->LoadHtflTree();
-        frmMain->LoadGirdView();
-        QCoreApplication::processEvents();
+        bench::openMainWindow();
         sqlite3 *handle = DM->FDCon1->handle();
 
         // a. all contracts

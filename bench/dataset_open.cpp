@@ -12,9 +12,7 @@
 #include "platform/data/dberror.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -58,21 +56,14 @@ DataSetRun openDataSet(Connection &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString source = argc > 1
-                               ? QString::fromLocal8Bit(argv[1])
-                               : QDir(QCoreApplication::applicationDirPath()).filePath(kDatabaseFileName);
     QTemporaryDir dir;
-    const QString path = dir.filePath(kDatabaseFileName);
-    if (!dir.isValid() || !QFile::copy(source, path)) {
-        std::fprintf(stderr, "cannot copy %s to a temporary folder\n", qPrintable(source));
+    const QString path = bench::copyShippedDatabase(dir, argc, argv);
+    if (path.isEmpty())
         return 1;
-    }
 
     try {
         Connection db;
-        db.params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path,
-                     QStringLiteral("Password=") + QLatin1String(kDatabasePassword)};
-        db.open();
+        bench::openDatabase(db, path);
 
         QElapsedTimer fillTimer;
         fillTimer.start();

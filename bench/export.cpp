@@ -15,7 +15,6 @@
 #include "platform/workbook/workbook.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -174,16 +173,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = argc > 1
-                               ? QString::fromLocal8Bit(argv[1])
-                               : QDir(QCoreApplication::applicationDirPath()).filePath(kDatabaseFileName);
     QTemporaryDir dir;
-    const QString path = dir.filePath(kDatabaseFileName);
-    if (!dir.isValid() || !QFile::copy(source, path)) {
-        std::fprintf(stderr, "cannot copy %s to a temporary folder\n", qPrintable(source));
+    const QString path = bench::copyShippedDatabase(dir, argc, argv);
+    if (path.isEmpty())
         return 1;
-    }
-    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString programFile = dir.filePath(QStringLiteral("program.xlsx"));
     const QString directFile = dir.filePath(QStringLiteral("direct.xlsx"));
 
@@ -193,29 +186,13 @@ int main(int argc, char **argv)
     try {
         {
             Connection db;
-            db.params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path,
-                         QStringLiteral("Password=") + QLatin1String(kDatabasePassword)};
-            db.open();
+            bench::openDatabase(db, path);
             const double ms = msOf([&] { bench::fillContracts(db, kContracts); });
             std::printf("filled %d contracts in %.0f ms (%.1f MB file)\n", kContracts, ms,
                         QFileInfo(path).size() / 1048576.0);
         }
 
-        DM = new TDM;
-        check(DM->FDCon1->connected(), "database open");
-        CurrentOperator = QStringLiteral("系统管理员");
-        PassKeyPhrase = QStringLiteral("46153917");
-        frmMain = new TfrmMain;
-        frmMain->resize(1400, 900);
-        // Showing the window queues its start-up sequence (the sign-in); this flag makes
-        // that sequence return at once, as when coming back from the lock screen.
-        ResumeFromLock = true;
-        frmMain->show();
-        QCoreApplication::processEvents();
-        ResumeFromLock = false;
-        frmMain->LoadHtflTree();
-        frmMain->LoadGirdView();
-        QCoreApplication::processEvents();
+        bench::openMainWindow();
         DataSet *ds = DM->FDQuery1;
         check(ds->recordCount() == kContracts, "grid holds every contract");
         const std::vector<Column> columns = exportedColumns(DM->FDCon1->handle(), frmMain->DBGridEh1, ds);

@@ -1,7 +1,15 @@
 #include "benchdata.h"
 
+#include "core/lzdata.h"
+#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 
 #include <QVariantList>
 
@@ -208,6 +216,46 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv)
+{
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QDir(QCoreApplication::applicationDirPath()).filePath(kDatabaseFileName);
+    const QString path = dir.filePath(kDatabaseFileName);
+    if (!dir.isValid() || !QFile::copy(source, path)) {
+        std::fprintf(stderr, "cannot copy %s to a temporary folder\n", qPrintable(source));
+        return {};
+    }
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void openDatabase(Connection &db, const QString &path)
+{
+    db.params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + path,
+                 QStringLiteral("Password=") + QLatin1String(kDatabasePassword)};
+    db.open();
+}
+
+void openMainWindow()
+{
+    DM = new TDM;
+    if (!DM->FDCon1->connected())
+        throw DbError(QStringLiteral("database not open"));
+    CurrentOperator = QStringLiteral("系统管理员");
+    PassKeyPhrase = QStringLiteral("46153917");
+    frmMain = new TfrmMain;
+    frmMain->resize(1400, 900);
+    // Showing the window queues its start-up sequence (the sign-in); this flag makes
+    // that sequence return at once, as when coming back from the lock screen.
+    ResumeFromLock = true;
+    frmMain->show();
+    QCoreApplication::processEvents();
+    ResumeFromLock = false;
+    frmMain->LoadHtflTree();
+    frmMain->LoadGirdView();
+    QCoreApplication::processEvents();
 }
 
 } // namespace bench

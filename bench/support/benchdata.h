@@ -10,6 +10,7 @@
 #include <vector>
 
 class Connection;
+class QTemporaryDir;
 struct sqlite3;
 
 namespace bench
@@ -51,5 +52,16 @@ struct RawRun {
 RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound = {});
 
 double median(std::vector<double> v);
+
+// Copies the shipped database (argv[1], or the one beside the program) into dir and returns
+// the copy's path; empty, with a message, when that fails.
+QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv);
+
+// Opens the enciphered file as the data module does.
+void openDatabase(Connection &db, const QString &path);
+
+// The data module and the main window over the application folder of the ui script, the
+// administrator signed in without the sign-in window, the tree and grid columns loaded.
+void openMainWindow();
 
 } // namespace bench
