@@ -127,40 +127,11 @@ void type(QWidget *w, const QString &text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QString focused()
-{
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-            return w->objectName();
-    return {};
-}
-
-QString textOf(QWidget *w)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *d = qobject_cast<QDateEdit *>(w))
-        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return {};
-}
-
-void setText(QWidget *w, const QString &value)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(value);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(value);
-    else if (auto *d = qobject_cast<QDateEdit *>(w))
-        d->setDate(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")));
-}
-
 // "name=value" pairs into the form's controls.
 void fill(QWidget *form, const QStringList &values)
 {
     for (const QString &pair : values)
-        setText(form->findChild<QWidget *>(pair.section(QLatin1Char('='), 0, 0)),
+        setControlText(form->findChild<QWidget *>(pair.section(QLatin1Char('='), 0, 0)),
                 pair.section(QLatin1Char('='), 1));
 }
 
@@ -212,7 +183,7 @@ void TestChangeForm::addSavesAndWritesBack()
         QCOMPARE(form->Edthtbh->text(), QStringLiteral("HT-1"));
         QCOMPARE(form->Edthtje->text(), QStringLiteral("1000"));
         QCOMPARE(form->Edtbgbh->text(), QStringLiteral("BG-20240315-0001"));
-        QCOMPARE(focused(), QStringLiteral("Cmbbgxm"));
+        QCOMPARE(focusedControlName(), QStringLiteral("Cmbbgxm"));
         QCOMPARE(visiblePanel(form), QStringLiteral("Pel_Edit"));
         QVERIFY(!form->DTpzrq->isEnabled());
         QVERIFY(!form->Btnfirst->isVisible());
@@ -236,7 +207,7 @@ void TestChangeForm::addSavesAndWritesBack()
 
         // Cleared for the next change, the next number proposed at once.
         QCOMPARE(form->Edtbgbh->text(), QStringLiteral("BG-20240315-0002"));
-        QCOMPARE(focused(), QStringLiteral("Cmbbgxm"));
+        QCOMPARE(focusedControlName(), QStringLiteral("Cmbbgxm"));
         QCOMPARE(form->Cmbbgxm->currentText(), QString());
         QCOMPARE(visiblePanel(form), QStringLiteral("Pel_Edit"));
         QCOMPARE(form->Pel_Edit_bgh->text(), QString());
@@ -374,14 +345,14 @@ void TestChangeForm::itemWriteBack()
         QCOMPARE(visiblePanel(form), panel);
         auto *bgq = form->findChild<QWidget *>(panel + QStringLiteral("_bgq"));
         auto *bgh = form->findChild<QWidget *>(panel + QStringLiteral("_bgh"));
-        QCOMPARE(textOf(bgq), before.section(QLatin1Char('|'), 0, 0));
-        QCOMPARE(textOf(bgh), before.section(QLatin1Char('|'), -1));
+        QCOMPARE(controlText(bgq), before.section(QLatin1Char('|'), 0, 0));
+        QCOMPARE(controlText(bgh), before.section(QLatin1Char('|'), -1));
         if (auto *combo = qobject_cast<QComboBox *>(bgh)) {
             QCOMPARE(items(combo), list);
             QCOMPARE(items(form->Pel_Cmb_bgq), list);
             choose(combo, after);
         } else if (!after.isEmpty() || panel != QStringLiteral("Pel_Date")) {
-            setText(bgh, after);
+            setControlText(bgh, after);
         }
         if (auto *button = qobject_cast<ButtonEdit *>(bgh))
             QCOMPARE(button->isReadOnly(),
@@ -451,7 +422,7 @@ void TestChangeForm::saveRefusals()
         QCOMPARE(f.lastBox().text, message);
         QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
         QCOMPARE(f.lastBox().icon, icon);
-        QCOMPARE(focused(), focus);
+        QCOMPARE(focusedControlName(), focus);
         QCOMPARE(DM->Fdqy_htbg->recordCount(), 2);
         QCOMPARE(DM->Fdqy_htbg->state(), DataSet::State::Browse);
     }));

@@ -110,29 +110,6 @@ const QList<QPair<const char *, QString>> ShownRow = {
     {"Cmbywy", "李四"},          {"Edtbz", "备注"},
     {"Edtlrr", "录入员"}};
 
-QString textOf(QWidget *w)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-        return m->toPlainText();
-    if (auto *d = qobject_cast<QDateEdit *>(w))
-        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return {};
-}
-
-void setTextOf(QWidget *w, const QString &text)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->setText(text);
-    else if (auto *c = qobject_cast<QComboBox *>(w))
-        c->setEditText(text);
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-        m->setPlainText(text);
-}
-
 // An expression over every row of a table, in the order of entry, joined by commas.
 QString rows(const QString &expression, const QString &table = QStringLiteral("pactinfo"))
 {
@@ -564,7 +541,7 @@ void TestContractForm::showSequencePerMode()
     } else {
         // Copy and the other modes show the row.
         for (const auto &[name, value] : ShownRow)
-            QCOMPARE(textOf(f.w(QLatin1String(name))), value);
+            QCOMPARE(controlText(f.w(QLatin1String(name))), value);
         QVERIFY(f.form->Chkhtgd->isChecked());
         QCOMPARE(f.form->DTlrrq->date(), QDate(2024, 1, 6));
     }
@@ -658,7 +635,7 @@ void TestContractForm::unreadableDatesStillReadWholeRow()
         QCOMPARE(f.lastBox().text, QStringLiteral("“很多”不是有效的数值"));
         for (const auto &[name, value] : ShownRow)
             if (QByteArray(name) != "Edthtje")
-                QCOMPARE(textOf(f.w(QLatin1String(name))), value);
+                QCOMPARE(controlText(f.w(QLatin1String(name))), value);
         QCOMPARE(f.form->Edtxgr->text(), QStringLiteral("张三"));
         QVERIFY(f.form->BtnSave->isEnabled());
         // The amount has to be corrected before the row can be saved.
@@ -718,7 +695,7 @@ void TestContractForm::saveRefusals()
     f.open(QStringLiteral("add"));
     f.fillValid();
     for (const QString &change : changes)
-        setTextOf(f.w(change.section(QLatin1Char('='), 0, 0)), change.section(QLatin1Char('='), 1));
+        setControlText(f.w(change.section(QLatin1Char('='), 0, 0)), change.section(QLatin1Char('='), 1));
     f.form->Edtbz->setFocus();
     f.form->BtnSave->click();
     QCOMPARE(f.boxes(), 1);
@@ -770,7 +747,7 @@ void TestContractForm::addSavesAndClearsForNext()
     QCOMPARE(f.focused(), QStringLiteral("Edthtmc"));
     for (const char *name : {"Edthtmc", "Cmbsflx", "Cmbhtxs", "Cmbhtzt", "DTqdrq", "DTStartDate", "MeoZynr",
                              "Edtzdy5", "Edthtyf", "Edthtyffzr"})
-        QVERIFY2(textOf(f.w(QLatin1String(name))).isEmpty(), name);
+        QVERIFY2(controlText(f.w(QLatin1String(name))).isEmpty(), name);
     QCOMPARE(f.form->Edthtje->text(), QStringLiteral("0"));
     QVERIFY(!f.form->Chkhtgd->isChecked());
     QCOMPARE(f.form->Edtlrr->text(), Operator);
@@ -1023,13 +1000,13 @@ void TestContractForm::quickLookUp()
     FormFixture f;
     f.open(QStringLiteral("add"));
     if (!contactBox.isEmpty())
-        setTextOf(f.w(contactBox), QStringLiteral("old"));
+        setControlText(f.w(contactBox), QStringLiteral("old"));
     QWidget *box = f.w(control);
-    setTextOf(box, typed);
+    setControlText(box, typed);
     f.leave(box);
-    QCOMPARE(textOf(box), found);
+    QCOMPARE(controlText(box), found);
     if (!contactBox.isEmpty())
-        QCOMPARE(textOf(f.w(contactBox)), contact);
+        QCOMPARE(controlText(f.w(contactBox)), contact);
     QVERIFY(f.env.script.boxes.isEmpty());
     QCOMPARE(f.focused(), QStringLiteral("Edtbz"));
 }
@@ -1058,14 +1035,14 @@ void TestContractForm::quickLookUpRefusesQuotes()
     f.open(QStringLiteral("add"));
     QWidget *box = f.w(control);
     DM->FDQuery9->setSql({QStringLiteral("select 1")});
-    setTextOf(box, QStringLiteral("s' or '1'='1"));
+    setControlText(box, QStringLiteral("s' or '1'='1"));
     f.leave(box);
     QCOMPARE(f.boxes(), 1);
     QCOMPARE(f.lastBox().text, message);
     QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
     QCOMPARE(f.lastBox().icon, ui::Icon::Warning);
     QCOMPARE(f.focused(), control);
-    QCOMPARE(textOf(box), QStringLiteral("s' or '1'='1"));
+    QCOMPARE(controlText(box), QStringLiteral("s' or '1'='1"));
     QCOMPARE(DM->FDQuery9->sql(), QStringList{QStringLiteral("select 1")}); // no look-up ran
 }
 

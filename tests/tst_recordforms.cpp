@@ -99,19 +99,6 @@ QWidget *control(RecordForm *form, const QString &name)
     return found;
 }
 
-QString textOf(QWidget *w)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-        return m->toPlainText();
-    if (auto *d = qobject_cast<QDateEdit *>(w))
-        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-    return {};
-}
-
 // "name=value" pairs into the form's controls.
 void fill(RecordForm *form, const QStringList &values)
 {
@@ -134,19 +121,11 @@ void compareShown(RecordForm *form, const QStringList &expected)
 {
     for (const QString &pair : expected)
         QCOMPARE(pair.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') +
-                     textOf(control(form, pair.section(QLatin1Char('='), 0, 0))),
+                     controlText(control(form, pair.section(QLatin1Char('='), 0, 0))),
                  pair);
 }
 
 // The named control with the focus, for controls whose focus sits in an inner editor.
-QString focused()
-{
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-            return w->objectName();
-    return {};
-}
-
 // What a new record needs to pass every check, per tab.
 QStringList validEntry(int tab)
 {
@@ -267,7 +246,7 @@ void TestRecordForms::tabsOpenTheirForms()
         QCOMPARE(form->DTxgrq->isEnabled(), false);
         if (add) {
             QCOMPARE(form->Edtlrr->text(), CurrentOperator);
-            QCOMPARE(textOf(form->DTlrrq), QStringLiteral("2024-03-15"));
+            QCOMPARE(controlText(form->DTlrrq), QStringLiteral("2024-03-15"));
         }
     }));
     const bool *flags[] = {&SfkjlAddMode, &ZxqkAddMode, &HtbgAddMode, &HtwyAddMode, &HtspAddMode};
@@ -327,7 +306,7 @@ void TestRecordForms::addSavesThroughTheTab()
         QCOMPARE(f.lastBox().icon, ui::Icon::Information);
         QCOMPARE(tabData(tab)->recordCount(), before + 1);
         compareShown(form, afterwards);
-        QCOMPARE(focused(), focus);
+        QCOMPARE(focusedControlName(), focus);
         QCOMPARE(form->Edtlrr->text(), CurrentOperator);
     }));
     QCOMPARE(rowOf(f, tab, columns + QStringLiteral(",lrr"),
@@ -367,16 +346,16 @@ void TestRecordForms::automaticNumbers()
         auto *box = form->findChild<QCheckBox *>(QStringLiteral("Chkautoid"));
         QVERIFY(box->isChecked());
         QCOMPARE(number->text(), prefix + "0001");
-        QCOMPARE(focused(), firstField);
+        QCOMPARE(focusedControlName(), firstField);
         for (int i = 0; i < 2; ++i) {
             fill(form, validEntry(tab).mid(1));
             form->BtnSave->click();
         }
         QCOMPARE(number->text(), prefix + "0003");
-        QCOMPARE(focused(), firstField);
+        QCOMPARE(focusedControlName(), firstField);
         box->click();
         QVERIFY(number->text().isEmpty());
-        QCOMPARE(focused(), number->objectName());
+        QCOMPARE(focusedControlName(), number->objectName());
     }));
     QCOMPARE(f.scalar(QStringLiteral("select group_concat(%1) from %2 where htbh='HT-1' and %1 like '%3%'")
                           .arg(numberEdit(tab).mid(3).toLower(), TableOf[tab], prefix)),
@@ -464,7 +443,7 @@ void TestRecordForms::saveRefusals()
         QCOMPARE(f.lastBox().text, message);
         QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
         QCOMPARE(f.lastBox().icon, error ? ui::Icon::Error : ui::Icon::Information);
-        QCOMPARE(focused(), focus);
+        QCOMPARE(focusedControlName(), focus);
         compareShown(form, values);
     }));
     QCOMPARE(f.scalar(QStringLiteral("select group_concat(id||ifnull(%2,'')||ifnull(xgr,'')) from %1")
@@ -527,7 +506,7 @@ void TestRecordForms::modifySavesTheCurrentRow()
     f.main->PageControl1->setCurrentIndex(0 == tab ? 1 : 0);
     QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
         QVERIFY(form->DTxgrq->isEnabled());
-        QCOMPARE(textOf(form->DTxgrq), QStringLiteral("2024-02-20"));
+        QCOMPARE(controlText(form->DTxgrq), QStringLiteral("2024-02-20"));
         form->BtnSave->click();
     }));
     QCOMPARE(f.scalar(QStringLiteral("select xgr||xgrq from %1 where id=1").arg(TableOf[tab])),
@@ -564,7 +543,7 @@ void TestRecordForms::numberChangedToAnothersIsRolledBack()
         form->BtnSave->click();
         QCOMPARE(f.lastBox().text, message);
         QCOMPARE(f.lastBox().icon, ui::Icon::Error);
-        QCOMPARE(focused(), number);
+        QCOMPARE(focusedControlName(), number);
         QVERIFY(!DM->FDCon1->inTransaction());
         QCOMPARE(tabData(tab)->state(), DataSet::State::Browse);
     }));
@@ -627,7 +606,7 @@ void TestRecordForms::navigation()
         QCOMPARE(number->text(), QStringLiteral("SF-1"));
         form->Btnnext->click();
         QCOMPARE(number->text(), QStringLiteral("SF-2"));
-        QCOMPARE(textOf(form->findChild<QWidget *>(QStringLiteral("Cmbjsfs"))), QStringLiteral("现金"));
+        QCOMPARE(controlText(form->findChild<QWidget *>(QStringLiteral("Cmbjsfs"))), QStringLiteral("现金"));
         QCOMPARE(payments->recNo(), 1);
         const int boxes = f.env.script.boxes.size();
         form->Btnnext->click();
@@ -690,7 +669,7 @@ void TestRecordForms::amountEdits()
         form->Edtlrr->setFocus(Qt::TabFocusReason);
         QCOMPARE(f.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
         QCOMPARE(f.lastBox().icon, ui::Icon::Error);
-        QCOMPARE(focused(), edit);
+        QCOMPARE(focusedControlName(), edit);
 
         // A click selects the whole text.
         QTest::mouseClick(amount, Qt::LeftButton);
@@ -732,7 +711,7 @@ void TestRecordForms::enterChain()
         control(form, order.first())->setFocus(Qt::TabFocusReason);
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QCOMPARE(focused(), order[i]);
+            QCOMPARE(focusedControlName(), order[i]);
         }
         QVERIFY(f.env.script.boxes.isEmpty());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

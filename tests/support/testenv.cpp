@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +106,39 @@ std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return std::nullopt;
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString controlText(QWidget *control)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(control))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(control))
+        return c->currentText();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(control))
+        return m->toPlainText();
+    if (auto *d = qobject_cast<QDateEdit *>(control))
+        return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return {};
+}
+
+void setControlText(QWidget *control, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(control))
+        e->setText(text);
+    else if (auto *c = qobject_cast<QComboBox *>(control))
+        c->setEditText(text);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(control))
+        m->setPlainText(text);
+    else if (auto *d = qobject_cast<QDateEdit *>(control))
+        d->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+}
+
+QString focusedControlName()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return {};
 }
 
 void resetGlobals()

@@ -49,5 +49,11 @@ void closeMainWindow();
 // has no openpyxl.
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
+// The text a form control shows (line and date edits, combo boxes, memos, date pickers),
+// typing a text into one, and the name of the focused control or its nearest named parent.
+QString controlText(QWidget *control);
+void setControlText(QWidget *control, const QString &text);
+QString focusedControlName();
+
 // Resets the process-wide state of the data-module unit between tests.
 void resetGlobals();
