@@ -10,6 +10,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/enterchain.h"
 #include "platform/widgets/keys.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
@@ -138,8 +139,11 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)
         custom + QList<QWidget *>{Edthtjf, Edthtjffzr, Edthtyf, Edthtyffzr, Cmbhtzt, Edtdzht, Chkhtgd,
                                   Edtswht, Cmbywy, Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave}};
     for (const QList<QWidget *> &chain : chains)
-        for (int i = 0; i + 1 < chain.size(); ++i)
-            m_next.insert(chain[i], chain[i + 1]);
+        m_enterChain.add(chain);
+    m_enterChain.beforeFocus = [this](QWidget *target) {
+        if (target == MeoZynr)
+            PageControl1->setCurrentIndex(0);
+    };
 
     m_lookups = {{Cmbzrbm, "departset", "departname", "输入的责任部门名称中不能带有引号！", nullptr},
                  {Cmbzrr, "zrrset", "zrr", "输入的责任人名称中不能带有引号！", nullptr},
@@ -563,36 +567,13 @@ void Tfrmhtgl_add::BtnlastClick()
     Read_Htzl();
 }
 
-void Tfrmhtgl_add::moveOn(QWidget *from)
-{
-    QWidget *target = m_next.value(from);
-    while (target && !target->isEnabled() && target != BtnSave)
-        target = m_next.value(target);
-    if (!target || !target->isEnabled())
-        return;
-    if (target == MeoZynr)
-        PageControl1->setCurrentIndex(0);
-    target->setFocus(Qt::TabFocusReason);
-}
-
 bool Tfrmhtgl_add::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = static_cast<QWidget *>(watched);
     if (event->type() == QEvent::KeyPress) {
         const auto &key = *static_cast<QKeyEvent *>(event);
-        if (key.key() == Qt::Key_Escape) {
-            close();
+        if (m_enterChain.handleKey(this, widget, key))
             return true;
-        }
-        if (isEnterKey(key) && m_next.contains(widget)) {
-            moveOn(widget);
-            return true;
-        }
-        // With no default button, Enter on a focused button presses it.
-        if (auto *button = qobject_cast<QPushButton *>(widget); button && isEnterKey(key)) {
-            button->click();
-            return true;
-        }
         if (widget == Edthtje && !typesIntoAmount(key))
             return true;
     } else if (isUserExit(event) && !m_exitRunning) {

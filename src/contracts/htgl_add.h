@@ -3,6 +3,7 @@
 // writes through DM->FDQuery1, so the main grid shows the saved row at once. The mode
 // comes from HtglAddMode, HtglCopyMode and HtglViewMode, set by the opener.
 
+#include "platform/widgets/enterchain.h"
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -107,11 +108,10 @@ private:
     void modifyContract();
     void clearForNext();
     void refuseDuplicate();
-    void moveOn(QWidget *from);
     void quickLookUp(QWidget *control);
 
     QList<Binding> m_bindings;
-    QHash<QWidget *, QWidget *> m_next;
+    EnterChain m_enterChain;
     QList<Lookup> m_lookups;
     AutoNumberBox *m_autoNumber = nullptr;
     bool m_shown = false;

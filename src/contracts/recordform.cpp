@@ -10,6 +10,7 @@
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/enterchain.h"
 #include "platform/widgets/keys.h"
 
 #include <QCheckBox>
@@ -215,8 +216,7 @@ void RecordForm::setNumbering(const Numbering &numbering, QWidget *firstAfterNum
 
 void RecordForm::chain(const QList<QWidget *> &order)
 {
-    for (int i = 0; i + 1 < order.size(); ++i)
-        m_next.insert(order[i], order[i + 1]);
+    m_enterChain.add(order);
 }
 
 void RecordForm::tabOrder(const QList<QWidget *> &fields)
@@ -494,15 +494,6 @@ void RecordForm::amountExit(QLineEdit *edit)
     refuse(QStringLiteral("输入的不是货币型数据！请检查。"), edit, true);
 }
 
-void RecordForm::moveOn(QWidget *from)
-{
-    QWidget *target = m_next.value(from);
-    while (target && !target->isEnabled())
-        target = m_next.value(target);
-    if (target)
-        target->setFocus(Qt::TabFocusReason);
-}
-
 bool RecordForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = static_cast<QWidget *>(watched);
@@ -511,19 +502,8 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
         amount = nullptr;
     if (event->type() == QEvent::KeyPress) {
         const auto &key = *static_cast<QKeyEvent *>(event);
-        if (key.key() == Qt::Key_Escape) {
-            close();
+        if (m_enterChain.handleKey(this, widget, key))
             return true;
-        }
-        if (isEnterKey(key) && m_next.contains(widget)) {
-            moveOn(widget);
-            return true;
-        }
-        // With no default button, Enter on a focused button presses it.
-        if (auto *button = qobject_cast<QPushButton *>(widget); button && isEnterKey(key)) {
-            button->click();
-            return true;
-        }
         if (amount && !typesIntoAmount(key))
             return true;
     } else if (amount && event->type() == QEvent::MouseButtonRelease) {

@@ -4,6 +4,7 @@
 // the "自动" box and the save sequence. A form writes through its record tab's dataset,
 // so the tab shows a saved row at once; the forms add only their fields and rules.
 
+#include "platform/widgets/enterchain.h"
 #include "platform/data/currency.h"
 
 #include <QDate>
@@ -122,7 +123,6 @@ private:
     bool numberUsed(const QString &number);
     void addRecord();
     void modifyRecord();
-    void moveOn(QWidget *from);
     void amountExit(QLineEdit *edit);
 
     Setup m_setup;
@@ -134,7 +134,7 @@ private:
     AutoNumberBox *m_autoNumber = nullptr;
     QWidget *m_firstField = nullptr;
     QWidget *m_firstAfterNumber = nullptr;
-    QHash<QWidget *, QWidget *> m_next;
+    EnterChain m_enterChain;
     QHash<QLineEdit *, bool> m_amounts; // edit, and whether empty turns into "0"
     bool m_shown = false;
     bool m_exitRunning = false;
