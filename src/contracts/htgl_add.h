@@ -4,6 +4,7 @@
 // comes from HtglAddMode, HtglCopyMode and HtglViewMode, set by the opener.
 
 #include "platform/widgets/enterchain.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>

@@ -4,8 +4,8 @@
 // the "自动" box and the save sequence. A form writes through its record tab's dataset,
 // so the tab shows a saved row at once; the forms add only their fields and rules.
 
-#include "platform/widgets/enterchain.h"
 #include "platform/data/currency.h"
+#include "platform/widgets/enterchain.h"
 
 #include <QDate>
 #include <QDialog>
