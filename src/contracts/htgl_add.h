@@ -6,7 +6,6 @@
 #include "platform/widgets/enterchain.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 
 class AutoNumberBox;
