@@ -130,21 +130,18 @@ Tfrmhtbg_add::Tfrmhtbg_add()
               Pel_BtnEdit_bgq, Pel_BtnEdit_bgh, Pel_Date_bgq, Pel_Date_bgh, Edtbgsm, Cmbsqr, DTsqrq, Cmbpzr,
               DTpzrq, Edtbz});
 
-    auto handler = [this](void (Tfrmhtbg_add::*fn)()) {
-        return [this, fn] { ui::guarded([&] { (this->*fn)(); }); };
-    };
     // The frame's save cannot write the contract back; this form saves by its own.
     BtnSave->disconnect(this);
-    connect(BtnSave, &QPushButton::clicked, this, handler(&Tfrmhtbg_add::BtnSaveClick));
+    connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmhtbg_add::BtnSaveClick));
     // The operator's selection or typing raises the handlers; text set by code does not.
-    connect(Cmbbgxm, &QComboBox::textActivated, this, handler(&Tfrmhtbg_add::CmbbgxmChange));
-    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this, handler(&Tfrmhtbg_add::CmbbgxmChange));
-    connect(Cmbpzr, &QComboBox::textActivated, this, handler(&Tfrmhtbg_add::CmbpzrChange));
-    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this, handler(&Tfrmhtbg_add::CmbpzrChange));
+    connect(Cmbbgxm, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
+    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
+    connect(Cmbpzr, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
+    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
     connect(Pel_BtnEdit_bgq, &ButtonEdit::buttonClicked, this,
-            handler(&Tfrmhtbg_add::Pel_BtnEdit_bgqButtonClick));
+            ui::guardedCall(this, &Tfrmhtbg_add::Pel_BtnEdit_bgqButtonClick));
     connect(Pel_BtnEdit_bgh, &ButtonEdit::buttonClicked, this,
-            handler(&Tfrmhtbg_add::Pel_BtnEdit_bghButtonClick));
+            ui::guardedCall(this, &Tfrmhtbg_add::Pel_BtnEdit_bghButtonClick));
 }
 
 void Tfrmhtbg_add::buildPanels()

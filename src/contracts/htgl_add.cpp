@@ -153,17 +153,14 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)
 
     m_autoNumber = new AutoNumberBox(Chkautoid, ContractNumbers, HtglAddMode, Edthtbh, Edthtmc);
     connectPickers();
-    auto handler = [this](void (Tfrmhtgl_add::*fn)()) {
-        return [this, fn] { ui::guarded([&] { (this->*fn)(); }); };
-    };
-    connect(BtnSave, &QPushButton::clicked, this, handler(&Tfrmhtgl_add::BtnSaveClick));
+    connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(Btnaddfile, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnaddfileClick));
-    connect(Btnviewfile, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnviewfileClick));
-    connect(Btnfirst, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnfirstClick));
-    connect(Btnpre, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnpreClick));
-    connect(Btnnext, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnnextClick));
-    connect(Btnlast, &QToolButton::clicked, this, handler(&Tfrmhtgl_add::BtnlastClick));
+    connect(Btnaddfile, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnaddfileClick));
+    connect(Btnviewfile, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnviewfileClick));
+    connect(Btnfirst, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnfirstClick));
+    connect(Btnpre, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnpreClick));
+    connect(Btnnext, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnnextClick));
+    connect(Btnlast, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnlastClick));
 
     // Enter moves on through the fields, so no button may take it as a default.
     for (QWidget *w : findChildren<QWidget *>()) {

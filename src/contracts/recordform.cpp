@@ -63,15 +63,12 @@ RecordForm::RecordForm(const Setup &setup) : m_setup(setup)
     setObjectName(QLatin1String(setup.objectName));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     build();
-    auto handler = [this](void (RecordForm::*fn)()) {
-        return [this, fn] { ui::guarded([&] { (this->*fn)(); }); };
-    };
-    connect(BtnSave, &QPushButton::clicked, this, handler(&RecordForm::BtnSaveClick));
+    connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(Btnfirst, &QToolButton::clicked, this, handler(&RecordForm::BtnfirstClick));
-    connect(Btnpre, &QToolButton::clicked, this, handler(&RecordForm::BtnpreClick));
-    connect(Btnnext, &QToolButton::clicked, this, handler(&RecordForm::BtnnextClick));
-    connect(Btnlast, &QToolButton::clicked, this, handler(&RecordForm::BtnlastClick));
+    connect(Btnfirst, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnfirstClick));
+    connect(Btnpre, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnpreClick));
+    connect(Btnnext, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnnextClick));
+    connect(Btnlast, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnlastClick));
 }
 
 RecordForm::~RecordForm() = default;

@@ -35,6 +35,12 @@ void showException(const std::exception &e);
 // crossing the event loop. Returns false when fn threw.
 bool guarded(const std::function<void()> &fn);
 
+// A slot that runs a handler of object under guarded().
+template <class T> std::function<void()> guardedCall(T *object, void (T::*handler)())
+{
+    return [object, handler] { guarded([&] { (object->*handler)(); }); };
+}
+
 QString getOpenFileName(const QString &caption, const QString &dir, const QString &filter);
 QString getSaveFileName(const QString &caption, const QString &path, const QString &filter);
 QString getExistingDirectory(const QString &caption, const QString &dir);
