@@ -104,14 +104,6 @@ int stepList(sqlite3 *db, const QString &tail, const QString &bound = {})
     return run.rows;
 }
 
-double msOf(const std::function<void()> &fn)
-{
-    QElapsedTimer timer;
-    timer.start();
-    fn();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 // One program action: the call alone, and the call plus the events that let the window
 // show its outcome.
 struct Sample {
@@ -151,15 +143,9 @@ void report(const Case &c, double targetRatio, double targetMs)
     std::printf("\n");
 }
 
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw DbError(QStringLiteral("check failed: %1").arg(QLatin1String(what)));
-}
-
 int listRows()
 {
-    check(frmMain->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(), "grid shows the dataset");
+    bench::check(frmMain->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(), "grid shows the dataset");
     return DM->FDQuery1->recordCount();
 }
 
@@ -181,7 +167,7 @@ int main(int argc, char **argv)
         {
             Connection db;
             bench::openDatabase(db, path);
-            const double ms = msOf([&] {
+            const double ms = bench::msOf([&] {
                 fillTree(db);
                 bench::fillContracts(db, kContracts, category);
             });
@@ -196,10 +182,10 @@ int main(int argc, char **argv)
         Case open{"open all", {}, {}, 0};
         for (int i = 0; i <= kRuns; ++i) {
             int rawRows = 0;
-            const double raw = msOf([&] { rawRows = stepList(handle, QStringLiteral("order by id")); });
+            const double raw = bench::msOf([&] { rawRows = stepList(handle, QStringLiteral("order by id")); });
             Sample s;
             measure(s, [] { frmMain->pop_RefreshClick(); });
-            check(listRows() == rawRows && rawRows == kContracts, "open: row counts");
+            bench::check(listRows() == rawRows && rawRows == kContracts, "open: row counts");
             if (i == 0)
                 continue; // warm-up
             open.raw.push_back(raw);
@@ -217,12 +203,12 @@ int main(int argc, char **argv)
         const QString pattern = QLatin1Char('%') + kSearchText + QLatin1Char('%');
         for (int i = 0; i <= kRuns; ++i) {
             int rawRows = 0;
-            const double raw = msOf([&] {
+            const double raw = bench::msOf([&] {
                 rawRows = stepList(handle, QStringLiteral("where htmc like ? order by id"), pattern);
             });
             Sample s;
             measure(s, [] { frmMain->BtnSearchClick(); });
-            check(listRows() == rawRows && rawRows > 0, "search: row counts");
+            bench::check(listRows() == rawRows && rawRows > 0, "search: row counts");
             if (i == 0)
                 continue;
             search.raw.push_back(raw);
@@ -242,7 +228,7 @@ int main(int argc, char **argv)
             measure(a, [] { DM->FDQuery1->setIndexFieldNames(QStringLiteral("htmc")); });
             measure(b, [] { DM->FDQuery1->setIndexFieldNames(QStringLiteral("htje:D")); });
             const int amount = DM->FDQuery1->fieldIndex(QStringLiteral("htje"));
-            check(DM->FDQuery1->cell(0, amount).toDouble() >= DM->FDQuery1->cell(1, amount).toDouble(),
+            bench::check(DM->FDQuery1->cell(0, amount).toDouble() >= DM->FDQuery1->cell(1, amount).toDouble(),
                   "sort: descending amounts");
             if (i == 0)
                 continue;
@@ -256,21 +242,21 @@ int main(int argc, char **argv)
         // d. change of tree node: a subcategory and a top-level category in turn
         QTreeWidget *tree = frmMain->TreeView1;
         QTreeWidgetItem *top = tree->topLevelItem(0)->child(0);
-        check(top != nullptr, "tree: a top-level category");
+        bench::check(top != nullptr, "tree: a top-level category");
         top->setExpanded(true);
         QCoreApplication::processEvents();
-        check(top->childCount() > 0, "tree: subcategories loaded");
+        bench::check(top->childCount() > 0, "tree: subcategories loaded");
         QTreeWidgetItem *leaf = top->child(1);
         Case toLeaf{"tree subcategory", {}, {}, 0}, toTop{"tree category", {}, {}, 0};
         for (int i = 0; i <= kRuns; ++i) {
             for (auto [node, into] : {std::pair{leaf, &toLeaf}, std::pair{top, &toTop}}) {
                 int rawRows = 0;
-                const double raw = msOf([&] {
+                const double raw = bench::msOf([&] {
                     rawRows = stepList(handle, QStringLiteral("where htfl=? order by id"), node->text(0));
                 });
                 Sample s;
                 measure(s, [tree, node] { tree->setCurrentItem(node); });
-                check(listRows() == rawRows && rawRows > 0, "tree: row counts");
+                bench::check(listRows() == rawRows && rawRows > 0, "tree: row counts");
                 if (i == 0)
                     continue;
                 into->raw.push_back(raw);

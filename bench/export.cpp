@@ -15,7 +15,6 @@
 #include "platform/workbook/workbook.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -33,20 +32,6 @@ constexpr int kContracts = 100000;
 constexpr int kRuns = 3;
 constexpr int kColumns = 38;
 constexpr double kTargetRatio = 1.3;
-
-double msOf(const std::function<void()> &fn)
-{
-    QElapsedTimer timer;
-    timer.start();
-    fn();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw DbError(QStringLiteral("check failed: %1").arg(QLatin1String(what)));
-}
 
 // What the export puts above each field's column; a field without a stored caption keeps
 // its name and gets neither bold nor a width.
@@ -103,7 +88,7 @@ void writeDirect(const QString &path, const DataSet *ds, const std::vector<Colum
     options.constant_memory = LXW_TRUE;
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook *book = workbook_new_opt(name.constData(), &options);
-    check(book != nullptr, "direct: workbook created");
+    bench::check(book != nullptr, "direct: workbook created");
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bordered = workbook_add_format(book);
     format_set_border(bordered, LXW_BORDER_THIN);
@@ -161,9 +146,9 @@ void exportThroughProgram(ui::Script &script, const QString &path)
     script.paths.clear();
     script.paths.enqueue(path);
     frmMain->Menu_Print_HtInfoExportClick();
-    check(script.boxes.size() == 2 && script.boxes.last().text.startsWith(QStringLiteral("数据导出成功")),
+    bench::check(script.boxes.size() == 2 && script.boxes.last().text.startsWith(QStringLiteral("数据导出成功")),
           "program: asked first, then reported success");
-    check(script.answers.isEmpty() && script.paths.isEmpty() && script.opened.isEmpty(),
+    bench::check(script.answers.isEmpty() && script.paths.isEmpty() && script.opened.isEmpty(),
           "program: every scripted answer used, nothing opened");
 }
 
@@ -187,23 +172,23 @@ int main(int argc, char **argv)
         {
             Connection db;
             bench::openDatabase(db, path);
-            const double ms = msOf([&] { bench::fillContracts(db, kContracts); });
+            const double ms = bench::msOf([&] { bench::fillContracts(db, kContracts); });
             std::printf("filled %d contracts in %.0f ms (%.1f MB file)\n", kContracts, ms,
                         QFileInfo(path).size() / 1048576.0);
         }
 
         bench::openMainWindow();
         DataSet *ds = DM->FDQuery1;
-        check(ds->recordCount() == kContracts, "grid holds every contract");
+        bench::check(ds->recordCount() == kContracts, "grid holds every contract");
         const std::vector<Column> columns = exportedColumns(DM->FDCon1->handle(), frmMain->DBGridEh1, ds);
-        check(columns.size() == size_t(kColumns), "38 exported columns");
+        bench::check(columns.size() == size_t(kColumns), "38 exported columns");
 
         std::vector<double> program, direct, fetch;
         qint64 fetched = 0;
         for (int i = 0; i < kRuns; ++i) {
-            program.push_back(msOf([&] { exportThroughProgram(script, programFile); }));
-            direct.push_back(msOf([&] { writeDirect(directFile, ds, columns); }));
-            fetch.push_back(msOf([&] { fetched = fetchOnly(ds, columns); }));
+            program.push_back(bench::msOf([&] { exportThroughProgram(script, programFile); }));
+            direct.push_back(bench::msOf([&] { writeDirect(directFile, ds, columns); }));
+            fetch.push_back(bench::msOf([&] { fetched = fetchOnly(ds, columns); }));
         }
 
         const double programMs = bench::median(program), directMs = bench::median(direct);
@@ -222,19 +207,19 @@ int main(int argc, char **argv)
             std::vector<double> reads;
             wb::Sheet back;
             for (int i = 0; i < kRuns; ++i)
-                reads.push_back(msOf([&] { back = wb::Sheet::read(programFile); }));
+                reads.push_back(bench::msOf([&] { back = wb::Sheet::read(programFile); }));
             const double readMs = bench::median(reads);
             std::printf("read back            %8.1f ms  %.0f rows/s\n", readMs,
                         (back.lastRow() + 1) / (readMs / 1000.0));
-            check(back.firstRow() == 0 && back.lastRow() == kContracts && back.firstColumn() == 0 &&
+            bench::check(back.firstRow() == 0 && back.lastRow() == kContracts && back.firstColumn() == 0 &&
                       back.lastColumn() == kColumns - 1,
                   "read back: every row and column");
             const wb::Sheet directBack = wb::Sheet::read(directFile);
-            check(directBack.lastRow() == back.lastRow() && directBack.lastColumn() == back.lastColumn(),
+            bench::check(directBack.lastRow() == back.lastRow() && directBack.lastColumn() == back.lastColumn(),
                   "both workbooks: same extent");
             for (int row = 0; row <= back.lastRow(); ++row)
                 for (int c = 0; c < kColumns; ++c)
-                    check(back.text(row, c) == directBack.text(row, c), "both workbooks: same cell texts");
+                    bench::check(back.text(row, c) == directBack.text(row, c), "both workbooks: same cell texts");
         } catch (const wb::WorkbookError &e) {
             std::printf("read back: failed: %s\n", qPrintable(e.message()));
             status = 1;

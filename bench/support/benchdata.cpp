@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -216,6 +217,20 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double msOf(const std::function<void()> &fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw DbError(QStringLiteral("check failed: %1").arg(QLatin1String(what)));
 }
 
 QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv)

@@ -53,6 +53,12 @@ RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound = {});
 
 double median(std::vector<double> v);
 
+// Milliseconds fn takes.
+double msOf(const std::function<void()> &fn);
+
+// Stops the benchmark when what it measured is not what it meant to measure.
+void check(bool ok, const char *what);
+
 // Copies the shipped database (argv[1], or the one beside the program) into dir and returns
 // the copy's path; empty, with a message, when that fails.
 QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv);
