@@ -1,0 +1,37 @@
+#pragma once
+// What every window of the program repeats, once: Esc closes, Enter moves along the form's
+// chain or clicks the focused button, the form sees its controls' keys first (key preview),
+// FormShow runs when the window is shown by the program and FormClose whenever it closes.
+
+#include "platform/widgets/enterchain.h"
+
+#include <QDialog>
+
+class QKeyEvent;
+
+class FormDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormDialog(QWidget *parent = nullptr);
+
+    void done(int result) override;
+
+protected:
+    // The order in which Enter moves through the form's controls.
+    EnterChain &enterChain() { return m_enterChain; }
+
+    // Hooks of the window; each runs under ui::guarded, so a failure is shown, not thrown.
+    virtual void formShow() {}
+    virtual void formClose() {}
+    // Sees every key pressed in the window before its control does; true when consumed.
+    virtual bool formKeyDown(QWidget *control, QKeyEvent *event);
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch(QObject *object);
+    EnterChain m_enterChain;
+    bool m_closing = false;
+};
