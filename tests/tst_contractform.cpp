@@ -27,6 +27,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -1246,7 +1247,17 @@ void TestContractForm::pickersCheckTheirRight()
     QCOMPARE(flags(), seeded);
 
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
-    click();
+    {
+        // A picker that opens its window now: close it as soon as it shows.
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        closer.start();
+        click();
+    }
     QCOMPARE(f.boxes(), 1);
     QStringList expected;
     for (const auto &[name, flag] : PickerFlags) {

@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "refdata/codetables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,13 +236,12 @@ void Tfrmhtgl_add::connectPickers()
     connect(
         Edthtyf, &ButtonEdit::buttonClicked, this,
         picker("base_wldwzl", {{&WldwzlPickMode, true}, {&WldwzlPickJf, false}, {&WldwzlPickForHtgl, true}}));
-    connect(Btnhtxs_set, &QToolButton::clicked, this, picker("base_htxs_set", {{&HtxsPickMode, true}}));
-    connect(Btnzxfs_set, &QToolButton::clicked, this, picker("base_zxfs_set", {{&ZxfsPickMode, true}}));
-    connect(Btnjsfs_set, &QToolButton::clicked, this, picker("base_jsfs_set", {{&JsfsPickMode, true}}));
-    connect(Btnmoneytype_set, &QToolButton::clicked, this,
-            picker("base_moneytype_set", {{&MoneytypePickMode, true}}));
-    connect(Btnzrbm_set, &QToolButton::clicked, this, picker("base_zrbm_set", {{&DepartPickMode, true}}));
-    connect(Btnfzr_set, &QToolButton::clicked, this, picker("base_zrr_set", {{&ZrrPickMode, true}}));
-    connect(Btnywy_set, &QToolButton::clicked, this, picker("base_ywy_set", {{&YwyPickMode, true}}));
+    // The code tables' lists check their right and raise their own picker flag.
+    const QList<QPair<QToolButton *, const char *>> codePickers = {
+        {Btnhtxs_set, "htxsset"},        {Btnzxfs_set, "htzxfsset"}, {Btnjsfs_set, "jsfsset"},
+        {Btnmoneytype_set, "moneytypeset"}, {Btnzrbm_set, "departset"}, {Btnfzr_set, "zrrset"},
+        {Btnywy_set, "ywyset"}};
+    for (const auto &[button, table] : codePickers)
+        connect(button, &QToolButton::clicked, this, [table] { PickFromCodeTable(QLatin1String(table)); });
     connect(BtnEditzdy, &QPushButton::clicked, this, picker("base_zdy_set", {}));
 }

@@ -14,6 +14,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "refdata/codetables.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -58,14 +59,14 @@ const CommandSpec Commands[] = {
     {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", nullptr},
     {"Menu_base_htfl", "合同分类设置(&L)", "base_htfl", nullptr},
     {"Menu_base_xmgl", "项目管理(&X)", "base_xmgl", nullptr},
-    {"Menu_base_htzxqkset", "合同状态设置(&K)", "base_htzt_set", nullptr},
-    {"Menu_base_htxs", "合同形式设置(&Z)", "base_htxs_set", nullptr},
-    {"Menu_base_zxfsset", "执行方式设置(&J)", "base_zxfs_set", nullptr},
-    {"Menu_base_jsfsset", "结算方式设置(&G)", "base_jsfs_set", nullptr},
-    {"Menu_base_moneyset", "货币类型设置(&M)", "base_moneytype_set", nullptr},
-    {"Menu_base_departset", "责任部门设置(&D)", "base_zrbm_set", nullptr},
-    {"Menu_base_zrrset", "责任人设置(&R)", "base_zrr_set", nullptr},
-    {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", nullptr},
+    {"Menu_base_htzxqkset", "合同状态设置(&K)", "base_htzt_set", &TfrmMain::Menu_base_htzxqksetClick},
+    {"Menu_base_htxs", "合同形式设置(&Z)", "base_htxs_set", &TfrmMain::Menu_base_htxsClick},
+    {"Menu_base_zxfsset", "执行方式设置(&J)", "base_zxfs_set", &TfrmMain::Menu_base_zxfssetClick},
+    {"Menu_base_jsfsset", "结算方式设置(&G)", "base_jsfs_set", &TfrmMain::Menu_base_jsfssetClick},
+    {"Menu_base_moneyset", "货币类型设置(&M)", "base_moneytype_set", &TfrmMain::Menu_base_moneysetClick},
+    {"Menu_base_departset", "责任部门设置(&D)", "base_zrbm_set", &TfrmMain::Menu_base_departsetClick},
+    {"Menu_base_zrrset", "责任人设置(&R)", "base_zrr_set", &TfrmMain::Menu_base_zrrsetClick},
+    {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", &TfrmMain::Menu_base_ywysetClick},
     {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", nullptr},
     {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", nullptr},
     {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", &TfrmMain::Menu_htgl_addClick},
@@ -452,6 +453,46 @@ void TfrmMain::Menu_help_aboutClick()
 {
     Tfrmabout about;
     about.exec();
+}
+
+void TfrmMain::Menu_base_htzxqksetClick()
+{
+    OpenCodeTable(QStringLiteral("htztset"), false);
+}
+
+void TfrmMain::Menu_base_htxsClick()
+{
+    OpenCodeTable(QStringLiteral("htxsset"), false);
+}
+
+void TfrmMain::Menu_base_zxfssetClick()
+{
+    OpenCodeTable(QStringLiteral("htzxfsset"), false);
+}
+
+void TfrmMain::Menu_base_jsfssetClick()
+{
+    OpenCodeTable(QStringLiteral("jsfsset"), false);
+}
+
+void TfrmMain::Menu_base_moneysetClick()
+{
+    OpenCodeTable(QStringLiteral("moneytypeset"), false);
+}
+
+void TfrmMain::Menu_base_departsetClick()
+{
+    OpenCodeTable(QStringLiteral("departset"), false);
+}
+
+void TfrmMain::Menu_base_zrrsetClick()
+{
+    OpenCodeTable(QStringLiteral("zrrset"), false);
+}
+
+void TfrmMain::Menu_base_ywysetClick()
+{
+    OpenCodeTable(QStringLiteral("ywyset"), false);
 }
 
 void TfrmMain::BringToFront()

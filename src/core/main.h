@@ -65,6 +65,16 @@ public:
     void Menu_help_vistwebClick();
     void Menu_help_aboutClick();
 
+    // The code tables of 基础数据, for maintenance.
+    void Menu_base_htzxqksetClick();
+    void Menu_base_htxsClick();
+    void Menu_base_zxfssetClick();
+    void Menu_base_jsfssetClick();
+    void Menu_base_moneysetClick();
+    void Menu_base_departsetClick();
+    void Menu_base_zrrsetClick();
+    void Menu_base_ywysetClick();
+
     // The contract list.
     void LoadHtflTree();
     void TreeView1Change();

@@ -20,6 +20,7 @@ public:
     }
 
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *) override { emit m_grid->footerDoubleClicked(); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -217,7 +218,7 @@ void DataGrid::titleClicked(int column)
     // A click sorts by the column, a second click reverses it; Ctrl adds the column to the sort.
     const bool descending = found >= 0 && !keys[found].contains(QLatin1Char(':'));
     const QString key = descending ? field + QStringLiteral(":D") : field;
-    if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
+    if (!m_singleColumnSort && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
         if (found >= 0)
             keys[found] = key;
         else

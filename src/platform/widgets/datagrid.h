@@ -54,9 +54,12 @@ public:
     // Rows chosen with the mouse, with Shift or Ctrl; at least the current row when any.
     QList<int> selectedRows() const;
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
+    // Without it a Ctrl+click on a title adds that column to the sort.
+    void setSingleColumnSort(bool single) { m_singleColumnSort = single; }
 
 signals:
     void rowDoubleClicked(int row);
+    void footerDoubleClicked();
 
 private:
     void titleClicked(int column);
@@ -64,6 +67,7 @@ private:
     QTableView *m_view;
     GridFooter *m_footer;
     QMenu *m_popup = nullptr;
+    bool m_singleColumnSort = false;
     QHash<int, Footer> m_footers;
     friend class GridFooter;
 };

@@ -1,0 +1,204 @@
+#include "refdata/codelist.h"
+
+#include "contracts/htgl_add.h"
+#include "core/gridexport.h"
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+#include "platform/widgets/datagrid.h"
+#include "refdata/codelist_add.h"
+#include "refdata/codetables.h"
+
+#include <QComboBox>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+CodeListWindow::CodeListWindow(const CodeTable &table, QWidget *parent) : FormDialog(parent), m_table(table)
+{
+    setObjectName(QLatin1String(table.listName));
+    setWindowTitle(QString::fromUtf8(table.listCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto button = [&](const char *name, const QString &text, QStyle::StandardPixmap icon,
+                      void (CodeListWindow::*handler)()) {
+        auto *b = new QToolButton(toolBar);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumSize(49, 35);
+        connect(b, &QToolButton::clicked, this, ui::guardedCall(this, handler));
+        toolBar->addWidget(b);
+        return b;
+    };
+    TBtnAdd =
+        button("TBtnAdd", QStringLiteral("新增(&N)"), QStyle::SP_FileIcon, &CodeListWindow::TBtnAddClick);
+    TBtnModify = button("TBtnModify", QStringLiteral("修改(&M)"), QStyle::SP_FileDialogContentsView,
+                        &CodeListWindow::TBtnModifyClick);
+    TBtnDelete = button("TBtnDelete", QStringLiteral("删除(&D)"), QStyle::SP_TrashIcon,
+                        &CodeListWindow::TBtnDeleteClick);
+    toolBar->addSeparator();
+    TBtnExport = button("TBtnExport", QStringLiteral("导出(&E)"), QStyle::SP_DialogSaveButton,
+                        &CodeListWindow::TBtnExportClick);
+    if (table.pickMode)
+        TBtnChoice = button("TBtnChoice", QStringLiteral("选择(&C)"), QStyle::SP_DialogApplyButton,
+                            &CodeListWindow::TBtnChoiceClick);
+    toolBar->addSeparator();
+    TBtnClose = button("TBtnClose", QStringLiteral("关闭(&X)"), QStyle::SP_DialogCloseButton,
+                       &CodeListWindow::TBtnCloseClick);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setToolTip(QString::fromUtf8(table.gridHint));
+    DBGridEh1->setDataSet(DM->FDQuery8);
+    DBGridEh1->setSingleColumnSort(table.singleColumnSort);
+    DBGridEh1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    QList<ColumnBinding> columns;
+    for (const CodeTable::Column &c : table.columns)
+        columns << ColumnBinding(QLatin1String(c.field), QString::fromUtf8(c.title), Qt::AlignCenter);
+    DBGridEh1->setColumns(columns);
+    for (int i = 0; i < table.columns.size(); ++i)
+        DBGridEh1->setColumnWidth(i, table.columns[i].width);
+    connect(DBGridEh1, &DataGrid::rowDoubleClicked, this,
+            ui::guardedCall(this, &CodeListWindow::DBGridEh1DblClick));
+    connect(DBGridEh1, &DataGrid::footerDoubleClicked, this,
+            ui::guardedCall(this, &CodeListWindow::DBGridEh1DblClick));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(DBGridEh1);
+    resize(table.listClientSize);
+}
+
+void CodeListWindow::formShow()
+{
+    std::optional<ui::HourGlass> hourGlass;
+    if (m_table.hourGlassOnLoad)
+        hourGlass.emplace();
+    Query *list = DM->FDQuery8;
+    list->close();
+    list->clearSql();
+    list->addSql(QStringLiteral("select * from %1 order by id").arg(QLatin1String(m_table.table)));
+    list->open();
+    ShowCount();
+    if (TBtnChoice)
+        TBtnChoice->setEnabled(*m_table.pickMode);
+}
+
+void CodeListWindow::ShowCount()
+{
+    DBGridEh1->setFooter(
+        0, {DataGrid::Footer::Text,
+            QStringLiteral("共") + QString::number(DM->FDQuery8->recordCount()) + QStringLiteral("条记录"),
+            {},
+            Qt::AlignCenter});
+}
+
+bool CodeListWindow::listHasRows() const
+{
+    return DM->FDQuery8->active() && !DM->FDQuery8->isEmpty();
+}
+
+void CodeListWindow::openDialog(bool addMode)
+{
+    *m_table.addMode = addMode;
+    CodeEditDialog dialog(m_table, this);
+    dialog.exec();
+}
+
+void CodeListWindow::TBtnAddClick()
+{
+    openDialog(true);
+}
+
+void CodeListWindow::TBtnModifyClick()
+{
+    if (!listHasRows()) {
+        ui::messageBox(QStringLiteral("表格内没有要修改的数据！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        return;
+    }
+    openDialog(false);
+}
+
+void CodeListWindow::TBtnDeleteClick()
+{
+    if (!listHasRows()) {
+        ui::messageBox(QStringLiteral("表格内没有要删除的数据！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        return;
+    }
+    Query *list = DM->FDQuery8;
+    const QString value = list->field(QLatin1String(m_table.valueColumn)).asString();
+    if (ui::messageBox(QStringLiteral("确实要删除") + QString::fromUtf8(m_table.what) + QStringLiteral("〖") +
+                           value + QStringLiteral("〗吗？"),
+                       QStringLiteral("提示"), ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    list->remove();
+    ShowCount();
+}
+
+void CodeListWindow::TBtnExportClick()
+{
+    GridExport job;
+    job.grid = DBGridEh1;
+    job.dataSet = DM->FDQuery8;
+    job.emptyMessage = QStringLiteral("表格内没有要导出的数据！");
+    job.defaultFileName = QString::fromUtf8(m_table.exportFileName);
+    job.extraWidth = 20;
+    ExportGridToWorkbook(job);
+}
+
+void CodeListWindow::TBtnChoiceClick()
+{
+    if (!TBtnChoice || !TBtnChoice->isEnabled())
+        return;
+    if (!listHasRows()) {
+        ui::messageBox(QStringLiteral("表格内没有要选择的") + QString::fromUtf8(m_table.what) +
+                           QStringLiteral("！"),
+                       QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    if (frmhtgl_add) {
+        Query *list = DM->FDQuery8;
+        const int column = list->fieldIndex(QLatin1String(m_table.valueColumn));
+        const QString chosen = list->field(column).asString();
+        QComboBox *combo = frmhtgl_add->*m_table.combo;
+        combo->clear();
+        for (int row = 0; row < list->recordCount(); ++row)
+            combo->addItem(list->cellText(row, column));
+        combo->setCurrentIndex(-1);
+        combo->setEditText(chosen);
+    }
+    close();
+}
+
+void CodeListWindow::TBtnCloseClick()
+{
+    close();
+}
+
+void CodeListWindow::DBGridEh1DblClick()
+{
+    if (TBtnChoice && TBtnChoice->isEnabled())
+        TBtnChoiceClick();
+    else
+        TBtnModifyClick();
+}
+
+void CodeListWindow::formClose()
+{
+    DM->FDQuery8->setIndexFieldNames(QString());
+    if (DM->FDQuery8->active())
+        DM->FDQuery8->close();
+}
