@@ -21,7 +21,7 @@ CodeListWindow::CodeListWindow(const CodeTable &table, QWidget *parent) : FormDi
 {
     setObjectName(QLatin1String(table.listName));
     setWindowTitle(QString::fromUtf8(table.listCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));

@@ -20,7 +20,8 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
     : FormDialog(list), m_table(table), m_list(list)
 {
     setObjectName(QLatin1String(table.dialogName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *box = new QGroupBox(this);
     auto *grid = new QGridLayout(box);
