@@ -1072,6 +1072,16 @@ void TestContractForm::amountBox_data()
                                                      << "1.23456"
                                                      << "输入的不是货币型数据！请检查。"
                                                      << "Edthtje";
+    QTest::newRow("beyond fourteen whole digits refused")
+        << "100000000000000"
+        << "100000000000000" << Currency::rangeMessage() << "Edthtje";
+    QTest::newRow("more digits than are kept refused")
+        << "12345678901234.56"
+        << "12345678901234.56" << Currency::rangeMessage() << "Edthtje";
+    QTest::newRow("fifteen digits kept") << "9999999999999.99"
+                                         << "9999999999999.99"
+                                         << ""
+                                         << "Edtbz";
 }
 
 void TestContractForm::amountBox()

@@ -403,6 +403,10 @@ void TestRecordForms::saveRefusals_data()
         << 3 << add << QStringList{"Edtwyyy= ", "Edtwyje=1.2.3"} << "请填写违约原因！" << false << "Edtwyyy";
     QTest::newRow("breach amount") << 3 << add << QStringList{"Edtwyje=1.2.3"}
                                    << "违约金额栏里输入的不是货币型数据！请检查。" << true << "Edtwyje";
+    QTest::newRow("breach amount too large") << 3 << add << QStringList{"Edtwyje=99999999999999.9999"}
+                                             << Currency::rangeMessage() << true << "Edtwyje";
+    QTest::newRow("claim amount too large") << 4 << add << QStringList{"Edtspje=100000000000000"}
+                                            << Currency::rangeMessage() << true << "Edtspje";
     QTest::newRow("breach duplicate")
         << 3 << add << QStringList{"Edtwybh=WY-2"} << "合同违约编号重复，请检查！" << true << "Edtwybh";
     QTest::newRow("claim number empty")
