@@ -21,8 +21,7 @@
 #include <limits>
 #include <sqlcipher/sqlite3.h>
 
-namespace
-{
+namespace {
 
 Connection *con()
 {
@@ -122,6 +121,9 @@ private slots:
 
     void refusedStatementRaises_data();
     void refusedStatementRaises();
+    void engineErrorsInChinese_data();
+    void engineErrorsInChinese();
+    void lockedFileReachesTheUserInChinese();
     void unopenableFileFailsUntouched_data();
     void unopenableFileFailsUntouched();
     void vanishedDatabaseIsNotRecreatedOnReopen();
@@ -647,6 +649,64 @@ void TestDataSet::refusedStatementRaises()
         QCOMPARE(q.recordCount(), 0);
     }
     QCOMPARE(rowsOf("select id, htbh from pactinfo"), QStringList{"1|A"});
+}
+
+void TestDataSet::engineErrorsInChinese_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("busy") << SQLITE_BUSY << "database is locked"
+                          << "数据库被其他程序锁定，请稍后重试。\n(database is locked)";
+    QTest::newRow("busy, extended code") << SQLITE_BUSY_SNAPSHOT << "database is locked"
+                                         << "数据库被其他程序锁定，请稍后重试。\n(database is locked)";
+    QTest::newRow("locked") << SQLITE_LOCKED << "database table is locked"
+                            << "数据库中的表正被使用，请稍后重试。\n(database table is locked)";
+    QTest::newRow("full") << SQLITE_FULL << "database or disk is full"
+                          << "磁盘已满，数据没有保存。请腾出磁盘空间后重试。\n(database or disk is full)";
+    QTest::newRow("read-only") << SQLITE_READONLY_DBMOVED << "attempt to write a readonly database"
+                               << "数据库文件是只读的，不能保存修改。请检查数据库文件的写入权限。\n"
+                                  "(attempt to write a readonly database)";
+    QTest::newRow("malformed")
+        << SQLITE_CORRUPT << "database disk image is malformed"
+        << "数据库文件已损坏，请用备份恢复数据库。\n(database disk image is malformed)";
+    QTest::newRow("not a database") << SQLITE_NOTADB << "file is encrypted or is not a database"
+                                    << "这不是本系统的数据库文件，或者数据库文件已损坏。\n"
+                                       "(file is encrypted or is not a database)";
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << "unable to open database file"
+                                 << "无法打开数据库文件。\n(unable to open database file)";
+    QTest::newRow("statement error kept") << SQLITE_ERROR << "no such table: x"
+                                          << "no such table: x";
+    QTest::newRow("constraint kept") << SQLITE_CONSTRAINT_PRIMARYKEY
+                                     << "UNIQUE constraint failed: pactinfo.id"
+                                     << "UNIQUE constraint failed: pactinfo.id";
+}
+
+void TestDataSet::engineErrorsInChinese()
+{
+    QFETCH(int, code);
+    QFETCH(QString, engineText);
+    QFETCH(QString, shown);
+    QCOMPARE(engineErrorText(code, engineText), shown);
+}
+
+void TestDataSet::lockedFileReachesTheUserInChinese()
+{
+    addContract("A", "one");
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(m_env->dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_key(other, kDatabasePassword, int(strlen(kDatabasePassword)));
+    QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString message;
+    try {
+        con()->exec(QStringLiteral("update pactinfo set htmc='two'"));
+    } catch (const DbError &e) {
+        message = e.message();
+    }
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(message, QStringLiteral("数据库被其他程序锁定，请稍后重试。\n(database is locked)"));
+    QCOMPARE(rowsOf("select htbh, htmc from pactinfo"), QStringList{"A|one"});
 }
 
 void TestDataSet::unopenableFileFailsUntouched_data()
