@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <optional>
@@ -501,10 +502,17 @@ void TestStartup::secondProgramStartEnds()
 {
     // The real program: the first start waits at its sign-in window, a second start ends at once.
     const QString exe = QStringLiteral(HTGL_EXE_PATH);
+    // A copy running elsewhere for this account (held here, or by someone else) is not theirs:
+    // the two starts get a runtime folder of their own.
+    SingleInstance elsewhere(QStringLiteral("htgl"));
+    elsewhere.acquire();
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
     QProcess first;
-    first.setProcessEnvironment([] {
+    first.setProcessEnvironment([&] {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         return env;
     }());
     first.start(exe, {});
@@ -517,6 +525,7 @@ void TestStartup::secondProgramStartEnds()
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("htgl.lock"))));
     first.kill();
     first.waitForFinished();
 }
