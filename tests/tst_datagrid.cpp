@@ -176,6 +176,18 @@ void TestDataGrid::amountsRoundTripThroughDatabaseAndGrid()
     QCOMPARE(check.recordCount(), 1);
     QVERIFY(check.field(QStringLiteral("t")).asString() != QStringLiteral("text"));
 
+    // An edited row holds a number like the rows read from the file, so title sorts place it.
+    f.query->first();
+    f.query->edit();
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(amount));
+    f.query->post();
+    QVERIFY(f.query->cell(0, 2).typeId() != QMetaType::QString);
+    QCOMPARE(f.grid.model()->index(0, 2).data().toString(), shown);
+    f.query->first();
+    f.query->edit();
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(QStringLiteral("10.5")));
+    f.query->post();
+
     f.query->refresh();
     f.query->last();
     QCOMPARE(f.query->field(QStringLiteral("htje")).asCurrency().toShortestString(), amount);

@@ -116,7 +116,9 @@ QVariant Currency::toValue() const
 {
     if (m_units % Scale == 0)
         return m_units / Scale;
-    return toShortestString();
+    // The double nearest the decimal text, as the engine would convert the text itself; held
+    // as a number, the row sorts and compares like the rows read from the file.
+    return toShortestString().toDouble();
 }
 
 Currency Currency::operator+(Currency o) const

@@ -28,8 +28,8 @@ public:
     // Throws DbError for text that is not a number and for a value beyond what the units hold.
     static Currency fromValue(const QVariant &value);
     static Currency fromDouble(double value);
-    // What is written to the database: whole amounts as integers, others as exact decimal text
-    // that the engine converts itself, never a double computed here.
+    // What is written to the database: whole amounts as integers, others as the double nearest
+    // their exact decimal text (never a quotient of the units, which rounds twice).
     QVariant toValue() const;
 
     constexpr qint64 units() const { return m_units; }
