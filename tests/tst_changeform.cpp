@@ -392,6 +392,12 @@ void TestChangeForm::saveRefusals_data()
     QTest::newRow("bad amount after")
         << amount << QStringList{"Edtbgbh=BG-X", "Pel_Edit_bgh=12a"}
         << "合同金额变更后栏里输入的不是货币型数据！请检查。" << ui::Icon::Error << "Pel_Edit_bgh";
+    QTest::newRow("amount before too large")
+        << amount << QStringList{"Edtbgbh=BG-X", "Pel_Edit_bgq=100000000000000"} << Currency::rangeMessage()
+        << ui::Icon::Error << "Pel_Edit_bgq";
+    QTest::newRow("amount after too large")
+        << amount << QStringList{"Edtbgbh=BG-X", "Pel_Edit_bgh=-99999999999999.9999"}
+        << Currency::rangeMessage() << ui::Icon::Error << "Pel_Edit_bgh";
     QTest::newRow("same text") << "合同名称" << QStringList{"Edtbgbh=BG-X", "Pel_Edit_bgh= 一号合同 "}
                                << "变更前和变更后的内容不能相同！" << ui::Icon::Information << "Pel_Edit_bgh";
     QTest::newRow("same code") << "结算方式" << QStringList{"Edtbgbh=BG-X"}

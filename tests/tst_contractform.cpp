@@ -320,36 +320,57 @@ void TestContractForm::nextNumberFollowsLastStored_data()
 {
     QTest::addColumn<QStringList>("stored"); // in the order of entry
     QTest::addColumn<QString>("expected");   // empty: no proposal
+    QTest::addColumn<QString>("failure");    // the conversion's message, when it fails
     const QString p = DayHT;
-    QTest::newRow("first of the day") << QStringList{} << p + "0001";
-    QTest::newRow("next") << QStringList{p + "0001"} << p + "0002";
-    QTest::newRow("carry into the next digit") << QStringList{p + "0099"} << p + "0100";
+    QTest::newRow("first of the day") << QStringList{} << p + "0001" << QString();
+    QTest::newRow("next") << QStringList{p + "0001"} << p + "0002" << QString();
+    QTest::newRow("carry into the next digit") << QStringList{p + "0099"} << p + "0100" << QString();
     QTest::newRow("other days do not count")
-        << QStringList{"HT-20240314-0007", "BG-20240315-0003"} << p + "0001";
-    QTest::newRow("hand-typed higher number") << QStringList{p + "0007", p + "0050"} << p + "0051";
+        << QStringList{"HT-20240314-0007", "BG-20240315-0003"} << p + "0001" << QString();
+    QTest::newRow("hand-typed higher number")
+        << QStringList{p + "0007", p + "0050"} << p + "0051" << QString();
     QTest::newRow("last stored decides, not the highest")
-        << QStringList{p + "0007", p + "0050", p + "0003"} << p + "0004";
-    QTest::newRow("after 9999 none") << QStringList{p + "9999"} << QString();
-    QTest::newRow("tail is no number") << QStringList{p + "0001", p + "12"} << QString();
-    QTest::newRow("tail with a sign") << QStringList{p + "-123"} << QString();
+        << QStringList{p + "0007", p + "0050", p + "0003"} << p + "0004" << QString();
+    QTest::newRow("after 9999 none") << QStringList{p + "9999"} << QString() << QString();
+    QTest::newRow("tail with blanks") << QStringList{p + "  12"} << p + "0013" << QString();
+    QTest::newRow("tail with a sign is an integer") << QStringList{p + "-123"} << p + "-122" << QString();
+    QTest::newRow("tail is no number") << QStringList{p + "0001", p + "12"} << QString()
+                                       << QStringLiteral("'5-12' is not a valid integer value");
+    QTest::newRow("tail with letters")
+        << QStringList{p + "00ab"} << QString() << QStringLiteral("'00ab' is not a valid integer value");
+    QTest::newRow("tail with a point")
+        << QStringList{p + "01.5"} << QString() << QStringLiteral("'01.5' is not a valid integer value");
 }
 
 void TestContractForm::nextNumberFollowsLastStored()
 {
     QFETCH(QStringList, stored);
     QFETCH(QString, expected);
+    QFETCH(QString, failure);
     FormFixture f;
     for (const QString &number : stored)
         f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('%1')").arg(number));
-    const auto next = NextNumber(ContractNumbers);
-    QCOMPARE(next.value_or(QString()), expected);
+    QString thrown;
+    try {
+        QCOMPARE(NextNumber(ContractNumbers).value_or(QString()), expected);
+    } catch (const std::invalid_argument &e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(thrown, failure);
     QVERIFY(f.env.script.boxes.isEmpty());
 
-    // The form's generator leaves the box alone when there is no number.
+    // Ticking "自动" leaves the box alone when there is no number, and says why when it failed.
     f.open(QStringLiteral("add"));
     f.form->Edthtbh->setText(QStringLiteral("typed"));
-    f.form->HTID_Add();
+    f.form->Chkautoid->click();
     QCOMPARE(f.form->Edthtbh->text(), expected.isEmpty() ? QStringLiteral("typed") : expected);
+    if (failure.isEmpty()) {
+        QCOMPARE(f.boxes(), 0);
+    } else {
+        QCOMPARE(f.boxes(), 1);
+        QCOMPARE(f.lastBox().text, failure);
+        QCOMPARE(f.lastBox().icon, ui::Icon::Error);
+    }
 }
 
 void TestContractForm::sixKindsShareTheRule_data()
@@ -385,6 +406,8 @@ void TestContractForm::sixKindsShareTheRule()
     QCOMPARE(NextNumber(*kinds[kind]).value_or(QString()), day + "0018");
     f.env.exec(QStringLiteral("insert into %1 (%2) values ('%3')").arg(table, column, day + "9999"));
     QVERIFY(!NextNumber(*kinds[kind]));
+    f.env.exec(QStringLiteral("insert into %1 (%2) values ('%3')").arg(table, column, day + "12"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NextNumber(*kinds[kind]));
 }
 
 void TestContractForm::autoBoxInAddMode()
@@ -1073,6 +1096,16 @@ void TestContractForm::amountBox_data()
                                                      << "1.23456"
                                                      << "输入的不是货币型数据！请检查。"
                                                      << "Edthtje";
+    QTest::newRow("beyond fourteen whole digits refused")
+        << "100000000000000"
+        << "100000000000000" << Currency::rangeMessage() << "Edthtje";
+    QTest::newRow("more digits than are kept refused")
+        << "12345678901234.56"
+        << "12345678901234.56" << Currency::rangeMessage() << "Edthtje";
+    QTest::newRow("fifteen digits kept") << "9999999999999.99"
+                                         << "9999999999999.99"
+                                         << ""
+                                         << "Edtbz";
 }
 
 void TestContractForm::amountBox()

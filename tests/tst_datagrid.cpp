@@ -4,6 +4,7 @@
 
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
+#include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 
@@ -54,6 +55,9 @@ private slots:
     void selectionOfSeveralRows();
     void titlesSortWithMarkers();
     void movedColumnsKeepTheirBinding();
+    void amountsRoundTripThroughDatabaseAndGrid_data();
+    void amountsRoundTripThroughDatabaseAndGrid();
+    void footerSumRefusesToWrapAround();
 };
 
 void TestDataGrid::footerFollowsPostsAndDeletes()
@@ -128,6 +132,78 @@ void TestDataGrid::movedColumnsKeepTheirBinding()
     QVERIFY(f.grid.isColumnHidden(2));
     f.grid.resetColumnOrder();
     QCOMPARE(f.grid.logicalIndex(0), 0);
+}
+
+void TestDataGrid::amountsRoundTripThroughDatabaseAndGrid_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fifteen digits with cents") << "9999999999999.99"
+                                               << "9999999999999.99";
+    QTest::newRow("negative, with cents") << "-9999999999999.99"
+                                          << "-9999999999999.99";
+    QTest::newRow("fifteen digits") << "8765432109876.54"
+                                    << "8765432109876.54";
+    QTest::newRow("largest whole") << "99999999999999"
+                                   << "99999999999999.00";
+    QTest::newRow("largest whole, negative") << "-99999999999999"
+                                             << "-99999999999999.00";
+    QTest::newRow("fourteen whole digits and a tenth") << "99999999999999.9"
+                                                       << "99999999999999.90";
+    QTest::newRow("four decimals") << "12345678901.2345"
+                                   << "12345678901.23";
+    QTest::newRow("smallest") << "0.0001"
+                              << "0.00";
+}
+
+void TestDataGrid::amountsRoundTripThroughDatabaseAndGrid()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, shown);
+    GridFixture f;
+    f.query->append();
+    f.query->field(QStringLiteral("htbh")).setAsString(QStringLiteral("D"));
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(amount));
+    f.query->post();
+    QCOMPARE(f.query->field(QStringLiteral("htje")).asCurrency().toShortestString(), amount);
+    QCOMPARE(f.grid.model()->index(3, 2).data().toString(), shown);
+
+    // The file holds the engine's number for the decimal text, compared as a number.
+    Query check(DM->FDCon1);
+    check.setSql(
+        {QStringLiteral("select typeof(htje) as t from pactinfo where htbh='D' and htje=") + amount});
+    check.open();
+    QCOMPARE(check.recordCount(), 1);
+    QVERIFY(check.field(QStringLiteral("t")).asString() != QStringLiteral("text"));
+
+    // An edited row holds a number like the rows read from the file, so title sorts place it.
+    f.query->first();
+    f.query->edit();
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(amount));
+    f.query->post();
+    QVERIFY(f.query->cell(0, 2).typeId() != QMetaType::QString);
+    QCOMPARE(f.grid.model()->index(0, 2).data().toString(), shown);
+    f.query->first();
+    f.query->edit();
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(QStringLiteral("10.5")));
+    f.query->post();
+
+    f.query->refresh();
+    f.query->last();
+    QCOMPARE(f.query->field(QStringLiteral("htje")).asCurrency().toShortestString(), amount);
+    QCOMPARE(f.grid.model()->index(3, 2).data().toString(), shown);
+    QCOMPARE(f.grid.footerText(2),
+             (*Currency::parse(amount) + *Currency::parse(QStringLiteral("12.75"))).format());
+}
+
+void TestDataGrid::footerSumRefusesToWrapAround()
+{
+    GridFixture f;
+    // Each fits in the units; their sum does not.
+    f.env.exec(QStringLiteral("update pactinfo set htje=900000000000000"));
+    f.query->refresh();
+    QCOMPARE(f.grid.model()->index(0, 2).data().toString(), QStringLiteral("900000000000000.00"));
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("无法合计"));
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -17,10 +17,11 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <limits>
 #include <sqlcipher/sqlite3.h>
 
-namespace
-{
+namespace {
 
 Connection *con()
 {
@@ -114,9 +115,15 @@ private slots:
     void amountsKeepFourDecimals();
     void currencyText_data();
     void currencyText();
+    void currencyNeverWrapsAround_data();
+    void currencyNeverWrapsAround();
+    void currencyExtremesFormat();
 
     void refusedStatementRaises_data();
     void refusedStatementRaises();
+    void engineErrorsInChinese_data();
+    void engineErrorsInChinese();
+    void lockedFileReachesTheUserInChinese();
     void unopenableFileFailsUntouched_data();
     void unopenableFileFailsUntouched();
     void vanishedDatabaseIsNotRecreatedOnReopen();
@@ -480,68 +487,135 @@ void TestDataSet::amountsKeepFourDecimals()
 
 void TestDataSet::currencyText_data()
 {
+    using E = Currency::ParseError;
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Currency::ParseError>("error");
     QTest::addColumn<qint64>("units");
     QTest::addColumn<QString>("formatted");
     QTest::addColumn<QString>("shortest");
-    QTest::newRow("whole") << "12" << true << 120000LL << "12.00"
+    QTest::newRow("whole") << "12" << E::None << 120000LL << "12.00"
                            << "12";
-    QTest::newRow("four decimals") << "1234.5678" << true << 12345678LL << "1234.57"
+    QTest::newRow("four decimals") << "1234.5678" << E::None << 12345678LL << "1234.57"
                                    << "1234.5678";
-    QTest::newRow("no grouping") << "1234567.8" << true << 12345678000LL << "1234567.80"
+    QTest::newRow("no grouping") << "1234567.8" << E::None << 12345678000LL << "1234567.80"
                                  << "1234567.8";
-    QTest::newRow("leading point") << ".25" << true << 2500LL << "0.25"
+    QTest::newRow("leading point") << ".25" << E::None << 2500LL << "0.25"
                                    << "0.25";
-    QTest::newRow("trailing point") << "7." << true << 70000LL << "7.00"
+    QTest::newRow("trailing point") << "7." << E::None << 70000LL << "7.00"
                                     << "7";
-    QTest::newRow("plus and blanks") << " +3.5 " << true << 35000LL << "3.50"
+    QTest::newRow("plus and blanks") << " +3.5 " << E::None << 35000LL << "3.50"
                                      << "3.5";
-    QTest::newRow("half rounds up") << "0.005" << true << 50LL << "0.01"
+    QTest::newRow("half rounds up") << "0.005" << E::None << 50LL << "0.01"
                                     << "0.005";
-    QTest::newRow("below half rounds down") << "0.0049" << true << 49LL << "0.00"
+    QTest::newRow("below half rounds down") << "0.0049" << E::None << 49LL << "0.00"
                                             << "0.0049";
-    QTest::newRow("negative half away from zero") << "-2.345" << true << -23450LL << "-2.35"
+    QTest::newRow("negative half away from zero") << "-2.345" << E::None << -23450LL << "-2.35"
                                                   << "-2.345";
-    QTest::newRow("negative rounding to zero") << "-0.004" << true << -40LL << "0.00"
+    QTest::newRow("negative rounding to zero") << "-0.004" << E::None << -40LL << "0.00"
                                                << "-0.004";
-    QTest::newRow("negative") << "-1234.5" << true << -12345000LL << "-1234.50"
+    QTest::newRow("negative") << "-1234.5" << E::None << -12345000LL << "-1234.50"
                               << "-1234.5";
-    QTest::newRow("zero") << "0" << true << 0LL << "0.00"
+    QTest::newRow("zero") << "0" << E::None << 0LL << "0.00"
                           << "0";
-    QTest::newRow("empty") << "" << false << 0LL << ""
+    QTest::newRow("largest whole") << "99999999999999" << E::None << 999999999999990000LL
+                                   << "99999999999999.00"
+                                   << "99999999999999";
+    QTest::newRow("fifteen digits") << "99999999999999.9" << E::None << 999999999999999000LL
+                                    << "99999999999999.90"
+                                    << "99999999999999.9";
+    QTest::newRow("fifteen digits, negative")
+        << "-99999999999999.9" << E::None << -999999999999999000LL << "-99999999999999.90"
+        << "-99999999999999.9";
+    QTest::newRow("fifteen digits with cents")
+        << "9999999999999.99" << E::None << 99999999999999900LL << "9999999999999.99"
+        << "9999999999999.99";
+    QTest::newRow("trailing zeros are not digits")
+        << "1234567890123.4500" << E::None << 12345678901234500LL << "1234567890123.45"
+        << "1234567890123.45";
+    QTest::newRow("leading zeros are not digits") << "000000000000000001.5" << E::None << 15000LL << "1.50"
+                                                  << "1.5";
+    QTest::newRow("largest DECIMAL(18,4)") << "99999999999999.9999" << E::OutOfRange << 0LL << ""
+                                           << "";
+    QTest::newRow("one more") << "100000000000000" << E::OutOfRange << 0LL << ""
+                              << "";
+    QTest::newRow("one more, negative") << "-100000000000000" << E::OutOfRange << 0LL << ""
+                                        << "";
+    QTest::newRow("sixteen digits") << "12345678901234.56" << E::OutOfRange << 0LL << ""
+                                    << "";
+    QTest::newRow("beyond 64 bits") << "123456789012345678901" << E::OutOfRange << 0LL << ""
+                                    << "";
+    QTest::newRow("empty") << "" << E::Invalid << 0LL << ""
                            << "";
-    QTest::newRow("point only") << "." << false << 0LL << ""
+    QTest::newRow("point only") << "." << E::Invalid << 0LL << ""
                                 << "";
-    QTest::newRow("sign only") << "-" << false << 0LL << ""
+    QTest::newRow("sign only") << "-" << E::Invalid << 0LL << ""
                                << "";
-    QTest::newRow("five decimals") << "1.23456" << false << 0LL << ""
+    QTest::newRow("five decimals") << "1.23456" << E::Invalid << 0LL << ""
                                    << "";
-    QTest::newRow("grouping") << "1,000" << false << 0LL << ""
+    QTest::newRow("grouping") << "1,000" << E::Invalid << 0LL << ""
                               << "";
-    QTest::newRow("exponent") << "1e3" << false << 0LL << ""
+    QTest::newRow("exponent") << "1e3" << E::Invalid << 0LL << ""
                               << "";
-    QTest::newRow("letters") << "abc" << false << 0LL << ""
+    QTest::newRow("letters") << "abc" << E::Invalid << 0LL << ""
                              << "";
-    QTest::newRow("two signs") << "--1" << false << 0LL << ""
+    QTest::newRow("two signs") << "--1" << E::Invalid << 0LL << ""
                                << "";
 }
 
 void TestDataSet::currencyText()
 {
     QFETCH(QString, text);
-    QFETCH(bool, valid);
+    QFETCH(Currency::ParseError, error);
     QFETCH(qint64, units);
     QFETCH(QString, formatted);
     QFETCH(QString, shortest);
-    const auto c = Currency::parse(text);
-    QCOMPARE(c.has_value(), valid);
-    if (!valid)
+    Currency::ParseError found = Currency::ParseError::None;
+    const auto c = Currency::parse(text, &found);
+    QCOMPARE(found, error);
+    QCOMPARE(c.has_value(), error == Currency::ParseError::None);
+    if (!c)
         return;
     QCOMPARE(c->units(), units);
     QCOMPARE(c->format(), formatted);
     QCOMPARE(c->toShortestString(), shortest);
     QVERIFY(Currency::parse(c->toShortestString()) == c);
+}
+
+void TestDataSet::currencyNeverWrapsAround_data()
+{
+    QTest::addColumn<std::function<Currency()>>("compute");
+    const Currency max = Currency::fromUnits(std::numeric_limits<qint64>::max());
+    const Currency min = Currency::fromUnits(std::numeric_limits<qint64>::min());
+    const Currency one = Currency::fromUnits(1);
+    QTest::newRow("sum") << std::function<Currency()>([=] { return max + one; });
+    QTest::newRow("difference") << std::function<Currency()>([=] { return min - one; });
+    QTest::newRow("integer read") << std::function<Currency()>(
+        [] { return Currency::fromValue(qint64(1000000000000000)); });
+    QTest::newRow("double read") << std::function<Currency()>([] { return Currency::fromValue(1e300); });
+    QTest::newRow("not a number") << std::function<Currency()>(
+        [] { return Currency::fromValue(std::numeric_limits<double>::quiet_NaN()); });
+    QTest::newRow("text read") << std::function<Currency()>(
+        [] { return Currency::fromValue(QStringLiteral("9223372036854775807")); });
+}
+
+void TestDataSet::currencyNeverWrapsAround()
+{
+    QFETCH(std::function<Currency()>, compute);
+    QVERIFY_THROWS_EXCEPTION(DbError, compute());
+}
+
+void TestDataSet::currencyExtremesFormat()
+{
+    const Currency min = Currency::fromUnits(std::numeric_limits<qint64>::min());
+    QCOMPARE(min.format(), QStringLiteral("-922337203685477.58"));
+    QCOMPARE(min.toShortestString(), QStringLiteral("-922337203685477.5808"));
+    QCOMPARE(Currency::fromUnits(std::numeric_limits<qint64>::max()).format(),
+             QStringLiteral("922337203685477.58"));
+    // Read back as the engine keeps them, to fifteen digits.
+    QCOMPARE(Currency::fromValue(9999999999999.99).toShortestString(), QStringLiteral("9999999999999.99"));
+    QCOMPARE(Currency::fromValue(-0.00005).units(), -1);
+    QCOMPARE(Currency::fromValue(1e-9).units(), 0);
+    QCOMPARE(Currency::fromValue(QStringLiteral("1.5e3")).units(), 15000000);
 }
 
 // ------------------------------------------------------------------ errors
@@ -575,6 +649,64 @@ void TestDataSet::refusedStatementRaises()
         QCOMPARE(q.recordCount(), 0);
     }
     QCOMPARE(rowsOf("select id, htbh from pactinfo"), QStringList{"1|A"});
+}
+
+void TestDataSet::engineErrorsInChinese_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("busy") << SQLITE_BUSY << "database is locked"
+                          << "数据库被其他程序锁定，请稍后重试。\n(database is locked)";
+    QTest::newRow("busy, extended code") << SQLITE_BUSY_SNAPSHOT << "database is locked"
+                                         << "数据库被其他程序锁定，请稍后重试。\n(database is locked)";
+    QTest::newRow("locked") << SQLITE_LOCKED << "database table is locked"
+                            << "数据库中的表正被使用，请稍后重试。\n(database table is locked)";
+    QTest::newRow("full") << SQLITE_FULL << "database or disk is full"
+                          << "磁盘已满，数据没有保存。请腾出磁盘空间后重试。\n(database or disk is full)";
+    QTest::newRow("read-only") << SQLITE_READONLY_DBMOVED << "attempt to write a readonly database"
+                               << "数据库文件是只读的，不能保存修改。请检查数据库文件的写入权限。\n"
+                                  "(attempt to write a readonly database)";
+    QTest::newRow("malformed")
+        << SQLITE_CORRUPT << "database disk image is malformed"
+        << "数据库文件已损坏，请用备份恢复数据库。\n(database disk image is malformed)";
+    QTest::newRow("not a database") << SQLITE_NOTADB << "file is encrypted or is not a database"
+                                    << "这不是本系统的数据库文件，或者数据库文件已损坏。\n"
+                                       "(file is encrypted or is not a database)";
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << "unable to open database file"
+                                 << "无法打开数据库文件。\n(unable to open database file)";
+    QTest::newRow("statement error kept") << SQLITE_ERROR << "no such table: x"
+                                          << "no such table: x";
+    QTest::newRow("constraint kept") << SQLITE_CONSTRAINT_PRIMARYKEY
+                                     << "UNIQUE constraint failed: pactinfo.id"
+                                     << "UNIQUE constraint failed: pactinfo.id";
+}
+
+void TestDataSet::engineErrorsInChinese()
+{
+    QFETCH(int, code);
+    QFETCH(QString, engineText);
+    QFETCH(QString, shown);
+    QCOMPARE(engineErrorText(code, engineText), shown);
+}
+
+void TestDataSet::lockedFileReachesTheUserInChinese()
+{
+    addContract("A", "one");
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(m_env->dbPath().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_key(other, kDatabasePassword, int(strlen(kDatabasePassword)));
+    QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString message;
+    try {
+        con()->exec(QStringLiteral("update pactinfo set htmc='two'"));
+    } catch (const DbError &e) {
+        message = e.message();
+    }
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(message, QStringLiteral("数据库被其他程序锁定，请稍后重试。\n(database is locked)"));
+    QCOMPARE(rowsOf("select htbh, htmc from pactinfo"), QStringList{"A|one"});
 }
 
 void TestDataSet::unopenableFileFailsUntouched_data()

@@ -26,8 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace
-{
+namespace {
 
 const QDate Today(2024, 3, 15);
 const QStringList TabNames = {"sfkjl", "zxqk", "htbg", "htwy", "htsp"};
@@ -180,6 +179,8 @@ private slots:
     void addSavesThroughTheTab();
     void automaticNumbers_data();
     void automaticNumbers();
+    void automaticNumberFailsVisibly_data();
+    void automaticNumberFailsVisibly();
     void saveRefusals_data();
     void saveRefusals();
     void modifySavesTheCurrentRow_data();
@@ -376,6 +377,30 @@ void TestRecordForms::automaticNumbers()
     QCOMPARE(f.scalar(QStringLiteral("select %1 from baseset").arg(setting)), QStringLiteral("1"));
 }
 
+void TestRecordForms::automaticNumberFailsVisibly_data()
+{
+    automaticNumbers_data();
+}
+
+void TestRecordForms::automaticNumberFailsVisibly()
+{
+    // The day's last number was typed by hand with a short tail: its last four characters are no integer.
+    QFETCH(int, tab);
+    QFETCH(QString, prefix);
+    Fixture f;
+    f.env.exec(QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', '%3')")
+                   .arg(TableOf[tab], numberEdit(tab).mid(3).toLower(), prefix + QStringLiteral("12")));
+    QVERIFY(f.withForm(tab, QStringLiteral("Add"), [&](RecordForm *form) {
+        auto *number = static_cast<QLineEdit *>(control(form, numberEdit(tab)));
+        number->setText(QStringLiteral("typed"));
+        form->findChild<QCheckBox *>(QStringLiteral("Chkautoid"))->click();
+        QCOMPARE(number->text(), QStringLiteral("typed"));
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(f.lastBox().text, QStringLiteral("'5-12' is not a valid integer value"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Error);
+    }));
+}
+
 void TestRecordForms::saveRefusals_data()
 {
     QTest::addColumn<int>("tab");
@@ -403,6 +428,10 @@ void TestRecordForms::saveRefusals_data()
         << 3 << add << QStringList{"Edtwyyy= ", "Edtwyje=1.2.3"} << "请填写违约原因！" << false << "Edtwyyy";
     QTest::newRow("breach amount") << 3 << add << QStringList{"Edtwyje=1.2.3"}
                                    << "违约金额栏里输入的不是货币型数据！请检查。" << true << "Edtwyje";
+    QTest::newRow("breach amount too large") << 3 << add << QStringList{"Edtwyje=99999999999999.9999"}
+                                             << Currency::rangeMessage() << true << "Edtwyje";
+    QTest::newRow("claim amount too large") << 4 << add << QStringList{"Edtspje=100000000000000"}
+                                            << Currency::rangeMessage() << true << "Edtspje";
     QTest::newRow("breach duplicate")
         << 3 << add << QStringList{"Edtwybh=WY-2"} << "合同违约编号重复，请检查！" << true << "Edtwybh";
     QTest::newRow("claim number empty")

@@ -23,8 +23,10 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -37,6 +39,34 @@ void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
     if (storedPass.isValid())
         DM->FDCon1->exec(QStringLiteral("update operator set pass=? where czy=?"), {storedPass, name});
 }
+
+// Takes the right to write a file away for the test's life: permissions, and for an account
+// that ignores them, the immutable attribute.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (!holds())
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool holds() const
+    {
+        QFile file(m_path);
+        return !file.open(QIODevice::ReadWrite);
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
 
 } // namespace
 
@@ -87,18 +117,33 @@ void TestStartup::missingDatabaseEndsWithoutCreatingOne()
 void TestStartup::unreadableDatabaseEndsWithExceptionBox_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("other key") << "otherkey";
-    QTest::newRow("not a database") << "text";
-    QTest::newRow("truncated") << "truncated";
-    QTest::newRow("empty file") << "empty";
+    QTest::addColumn<QString>("message"); // the start of the box's text
+    const QString notDatabase = QStringLiteral(
+        "这不是本系统的数据库文件，或者数据库文件已损坏。\n(file is encrypted or is not a database");
+    QTest::newRow("other key") << "otherkey" << notDatabase + QLatin1Char(')');
+    QTest::newRow("not a database") << "text" << notDatabase + QLatin1Char(')');
+    QTest::newRow("truncated")
+        << "truncated"
+        << QStringLiteral("数据库文件已损坏，请用备份恢复数据库。\n(database disk image is malformed)");
+    QTest::newRow("empty file") << "empty" << notDatabase + QLatin1Char(':');
+    QTest::newRow("read-only file") << "readonly"
+                                    << QStringLiteral(
+                                           "数据库文件是只读的，不能保存修改。请检查数据库文件的写入权限。\n"
+                                           "(attempt to write a readonly database:");
 }
 
 void TestStartup::unreadableDatabaseEndsWithExceptionBox()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, message);
     TestEnv env;
     const QString path = env.dbPath();
-    if (kind == QLatin1String("otherkey")) {
+    std::optional<ReadOnlyFile> readOnly;
+    if (kind == QLatin1String("readonly")) {
+        readOnly.emplace(path);
+        if (!readOnly->holds())
+            QSKIP("this account can write a file whatever its permissions");
+    } else if (kind == QLatin1String("otherkey")) {
         QFile::remove(path);
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -129,8 +174,9 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox()
     QCOMPARE(env.script.boxes.size(), 1);
     QCOMPARE(env.script.lastBox().caption, QStringLiteral("岚舟合同管理系统 V3.0"));
     QCOMPARE(env.script.lastBox().icon, ui::Icon::Error);
-    QVERIFY(!env.script.lastBox().text.isEmpty());
+    QVERIFY2(env.script.lastBox().text.startsWith(message), qPrintable(env.script.lastBox().text));
     QCOMPARE(env.script.terminations, 1);
+    QVERIFY(!DM->FDCon1->connected());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before); // the file is left as it was
@@ -456,10 +502,17 @@ void TestStartup::secondProgramStartEnds()
 {
     // The real program: the first start waits at its sign-in window, a second start ends at once.
     const QString exe = QStringLiteral(HTGL_EXE_PATH);
+    // A copy running elsewhere for this account (held here, or by someone else) is not theirs:
+    // the two starts get a runtime folder of their own.
+    SingleInstance elsewhere(QStringLiteral("htgl"));
+    elsewhere.acquire();
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
     QProcess first;
-    first.setProcessEnvironment([] {
+    first.setProcessEnvironment([&] {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         return env;
     }());
     first.start(exe, {});
@@ -472,6 +525,7 @@ void TestStartup::secondProgramStartEnds()
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("htgl.lock"))));
     first.kill();
     first.waitForFinished();
 }

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 
@@ -51,15 +53,14 @@ std::optional<QString> NextNumber(const NumberKind &kind)
     q->bindValue(QStringLiteral("prefix"), prefix);
     q->open();
     const QString tail = q->field(0).asString().right(DigitCount);
-    bool digits = tail.size() == DigitCount;
-    for (const QChar c : tail)
-        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digits)
+    static const QRegularExpression integer(QStringLiteral("^\\s*[+-]?\\d+$"));
+    if (!integer.match(tail).hasMatch())
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(tail).toStdString());
+    const QString next = QString::number(tail.trimmed().toInt() + 1);
+    if (next.size() > DigitCount)
         return std::nullopt;
-    const int next = tail.toInt() + 1;
-    if (next > 9999)
-        return std::nullopt;
-    return prefix + QStringLiteral("%1").arg(next, DigitCount, 10, QLatin1Char('0'));
+    return prefix + QString(DigitCount - next.size(), QLatin1Char('0')) + next;
 }
 
 AutoNumberBox::AutoNumberBox(QCheckBox *box, const NumberKind &kind, const bool &addMode,

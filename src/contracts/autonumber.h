@@ -28,8 +28,9 @@ inline constexpr NumberKind NoticeNumbers{"TZ", "tongzhi", "tzbh", "TZID_Add"};
 // prefix + "-" + today as yyyymmdd + "-": the twelve characters all numbers of the day share.
 QString DayPrefix(const NumberKind &kind);
 
-// The next number of the day, on DM->FDQuery9. Nothing when the day's last stored number
-// does not end in four digits, or when 9999 has been given out.
+// The next number of the day, on DM->FDQuery9: the last four characters of the day's last
+// stored number read as an integer, plus one, padded to four. Nothing once 9999 has been given
+// out; throws std::invalid_argument with the conversion's message when they are no integer.
 std::optional<QString> NextNumber(const NumberKind &kind);
 
 // The "自动" box of an entry form. In add mode ticking it puts the next number into the
@@ -44,7 +45,8 @@ public:
     AutoNumberBox(QCheckBox *box, const NumberKind &kind, const bool &addMode, QLineEdit *numberBox,
                   QWidget *firstField);
 
-    // The next number into the number box; the box keeps its text when there is none.
+    // The next number into the number box; the box keeps its text when there is none
+    // or when the conversion throws.
     void generate();
     void loadSwitch();
     // Modify and view: no number is generated.

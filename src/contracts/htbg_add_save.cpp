@@ -40,15 +40,20 @@ bool Tfrmhtbg_add::fieldsAccepted()
         const QString before = Pel_Edit_bgq->text().trimmed();
         if (before.isEmpty())
             return warn(QStringLiteral("请输入变更前的合同金额！"), Pel_Edit_bgq);
-        if (!Currency::parse(before))
-            return refuse(QStringLiteral("合同金额变更前栏里输入的不是货币型数据！请检查。"), Pel_Edit_bgq,
-                          true);
+        Currency::ParseError error;
+        if (!Currency::parse(before, &error))
+            return refuse(error == Currency::ParseError::OutOfRange
+                              ? Currency::rangeMessage()
+                              : QStringLiteral("合同金额变更前栏里输入的不是货币型数据！请检查。"),
+                          Pel_Edit_bgq, true);
         const QString after = Pel_Edit_bgh->text().trimmed();
         if (after.isEmpty())
             return warn(QStringLiteral("请输入变更后的合同金额！"), Pel_Edit_bgh);
-        if (!Currency::parse(after))
-            return refuse(QStringLiteral("合同金额变更后栏里输入的不是货币型数据！请检查。"), Pel_Edit_bgh,
-                          true);
+        if (!Currency::parse(after, &error))
+            return refuse(error == Currency::ParseError::OutOfRange
+                              ? Currency::rangeMessage()
+                              : QStringLiteral("合同金额变更后栏里输入的不是货币型数据！请检查。"),
+                          Pel_Edit_bgh, true);
     }
     if (valueText(false) == valueText(true))
         return refuse(Pel_Date->isHidden() ? QStringLiteral("变更前和变更后的内容不能相同！")

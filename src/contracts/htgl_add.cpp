@@ -359,9 +359,12 @@ void Tfrmhtgl_add::writeRow()
         case Kind::Amount: {
             // An empty box counts as 0, as it would once left.
             const QString text = Edthtje->text().trimmed();
-            const auto amount = text.isEmpty() ? std::optional(Currency()) : Currency::parse(text);
+            Currency::ParseError error = Currency::ParseError::None;
+            const auto amount = text.isEmpty() ? std::optional(Currency()) : Currency::parse(text, &error);
             if (!amount)
-                throw DbError(QStringLiteral("“%1”不是有效的货币数值").arg(text));
+                throw DbError(error == Currency::ParseError::OutOfRange
+                                  ? Currency::rangeMessage()
+                                  : QStringLiteral("“%1”不是有效的货币数值").arg(text));
             field.setAsCurrency(*amount);
             break;
         }
@@ -488,9 +491,13 @@ void Tfrmhtgl_add::EdthtjeExit()
 {
     if (Edthtje->text().trimmed().isEmpty())
         Edthtje->setText(QStringLiteral("0"));
-    if (Currency::parse(Edthtje->text().trimmed()))
+    Currency::ParseError error;
+    if (Currency::parse(Edthtje->text().trimmed(), &error))
         return;
-    ui::messageBox(QStringLiteral("输入的不是货币型数据！请检查。"), Caption, ui::Icon::Error);
+    ui::messageBox(error == Currency::ParseError::OutOfRange
+                       ? Currency::rangeMessage()
+                       : QStringLiteral("输入的不是货币型数据！请检查。"),
+                   Caption, ui::Icon::Error);
     Edthtje->setFocus();
 }
 

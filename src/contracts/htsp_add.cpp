@@ -67,9 +67,8 @@ void Tfrmhtsp_add::showFields()
 
 bool Tfrmhtsp_add::fieldsAccepted()
 {
-    const QString amount = Edtspje->text().trimmed();
-    if (!amount.isEmpty() && !Currency::parse(amount))
-        return refuse(QStringLiteral("索赔金额栏里输入的不是货币型数据！请检查。"), Edtspje, true);
+    if (!amountAccepted(Edtspje, QStringLiteral("索赔金额栏里输入的不是货币型数据！请检查。")))
+        return false;
     if (Edtspyy->toPlainText().trimmed().isEmpty())
         return refuse(QStringLiteral("请填写索赔原因！"), Edtspyy);
     return true;

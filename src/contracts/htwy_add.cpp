@@ -87,10 +87,7 @@ bool Tfrmhtwy_add::fieldsAccepted()
 {
     if (Edtwyyy->text().trimmed().isEmpty())
         return refuse(QStringLiteral("请填写违约原因！"), Edtwyyy);
-    const QString amount = Edtwyje->text().trimmed();
-    if (!amount.isEmpty() && !Currency::parse(amount))
-        return refuse(QStringLiteral("违约金额栏里输入的不是货币型数据！请检查。"), Edtwyje, true);
-    return true;
+    return amountAccepted(Edtwyje, QStringLiteral("违约金额栏里输入的不是货币型数据！请检查。"));
 }
 
 void Tfrmhtwy_add::writeFields()

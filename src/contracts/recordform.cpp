@@ -120,9 +120,12 @@ Currency RecordForm::amountOf(const QLineEdit *edit)
     const QString text = edit->text().trimmed();
     if (text.isEmpty())
         return {};
-    const auto amount = Currency::parse(text);
+    Currency::ParseError error;
+    const auto amount = Currency::parse(text, &error);
     if (!amount)
-        throw DbError(QStringLiteral("“%1”不是有效的货币数值").arg(text));
+        throw DbError(error == Currency::ParseError::OutOfRange
+                          ? Currency::rangeMessage()
+                          : QStringLiteral("“%1”不是有效的货币数值").arg(text));
     return *amount;
 }
 
@@ -485,10 +488,16 @@ void RecordForm::amountExit(QLineEdit *edit)
 {
     if (m_amounts.value(edit) && edit->text().trimmed().isEmpty())
         edit->setText(QStringLiteral("0"));
+    amountAccepted(edit, QStringLiteral("输入的不是货币型数据！请检查。"));
+}
+
+bool RecordForm::amountAccepted(QLineEdit *edit, const QString &invalid)
+{
     const QString text = edit->text().trimmed();
-    if (text.isEmpty() || Currency::parse(text))
-        return;
-    refuse(QStringLiteral("输入的不是货币型数据！请检查。"), edit, true);
+    Currency::ParseError error;
+    if (text.isEmpty() || Currency::parse(text, &error))
+        return true;
+    return refuse(error == Currency::ParseError::OutOfRange ? Currency::rangeMessage() : invalid, edit, true);
 }
 
 bool RecordForm::eventFilter(QObject *watched, QEvent *event)

@@ -97,6 +97,8 @@ protected:
 
     // Refuses with an information box (or the given icon), focusing the field; false.
     bool refuse(const QString &text, QWidget *focus, bool error = false);
+    // Empty or an amount; else refused with `invalid`, or with the range message when too large.
+    bool amountAccepted(QLineEdit *edit, const QString &invalid);
     Query *records() const { return m_setup.records; }
     bool adding() const { return m_setup.addMode; }
 

@@ -9,10 +9,50 @@ namespace {
 
 QString engineMessage(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database not open");
+    if (!db)
+        return QStringLiteral("database not open");
+    return engineErrorText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// The engine's text for a result code, about a file.
+QString engineMessage(int resultCode, const QString &path)
+{
+    return engineErrorText(resultCode,
+                           QString::fromUtf8(sqlite3_errstr(resultCode)) + QStringLiteral(": ") + path);
 }
 
 } // namespace
+
+QString engineErrorText(int resultCode, const QString &engineText)
+{
+    QString text;
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+        text = QStringLiteral("数据库被其他程序锁定，请稍后重试。");
+        break;
+    case SQLITE_LOCKED:
+        text = QStringLiteral("数据库中的表正被使用，请稍后重试。");
+        break;
+    case SQLITE_FULL:
+        text = QStringLiteral("磁盘已满，数据没有保存。请腾出磁盘空间后重试。");
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("数据库文件是只读的，不能保存修改。请检查数据库文件的写入权限。");
+        break;
+    case SQLITE_CORRUPT:
+        text = QStringLiteral("数据库文件已损坏，请用备份恢复数据库。");
+        break;
+    case SQLITE_NOTADB:
+        text = QStringLiteral("这不是本系统的数据库文件，或者数据库文件已损坏。");
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("无法打开数据库文件。");
+        break;
+    default:
+        return engineText;
+    }
+    return text + QStringLiteral("\n(") + engineText + QLatin1Char(')');
+}
 
 Connection::Connection(QObject *parent) : QObject(parent) {}
 
@@ -36,10 +76,10 @@ void Connection::open()
         return;
     const QString path = param(QStringLiteral("Database"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("unable to open database file: %1").arg(path));
+        throw DbError(engineMessage(SQLITE_CANTOPEN, path));
     // The engine would take an empty file for a new database.
     if (QFileInfo(path).size() == 0)
-        throw DbError(QStringLiteral("file is encrypted or is not a database: %1").arg(path));
+        throw DbError(engineMessage(SQLITE_NOTADB, path));
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
@@ -54,6 +94,11 @@ void Connection::open()
         const QString message = engineMessage(db);
         sqlite3_close(db);
         throw DbError(message);
+    }
+    // The engine falls back to reading when it may not write; that would show only at the first save.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        throw DbError(engineMessage(SQLITE_READONLY, path));
     }
     sqlite3_busy_timeout(db, 5000);
     // Every page is deciphered on its way in: a larger cache spares rereading the file.

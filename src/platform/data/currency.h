@@ -2,18 +2,35 @@
 // Fixed-point amount with four decimals, as the register keeps money.
 
 #include <QString>
+#include <QVariant>
 #include <compare>
 #include <optional>
 
 class Currency {
 public:
     static constexpr qint64 Scale = 10000;
+    // DECIMAL(18,4) leaves 14 digits before the point. The engine keeps a fraction as a
+    // double, which holds 15 significant digits exactly; more would come back changed.
+    static constexpr int MaxWholeDigits = 14;
+    static constexpr int MaxDigits = 15;
+
+    enum class ParseError { None, Invalid, OutOfRange };
 
     constexpr Currency() = default;
     static constexpr Currency fromUnits(qint64 units) { return Currency(units); }
+    // Accepts an optional sign, digits and at most four decimals ("12", "-3.5", ".25"); a value
+    // the database cannot keep exactly is refused as OutOfRange.
+    static std::optional<Currency> parse(const QString &text, ParseError *error = nullptr);
+    // What the user is told about an amount refused as OutOfRange.
+    static QString rangeMessage();
+
+    // A stored value (integer, double as the engine keeps it, or text); null reads as 0.
+    // Throws DbError for text that is not a number and for a value beyond what the units hold.
+    static Currency fromValue(const QVariant &value);
     static Currency fromDouble(double value);
-    // Accepts an optional sign, digits and at most four decimals ("12", "-3.5", ".25").
-    static std::optional<Currency> parse(const QString &text);
+    // What is written to the database: whole amounts as integers, others as the double nearest
+    // their exact decimal text (never a quotient of the units, which rounds twice).
+    QVariant toValue() const;
 
     constexpr qint64 units() const { return m_units; }
     double toDouble() const { return double(m_units) / Scale; }
@@ -23,8 +40,9 @@ public:
     // The shortest decimal text that reads back as the same value ("1234.5", "0").
     QString toShortestString() const;
 
-    constexpr Currency operator+(Currency o) const { return Currency(m_units + o.m_units); }
-    constexpr Currency operator-(Currency o) const { return Currency(m_units - o.m_units); }
+    // Throw DbError instead of wrapping around.
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
     constexpr auto operator<=>(const Currency &) const = default;
 
 private:

@@ -122,10 +122,7 @@ qint64 Field::asInteger() const
 
 Currency Field::asCurrency() const
 {
-    const QVariant v = numeric();
-    if (v.typeId() == QMetaType::LongLong)
-        return Currency::fromUnits(v.toLongLong() * Currency::Scale);
-    return Currency::fromDouble(v.toDouble());
+    return Currency::fromValue(value());
 }
 
 double Field::asFloat() const

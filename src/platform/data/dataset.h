@@ -30,7 +30,7 @@ public:
     void setValue(const QVariant &value);
     void setAsString(const QString &value) { setValue(value); }
     void setAsInteger(qint64 value) { setValue(value); }
-    void setAsCurrency(Currency value) { setValue(value.toDouble()); }
+    void setAsCurrency(Currency value) { setValue(value.toValue()); }
     void setAsBoolean(bool value) { setValue(qint64(value ? 1 : 0)); }
     void setAsFloat(double value) { setValue(value); }
     void clear() { setValue(QVariant()); }

@@ -2,6 +2,7 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
 #include <QAbstractItemView>
@@ -77,9 +78,12 @@ QString DataSetModel::displayText(int row, int column) const
             const QVariant v = m_ds->cell(row, field);
             if (!v.isValid())
                 return {};
-            const auto amount = v.typeId() == QMetaType::QString ? Currency::parse(v.toString())
-                                                                  : std::optional(Currency::fromDouble(v.toDouble()));
-            return amount ? amount->format() : v.toString();
+            try {
+                return Currency::fromValue(v).format();
+            } catch (const DbError &) {
+                // Painting must go on; the stored text shows what is wrong.
+                return v.toString();
+            }
         }
     }
     return m_ds->cellText(row, field);

@@ -12,3 +12,7 @@ public:
 private:
     QString m_message;
 };
+
+// What the user reads for an engine's result code: the common failures in Chinese, with the
+// engine's own text kept on a second line for support; any other failure as the engine says it.
+QString engineErrorText(int resultCode, const QString &engineText);

@@ -1,6 +1,6 @@
 #pragma once
-// One running copy per user: a lock file stands for the named mutex, a local socket lets a
-// second start ask the running copy to come to the front.
+// One running copy per user: a lock file in the user's runtime folder stands for the named
+// mutex, a local socket beside it lets a second start ask the running copy to come to the front.
 
 #include <QLockFile>
 #include <QObject>
@@ -26,6 +26,7 @@ signals:
 
 private:
     QString m_name;
+    QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -177,12 +178,11 @@ QString DataGrid::footerText(int column) const
             return {};
         DataSet *ds = m_model->dataSet();
         Currency sum;
-        for (int row = 0; row < ds->recordCount(); ++row) {
-            const QVariant v = ds->cell(row, field);
-            if (v.typeId() == QMetaType::QString)
-                sum = sum + Currency::parse(v.toString()).value_or(Currency());
-            else if (v.isValid())
-                sum = sum + Currency::fromDouble(v.toDouble());
+        try {
+            for (int row = 0; row < ds->recordCount(); ++row)
+                sum = sum + Currency::fromValue(ds->cell(row, field));
+        } catch (const DbError &) {
+            return it->text + QStringLiteral("无法合计");
         }
         return it->text + sum.format() + it->suffix;
     }
