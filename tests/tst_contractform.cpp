@@ -1246,7 +1246,18 @@ void TestContractForm::pickersCheckTheirRight()
     QCOMPARE(flags(), seeded);
 
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
+    // The tree pickers open their window; it is closed without choosing.
+    const QString window = QHash<QString, QString>{{QStringLiteral("Edthtfl"), QStringLiteral("frmhtfl")},
+                                                   {QStringLiteral("Edtssxm"), QStringLiteral("frmxmgl")}}
+                               .value(button);
+    QString opened;
+    if (!window.isEmpty())
+        whenModal([&](QWidget *w) {
+            opened = w->objectName();
+            w->close();
+        });
     click();
+    QCOMPARE(opened, window);
     QCOMPARE(f.boxes(), 1);
     QStringList expected;
     for (const auto &[name, flag] : PickerFlags) {
