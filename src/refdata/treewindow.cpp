@@ -368,6 +368,8 @@ void TreeWindow::expandWhole()
         childrenOf[q->field(2).asInteger()].append({name, q->field(3).asBoolean()});
     }
     q->close();
+    // Every node is made anew; the selected one stays selected by its caption.
+    const QString selected = TreeView1->currentItem() ? TreeView1->currentItem()->text(0) : QString();
     QSet<qint64> loaded;
     QList<QTreeWidgetItem *> pending;
     for (int i = 0; i < m_root->childCount(); ++i)
@@ -393,6 +395,11 @@ void TreeWindow::expandWhole()
         pending += children;
     }
     TreeView1->expandAll();
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if ((*it)->text(0) == selected) {
+            TreeView1->setCurrentItem(*it);
+            break;
+        }
 }
 
 void TreeWindow::selectFound(const QString &name)
