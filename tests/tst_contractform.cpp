@@ -1280,17 +1280,25 @@ void TestContractForm::pickersCheckTheirRight()
     QCOMPARE(flags(), seeded);
 
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
+    // A picker that opens its window now: note which and close it as soon as it shows.
+    const QString window = QHash<QString, QString>{{QStringLiteral("Edthtfl"), QStringLiteral("frmhtfl")},
+                                                   {QStringLiteral("Edtssxm"), QStringLiteral("frmxmgl")}}
+                               .value(button);
+    QString opened;
     {
-        // A picker that opens its window now: close it as soon as it shows.
         QTimer closer;
         closer.setInterval(10);
-        connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
+        connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = w->objectName();
                 w->close();
+            }
         });
         closer.start();
         click();
     }
+    if (!window.isEmpty())
+        QCOMPARE(opened, window);
     QCOMPARE(f.boxes(), 1);
     QStringList expected;
     for (const auto &[name, flag] : PickerFlags) {

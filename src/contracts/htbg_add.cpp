@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "refdata/trees.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,17 +287,14 @@ void Tfrmhtbg_add::pick(bool after)
     if (itemWrites(*item, "htfl")) {
         if (!CheckRight(QStringLiteral("base_htfl"), QStringLiteral("对不起，您没有选择合同分类这个权限！")))
             return;
-        HtflPickForBgq = !after;
-        HtflPickForBgh = after;
-        HtflPickForHtgl = false;
-        HtflPickForBatch = false;
+        PickFromTree(NameTree::Htfl, after ? HtflPickForBgh : HtflPickForBgq,
+                     after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq);
     } else if (itemWrites(*item, "ssxm")) {
         if (!CheckRight(QStringLiteral("base_xmgl"),
                         QStringLiteral("对不起，您没有选择所属项目的这个权限！")))
             return;
-        XmglPickForBgq = !after;
-        XmglPickForBgh = after;
-        XmglPickForHtgl = false;
+        PickFromTree(NameTree::Xmgl, after ? XmglPickForBgh : XmglPickForBgq,
+                     after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq);
     } else if (item->contact) {
         if (!CheckRight(QStringLiteral("base_wldwzl"),
                         QStringLiteral("对不起，您没有选择合同往来单位的这个权限！")))

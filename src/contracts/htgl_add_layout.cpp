@@ -8,6 +8,7 @@
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
 #include "refdata/codetables.h"
+#include "refdata/trees.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -222,14 +223,18 @@ void Tfrmhtgl_add::connectPickers()
             });
         };
     };
-    connect(Edthtfl, &ButtonEdit::buttonClicked, this,
-            picker("base_htfl", {{&HtflPickForHtgl, true},
-                                 {&HtflPickForBatch, false},
-                                 {&HtflPickForBgh, false},
-                                 {&HtflPickForBgq, false}}));
-    connect(
-        Edtssxm, &ButtonEdit::buttonClicked, this,
-        picker("base_xmgl", {{&XmglPickForHtgl, true}, {&XmglPickForBgq, false}, {&XmglPickForBgh, false}}));
+    connect(Edthtfl, &ButtonEdit::buttonClicked, this, [this] {
+        ui::guarded([this] {
+            if (CheckRight(QStringLiteral("base_htfl")))
+                PickFromTree(NameTree::Htfl, HtflPickForHtgl, Edthtfl);
+        });
+    });
+    connect(Edtssxm, &ButtonEdit::buttonClicked, this, [this] {
+        ui::guarded([this] {
+            if (CheckRight(QStringLiteral("base_xmgl")))
+                PickFromTree(NameTree::Xmgl, XmglPickForHtgl, Edtssxm);
+        });
+    });
     connect(
         Edthtjf, &ButtonEdit::buttonClicked, this,
         picker("base_wldwzl", {{&WldwzlPickMode, true}, {&WldwzlPickJf, true}, {&WldwzlPickForHtgl, true}}));

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "refdata/codetables.h"
+#include "refdata/trees.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -56,9 +57,9 @@ const CommandSpec Commands[] = {
     {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", nullptr},
     {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
     {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", nullptr},
-    {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", nullptr},
-    {"Menu_base_htfl", "合同分类设置(&L)", "base_htfl", nullptr},
-    {"Menu_base_xmgl", "项目管理(&X)", "base_xmgl", nullptr},
+    {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", &TfrmMain::Menu_base_dwflClick},
+    {"Menu_base_htfl", "合同分类设置(&L)", "base_htfl", &TfrmMain::Menu_base_htflClick},
+    {"Menu_base_xmgl", "项目管理(&X)", "base_xmgl", &TfrmMain::Menu_base_xmglClick},
     {"Menu_base_htzxqkset", "合同状态设置(&K)", "base_htzt_set", &TfrmMain::Menu_base_htzxqksetClick},
     {"Menu_base_htxs", "合同形式设置(&Z)", "base_htxs_set", &TfrmMain::Menu_base_htxsClick},
     {"Menu_base_zxfsset", "执行方式设置(&J)", "base_zxfs_set", &TfrmMain::Menu_base_zxfssetClick},
@@ -405,6 +406,21 @@ void TfrmMain::Menu_system_czy_add_editClick()
 {
     Tfrmsetquanxian_add window;
     window.exec();
+}
+
+void TfrmMain::Menu_base_dwflClick()
+{
+    OpenTreeWindow(NameTree::Dwfl);
+}
+
+void TfrmMain::Menu_base_htflClick()
+{
+    OpenTreeWindow(NameTree::Htfl);
+}
+
+void TfrmMain::Menu_base_xmglClick()
+{
+    OpenTreeWindow(NameTree::Xmgl);
 }
 
 void TfrmMain::Menu_system_czy_quanxianClick()

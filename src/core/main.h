@@ -94,6 +94,9 @@ public:
     void Menu_htgl_deleteClick();
     void Menu_htgl_edithtflClick();
     void Menu_htgl_editzrbmClick();
+    void Menu_base_dwflClick();
+    void Menu_base_htflClick();
+    void Menu_base_xmglClick();
 
     // The record tabs of the current contract, by tab index.
     void DataSource1DataChange();

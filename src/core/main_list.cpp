@@ -13,6 +13,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/keys.h"
 #include "refdata/getpy.h"
+#include "refdata/treerows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 namespace {
 
 const QString RootText = QStringLiteral("合同分类");
+const TreeTable CategoryTree{QStringLiteral("htfl"), QStringLiteral("htfl_name")};
 
 const QStringList ListHead = {
     QStringLiteral("select htbh,htmc,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt,ssxm,htxs,"),
@@ -296,17 +298,7 @@ void TfrmMain::LoadHtflTree()
     TreeView1->clear();
     m_root = new QTreeWidgetItem(TreeView1, {RootText});
     m_root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select * from htfl where pid=0 order by id"));
-    q->open();
-    for (q->first(); !q->eof(); q->next()) {
-        auto *node = new QTreeWidgetItem(m_root, {q->field(QStringLiteral("htfl_name")).asString()});
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        if (q->field(QStringLiteral("haschild")).asBoolean())
-            node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
+    LoadTreeTopLevel(CategoryTree, m_root, style()->standardIcon(QStyle::SP_DirIcon));
     TreeView1->setUpdatesEnabled(true);
     m_root->setExpanded(true);
     TreeView1->setCurrentItem(m_root);
@@ -329,31 +321,7 @@ void TfrmMain::TreeView1Expanding(QTreeWidgetItem *node)
         return;
     ui::HourGlass hourGlass;
     const QSignalBlocker blocker(TreeView1);
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select ID from htfl where htfl_name=:name"));
-    q->bindValue(QStringLiteral("name"), node->text(0));
-    q->open();
-    qDeleteAll(node->takeChildren());
-    // A category renamed or deleted meanwhile has no children here, not the top level.
-    if (q->isEmpty()) {
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        return;
-    }
-    Query *children = DM->Fdqy_temp;
-    children->close();
-    children->clearSql();
-    children->addSql(QStringLiteral("select * from htfl where pid=:pid"));
-    children->addSql(QStringLiteral(" order by id"));
-    children->bindValue(QStringLiteral("pid"), q->field(QStringLiteral("ID")).asInteger());
-    children->open();
-    for (children->first(); !children->eof(); children->next()) {
-        auto *child = new QTreeWidgetItem(node, {children->field(QStringLiteral("htfl_name")).asString()});
-        child->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        if (children->field(QStringLiteral("haschild")).asBoolean())
-            child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
+    LoadTreeChildren(CategoryTree, node, style()->standardIcon(QStyle::SP_DirIcon));
 }
 
 void TfrmMain::LoadGirdView()

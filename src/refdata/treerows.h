@@ -1,0 +1,24 @@
+#pragma once
+// Loading a name tree (htfl, xmgl, dwfl) into tree nodes one level at a time: a node's
+// caption is its row's name, and a row marked haschild shows an expand button before its
+// children are loaded. Shared by the tree windows and the main window's category tree.
+
+#include <QIcon>
+#include <QString>
+
+class QTreeWidgetItem;
+
+struct TreeTable {
+    QString table;
+    QString nameColumn;
+};
+
+// The rows with pid 0, in id order, as the children of root.
+void LoadTreeTopLevel(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon);
+
+// Replaces node's children with the rows under the row named like it, in id order.
+// A node whose row is gone is left without children or expand button.
+void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon);
+
+// A new node for one row, as the last child of parent.
+QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon);
