@@ -79,6 +79,7 @@ private slots:
     void vanishedCategoryShowsNoChildren();
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
+    void datesAndAmountsFitTheirColumns();
     void savingTreeWidth();
 
     void searchBar_data();
@@ -367,6 +368,33 @@ void TestMainWindow::savingGridLayoutStoresMovedColumn()
     QCOMPARE(grid->model()->columns().value(0).field, QStringLiteral("sfklx"));
     QCOMPARE(grid->model()->columns().value(1).field, QStringLiteral("htbh"));
     QCOMPARE(grid->columnWidth(0), 77);
+}
+
+void TestMainWindow::datesAndAmountsFitTheirColumns()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje, htqdrq, start_date, end_date, htlrrq, htxgrq) "
+                              "values ('HT-1', 1234567.89, '2026-12-28', '2026-12-28', '2028-12-28', "
+                              "'2026-12-28', '2026-12-28')"));
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, xgrq) values "
+                              "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
+    f.main->pop_RefreshClick();
+    f.main->PageControl1->setCurrentIndex(0);
+    f.main->PageControl1Change();
+    const QStringList datesAndAmounts = {"htje", "htqdrq", "start_date", "end_date", "htlrrq", "htxgrq",
+                                         "fpje", "sjje", "sfrq", "lrrq", "xgrq"};
+    int checked = 0;
+    for (DataGrid *grid : {f.main->DBGridEh1, f.main->RecordGrids[0]}) {
+        QCOMPARE(grid->model()->rowCount(), 1);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString field = grid->model()->columns().value(c).field;
+            if (!datesAndAmounts.contains(field) || grid->isColumnHidden(c))
+                continue;
+            QVERIFY2(!grid->isCellTextCut(0, c), qPrintable(field));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 11);
 }
 
 void TestMainWindow::savingTreeWidth()
