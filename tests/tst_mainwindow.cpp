@@ -22,6 +22,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QLayout>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -80,6 +82,7 @@ private slots:
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
     void datesAndAmountsFitTheirColumns();
+    void statusPanelsShareANarrowBar();
     void savingTreeWidth();
 
     void searchBar_data();
@@ -395,6 +398,27 @@ void TestMainWindow::datesAndAmountsFitTheirColumns()
         }
     }
     QCOMPARE(checked, 11);
+}
+
+void TestMainWindow::statusPanelsShareANarrowBar()
+{
+    MainFixture f;
+    ResumeFromLock = true; // signed in already: showing runs no second start-up
+    f.main->show();
+    for (int width : {1200, 640}) {
+        f.main->resize(width, 600);
+        QCoreApplication::sendPostedEvents();
+        f.main->statusBar()->layout()->activate();
+        for (int i = 0; i + 1 < 6; ++i) {
+            const QRect left = f.main->StatusPanels[i]->geometry(), right = f.main->StatusPanels[i + 1]->geometry();
+            QVERIFY2(left.right() < right.left(), qPrintable(QStringLiteral("%1: panel %2").arg(width).arg(i)));
+        }
+        QVERIFY(f.main->StatusPanels[5]->geometry().right() < f.main->statusBar()->width());
+    }
+    // Full width where there is room for it.
+    f.main->resize(1200, 600);
+    f.main->statusBar()->layout()->activate();
+    QCOMPARE(f.main->StatusPanels[1]->width(), 400);
 }
 
 void TestMainWindow::savingTreeWidth()
