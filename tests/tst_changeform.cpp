@@ -8,12 +8,12 @@
 #include "core/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

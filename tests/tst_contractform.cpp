@@ -306,6 +306,9 @@ private slots:
     void dateEditMayStayEmpty_data();
     void dateEditMayStayEmpty();
     void dateEditCalendar();
+    void calendarReadsChinese();
+    void wrongDatesAreRefused_data();
+    void wrongDatesAreRefused();
 
     void commandsOpenTheForm_data();
     void commandsOpenTheForm();
@@ -701,7 +704,8 @@ void TestContractForm::saveRefusals_data()
     QTest::newRow("end date alone") << QStringList{"DTEndDate=2024-05-01"}
                                     << "合同的开始日期和结束日期不能只填其中的一个！" << info << "";
     QTest::newRow("unfinished start date") << QStringList{"DTStartDate=2024-05", "DTEndDate=2024-05-01"}
-                                           << "合同的开始日期和结束日期不能只填其中的一个！" << info << "";
+                                           << "开始日期：“2024-05”不是有效的日期，请按“yyyy-mm-dd”输入！"
+                                           << int(ui::Icon::Warning) << "DTStartDate";
     QTest::newRow("end before start") << QStringList{"DTStartDate=2024-05-02", "DTEndDate=2024-05-01"}
                                       << "结束日期不能小于开始日期！" << info << "DTEndDate";
     QTest::newRow("number taken") << QStringList{"Edthtbh= HT-OLD "} << "合同编号重复，请检查！"
@@ -1362,7 +1366,7 @@ void TestContractForm::dateEditCalendar()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClicks(edit, QStringLiteral("2024/a-"));
-    QCOMPARE(edit->text(), QStringLiteral("2024-")); // only digits and dashes
+    QCOMPARE(edit->text(), QStringLiteral("2024/a-")); // kept as typed, refused on leaving
     edit->button()->click();
     QVERIFY(edit->calendar()->isVisible());
     QCOMPARE(edit->calendar()->selectedDate(), Today); // nothing held: today
@@ -1372,6 +1376,75 @@ void TestContractForm::dateEditCalendar()
     edit->button()->click();
     QCOMPARE(edit->calendar()->selectedDate(), QDate(2024, 5, 6));
     edit->calendar()->hide();
+}
+
+void TestContractForm::calendarReadsChinese()
+{
+    TestEnv env;
+    DateEdit edit;
+    edit.setDate(QDate(2024, 3, 15));
+    edit.showCalendar();
+    auto *month = edit.calendar()->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    QVERIFY(month);
+    QCOMPARE(month->text(), QStringLiteral("三月"));
+    QCOMPARE(edit.calendar()->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+    edit.calendar()->hide();
+}
+
+void TestContractForm::wrongDatesAreRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // what the save stores; null when the save is refused
+    QTest::addColumn<QString>("field");
+    const QString signedOn = QStringLiteral("DTqdrq"), entered = QStringLiteral("DTlrrq");
+    QTest::newRow("no such day") << signedOn << "2024-02-30" << QString() << "签订日期";
+    QTest::newRow("no such month") << signedOn << "2024-13-01" << QString() << "签订日期";
+    QTest::newRow("letters") << signedOn << "abc" << QString() << "签订日期";
+    QTest::newRow("other format") << signedOn << "2024/3/15" << QString() << "签订日期";
+    QTest::newRow("unfinished") << signedOn << "2024-03" << QString() << "签订日期";
+    QTest::newRow("leap day") << signedOn << "2024-02-29" << "2024-02-29" << QString();
+    QTest::newRow("empty") << signedOn << "" << "" << QString();
+    QTest::newRow("picker: no such day") << entered << "2024-02-30" << QString() << "录入日期";
+    QTest::newRow("picker: not a leap year") << entered << "2023-02-29" << QString() << "录入日期";
+    QTest::newRow("picker: letters") << entered << "2024-1x-01" << QString() << "录入日期";
+    QTest::newRow("picker: empty") << entered << "" << QString() << "录入日期";
+    QTest::newRow("picker: date") << entered << "2024-12-31" << "2024-12-31" << QString();
+}
+
+void TestContractForm::wrongDatesAreRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    FormFixture f;
+    f.open(QStringLiteral("add"));
+    f.fillValid();
+    auto *edit = qobject_cast<DateEdit *>(f.w(box));
+    QVERIFY(edit);
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+    const int before = f.boxes();
+    f.form->Edtbz->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->text(), typed); // never changed or dropped behind the operator's back
+    f.form->BtnSaveClick();
+    const QString column = box == QLatin1String("DTqdrq") ? QStringLiteral("htqdrq") : QStringLiteral("htlrrq");
+    if (stored.isNull()) {
+        QCOMPARE(f.boxes(), before + 2);
+        QCOMPARE(f.env.script.boxes[before].text, wrongDateMessage());
+        QVERIFY(edit->property("refused").toBool());
+        QVERIFY(f.lastBox().text.startsWith(field + QStringLiteral("：“")));
+        QVERIFY(f.lastBox().text.contains(typed));
+        QCOMPARE(f.focused(), box);
+        QCOMPARE(f.scalar(QStringLiteral("select count(*) from pactinfo")), QStringLiteral("0"));
+    } else {
+        QVERIFY(!edit->property("refused").toBool());
+        QCOMPARE(f.lastBox().text, QStringLiteral("合同〖新合同〗信息录入成功！"));
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from pactinfo where htbh='HT-NEW-1'").arg(column)), stored);
+    }
 }
 
 // ---------------------------------------------------------------- main window

@@ -8,9 +8,12 @@
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -37,6 +40,12 @@ struct GridFixture {
         grid.resize(600, 300);
         grid.show();
     }
+    // Changes rows behind the grid and reloads them.
+    void exec(const QString &sql)
+    {
+        env.exec(sql);
+        query->refresh();
+    }
     QStringList order()
     {
         QStringList values;
@@ -58,6 +67,10 @@ private slots:
     void amountsRoundTripThroughDatabaseAndGrid_data();
     void amountsRoundTripThroughDatabaseAndGrid();
     void footerSumRefusesToWrapAround();
+    void deleteKeepsCurrentRowHighlighted_data();
+    void deleteKeepsCurrentRowHighlighted();
+    void widthsScaleToTheGridFont();
+    void cutTextShowsInToolTip();
 };
 
 void TestDataGrid::footerFollowsPostsAndDeletes()
@@ -204,6 +217,73 @@ void TestDataGrid::footerSumRefusesToWrapAround()
     f.query->refresh();
     QCOMPARE(f.grid.model()->index(0, 2).data().toString(), QStringLiteral("900000000000000.00"));
     QCOMPARE(f.grid.footerText(2), QStringLiteral("无法合计"));
+}
+
+void TestDataGrid::deleteKeepsCurrentRowHighlighted_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("htbh");
+    QTest::newRow("first") << 0 << 0 << "B";
+    QTest::newRow("middle") << 1 << 1 << "C";
+    QTest::newRow("last") << 2 << 1 << "B";
+}
+
+void TestDataGrid::deleteKeepsCurrentRowHighlighted()
+{
+    QFETCH(int, removed);
+    GridFixture f;
+    QTableView *view = f.grid.view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(f.grid.model()->index(removed, 1)).center());
+    QCOMPARE(f.grid.selectedRows(), QList<int>{removed});
+    f.query->remove();
+    QFETCH(int, current);
+    QCOMPARE(f.query->recNo(), current);
+    QCOMPARE(view->currentIndex().row(), current);
+    QCOMPARE(f.grid.selectedRows(), QList<int>{current});
+    QVERIFY(view->selectionModel()->isRowSelected(current));
+    QTEST(f.query->field(QStringLiteral("htbh")).asString(), "htbh");
+}
+
+void TestDataGrid::widthsScaleToTheGridFont()
+{
+    GridFixture f;
+    const QFontMetrics metrics(f.grid.view()->font());
+    const double scale = DataGrid::widthScale(f.grid.view()->font());
+    QVERIFY(scale >= 1.0);
+    const QFontMetricsF exact(f.grid.view()->font());
+    QVERIFY(6 * scale >= exact.horizontalAdvance(QLatin1Char('0')));
+    QVERIFY(12 * scale >= exact.horizontalAdvance(QChar(0x4E2D)));
+
+    // The narrowest widths the forms give dates and amounts hold them in this font too.
+    f.exec(QStringLiteral("update pactinfo set htbh='2026-12-28', htmc='1234567.89' where htbh='A'"));
+    f.grid.setColumnWidth(0, 66);
+    f.grid.setColumnWidth(1, 70);
+    QVERIFY(!f.grid.isCellTextCut(0, 0));
+    QVERIFY(!f.grid.isCellTextCut(0, 1));
+    QVERIFY(f.grid.view()->columnWidth(0) >= metrics.horizontalAdvance(QStringLiteral("2026-12-28")));
+    // Widths read back in the units they were given in, so a stored layout is saved unchanged.
+    QCOMPARE(f.grid.columnWidth(0), 66);
+    QCOMPARE(f.grid.columnWidth(1), 70);
+    f.grid.view()->setColumnWidth(0, f.grid.view()->columnWidth(0) * 2);
+    QCOMPARE(f.grid.columnWidth(0), 132);
+}
+
+void TestDataGrid::cutTextShowsInToolTip()
+{
+    GridFixture f;
+    const QString name = QStringLiteral("某某市第一人民医院门诊综合楼装修改造工程施工合同");
+    f.exec(QStringLiteral("update pactinfo set htmc='%1' where htbh='A'").arg(name));
+    f.grid.setColumnWidth(1, 60);
+    QVERIFY(f.grid.isCellTextCut(0, 1));
+    QVERIFY(!f.grid.isCellTextCut(1, 1));
+    QTableView *view = f.grid.view();
+    const QPoint at = view->visualRect(f.grid.model()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::text(), name);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestDataGrid)

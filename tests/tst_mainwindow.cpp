@@ -22,6 +22,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QLayout>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -79,6 +81,8 @@ private slots:
     void vanishedCategoryShowsNoChildren();
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
+    void datesAndAmountsFitTheirColumns();
+    void statusPanelsShareANarrowBar();
     void savingTreeWidth();
 
     void searchBar_data();
@@ -370,6 +374,54 @@ void TestMainWindow::savingGridLayoutStoresMovedColumn()
     QCOMPARE(grid->model()->columns().value(0).field, QStringLiteral("sfklx"));
     QCOMPARE(grid->model()->columns().value(1).field, QStringLiteral("htbh"));
     QCOMPARE(grid->columnWidth(0), 77);
+}
+
+void TestMainWindow::datesAndAmountsFitTheirColumns()
+{
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje, htqdrq, start_date, end_date, htlrrq, htxgrq) "
+                              "values ('HT-1', 1234567.89, '2026-12-28', '2026-12-28', '2028-12-28', "
+                              "'2026-12-28', '2026-12-28')"));
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, xgrq) values "
+                              "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
+    f.main->pop_RefreshClick();
+    f.main->PageControl1->setCurrentIndex(0);
+    f.main->PageControl1Change();
+    const QStringList datesAndAmounts = {"htje", "htqdrq", "start_date", "end_date", "htlrrq", "htxgrq",
+                                         "fpje", "sjje", "sfrq", "lrrq", "xgrq"};
+    int checked = 0;
+    for (DataGrid *grid : {f.main->DBGridEh1, f.main->RecordGrids[0]}) {
+        QCOMPARE(grid->model()->rowCount(), 1);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString field = grid->model()->columns().value(c).field;
+            if (!datesAndAmounts.contains(field) || grid->isColumnHidden(c))
+                continue;
+            QVERIFY2(!grid->isCellTextCut(0, c), qPrintable(field));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 11);
+}
+
+void TestMainWindow::statusPanelsShareANarrowBar()
+{
+    MainFixture f;
+    ResumeFromLock = true; // signed in already: showing runs no second start-up
+    f.main->show();
+    for (int width : {1200, 640}) {
+        f.main->resize(width, 600);
+        QCoreApplication::sendPostedEvents();
+        f.main->statusBar()->layout()->activate();
+        for (int i = 0; i + 1 < 6; ++i) {
+            const QRect left = f.main->StatusPanels[i]->geometry(), right = f.main->StatusPanels[i + 1]->geometry();
+            QVERIFY2(left.right() < right.left(), qPrintable(QStringLiteral("%1: panel %2").arg(width).arg(i)));
+        }
+        QVERIFY(f.main->StatusPanels[5]->geometry().right() < f.main->statusBar()->width());
+    }
+    // Full width where there is room for it.
+    f.main->resize(1200, 600);
+    f.main->statusBar()->layout()->activate();
+    QCOMPARE(f.main->StatusPanels[1]->width(), 400);
 }
 
 void TestMainWindow::savingTreeWidth()

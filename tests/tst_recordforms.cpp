@@ -12,11 +12,11 @@
 #include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,8 +111,6 @@ void fill(RecordForm *form, const QStringList &values)
             c->setEditText(value);
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             m->setPlainText(value);
-        else if (auto *d = qobject_cast<QDateEdit *>(w))
-            d->setDate(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")));
     }
 }
 
@@ -173,6 +171,8 @@ class TestRecordForms : public QObject
 {
     Q_OBJECT
 private slots:
+    void wrongDatesAreRefused_data();
+    void wrongDatesAreRefused();
     void tabsOpenTheirForms_data();
     void tabsOpenTheirForms();
     void addSavesThroughTheTab_data();
@@ -748,6 +748,58 @@ void TestRecordForms::enterChain()
             QVERIFY(!f.env.script.boxes.isEmpty()); // Enter on the button saves
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!form->isVisible());
+    }));
+}
+
+void TestRecordForms::wrongDatesAreRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // start and entry date after the save; null when refused
+    QTest::addColumn<QString>("field");
+    const QString start = QStringLiteral("DTStart"), entered = QStringLiteral("DTlrrq");
+    QTest::newRow("no such day") << start << "2024-02-30" << QString() << "违约开始";
+    QTest::newRow("no such month") << start << "2024-13-01" << QString() << "违约开始";
+    QTest::newRow("letters") << start << "abc" << QString() << "违约开始";
+    QTest::newRow("leap day") << start << "2024-02-29" << "2024-02-29/2024-02-01" << QString();
+    QTest::newRow("empty keeps the stored date") << start << "" << "2024-01-01/2024-02-01" << QString();
+    QTest::newRow("picker: no such day") << entered << "2024-02-30" << QString() << "录入日期";
+    QTest::newRow("picker: no such month") << entered << "2024-13-01" << QString() << "录入日期";
+    QTest::newRow("picker: empty") << entered << "" << QString() << "录入日期";
+    QTest::newRow("picker: date") << entered << "2024-02-29" << "2024-01-01/2024-02-29" << QString();
+}
+
+void TestRecordForms::wrongDatesAreRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    Fixture f;
+    const QString sql = QStringLiteral("select wyksrq||'/'||lrrq from htwyqk where wybh='WY-1'");
+    QVERIFY(f.withForm(3, QStringLiteral("Edit"), [&](RecordForm *form) {
+        auto *edit = qobject_cast<DateEdit *>(control(form, box));
+        QVERIFY(edit);
+        QVERIFY(edit->isEnabled());
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        const int before = f.env.script.boxes.size();
+        control(form, QStringLiteral("Edtbz"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(edit->text(), typed);
+        form->BtnSave->click();
+        if (stored.isNull()) {
+            QCOMPARE(f.env.script.boxes.size(), before + 2);
+            QCOMPARE(f.env.script.boxes[before].text, wrongDateMessage());
+            QVERIFY(f.lastBox().text.startsWith(field + QStringLiteral("：“")));
+            QCOMPARE(focusedControlName(), box);
+            QCOMPARE(f.scalar(sql), QStringLiteral("2024-01-01/2024-02-01"));
+        } else {
+            QCOMPARE(f.env.script.boxes.size(), before + 1);
+            QVERIFY(f.lastBox().text != wrongDateMessage());
+            QCOMPARE(f.scalar(sql), stored);
+        }
     }));
 }
 

@@ -18,17 +18,17 @@ public:
     QLineEdit *Edtbgbh;
     QCheckBox *Chkautoid;
     QComboBox *Cmbbgxm;
-    QDateEdit *DTbgrq;
+    DatePicker *DTbgrq;
     QWidget *Pel_Edit, *Pel_Cmb, *Pel_BtnEdit, *Pel_Date;
     QLineEdit *Pel_Edit_bgq, *Pel_Edit_bgh;
     QComboBox *Pel_Cmb_bgq, *Pel_Cmb_bgh;
     ButtonEdit *Pel_BtnEdit_bgq, *Pel_BtnEdit_bgh;
-    QDateEdit *Pel_Date_bgq, *Pel_Date_bgh;
+    DatePicker *Pel_Date_bgq, *Pel_Date_bgh;
     QPlainTextEdit *Edtbgsm;
     QComboBox *Cmbsqr;
-    QDateEdit *DTsqrq;
+    DatePicker *DTsqrq;
     QComboBox *Cmbpzr;
-    QDateEdit *DTpzrq;
+    DatePicker *DTpzrq;
     QLineEdit *Edtbz;
     QLabel *Lbljforyf_lxr;
 

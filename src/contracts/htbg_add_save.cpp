@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,6 +146,8 @@ bool Tfrmhtbg_add::numberUsed(const QString &number)
 
 void Tfrmhtbg_add::BtnSaveClick()
 {
+    if (!datesAccepted(this))
+        return;
     const QString number = Edtbgbh->text().trimmed();
     if (number.isEmpty()) {
         refuse(QStringLiteral("请填写变更编号！"), Edtbgbh);

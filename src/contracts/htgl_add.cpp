@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,7 +76,7 @@ void appendCodes(QComboBox *combo, const QString &sql)
 
 // A stored entry or modification date into its picker. No date shows today; a text that
 // is no date also shows today and is reported.
-void showStoredDate(QDateEdit *picker, const QString &text, QString &problem)
+void showStoredDate(DatePicker *picker, const QString &text, QString &problem)
 {
     const QDate date = QDate::fromString(text, DateFormat);
     picker->setDate(date.isValid() ? date : ui::today());
@@ -311,6 +310,8 @@ void Tfrmhtgl_add::Read_Htzl()
 
 bool Tfrmhtgl_add::inputAccepted()
 {
+    if (!datesAccepted(this))
+        return false;
     const QString number = Edthtbh->text().trimmed();
     const bool hasStart = DTStartDate->holdsDate();
     const bool hasEnd = DTEndDate->holdsDate();

@@ -11,9 +11,9 @@
 class AutoNumberBox;
 class ButtonEdit;
 class DateEdit;
+class DatePicker;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,7 +53,7 @@ public:
     QLineEdit *Edtswht;
     QComboBox *Cmbywy;
     QLineEdit *Edtbz, *Edtlrr, *Edtxgr;
-    QDateEdit *DTlrrq, *DTxgrq;
+    DatePicker *DTlrrq, *DTxgrq;
     QToolButton *Btnfirst, *Btnpre, *Btnnext, *Btnlast;
     QPushButton *BtnSave, *BtnExit;
 

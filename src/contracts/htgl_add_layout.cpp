@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -57,10 +56,7 @@ void Tfrmhtgl_add::buildForm()
     auto buttonEdit = [](const char *name) { return named(new ButtonEdit, name); };
     auto dateEdit = [](const char *name) { return named(new DateEdit, name); };
     auto datePicker = [](const char *name) {
-        auto *picker = named(new QDateEdit(ui::today()), name);
-        picker->setDisplayFormat(QLatin1String(DateEdit::Format));
-        picker->setCalendarPopup(true);
-        return picker;
+        return named(new DatePicker(ui::today()), name);
     };
     const QString partnerHint = QStringLiteral("输入单位名称的首拼快速定位");
 
@@ -96,6 +92,7 @@ void Tfrmhtgl_add::buildForm()
     auto place = [](QGridLayout *grid, int row, int column, const QString &label,
                     const QList<QWidget *> &widgets, bool required = false) {
         auto *caption = new QLabel(label);
+        caption->setBuddy(widgets.first());
         if (required) {
             QPalette palette = caption->palette();
             palette.setColor(QPalette::WindowText, Qt::blue);

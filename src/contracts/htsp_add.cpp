@@ -4,9 +4,9 @@
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

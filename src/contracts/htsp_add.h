@@ -13,7 +13,7 @@ public:
 
     QLineEdit *Edtspbh;
     QCheckBox *Chkautoid;
-    QDateEdit *DTsprq;
+    DatePicker *DTsprq;
     QLineEdit *Edtspyj, *Edtspfs, *Edtspje;
     QPlainTextEdit *Edtspyy;
     QLineEdit *Edtbz;

@@ -3,9 +3,9 @@
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 

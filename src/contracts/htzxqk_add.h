@@ -11,7 +11,7 @@ class Tfrmhtzxqk_add : public RecordForm
 public:
     Tfrmhtzxqk_add();
 
-    QDateEdit *DTrq;
+    DatePicker *DTrq;
     QComboBox *Cmbzrr;
     QPlainTextEdit *Meohtzxqksm;
     QLineEdit *Edtzxjd;

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,12 +79,10 @@ QLineEdit *RecordForm::lineEdit(const char *name)
     return edit;
 }
 
-QDateEdit *RecordForm::datePicker(const char *name)
+DatePicker *RecordForm::datePicker(const char *name)
 {
-    auto *picker = new QDateEdit(ui::today());
+    auto *picker = new DatePicker(ui::today());
     picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(DateFormat);
-    picker->setCalendarPopup(true);
     return picker;
 }
 
@@ -110,7 +107,7 @@ void RecordForm::fillCombo(QComboBox *combo, const QString &sql)
     combo->setCurrentIndex(-1);
 }
 
-QString RecordForm::dateText(const QDateEdit *picker)
+QString RecordForm::dateText(const DatePicker *picker)
 {
     return picker->date().toString(DateFormat);
 }
@@ -137,7 +134,9 @@ void RecordForm::build()
     Edtmoneytype = readOnly(lineEdit("Edtmoneytype"));
     auto *header = new QGridLayout;
     auto put = [](QGridLayout *grid, int row, int column, const QString &label, QWidget *w) {
-        grid->addWidget(new QLabel(label), row, column * 2);
+        auto *caption = new QLabel(label);
+        caption->setBuddy(w);
+        grid->addWidget(caption, row, column * 2);
         grid->addWidget(w, row, column * 2 + 1);
     };
     put(header, 0, 0, QStringLiteral("合同编号："), Edthtbh);
@@ -195,7 +194,9 @@ void RecordForm::place(int row, int column, const QString &label, const QList<QW
     auto *line = new QHBoxLayout;
     for (QWidget *w : widgets)
         line->addWidget(w, w == widgets.first() ? 1 : 0);
-    m_fields->addWidget(new QLabel(label), row, column * 2);
+    auto *caption = new QLabel(label);
+    caption->setBuddy(widgets.first());
+    m_fields->addWidget(caption, row, column * 2);
     m_fields->addLayout(line, row, column * 2 + 1, 1, span * 2 - 1);
 }
 
@@ -363,7 +364,7 @@ bool RecordForm::numberUsed(const QString &number)
 
 void RecordForm::BtnSaveClick()
 {
-    if (!numberAccepted() || !fieldsAccepted())
+    if (!numberAccepted() || !datesAccepted(this) || !fieldsAccepted())
         return;
     if (adding())
         addRecord();

@@ -14,9 +14,9 @@
 
 class AutoNumberBox;
 class Query;
+class DatePicker;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +32,7 @@ public:
     QLineEdit *Edthtbh, *Edthtmc, *Edthtje, *Edtmoneytype;
     QLineEdit *Edthtzt = nullptr, *Edtzrr = nullptr; // breach and claim forms only
     QLineEdit *Edtlrr, *Edtxgr;
-    QDateEdit *DTlrrq, *DTxgrq;
+    DatePicker *DTlrrq, *DTxgrq;
     QToolButton *Btnfirst, *Btnpre, *Btnnext, *Btnlast;
     QPushButton *BtnSave, *BtnExit;
 
@@ -87,11 +87,11 @@ protected:
     void addAmountEdit(QLineEdit *edit, bool zeroWhenEmpty);
 
     static QLineEdit *lineEdit(const char *name);
-    static QDateEdit *datePicker(const char *name);
+    static DatePicker *datePicker(const char *name);
     static QComboBox *comboBox(const char *name);
     // The rows of a one-column statement as the combo's items, in order.
     static void fillCombo(QComboBox *combo, const QString &sql);
-    static QString dateText(const QDateEdit *picker);
+    static QString dateText(const DatePicker *picker);
     // The trimmed text as an amount, empty as 0; an error when it is no amount.
     static Currency amountOf(const QLineEdit *edit);
 

@@ -4,10 +4,10 @@
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -14,7 +14,7 @@ public:
     QCheckBox *Chkautoid;
     QLineEdit *Edtfpje, *Edtsjje;
     QComboBox *Cmbjsfs;
-    QDateEdit *DTsfrq;
+    DatePicker *DTsfrq;
     QLineEdit *Edtbz;
 
     void ShowSfkjlRecord() { showRecord(); }

@@ -14,6 +14,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/elidedlabel.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 
@@ -275,9 +276,8 @@ void TfrmMain::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     const int widths[6] = {180, 400, 90, 90, 90, 90};
     for (int i = 0; i < 6; ++i) {
-        StatusPanels[i] = new QLabel;
+        StatusPanels[i] = new ElidedLabel(widths[i]);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
-        StatusPanels[i]->setFixedWidth(widths[i]);
         StatusPanels[i]->setAlignment(i == 0 || i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         statusBar()->addWidget(StatusPanels[i]);
     }

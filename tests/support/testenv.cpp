@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 TestEnv::TestEnv(bool withDatabase)
 {
     resetGlobals();
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     script.applicationDir = m_dir.path();
     if (withDatabase) {
         QFile::copy(QStringLiteral(SHIPPED_DB_PATH), dbPath());

@@ -30,6 +30,9 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableMo
     connect(m_ds, &DataSet::rowRemoved, this, [this] {
         endRemoveRows();
         m_syncing = false;
+        // The removed row took its selection along, and the views may have moved their current
+        // row to where the dataset's now is: that row must still be shown selected.
+        m_rowRemoved = true;
     });
     connect(m_ds, &DataSet::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
@@ -166,11 +169,12 @@ void DataSetModel::syncViews()
         QItemSelectionModel *sel = view->selectionModel();
         if (row < 0) {
             sel->clearCurrentIndex();
-        } else if (sel->currentIndex().row() != row) {
+        } else if (sel->currentIndex().row() != row || (m_rowRemoved && !sel->isRowSelected(row))) {
             const int column = std::max(0, sel->currentIndex().column());
             sel->setCurrentIndex(index(row, column),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
     m_syncing = false;
+    m_rowRemoved = false;
 }

@@ -55,4 +55,5 @@ private:
     QList<ColumnBinding> m_columns;
     QList<QPointer<QAbstractItemView>> m_views;
     bool m_syncing = false;
+    bool m_rowRemoved = false;
 };

@@ -9,8 +9,47 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+// Shows the whole text of a cell that its column cuts.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    explicit GridCellDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    bool textCut(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view);
+        option.rect = m_view->visualRect(index);
+        option.rect.setWidth(m_view->columnWidth(index.column()));
+        initStyleOption(&option, index);
+        if (option.text.isEmpty())
+            return false;
+        QStyle *style = m_view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, m_view);
+        return option.fontMetrics.horizontalAdvance(option.text) > textRect.width() - 2 * margin;
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && textCut(index)) {
+            QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    QTableView *m_view;
+};
 
 // The footer row, drawn under the grid's columns wherever they are scrolled or moved to.
 class GridFooter : public QWidget {
@@ -54,6 +93,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->verticalHeader()->setFixedWidth(14);
     m_view->setWordWrap(false);
+    m_delegate = new GridCellDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
     QHeaderView *header = m_view->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -112,14 +153,29 @@ int DataGrid::columnCount() const
     return m_model ? m_model->columnCount() : 0;
 }
 
+double DataGrid::widthScale(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double digits = metrics.horizontalAdvance(QLatin1Char('0')) / 6.0;
+    const double chinese = metrics.horizontalAdvance(QChar(0x4E2D)) / 12.0;
+    return std::max({1.0, digits, chinese});
+}
+
 void DataGrid::setColumnWidth(int column, int width)
 {
-    m_view->setColumnWidth(column, width);
+    m_view->setColumnWidth(column, int(std::lround(width * widthScale(m_view->font()))));
 }
 
 int DataGrid::columnWidth(int column) const
 {
-    return m_view->columnWidth(column);
+    return int(std::lround(m_view->columnWidth(column) / widthScale(m_view->font())));
+}
+
+bool DataGrid::isCellTextCut(int row, int column) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))
+        return false;
+    return m_delegate->textCut(m_model->index(row, column));
 }
 
 void DataGrid::setColumnHidden(int column, bool hidden)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DataSet;
+class GridCellDelegate;
 class GridFooter;
 class QMenu;
 
@@ -37,8 +38,14 @@ public:
 
     void setColumns(const QList<ColumnBinding> &columns);
     int columnCount() const;
+    // Widths are in the units the forms and the stored layout were made in: pixels of a
+    // 9-point font with 6-pixel digits and 12-pixel Chinese characters. The grid draws them
+    // scaled to its own font, so a width that held a date or an amount there holds it here.
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
+    static double widthScale(const QFont &font);
+    // The cell's text does not fit its column; its tool tip then shows the whole text.
+    bool isCellTextCut(int row, int column) const;
     void setColumnHidden(int column, bool hidden);
     bool isColumnHidden(int column) const;
     // Columns may be moved by the user: the position a column is shown at, and back.
@@ -66,6 +73,7 @@ private:
     DataSetModel *m_model = nullptr;
     QTableView *m_view;
     GridFooter *m_footer;
+    GridCellDelegate *m_delegate;
     QMenu *m_popup = nullptr;
     bool m_singleColumnSort = false;
     QHash<int, Footer> m_footers;

@@ -1,6 +1,7 @@
 #include "platform/widgets/formdialog.h"
 
 #include "platform/ui/ui.h"
+#include "platform/widgets/screenfit.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@ bool FormDialog::formKeyDown(QWidget *control, QKeyEvent *event)
 void FormDialog::showEvent(QShowEvent *event)
 {
     watch(this);
+    fitToScreen(this);
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ui::guarded([this] { formShow(); });

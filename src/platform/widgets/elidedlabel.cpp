@@ -1,0 +1,27 @@
+#include "platform/widgets/elidedlabel.h"
+
+#include <QPainter>
+
+ElidedLabel::ElidedLabel(int width, QWidget *parent) : QLabel(parent), m_width(width)
+{
+    setMaximumWidth(width);
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {m_width, QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2 * frameWidth() + 2,
+            QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}

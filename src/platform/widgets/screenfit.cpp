@@ -1,0 +1,40 @@
+#include "platform/widgets/screenfit.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+QRect fitFrame(const QRect &frame, const QRect &available)
+{
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+void fitToScreen(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->screen())
+        return;
+    // Before the window manager has framed the window its frame is not known yet: allow for a
+    // title bar and a border.
+    QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                   window->geometry().top() - window->frameGeometry().top(),
+                   window->frameGeometry().right() - window->geometry().right(),
+                   window->frameGeometry().bottom() - window->geometry().bottom());
+    if (frame.isNull()) {
+        const int border = 4;
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        frame = QMargins(border, title + border, border, border);
+    }
+    const QRect wanted = window->geometry().marginsAdded(frame);
+    const QRect fitted = fitFrame(wanted, window->screen()->availableGeometry());
+    if (fitted == wanted)
+        return;
+    window->resize(fitted.marginsRemoved(frame).size().expandedTo(window->minimumSize()));
+    // A top-level window's position is that of its frame.
+    window->move(fitted.topLeft());
+}
