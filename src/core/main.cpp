@@ -6,6 +6,7 @@
 #include "core/login.h"
 #include "core/lzdata.h"
 #include "core/relogin.h"
+#include "core/reportprint.h"
 #include "core/rights.h"
 #include "core/setquanxian.h"
 #include "core/setquanxian_add.h"
@@ -35,7 +36,8 @@
 
 TfrmMain *frmMain = nullptr;
 
-namespace {
+namespace
+{
 
 // Every command of the main window: its menu item's name and text, the right it checks at
 // the click (empty: none) and what it does beyond that (null: its window comes later).
@@ -78,15 +80,21 @@ const CommandSpec Commands[] = {
     {"Menu_htgl_view", "查看合同(&V)", "htgl_viewht", &TfrmMain::Menu_htgl_viewClick},
     {"Menu_htgl_edithtfl", "批量修改合同分类(&F)", "htgl_batchedithtfl", &TfrmMain::Menu_htgl_edithtflClick},
     {"Menu_htgl_editzrbm", "批量修改责任部门(&B)", "htgl_batcheditzrbm", &TfrmMain::Menu_htgl_editzrbmClick},
-    {"Menu_Print_CurrentHtinfo", "当前合同详单(&C)", "htprint_dqht", nullptr},
-    {"Menu_Print_HtAndSfkinfo", "当前合同及收付款记录(&K)", "htprint_dqht_sfkjl", nullptr},
-    {"Menu_Print_HtAndZxqkinfo", "当前合同及执行情况(&X)", "htprint_dqht_zxqk", nullptr},
-    {"Menu_Print_HtAndBginfo", "当前合同及变更情况(&B)", "htprint_dqht_bgqk", nullptr},
-    {"Menu_Print_HtAndWyinfo", "当前合同及违约情况(&W)", "htprint_dqht_wyqk", nullptr},
-    {"Menu_Print_HtAndSpinfo", "当前合同及索赔情况(&P)", "htprint_dqht_spqk", nullptr},
-    {"Menu_Print_HtAll", "合同资料列表(&A)", "htprint_htzlinfo", nullptr},
-    {"Menu_Print_HtInfo_One", "合同样式一(&O)", "htprint_htys1", nullptr},
-    {"Menu_Print_HtInfo_Two", "合同样式二(&T)", "htprint_htys2", nullptr},
+    {"Menu_Print_CurrentHtinfo", "当前合同详单(&C)", "htprint_dqht",
+     &TfrmMain::Menu_Print_CurrentHtinfoClick},
+    {"Menu_Print_HtAndSfkinfo", "当前合同及收付款记录(&K)", "htprint_dqht_sfkjl",
+     &TfrmMain::Menu_Print_HtAndSfkinfoClick},
+    {"Menu_Print_HtAndZxqkinfo", "当前合同及执行情况(&X)", "htprint_dqht_zxqk",
+     &TfrmMain::Menu_Print_HtAndZxqkinfoClick},
+    {"Menu_Print_HtAndBginfo", "当前合同及变更情况(&B)", "htprint_dqht_bgqk",
+     &TfrmMain::Menu_Print_HtAndBginfoClick},
+    {"Menu_Print_HtAndWyinfo", "当前合同及违约情况(&W)", "htprint_dqht_wyqk",
+     &TfrmMain::Menu_Print_HtAndWyinfoClick},
+    {"Menu_Print_HtAndSpinfo", "当前合同及索赔情况(&P)", "htprint_dqht_spqk",
+     &TfrmMain::Menu_Print_HtAndSpinfoClick},
+    {"Menu_Print_HtAll", "合同资料列表(&A)", "htprint_htzlinfo", &TfrmMain::Menu_Print_HtAllClick},
+    {"Menu_Print_HtInfo_One", "合同样式一(&O)", "htprint_htys1", &TfrmMain::Menu_Print_HtInfo_OneClick},
+    {"Menu_Print_HtInfo_Two", "合同样式二(&T)", "htprint_htys2", &TfrmMain::Menu_Print_HtInfo_TwoClick},
     {"Menu_Print_ModifyPrintPage", "打印报表设计(&M)", "htprint_report_set", nullptr},
     {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
     {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
@@ -141,13 +149,16 @@ const QList<QPair<const char *, QStringList>> MenuLayout = {
      {"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_modify", "Menu_htgl_delete", "Menu_htgl_view", "-",
       "Menu_htgl_edithtfl", "Menu_htgl_editzrbm"}},
     {"打印合同(&P)",
-     {"Menu_Print_CurrentHtinfo", "Menu_Print_HtAndSfkinfo", "Menu_Print_HtAndZxqkinfo", "Menu_Print_HtAndBginfo",
-      "Menu_Print_HtAndWyinfo", "Menu_Print_HtAndSpinfo", "-", "Menu_Print_HtAll", "Menu_Print_HtInfo_One",
-      "Menu_Print_HtInfo_Two", "-", "Menu_Print_ModifyPrintPage", "Menu_Print_HtInfoExport"}},
+     {"Menu_Print_CurrentHtinfo", "Menu_Print_HtAndSfkinfo", "Menu_Print_HtAndZxqkinfo",
+      "Menu_Print_HtAndBginfo", "Menu_Print_HtAndWyinfo", "Menu_Print_HtAndSpinfo", "-", "Menu_Print_HtAll",
+      "Menu_Print_HtInfo_One", "Menu_Print_HtInfo_Two", "-", "Menu_Print_ModifyPrintPage",
+      "Menu_Print_HtInfoExport"}},
     {"统计查询(&T)",
-     {"Menu_Httj_htsl", "-", "Menu_Httj_htsfkmx", "Menu_Httj_htsfkhz", "Menu_Httj_wldwhz", "Menu_Httj_ywyhz", "-",
-      "Menu_Httj_htzxqk", "Menu_Httj_htbgqk", "Menu_Httj_htwyqk", "Menu_Httj_htspqk", "-", "Menu_Httj_httx"}},
-    {"数据维护(&D)", {"Menu_data_backup", "Menu_data_restore", "Menu_data_compress", "-", "Menu_data_clearall"}},
+     {"Menu_Httj_htsl", "-", "Menu_Httj_htsfkmx", "Menu_Httj_htsfkhz", "Menu_Httj_wldwhz", "Menu_Httj_ywyhz",
+      "-", "Menu_Httj_htzxqk", "Menu_Httj_htbgqk", "Menu_Httj_htwyqk", "Menu_Httj_htspqk", "-",
+      "Menu_Httj_httx"}},
+    {"数据维护(&D)",
+     {"Menu_data_backup", "Menu_data_restore", "Menu_data_compress", "-", "Menu_data_clearall"}},
     {"实用工具(&L)",
      {"Menu_tools_jsq", "Menu_tools_jsb", "Menu_tools_wnl", "Menu_tools_ybqh", "Menu_tools_shengfenid"}},
     {"帮助(&H)", {"Menu_help_shuming", "-", "Menu_help_vistweb", "Menu_help_about"}},
@@ -192,6 +203,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductTitle);
+    Prints = new MainReport(this);
     for (const CommandSpec &c : Commands) {
         auto *action = new QAction(QString::fromUtf8(c.text), this);
         action->setObjectName(QString::fromLatin1(c.name));
@@ -442,8 +454,9 @@ void TfrmMain::Menu_Httj_htslClick()
 
 void TfrmMain::Menu_tools_jsqClick()
 {
-    ui::launchProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
-                       QStringLiteral("galculator"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
+    ui::launchProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                       QStringLiteral("mate-calc"), QStringLiteral("galculator"),
+                       QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
 }
 
 void TfrmMain::Menu_tools_jsbClick()

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class DataGrid;
+class MainReport;
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -19,7 +20,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -107,6 +109,18 @@ public:
     void RecordTabExport(int tab);
     void Menu_Print_HtInfoExportClick();
 
+    // The print menu: the nine contract documents and the report-design window.
+    MainReport *Prints;
+    void Menu_Print_CurrentHtinfoClick();
+    void Menu_Print_HtAndSfkinfoClick();
+    void Menu_Print_HtAndZxqkinfoClick();
+    void Menu_Print_HtAndBginfoClick();
+    void Menu_Print_HtAndWyinfoClick();
+    void Menu_Print_HtAndSpinfoClick();
+    void Menu_Print_HtAllClick();
+    void Menu_Print_HtInfo_OneClick();
+    void Menu_Print_HtInfo_TwoClick();
+
     // Runs a command of the command table by its menu item's name, right check first.
     void RunCommand(const QString &name);
     QAction *Command(const QString &name) const;
@@ -133,7 +147,8 @@ private:
     void buildRecordTabs();
     void buildStatusBar();
     void showPanel(QWidget *panel);
-    void loadContracts(const QString &lastLine, const QString &condition = {}, const QVariantMap &params = {});
+    void loadContracts(const QString &lastLine, const QString &condition = {},
+                       const QVariantMap &params = {});
     QString chosenField() const;
     bool m_closing = false;
     QTreeWidgetItem *m_root = nullptr;

@@ -7,14 +7,14 @@
 #include "platform/data/dataset.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,10 +104,32 @@ void closeMainWindow()
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TESTS_SOURCE_DIR "/tools/dump_xlsx.py"), path});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(TESTS_SOURCE_DIR "/tools/dump_xlsx.py"), path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
         return std::nullopt;
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString pdfText(const QString &path, int page)
+{
+    QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    // The CJK font shares glyphs between ideographs and radicals; the PDF names the radical.
+    QString text = QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const std::pair<char16_t, char16_t> radicals[] = {
+        {u'\u2EDA', u'页'}, {u'\u2EC5', u'见'}, {u'\u2ED4', u'门'}, {u'\u2ED3', u'长'},
+        {u'\u2EE9', u'黄'}, {u'\u2EA0', u'民'}, {u'\u2EC8', u'讠'}};
+    for (const auto &[radical, ideograph] : radicals)
+        text.replace(QChar(radical), QChar(ideograph));
+    return text;
 }
 
 QString controlText(QWidget *control)

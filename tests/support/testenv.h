@@ -49,6 +49,9 @@ void closeMainWindow();
 // has no openpyxl.
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
+// The text pdftotext reads on one page of a PDF (1-based; 0 for every page), in its layout.
+QString pdfText(const QString &path, int page = 0);
+
 // The text a form control shows (line and date edits, combo boxes, memos, date pickers),
 // typing a text into one, and the name of the focused control or its nearest named parent.
 QString controlText(QWidget *control);

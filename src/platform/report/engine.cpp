@@ -1,0 +1,634 @@
+#include "platform/report/engine.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <cmath>
+
+namespace report
+{
+
+namespace
+{
+
+// Space between a frame and its text: about a third of a millimetre.
+constexpr double Pad = 10;
+
+// Money and counts are summed as fixed point with four decimals, never as running doubles.
+constexpr double Scale = 10000.0;
+
+QString mappedFamily(const QString &family)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")},
+        {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC")},
+        {QStringLiteral("楷体"), QStringLiteral("Noto Serif CJK SC")},
+        {QStringLiteral("黑体"), QStringLiteral("Noto Sans CJK SC")},
+        {QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC")},
+    };
+    return map.value(family, QStringLiteral("Noto Sans CJK SC"));
+}
+
+struct Aggregate {
+    enum Func { Sum, Count, Avg } func = Sum;
+    QString link;
+    int column = -1;
+    qint64 reportSum = 0, pageSum = 0;
+    qint64 reportCount = 0, pageCount = 0;
+
+    QVariant value(bool page) const
+    {
+        const qint64 sum = page ? pageSum : reportSum;
+        const qint64 count = page ? pageCount : reportCount;
+        switch (func) {
+        case Sum:
+            return double(sum) / Scale;
+        case Count:
+            return count;
+        case Avg:
+            return count ? double(sum) / Scale / double(count) : 0.0;
+        }
+        return {};
+    }
+};
+
+const QRegularExpression &aggregatePattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(^(SUM|COUNT|AVG)\(\s*(\w+)(?:\."([^"]*)")?\s*\)$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &fieldPattern()
+{
+    static const QRegularExpression re(QStringLiteral(R"re(^(\w+)\."([^"]*)"$)re"));
+    return re;
+}
+
+class Layout
+{
+public:
+    Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, int totalPages,
+           PreparedReport *out, const Progress &progress, int progressBase, int progressTotal)
+        : m_t(t), m_links(links), m_today(today), m_total(totalPages), m_out(out), m_progress(progress),
+          m_done(progressBase), m_progressTotal(progressTotal)
+    {
+        const QSizeF page = t.pageSizeMM();
+        m_left = mmToDots(t.margins.left());
+        m_top = mmToDots(t.margins.top());
+        m_bottom = mmToDots(page.height() - t.margins.bottom());
+        double footer = 0;
+        for (const Band &b : t.bands)
+            if (b.kind == BandKind::PageFooter)
+                footer += mmToDots(b.height);
+        m_limit = m_bottom - footer;
+        collectAggregates();
+    }
+
+    // Returns the pages laid out, or -1 when cancelled.
+    int run()
+    {
+        startPage(true);
+        for (size_t i = 0; i < m_t.bands.size(); ++i) {
+            const Band &b = m_t.bands[i];
+            if (b.kind != BandKind::MasterData)
+                continue;
+            const int rows = b.dataset.isEmpty() ? 1 : rowCount(b.dataset);
+            for (int r = 0; r < rows; ++r) {
+                if (!b.dataset.isEmpty())
+                    m_row[b.dataset] = r;
+                dataBand(b);
+                for (size_t j = i + 1; j < m_t.bands.size() && m_t.bands[j].kind != BandKind::MasterData;
+                     ++j) {
+                    const Band &d = m_t.bands[j];
+                    if (d.kind == BandKind::DetailHeader) {
+                        place(d);
+                    } else if (d.kind == BandKind::DetailData) {
+                        const int n = rowCount(d.dataset);
+                        for (int k = 0; k < n; ++k) {
+                            m_row[d.dataset] = k;
+                            dataBand(d);
+                            if (m_cancelled)
+                                return -1;
+                        }
+                    }
+                }
+                if (m_cancelled)
+                    return -1;
+            }
+        }
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::ReportSummary)
+                place(b);
+        endPage();
+        return m_page;
+    }
+
+    int progressDone() const { return m_done; }
+
+private:
+    int rowCount(const QString &link) const
+    {
+        const DataSource *s = m_links.value(link);
+        return s ? s->rowCount() : 0;
+    }
+
+    void collectAggregates()
+    {
+        static const QRegularExpression expr(QStringLiteral(R"re(\[([^\[\]]*)\])re"));
+        for (const Band &b : m_t.bands)
+            for (const ReportObject &o : b.objects)
+                for (auto it = expr.globalMatch(o.text); it.hasNext();) {
+                    const QString e = it.next().captured(1).trimmed();
+                    const auto m = aggregatePattern().match(e);
+                    if (!m.hasMatch() || m_aggs.contains(e))
+                        continue;
+                    Aggregate a;
+                    const QString f = m.captured(1).toUpper();
+                    a.func = f == QLatin1String("SUM")     ? Aggregate::Sum
+                             : f == QLatin1String("COUNT") ? Aggregate::Count
+                                                           : Aggregate::Avg;
+                    a.link = m.captured(2);
+                    if (const DataSource *s = m_links.value(a.link))
+                        a.column = m.captured(3).isEmpty() ? -1 : s->fieldIndex(m.captured(3));
+                    m_aggs.insert(e, a);
+                }
+    }
+
+    void dataBand(const Band &b)
+    {
+        place(b);
+        if (!b.dataset.isEmpty()) {
+            const DataSource *s = m_links.value(b.dataset);
+            const int row = m_row.value(b.dataset);
+            for (Aggregate &a : m_aggs) {
+                if (a.link != b.dataset)
+                    continue;
+                ++a.reportCount;
+                ++a.pageCount;
+                if (a.column >= 0) {
+                    const qint64 v = std::llround(s->value(row, a.column).toDouble() * Scale);
+                    a.reportSum += v;
+                    a.pageSum += v;
+                }
+            }
+        }
+        if (m_progress && (++m_done & 255) == 0 && !m_progress(m_done, m_progressTotal))
+            m_cancelled = true;
+    }
+
+    QString evaluate(const QString &e, const QString &format, bool inPageFooter) const
+    {
+        if (e == QLatin1String("PAGE#"))
+            return QString::number(m_page);
+        if (e == QLatin1String("TOTALPAGES"))
+            return QString::number(m_total);
+        if (e == QLatin1String("DATE"))
+            return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+        if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
+            return formatValue(it->value(inPageFooter), format);
+        const auto m = fieldPattern().match(e);
+        if (m.hasMatch()) {
+            const DataSource *s = m_links.value(m.captured(1));
+            if (!s)
+                return {};
+            const int col = s->fieldIndex(m.captured(2));
+            const int row = m_row.value(m.captured(1));
+            if (col < 0 || row >= s->rowCount())
+                return {};
+            return formatValue(s->value(row, col), format);
+        }
+        return QLatin1Char('[') + e + QLatin1Char(']');
+    }
+
+    QString memoText(const ReportObject &o, bool inPageFooter) const
+    {
+        const QString &t = o.text;
+        if (!t.contains(QLatin1Char('[')))
+            return t;
+        QString out;
+        int pos = 0;
+        while (pos < t.size()) {
+            const int open = t.indexOf(QLatin1Char('['), pos);
+            const int close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
+            if (close < 0) {
+                out += QStringView(t).mid(pos);
+                break;
+            }
+            out += QStringView(t).mid(pos, open - pos);
+            out += evaluate(t.mid(open + 1, close - open - 1).trimmed(), o.format, inPageFooter);
+            pos = close + 1;
+        }
+        return out;
+    }
+
+    static bool pageDependent(const ReportObject &o)
+    {
+        return o.text.contains(QLatin1String("PAGE")) || o.text.contains(QLatin1Char('('));
+    }
+
+    quint16 fontIndex(const FontSpec &f)
+    {
+        if (!m_out)
+            return 0;
+        for (size_t i = 0; i < m_out->fonts.size(); ++i)
+            if (m_out->fonts[i] == f)
+                return quint16(i);
+        m_out->fonts.push_back(f);
+        return quint16(m_out->fonts.size() - 1);
+    }
+
+    const QFontMetricsF &metrics(const FontSpec &f)
+    {
+        for (auto &[spec, fm] : m_metrics)
+            if (spec == f)
+                return *fm;
+        m_metrics.emplace_back(f, std::make_unique<QFontMetricsF>(layoutFont(f)));
+        return *m_metrics.back().second;
+    }
+
+    void place(const Band &b, double at = -1)
+    {
+        const bool footer = b.kind == BandKind::PageFooter;
+        std::vector<QString> texts(b.objects.size());
+        double height = mmToDots(b.height);
+        for (size_t i = 0; i < b.objects.size(); ++i) {
+            const ReportObject &o = b.objects[i];
+            if (o.kind != ObjectKind::Memo)
+                continue;
+            texts[i] = memoText(o, footer);
+            if (o.stretch) {
+                const double w = mmToDots(o.rect.width()) - 2 * Pad;
+                const QRectF r = metrics(o.font).boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e7),
+                                                              int(o.align) | Qt::TextWordWrap, texts[i]);
+                height = std::max(height, mmToDots(o.rect.y()) + r.height() + 2 * Pad);
+            }
+        }
+        double y = at;
+        if (y < 0) {
+            if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01 && !footer) {
+                endPage();
+                startPage(false);
+                for (size_t i = 0; i < b.objects.size(); ++i)
+                    if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
+                        texts[i] = memoText(b.objects[i], false);
+            }
+            y = m_y;
+            m_y += height;
+        }
+        if (!m_out)
+            return;
+        PreparedPage &page = m_out->pages.back();
+        const double extra = height - mmToDots(b.height);
+        for (size_t i = 0; i < b.objects.size(); ++i) {
+            const ReportObject &o = b.objects[i];
+            PageItem it;
+            it.rect = QRectF(m_left + mmToDots(o.rect.x()), y + mmToDots(o.rect.y()),
+                             mmToDots(o.rect.width()), mmToDots(o.rect.height()));
+            if (o.stretch || (extra > 0 && o.frame && o.rect.bottom() >= b.height - 0.01))
+                it.rect.setBottom(y + height);
+            it.frame = quint8(o.frame);
+            it.lineWidth = float(mmToDots(o.lineWidth));
+            switch (o.kind) {
+            case ObjectKind::Memo:
+                it.kind = PageItem::Text;
+                it.text = texts[i];
+                it.font = fontIndex(o.font);
+                it.align = int(o.align);
+                it.wrap = o.wordWrap || o.stretch;
+                break;
+            case ObjectKind::Line:
+                it.kind = PageItem::Line;
+                break;
+            case ObjectKind::Rect:
+                it.kind = PageItem::Rect;
+                break;
+            case ObjectKind::Picture:
+                it.kind = PageItem::Picture;
+                it.picture = pictureIndex(o);
+                break;
+            }
+            page.items.push_back(std::move(it));
+        }
+    }
+
+    int pictureIndex(const ReportObject &o)
+    {
+        if (auto it = m_pictures.constFind(&o); it != m_pictures.cend())
+            return *it;
+        m_out->pictures.push_back(QImage::fromData(o.picture));
+        const int index = int(m_out->pictures.size() - 1);
+        m_pictures.insert(&o, index);
+        return index;
+    }
+
+    void startPage(bool first)
+    {
+        ++m_page;
+        if (m_out)
+            m_out->pages.emplace_back();
+        for (Aggregate &a : m_aggs) {
+            a.pageSum = 0;
+            a.pageCount = 0;
+        }
+        m_y = m_top;
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::PageHeader)
+                place(b);
+        if (first)
+            for (const Band &b : m_t.bands)
+                if (b.kind == BandKind::ReportTitle)
+                    place(b);
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::ColumnHeader)
+                place(b);
+        m_bodyTop = m_y;
+    }
+
+    void endPage()
+    {
+        double y = m_limit;
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::PageFooter) {
+                place(b, y);
+                y += mmToDots(b.height);
+            }
+    }
+
+    const Template &m_t;
+    const QHash<QString, const DataSource *> &m_links;
+    QDate m_today;
+    int m_total;
+    PreparedReport *m_out;
+    const Progress &m_progress;
+    int m_done;
+    int m_progressTotal;
+    bool m_cancelled = false;
+    double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
+    int m_page = 0;
+    QHash<QString, int> m_row;
+    QHash<QString, Aggregate> m_aggs;
+    QHash<const ReportObject *, int> m_pictures;
+    std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> m_metrics;
+};
+
+// Latin letters and what follows them go out as separate runs: the PDF writer loses the
+// text of a run that changes script after Latin letters, so a copy or search would miss it.
+void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF &fm)
+{
+    int start = 0;
+    auto latin = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
+    for (int i = 1; i <= line.size(); ++i) {
+        if (i < line.size() && latin(line[i]) == latin(line[start]))
+            continue;
+        const QString run = line.mid(start, i - start);
+        p.drawText(at, run);
+        at.rx() += fm.horizontalAdvance(run);
+        start = i;
+    }
+}
+
+void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    QStringList lines;
+    if (wrap) {
+        for (const QString &para : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(para, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(rect.width());
+                lines << para.mid(l.textStart(), l.textLength());
+            }
+            layout.endLayout();
+        }
+    } else {
+        lines = text.split(QLatin1Char('\n'));
+    }
+    const double total = fm.height() * lines.size();
+    double y = rect.top();
+    if (align & Qt::AlignBottom)
+        y = rect.bottom() - total;
+    else if (align & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - total) / 2;
+    for (QString line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        const double w = fm.horizontalAdvance(line);
+        double x = rect.left();
+        if (align & Qt::AlignRight)
+            x = rect.right() - w;
+        else if (align & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - w) / 2;
+        drawRuns(p, QPointF(x, y + fm.ascent()), line, fm);
+        y += fm.height();
+    }
+}
+
+} // namespace
+
+QFont layoutFont(const FontSpec &spec)
+{
+    QFont f;
+    f.setFamilies({spec.family, mappedFamily(spec.family)});
+    f.setPixelSize(std::max(1, int(std::lround(spec.size * DotsPerInch / 72.0))));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (format.isEmpty()) {
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(value.toDouble(), 'f', 2)
+                .remove(QRegularExpression(QStringLiteral(R"re(\.?0+$)re")));
+        return value.toString();
+    }
+    if (format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'))) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        const int dot = format.indexOf(QLatin1Char('.'));
+        const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+        QLocale c = QLocale::c();
+        c.setNumberOptions(format.contains(QLatin1Char(',')) ? QLocale::NumberOptions{}
+                                                             : QLocale::OmitGroupSeparator);
+        return c.toString(v, 'f', decimals);
+    }
+    QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : QDate();
+    if (!d.isValid())
+        d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(format) : value.toString();
+}
+
+QString PreparedReport::pageText(int page) const
+{
+    QStringList texts;
+    for (const PageItem &it : pages.at(page).items)
+        if (it.kind == PageItem::Text && !it.text.isEmpty())
+            texts << it.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+void PreparedReport::paintPage(QPainter &p, int page) const
+{
+    std::vector<QFont> qfonts;
+    for (const FontSpec &f : fonts)
+        qfonts.push_back(layoutFont(f));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const PageItem &it : pages.at(page).items) {
+        QPen pen(Qt::black, std::max(1.0f, it.lineWidth));
+        p.setPen(pen);
+        switch (it.kind) {
+        case PageItem::Text:
+            if (!it.text.isEmpty()) {
+                p.setFont(qfonts.at(it.font));
+                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
+                         qfonts.at(it.font));
+            }
+            break;
+        case PageItem::Line:
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            break;
+        case PageItem::Rect:
+            p.drawRect(it.rect);
+            break;
+        case PageItem::Picture:
+            if (it.picture >= 0)
+                p.drawImage(it.rect, pictures.at(it.picture));
+            break;
+        }
+        if (it.kind != PageItem::Line && it.kind != PageItem::Rect && it.frame) {
+            const QRectF &r = it.rect;
+            if (it.frame & FrameLeft)
+                p.drawLine(r.topLeft(), r.bottomLeft());
+            if (it.frame & FrameTop)
+                p.drawLine(r.topLeft(), r.topRight());
+            if (it.frame & FrameRight)
+                p.drawLine(r.topRight(), r.bottomRight());
+            if (it.frame & FrameBottom)
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+        }
+    }
+    p.restore();
+}
+
+void PreparedReport::print(QPagedPaintDevice &device, int fromPage, int toPage) const
+{
+    if (toPage < 0 || toPage >= pageCount())
+        toPage = pageCount() - 1;
+    device.setPageLayout(QPageLayout(QPageSize(pageId), orientation, QMarginsF()));
+    QPainter p(&device);
+    if (!p.isActive())
+        throw TemplateError("无法输出报表");
+    const double scale = device.logicalDpiX() / DotsPerInch;
+    p.scale(scale, device.logicalDpiY() / DotsPerInch);
+    for (int i = fromPage; i <= toPage; ++i) {
+        if (i > fromPage)
+            device.newPage();
+        paintPage(p, i);
+    }
+}
+
+void PreparedReport::writePdf(const QString &path) const
+{
+    QPdfWriter w(path);
+    w.setResolution(int(DotsPerInch));
+    w.setCreator(QStringLiteral("htgl"));
+    print(w);
+}
+
+QImage PreparedReport::pageImage(int page, double dpi) const
+{
+    QImage img((pageSize * dpi / 25.4).toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(dpi / DotsPerInch, dpi / DotsPerInch);
+    paintPage(p, page);
+    return img;
+}
+
+qint64 PreparedReport::memoryUsed() const
+{
+    qint64 bytes = qint64(pages.capacity() * sizeof(PreparedPage));
+    for (const PreparedPage &pg : pages) {
+        bytes += qint64(pg.items.capacity() * sizeof(PageItem));
+        for (const PageItem &it : pg.items)
+            bytes += it.text.capacity() * 2;
+    }
+    for (const QImage &img : pictures)
+        bytes += img.sizeInBytes();
+    return bytes;
+}
+
+Report::Report() : m_prepared(std::make_unique<PreparedReport>()) {}
+Report::~Report() = default;
+
+void Report::loadFromFile(const QString &path)
+{
+    m_template = Template::load(path);
+    m_fileName = path;
+}
+
+void Report::newTemplate(const QString &path)
+{
+    m_template = Template();
+    m_fileName = path;
+}
+
+void Report::saveToFile(const QString &path)
+{
+    m_template.save(path);
+    m_fileName = path;
+}
+
+void Report::bind(const QString &link, const DataSource *source)
+{
+    if (source)
+        m_links.insert(link, source);
+    else
+        m_links.remove(link);
+}
+
+bool Report::prepare(const Progress &progress)
+{
+    auto out = std::make_unique<PreparedReport>();
+    out->pageSize = m_template.pageSizeMM();
+    out->pageId = m_template.pageSize;
+    out->orientation = m_template.orientation;
+    const QDate day = today.isValid() ? today : QDate::currentDate();
+    int rows = 0;
+    for (const Band &b : m_template.bands)
+        if ((b.kind == BandKind::MasterData || b.kind == BandKind::DetailData) && m_links.value(b.dataset))
+            rows += m_links.value(b.dataset)->rowCount();
+    const int passes = doublePass ? 2 : 1;
+    int total = 0, done = 0;
+    if (doublePass) {
+        Layout first(m_template, m_links, day, 0, nullptr, progress, 0, rows * passes);
+        total = first.run();
+        if (total < 0)
+            return false;
+        done = first.progressDone();
+    }
+    Layout last(m_template, m_links, day, total, out.get(), progress, done, rows * passes);
+    if (last.run() < 0)
+        return false;
+    m_prepared = std::move(out);
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,256 @@
+#include "platform/report/preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report
+{
+
+namespace
+{
+Host &hostRef()
+{
+    static Host h{[](const QString &, const QString &) {},
+                  [](const QString &, const QString &, const QString &) { return QString(); }};
+    return h;
+}
+} // namespace
+
+void setHost(const Host &h)
+{
+    hostRef() = h;
+}
+const Host &host()
+{
+    return hostRef();
+}
+
+class PageView : public QWidget
+{
+public:
+    PageView(const PreparedReport &prepared, QWidget *parent) : QWidget(parent), m_prepared(prepared)
+    {
+        setObjectName(QStringLiteral("PageView"));
+    }
+    int page = 0;
+    double scale = 1; // screen pixels per millimetre
+
+    QSize sizeHint() const override { return (m_prepared.pageSize * scale).toSize() + QSize(20, 20); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Dark));
+        if (page >= m_prepared.pageCount())
+            return;
+        const QRectF paper(QPointF(10, 10), m_prepared.pageSize * scale);
+        p.fillRect(paper.translated(3, 3), Qt::darkGray);
+        p.fillRect(paper, Qt::white);
+        p.translate(paper.topLeft());
+        const double s = scale * 25.4 / DotsPerInch;
+        p.scale(s, s);
+        m_prepared.paintPage(p, page);
+    }
+
+private:
+    const PreparedReport &m_prepared;
+};
+
+PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &title, QWidget *parent)
+    : QDialog(parent), m_prepared(prepared)
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("打印预览 - ") + title);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(900, 700);
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto add = [&](const char *name, const QString &text, QStyle::StandardPixmap icon, auto slot) {
+        QAction *a = bar->addAction(style()->standardIcon(icon), text, this, slot);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    add("actPrint", QStringLiteral("打印"), QStyle::SP_FileIcon, [this] { print(); });
+    add("actPdf", QStringLiteral("存为PDF"), QStyle::SP_DialogSaveButton, [this] { savePdf(); });
+    add("actPageSetup", QStringLiteral("页面设置"), QStyle::SP_FileDialogDetailedView,
+        [this] { pageSetup(); });
+    bar->addSeparator();
+    add("actFirst", QStringLiteral("首页"), QStyle::SP_MediaSkipBackward, [this] { setPage(0); });
+    add("actPrior", QStringLiteral("上页"), QStyle::SP_MediaSeekBackward, [this] { setPage(m_page - 1); });
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setObjectName(QStringLiteral("PageNo"));
+    m_pageBox->setRange(1, std::max(1, prepared.pageCount()));
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
+    bar->addWidget(m_pageBox);
+    m_pageCount = new QLabel(QStringLiteral(" / %1 ").arg(prepared.pageCount()), bar);
+    bar->addWidget(m_pageCount);
+    add("actNext", QStringLiteral("下页"), QStyle::SP_MediaSeekForward, [this] { setPage(m_page + 1); });
+    add("actLast", QStringLiteral("末页"), QStyle::SP_MediaSkipForward,
+        [this] { setPage(m_prepared.pageCount() - 1); });
+    bar->addSeparator();
+    m_zoom = new QComboBox(bar);
+    m_zoom->setObjectName(QStringLiteral("Zoom"));
+    m_zoom->setEditable(true);
+    m_zoom->addItems({QStringLiteral("页宽"), QStringLiteral("整页"), QStringLiteral("50%"),
+                      QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+                      QStringLiteral("200%")});
+    connect(m_zoom, &QComboBox::currentTextChanged, this, [this] { updateView(); });
+    bar->addWidget(m_zoom);
+    bar->addSeparator();
+    m_find = new QLineEdit(bar);
+    m_find->setObjectName(QStringLiteral("FindText"));
+    m_find->setPlaceholderText(QStringLiteral("查找"));
+    m_find->setMaximumWidth(140);
+    bar->addWidget(m_find);
+    auto find = [this] {
+        if (!m_find->text().isEmpty() && !findNext(m_find->text()))
+            host().inform(QStringLiteral("找不到“%1”。").arg(m_find->text()), QStringLiteral("查找"));
+    };
+    connect(m_find, &QLineEdit::returnPressed, this, find);
+    add("actFind", QStringLiteral("查找"), QStyle::SP_FileDialogContentsView, find);
+    bar->addSeparator();
+    add("actClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, [this] { reject(); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_view = new PageView(prepared, m_scroll);
+    m_scroll->setWidget(m_view);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll);
+    updateView();
+}
+
+void PreviewWindow::setPage(int page)
+{
+    page = std::clamp(page, 0, std::max(0, m_prepared.pageCount() - 1));
+    if (page == m_page && m_pageBox->value() == page + 1)
+        return;
+    m_page = page;
+    m_pageBox->setValue(page + 1);
+    updateView();
+}
+
+double PreviewWindow::zoom() const
+{
+    return m_view->scale;
+}
+
+void PreviewWindow::setZoomText(const QString &text)
+{
+    m_zoom->setCurrentText(text);
+}
+
+void PreviewWindow::updateView()
+{
+    const QSizeF page = m_prepared.pageSize;
+    const QSize area = m_scroll->viewport()->size() - QSize(24, 24);
+    const QString z = m_zoom->currentText();
+    double scale;
+    if (z == QLatin1String("页宽"))
+        scale = area.width() / page.width();
+    else if (z == QLatin1String("整页"))
+        scale = std::min(area.width() / page.width(), area.height() / page.height());
+    else
+        scale = std::clamp(QString(z).remove(QLatin1Char('%')).toDouble(), 10.0, 800.0) / 100.0 *
+                logicalDpiX() / 25.4;
+    m_view->scale = std::max(scale, 0.1);
+    m_view->page = m_page;
+    m_view->resize(m_view->sizeHint());
+    m_view->update();
+}
+
+bool PreviewWindow::findNext(const QString &text)
+{
+    const int n = m_prepared.pageCount();
+    for (int i = 1; i <= n; ++i) {
+        const int p = (m_page + i) % n;
+        if (m_prepared.pageText(p).contains(text, Qt::CaseInsensitive)) {
+            setPage(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PreviewWindow::savePdf()
+{
+    const QString path = host().saveFileName(
+        QStringLiteral("存为PDF"), windowTitle().section(QLatin1String(" - "), 1) + QStringLiteral(".pdf"),
+        QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    m_prepared.writePdf(path);
+}
+
+void PreviewWindow::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(m_prepared.pageId), m_prepared.orientation, QMarginsF()));
+    printer.setFromTo(1, m_prepared.pageCount());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    m_prepared.print(printer, range ? printer.fromPage() - 1 : 0, range ? printer.toPage() - 1 : -1);
+}
+
+void PreviewWindow::pageSetup()
+{
+    QPrinter printer;
+    printer.setPageLayout(QPageLayout(QPageSize(m_prepared.pageId), m_prepared.orientation, QMarginsF()));
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Print)) {
+        print();
+        return;
+    }
+    if (e->matches(QKeySequence::Find)) {
+        m_find->setFocus();
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_PageDown:
+        setPage(m_page + 1);
+        return;
+    case Qt::Key_PageUp:
+        setPage(m_page - 1);
+        return;
+    case Qt::Key_Home:
+        setPage(0);
+        return;
+    case Qt::Key_End:
+        setPage(m_prepared.pageCount() - 1);
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    updateView();
+}
+
+} // namespace report

@@ -1,0 +1,61 @@
+#pragma once
+// The preview of a prepared report: pages, zoom, find, page setup, print and PDF.
+
+#include "platform/report/engine.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+
+namespace report
+{
+
+// What the preview asks of the program: a message to the operator and a file to save to.
+struct Host {
+    std::function<void(const QString &text, const QString &caption)> inform;
+    std::function<QString(const QString &caption, const QString &path, const QString &filter)> saveFileName;
+};
+void setHost(const Host &host);
+const Host &host();
+
+class PageView;
+
+class PreviewWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    PreviewWindow(const PreparedReport &prepared, const QString &title, QWidget *parent = nullptr);
+
+    int currentPage() const { return m_page; } // 0-based
+    void setPage(int page);
+    double zoom() const;
+    void setZoomText(const QString &text); // "页宽", "整页" or a percentage
+    // Finds text from the page after the current one on; false when no page has it.
+    bool findNext(const QString &text);
+    void savePdf();
+    void print();
+    void pageSetup();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateView();
+
+    const PreparedReport &m_prepared;
+    int m_page = 0;
+    QComboBox *m_zoom;
+    QSpinBox *m_pageBox;
+    QLabel *m_pageCount;
+    QLineEdit *m_find;
+    QScrollArea *m_scroll;
+    PageView *m_view;
+};
+
+} // namespace report

@@ -1,0 +1,307 @@
+#include "platform/report/template.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace report
+{
+
+namespace
+{
+
+const std::pair<BandKind, const char *> BandNames[] = {
+    {BandKind::ReportTitle, "ReportTitle"},   {BandKind::PageHeader, "PageHeader"},
+    {BandKind::ColumnHeader, "ColumnHeader"}, {BandKind::MasterData, "MasterData"},
+    {BandKind::DetailHeader, "DetailHeader"}, {BandKind::DetailData, "DetailData"},
+    {BandKind::PageFooter, "PageFooter"},     {BandKind::ReportSummary, "ReportSummary"},
+};
+
+const std::pair<ObjectKind, const char *> ObjectNames[] = {{ObjectKind::Memo, "memo"},
+                                                           {ObjectKind::Line, "line"},
+                                                           {ObjectKind::Rect, "rect"},
+                                                           {ObjectKind::Picture, "picture"}};
+
+const std::pair<Qt::AlignmentFlag, const char *> AlignNames[] = {
+    {Qt::AlignLeft, "left"}, {Qt::AlignRight, "right"},   {Qt::AlignHCenter, "hcenter"},
+    {Qt::AlignTop, "top"},   {Qt::AlignBottom, "bottom"}, {Qt::AlignVCenter, "vcenter"}};
+
+const std::pair<QPageSize::PageSizeId, const char *> PageNames[] = {{QPageSize::A4, "A4"},
+                                                                    {QPageSize::A3, "A3"},
+                                                                    {QPageSize::A5, "A5"},
+                                                                    {QPageSize::B5, "B5"},
+                                                                    {QPageSize::Letter, "Letter"}};
+
+QString num(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+QString alignText(Qt::Alignment a)
+{
+    QStringList parts;
+    for (const auto &[flag, name] : AlignNames)
+        if (a & flag)
+            parts << QLatin1String(name);
+    return parts.join(QLatin1Char('|'));
+}
+
+[[noreturn]] void fail(const QString &fileName, const QString &what)
+{
+    throw TemplateError(QStringLiteral("报表文件“%1”无法读取：%2").arg(fileName, what).toStdString());
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &xml, const QString &fileName) : m_xml(xml), m_file(fileName) {}
+
+    Template read()
+    {
+        Template t;
+        if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("report"))
+            error(QStringLiteral("不是报表模板"));
+        const int version = attr("version").toInt();
+        if (version < 1 || version > Template::Version)
+            error(QStringLiteral("不支持的版本 %1").arg(attr("version")));
+        t.title = attr("title");
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == QLatin1String("page"))
+                readPage(t);
+            else if (m_xml.name() == QLatin1String("band"))
+                t.bands.push_back(readBand());
+            else
+                unknown();
+        }
+        if (m_xml.hasError())
+            error(m_xml.errorString());
+        return t;
+    }
+
+private:
+    [[noreturn]] void error(const QString &what)
+    {
+        fail(m_file, QStringLiteral("第 %1 行：%2").arg(m_xml.lineNumber()).arg(what));
+    }
+    [[noreturn]] void unknown() { error(QStringLiteral("未知的元素 <%1>").arg(m_xml.name().toString())); }
+
+    QString attr(const char *name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
+    double number(const char *name, double fallback = 0)
+    {
+        const QString s = attr(name);
+        if (s.isEmpty())
+            return fallback;
+        bool ok = false;
+        const double v = s.toDouble(&ok);
+        if (!ok)
+            error(QStringLiteral("属性 %1 不是数值：%2").arg(QLatin1String(name), s));
+        return v;
+    }
+
+    void readPage(Template &t)
+    {
+        const QString size = attr("size");
+        bool found = false;
+        for (const auto &[id, name] : PageNames)
+            if (size == QLatin1String(name)) {
+                t.pageSize = id;
+                found = true;
+            }
+        if (!found)
+            error(QStringLiteral("未知的纸张 %1").arg(size));
+        t.orientation = attr("orientation") == QLatin1String("landscape") ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait;
+        t.margins = {number("left", 15), number("top", 15), number("right", 15), number("bottom", 15)};
+        m_xml.skipCurrentElement();
+    }
+
+    Band readBand()
+    {
+        Band b;
+        const QString kind = attr("kind");
+        bool found = false;
+        for (const auto &[k, name] : BandNames)
+            if (kind == QLatin1String(name)) {
+                b.kind = k;
+                found = true;
+            }
+        if (!found)
+            error(QStringLiteral("未知的栏 %1").arg(kind));
+        b.name = attr("name");
+        b.height = number("height", 10);
+        b.dataset = attr("dataset");
+        while (m_xml.readNextStartElement()) {
+            bool known = false;
+            for (const auto &[k, name] : ObjectNames)
+                if (m_xml.name() == QLatin1String(name)) {
+                    b.objects.push_back(readObject(k));
+                    known = true;
+                    break;
+                }
+            if (!known)
+                unknown();
+        }
+        return b;
+    }
+
+    ReportObject readObject(ObjectKind kind)
+    {
+        ReportObject o;
+        o.kind = kind;
+        o.name = attr("name");
+        o.rect = QRectF(number("x"), number("y"), number("w"), number("h"));
+        o.format = attr("format");
+        if (!attr("font").isEmpty())
+            o.font.family = attr("font");
+        o.font.size = number("size", o.font.size);
+        o.font.bold = attr("bold") == QLatin1String("1");
+        o.font.italic = attr("italic") == QLatin1String("1");
+        if (!attr("align").isEmpty()) {
+            o.align = {};
+            for (const QString &part : attr("align").split(QLatin1Char('|'))) {
+                bool found = false;
+                for (const auto &[flag, name] : AlignNames)
+                    if (part == QLatin1String(name)) {
+                        o.align |= flag;
+                        found = true;
+                    }
+                if (!found)
+                    error(QStringLiteral("未知的对齐方式 %1").arg(part));
+            }
+        }
+        o.wordWrap = attr("wrap") == QLatin1String("1");
+        o.stretch = attr("stretch") == QLatin1String("1");
+        o.frame = int(number("frame"));
+        o.lineWidth = number("linewidth", o.lineWidth);
+        const QString body = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError())
+            error(m_xml.errorString());
+        if (kind == ObjectKind::Picture)
+            o.picture = QByteArray::fromBase64(body.toLatin1());
+        else
+            o.text = body;
+        return o;
+    }
+
+    QXmlStreamReader m_xml;
+    QString m_file;
+};
+
+} // namespace
+
+QString bandKindName(BandKind kind)
+{
+    for (const auto &[k, name] : BandNames)
+        if (k == kind)
+            return QLatin1String(name);
+    return {};
+}
+
+QSizeF Template::pageSizeMM() const
+{
+    const QSizeF s = QPageSize::size(pageSize, QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+ReportObject *Template::findObject(const QString &name)
+{
+    for (Band &b : bands)
+        for (ReportObject &o : b.objects)
+            if (o.name == name)
+                return &o;
+    return nullptr;
+}
+
+QByteArray Template::toXml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("report"));
+    w.writeAttribute(QStringLiteral("version"), QString::number(Version));
+    w.writeAttribute(QStringLiteral("title"), title);
+    w.writeEmptyElement(QStringLiteral("page"));
+    for (const auto &[id, name] : PageNames)
+        if (id == pageSize)
+            w.writeAttribute(QStringLiteral("size"), QLatin1String(name));
+    w.writeAttribute(QStringLiteral("orientation"), orientation == QPageLayout::Landscape
+                                                        ? QStringLiteral("landscape")
+                                                        : QStringLiteral("portrait"));
+    w.writeAttribute(QStringLiteral("left"), num(margins.left()));
+    w.writeAttribute(QStringLiteral("top"), num(margins.top()));
+    w.writeAttribute(QStringLiteral("right"), num(margins.right()));
+    w.writeAttribute(QStringLiteral("bottom"), num(margins.bottom()));
+    for (const Band &b : bands) {
+        w.writeStartElement(QStringLiteral("band"));
+        w.writeAttribute(QStringLiteral("kind"), bandKindName(b.kind));
+        if (!b.name.isEmpty())
+            w.writeAttribute(QStringLiteral("name"), b.name);
+        w.writeAttribute(QStringLiteral("height"), num(b.height));
+        if (!b.dataset.isEmpty())
+            w.writeAttribute(QStringLiteral("dataset"), b.dataset);
+        for (const ReportObject &o : b.objects) {
+            for (const auto &[k, name] : ObjectNames)
+                if (k == o.kind)
+                    w.writeStartElement(QLatin1String(name));
+            if (!o.name.isEmpty())
+                w.writeAttribute(QStringLiteral("name"), o.name);
+            w.writeAttribute(QStringLiteral("x"), num(o.rect.x()));
+            w.writeAttribute(QStringLiteral("y"), num(o.rect.y()));
+            w.writeAttribute(QStringLiteral("w"), num(o.rect.width()));
+            w.writeAttribute(QStringLiteral("h"), num(o.rect.height()));
+            if (o.kind == ObjectKind::Memo) {
+                w.writeAttribute(QStringLiteral("font"), o.font.family);
+                w.writeAttribute(QStringLiteral("size"), num(o.font.size));
+                if (o.font.bold)
+                    w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
+                if (o.font.italic)
+                    w.writeAttribute(QStringLiteral("italic"), QStringLiteral("1"));
+                w.writeAttribute(QStringLiteral("align"), alignText(o.align));
+                if (o.wordWrap)
+                    w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+                if (o.stretch)
+                    w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
+                if (!o.format.isEmpty())
+                    w.writeAttribute(QStringLiteral("format"), o.format);
+            }
+            if (o.frame)
+                w.writeAttribute(QStringLiteral("frame"), QString::number(o.frame));
+            w.writeAttribute(QStringLiteral("linewidth"), num(o.lineWidth));
+            if (o.kind == ObjectKind::Picture)
+                w.writeCharacters(QString::fromLatin1(o.picture.toBase64()));
+            else if (!o.text.isEmpty())
+                w.writeCharacters(o.text);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+Template Template::fromXml(const QByteArray &xml, const QString &fileName)
+{
+    return Reader(xml, fileName).read();
+}
+
+Template Template::load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(path, f.errorString());
+    return fromXml(f.readAll(), path);
+}
+
+void Template::save(const QString &path) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(toXml()) < 0 || !f.commit())
+        throw TemplateError(
+            QStringLiteral("报表文件“%1”无法保存：%2").arg(path, f.errorString()).toStdString());
+}
+
+} // namespace report

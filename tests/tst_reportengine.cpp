@@ -1,0 +1,327 @@
+// The report engine on its own: templates, bands, expressions, page totals, two passes,
+// and what reaches a PDF as read back by pdftotext.
+#include "platform/report/engine.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace
+{
+
+class Rows : public DataSource
+{
+public:
+    QStringList fields;
+    QList<QVariantList> rows;
+    int rowCount() const override { return int(rows.size()); }
+    int fieldIndex(const QString &name) const override { return int(fields.indexOf(name)); }
+    QStringList fieldNames() const override { return fields; }
+    QVariant value(int row, int column) const override { return rows.at(row).at(column); }
+};
+
+ReportObject memo(double x, double y, double w, double h, const QString &text, int frame = 0)
+{
+    ReportObject o;
+    o.rect = QRectF(x, y, w, h);
+    o.text = text;
+    o.frame = frame;
+    return o;
+}
+
+// A list of amounts with a page header, page sums in the footer and a report total.
+Template listTemplate()
+{
+    Template t;
+    t.title = QStringLiteral("清单");
+    Band header{BandKind::PageHeader,
+                {},
+                12,
+                {},
+                {memo(0, 0, 180, 8, QStringLiteral("第 [PAGE#] 页 共 [TOTALPAGES] 页"))}};
+    Band title{BandKind::ReportTitle, {}, 15, {}, {memo(0, 0, 180, 12, QStringLiteral("合同清单"))}};
+    title.objects[0].font.size = 18;
+    title.objects[0].align = Qt::AlignCenter;
+    Band data{BandKind::MasterData,
+              {},
+              8,
+              QStringLiteral("L"),
+              {memo(0, 0, 60, 8, QStringLiteral("[L.\"htbh\"]"), FrameAll),
+               memo(60, 0, 40, 8, QStringLiteral("[L.\"je\"]"), FrameAll)}};
+    data.objects[1].format = QStringLiteral("#,##0.00");
+    Band footer{
+        BandKind::PageFooter, {}, 10, {}, {memo(0, 0, 180, 8, QStringLiteral("本页小计 [SUM(L.\"je\")]"))}};
+    footer.objects[0].format = QStringLiteral("0.00");
+    Band summary{BandKind::ReportSummary,
+                 {},
+                 10,
+                 {},
+                 {memo(0, 0, 30, 8, QStringLiteral("共 [COUNT(L)] 份")),
+                  memo(30, 0, 150, 8, QStringLiteral("合计 [SUM(L.\"je\")]"))}};
+    summary.objects[1].format = QStringLiteral("0.00");
+    t.bands = {header, title, data, footer, summary};
+    return t;
+}
+
+Rows amounts(int n)
+{
+    Rows r;
+    r.fields = {QStringLiteral("htbh"), QStringLiteral("je")};
+    for (int i = 1; i <= n; ++i)
+        r.rows.append({QStringLiteral("HT%1").arg(i, 4, 10, QLatin1Char('0')), 1000.25 * i});
+    return r;
+}
+
+// pdftotext keeps no narrow spaces, so texts are compared without white space.
+bool shows(const QString &page, const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return QString(page).remove(space).contains(QString(text).remove(space));
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+
+    void pagesTotalsAndTwoPasses()
+    {
+        Rows rows = amounts(70);
+        Report r;
+        r.templ() = listTemplate();
+        r.bind(QStringLiteral("L"), &rows);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const int pages = r.prepared().pageCount();
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        r.prepared().writePdf(pdf);
+        const QString first = pdfText(pdf, 1);
+        QVERIFY2(shows(first, QStringLiteral("第 1 页 共 %1 页").arg(pages)), qPrintable(first));
+        QVERIFY(shows(first, QStringLiteral("合同清单")));
+        QVERIFY(shows(first, QStringLiteral("HT0001")));
+        QVERIFY(shows(first, QStringLiteral("1,000.25")));
+        const QString last = pdfText(pdf, pages);
+        QVERIFY(!shows(last, QStringLiteral("合同清单")));
+        QVERIFY(shows(last, QStringLiteral("HT0070")));
+        // 1000.25 * (1 + ... + 70) = 2485621.25
+        QVERIFY2(shows(last, QStringLiteral("共 70 份 合计 2485621.25")), qPrintable(last));
+
+        // Each page's footer sums the rows of that page only.
+        qint64 seen = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QString text = pdfText(pdf, p);
+            double sum = 0;
+            static const QRegularExpression row(QStringLiteral(R"re(HT(\d{4}))re"));
+            for (auto it = row.globalMatch(text); it.hasNext();) {
+                sum += 1000.25 * it.next().captured(1).toInt();
+                ++seen;
+            }
+            QVERIFY2(shows(text, QStringLiteral("本页小计 %1").arg(sum, 0, 'f', 2)), qPrintable(text));
+        }
+        QCOMPARE(seen, 70);
+
+        // Without the second pass the total is not known.
+        r.doublePass = false;
+        QVERIFY(r.prepare());
+        QVERIFY(r.prepared().pageText(0).contains(QStringLiteral("共 0 页")));
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money") << QVariant(1234567.5) << "#,##0.00"
+                               << "1,234,567.50";
+        QTest::newRow("plain") << QVariant(1234567.5) << "###0.00"
+                               << "1234567.50";
+        QTest::newRow("rounded") << QVariant(2.005) << "0"
+                                 << "2";
+        QTest::newRow("text number") << QVariant(QStringLiteral("12.5")) << "0.00"
+                                     << "12.50";
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "0.00"
+                                      << "abc";
+        QTest::newRow("date text") << QVariant(QStringLiteral("2024-03-09")) << "yyyy年M月d日"
+                                   << "2024年3月9日";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 9)) << "yyyy-MM-dd"
+                              << "2024-03-09";
+        QTest::newRow("null") << QVariant() << "0.00"
+                              << "";
+        QTest::newRow("double bare") << QVariant(12.50) << ""
+                                     << "12.5";
+    }
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(formatValue(value, format), expected);
+    }
+
+    void masterDetailAndStretch()
+    {
+        Rows master;
+        master.fields = {QStringLiteral("htbh"), QStringLiteral("bz")};
+        master.rows.append({QStringLiteral("HT-9"), QString(40, QChar(0x5408))});
+        Rows detail;
+        detail.fields = {QStringLiteral("je")};
+        detail.rows = {{10.0}, {20.5}};
+        Template t;
+        Band m{BandKind::MasterData,
+               {},
+               8,
+               QStringLiteral("M"),
+               {memo(0, 0, 40, 8, QStringLiteral("[M.\"htbh\"]"), FrameAll),
+                memo(40, 0, 30, 8, QStringLiteral("[M.\"bz\"]"), FrameAll)}};
+        m.objects[1].stretch = true;
+        Band dh{BandKind::DetailHeader, {}, 8, {}, {memo(0, 0, 40, 8, QStringLiteral("收付款记录"))}};
+        Band d{BandKind::DetailData,
+               {},
+               8,
+               QStringLiteral("D"),
+               {memo(0, 0, 40, 8, QStringLiteral("[D.\"je\"]"))}};
+        Band s{
+            BandKind::ReportSummary, {}, 8, {}, {memo(0, 0, 60, 8, QStringLiteral("平均 [AVG(D.\"je\")]"))}};
+        t.bands = {m, dh, d, s};
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("M"), &master);
+        r.bind(QStringLiteral("D"), &detail);
+        QVERIFY(r.prepare());
+        const auto &items = r.prepared().pages.at(0).items;
+        QCOMPARE(
+            r.prepared().pageText(0),
+            QStringLiteral("HT-9\n%1\n收付款记录\n10\n20.5\n平均 15.25").arg(QString(40, QChar(0x5408))));
+        // The long memo grew over several lines; its neighbour's frame follows the band.
+        QVERIFY(items[1].rect.height() > mmToDots(16));
+        QCOMPARE(items[0].rect.height(), items[1].rect.height());
+        QVERIFY(items[2].rect.top() >= items[1].rect.bottom() - 0.5);
+    }
+
+    void brokenTemplates_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not xml") << QByteArray("garbage <<<") << "";
+        QTest::newRow("other root") << QByteArray("<html/>") << "不是报表模板";
+        QTest::newRow("new version") << QByteArray("<report version=\"9\"/>") << "不支持的版本 9";
+        QTest::newRow("unknown element")
+            << QByteArray("<report version=\"1\"><chart/></report>") << "未知的元素 <chart>";
+        QTest::newRow("unknown band")
+            << QByteArray("<report version=\"1\"><band kind=\"Cross\"/></report>") << "未知的栏 Cross";
+        QTest::newRow("bad number")
+            << QByteArray("<report version=\"1\"><band kind=\"MasterData\"><memo x=\"a\"/></band></report>")
+            << "属性 x 不是数值";
+        QTest::newRow("truncated") << QByteArray("<report version=\"1\"><band kind=\"MasterData\">") << "";
+    }
+    void brokenTemplates()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.rmf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        f.close();
+        Report r;
+        r.templ() = listTemplate();
+        try {
+            r.loadFromFile(path);
+            QFAIL("no error");
+        } catch (const TemplateError &e) {
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        // The report keeps what it held.
+        QVERIFY(r.templ() == listTemplate());
+        QVERIFY(r.fileName().isEmpty());
+    }
+
+    void savedTemplateGivesSamePages()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.rmf"));
+        Template t = listTemplate();
+        ReportObject pic;
+        pic.kind = ObjectKind::Picture;
+        pic.rect = QRectF(150, 0, 10, 10);
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QBuffer buf(&pic.picture);
+        img.save(&buf, "PNG");
+        t.bands[1].objects.push_back(pic);
+        t.save(path);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".tmp")));
+        Rows rows = amounts(40);
+        Report a, b;
+        a.templ() = t;
+        b.loadFromFile(path);
+        QVERIFY(a.templ() == b.templ());
+        for (Report *r : {&a, &b}) {
+            r->bind(QStringLiteral("L"), &rows);
+            r->doublePass = true;
+            QVERIFY(r->prepare());
+        }
+        QCOMPARE(a.prepared().pageCount(), b.prepared().pageCount());
+        for (int p = 0; p < a.prepared().pageCount(); ++p)
+            QCOMPARE(a.prepared().pageText(p), b.prepared().pageText(p));
+        QCOMPARE(b.prepared().pictures.size(), size_t(1));
+        QCOMPARE(b.prepared().pictures[0].pixelColor(3, 3), QColor(Qt::red));
+    }
+
+    void pageImageShowsText()
+    {
+        Rows rows = amounts(3);
+        Report r;
+        r.templ() = listTemplate();
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const QImage img = r.prepared().pageImage(0, 96);
+        QCOMPARE(img.width(), qRound(210 / 25.4 * 96));
+        auto dark = [&](QRect area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        const double px = 96 / 25.4;
+        // The title band, centred, 27 to 39 mm from the top; the frames of the rows below it.
+        QVERIFY(dark(QRect(int(60 * px), int(27 * px), int(90 * px), int(12 * px))) > 50);
+        QVERIFY(dark(QRect(int(15 * px), int(42 * px), int(100 * px), int(24 * px))) > 200);
+        // Below the last row, and in the right margin, the page is blank.
+        QCOMPARE(dark(QRect(int(20 * px), int(120 * px), int(150 * px), int(100 * px))), 0);
+        QCOMPARE(dark(QRect(int(200 * px), 0, int(9 * px), int(290 * px))), 0);
+    }
+
+    void cancelKeepsLastPages()
+    {
+        Rows rows = amounts(5000);
+        Report r;
+        r.templ() = listTemplate();
+        r.bind(QStringLiteral("L"), &rows);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const int pages = r.prepared().pageCount();
+        int calls = 0, lastTotal = 0;
+        QVERIFY(!r.prepare([&](int, int total) {
+            lastTotal = total;
+            return ++calls < 3;
+        }));
+        QCOMPARE(lastTotal, 10000);
+        QCOMPARE(calls, 3);
+        QCOMPARE(r.prepared().pageCount(), pages);
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"
