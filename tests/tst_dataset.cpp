@@ -764,22 +764,28 @@ void TestDataSet::writesGoBackWithTheTransaction_data()
 {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("current"); // the row the first write was made on
     const QStringList ends = {"rollback", "guard left by an exception", "commit refused by a reader",
                               "guard's commit refused by a reader"};
-    const QStringList works = {"append", "edit", "delete", "append, edit and delete", "refresh after a write",
-                               "sort after writes"};
+    const QList<QPair<QString, QString>> works = {{"append", "B"},
+                                                  {"edit", "B"},
+                                                  {"delete", "A"},
+                                                  {"append, edit and delete", "B"},
+                                                  {"refresh after a write", "B"},
+                                                  {"sort after writes", "C"}};
     for (const QString &end : ends)
-        for (const QString &work : works)
-            QTest::addRow("%s, %s", qPrintable(end), qPrintable(work)) << end << work;
+        for (const auto &[work, current] : works)
+            QTest::addRow("%s, %s", qPrintable(end), qPrintable(work)) << end << work << current;
 }
 
 // Whatever ends a transaction without committing it, the rows that were written or read in
-// it show again what the file holds, in every grid, on the row that was current; the same
+// it show again what the file holds, in every grid, on the row the work began on; the same
 // work done again after the reader has gone is stored whole.
 void TestDataSet::writesGoBackWithTheTransaction()
 {
     QFETCH(QString, end);
     QFETCH(QString, work);
+    QFETCH(QString, current);
     addContract("A", "one");
     addContract("B", "two");
     addContract("C", "three");
@@ -830,20 +836,17 @@ void TestDataSet::writesGoBackWithTheTransaction()
     std::optional<SecondConnection> reader(std::in_place);
     if (end.contains("reader"))
         reader->holdReadLock();
-    QString current;
     bool stored = true;
     try {
         if (end.startsWith("guard")) {
             Transaction t(*con());
             write();
-            current = list.field("htbh").asString();
             if (end.contains("exception"))
                 throw DbError("failed");
             t.commit();
         } else {
             con()->startTransaction();
             write();
-            current = list.field("htbh").asString();
             if (end == "rollback") {
                 con()->rollback();
                 stored = false;
@@ -867,8 +870,7 @@ void TestDataSet::writesGoBackWithTheTransaction()
     QCOMPARE(shown(list), before);
     QCOMPARE(shown(model), before);
     QCOMPARE(list.state(), DataSet::State::Browse);
-    const QString expected = before.join(',').contains(current + "|") ? current : QString("B");
-    QCOMPARE(list.field("htbh").asString(), expected);
+    QCOMPARE(list.field("htbh").asString(), current);
     QCOMPARE(view.currentIndex().row(), list.recNo());
 
     // Nothing of the first attempt is left to get in the way of the second.

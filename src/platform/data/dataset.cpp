@@ -776,9 +776,10 @@ void DataSet::restore(qint64 mark)
         applySort(m_indexFieldNames);
     m_sortedSinceWrite = m_sortedSinceWrite && !m_undo.empty();
     m_bookmarksValid = false;
-    int current = indexOfSerial(kept, m_current);
+    // Back on the row the first write was made on: the one the user acted on.
+    int current = indexOfSerial(before, -1);
     if (current < 0)
-        current = indexOfSerial(before, -1);
+        current = indexOfSerial(kept, m_current);
     if (current < 0)
         current = m_rows.empty() ? -1 : std::clamp(m_current, 0, recordCount() - 1);
     m_current = current;
