@@ -19,7 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QDate Today(2024, 3, 15);
 
@@ -48,15 +49,17 @@ struct Fixture {
     {
         env.openDataModule();
         env.script.pinnedToday = Today;
-        env.exec("insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt, htje, money_type, zrr, htsfgd) values "
+        env.exec("insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt, htje, money_type, zrr, htsfgd) "
+                 "values "
                  "('HT-1', '一号合同', '收款', '本公司', '乙公司', '执行中', 100, '人民币', '张三', 0), "
                  "('HT-2', '二号合同', '付款', '本公司', '丙公司', '执行中', 50, '人民币', '张三', 0)");
         env.exec("insert into sfkjl (htbh, sfbh, fpje, sjje, jsfs, sfrq, lrr, lrrq) values "
                  "('HT-1', 'SF-1', 30, 30, '转账', '2024-01-02', '甲', '2024-01-02')");
         env.exec("insert into htzxqk (htbh, rq, htzxqksm, zxjd, zrr, lrr, lrrq) values "
                  "('HT-1', '2024-01-05', '开工', '10%', '张三', '甲', '2024-01-05')");
-        env.exec("insert into htbgqk (htbh, bgbh, bgxm, bgq, bgh, sqrq, bgrq, lrr, lrrq) values "
-                 "('HT-1', 'BG-1', '合同名称', '旧名', '中间名', '2024-01-02', '2024-01-03', '甲', '2024-01-05')");
+        env.exec(
+            "insert into htbgqk (htbh, bgbh, bgxm, bgq, bgh, sqrq, bgrq, lrr, lrrq) values "
+            "('HT-1', 'BG-1', '合同名称', '旧名', '中间名', '2024-01-02', '2024-01-03', '甲', '2024-01-05')");
         env.exec("insert into htwyqk (htbh, wybh, wyyy, wyje, wyksrq, wyjsrq, lrr, lrrq) values "
                  "('HT-1', 'WY-1', '延期', 5, '2024-01-01', '2024-01-31', '甲', '2024-02-01')");
         env.exec("insert into htspqk (htbh, spbh, sprq, spyy, spje, lrr, lrrq) values "
@@ -165,20 +168,23 @@ private slots:
 
 void TestFailedCommit::savingWhileAnotherProgramReads_data()
 {
-    QTest::addColumn<int>("tab");          // the record tab shown, -1 for none
-    QTest::addColumn<QString>("command");  // opens the form, or is the write itself
+    QTest::addColumn<int>("tab");         // the record tab shown, -1 for none
+    QTest::addColumn<QString>("command"); // opens the form, or is the write itself
     QTest::addColumn<QStringList>("input");
     QTest::addColumn<QStringList>("after"); // the tables that change, as they end
 
     QTest::newRow("contract modify, number changed")
         << -1 << "Menu_htgl_modify" << QStringList{"Edthtbh=HT-9", "Edthtmc=改名合同"}
-        << QStringList{"pactinfo=HT-9:改名合同,HT-2:二号合同", "sfkjl=HT-9:SF-1:30", "htzxqk=HT-9:开工",
-                       "htbgqk=HT-9:BG-1:中间名", "htwyqk=HT-9:WY-1:5", "htspqk=HT-9:SP-1:8"};
-    QTest::newRow("contract add")
-        << -1 << "Menu_htgl_add"
-        << QStringList{"Edthtbh=HT-3", "Edthtmc=三号合同", "Cmbsflx=收款", "Edthtjf=本公司", "Edthtyf=丁公司",
-                       "Cmbhtzt=执行中"}
-        << QStringList{"pactinfo=HT-1:一号合同,HT-2:二号合同,HT-3:三号合同"};
+        << QStringList{"pactinfo=HT-9:改名合同,HT-2:二号合同",
+                       "sfkjl=HT-9:SF-1:30",
+                       "htzxqk=HT-9:开工",
+                       "htbgqk=HT-9:BG-1:中间名",
+                       "htwyqk=HT-9:WY-1:5",
+                       "htspqk=HT-9:SP-1:8"};
+    QTest::newRow("contract add") << -1 << "Menu_htgl_add"
+                                  << QStringList{"Edthtbh=HT-3",   "Edthtmc=三号合同", "Cmbsflx=收款",
+                                                 "Edthtjf=本公司", "Edthtyf=丁公司",   "Cmbhtzt=执行中"}
+                                  << QStringList{"pactinfo=HT-1:一号合同,HT-2:二号合同,HT-3:三号合同"};
     QTest::newRow("contract delete")
         << -1 << "Menu_htgl_delete" << QStringList{}
         << QStringList{"pactinfo=HT-2:二号合同", "sfkjl=", "htzxqk=", "htbgqk=", "htwyqk=", "htspqk="};
@@ -186,7 +192,8 @@ void TestFailedCommit::savingWhileAnotherProgramReads_data()
         << 0 << "TBtnsfkjl_Edit" << QStringList{"Edtsfbh=SF-9", "Edtsjje=20"}
         << QStringList{"sfkjl=HT-1:SF-9:20"};
     QTest::newRow("breach modify, written at once")
-        << 3 << "TBtnhtwy_Edit" << QStringList{"Edtwybh=WY-9", "Edtwyje=2"} << QStringList{"htwyqk=HT-1:WY-9:2"};
+        << 3 << "TBtnhtwy_Edit" << QStringList{"Edtwybh=WY-9", "Edtwyje=2"}
+        << QStringList{"htwyqk=HT-1:WY-9:2"};
     QTest::newRow("change add, written back to the contract")
         << 2 << "TBtnhtbg_Add" << QStringList{"Edtbgbh=BG-9", "Cmbbgxm=合同名称", "Pel_Edit_bgh=新名"}
         << QStringList{"pactinfo=HT-1:新名,HT-2:二号合同", "htbgqk=HT-1:BG-1:中间名,HT-1:BG-9:新名"};
