@@ -3,6 +3,7 @@
 // selection (several rows with Shift or Ctrl), title clicks that sort the loaded rows,
 // movable and resizable columns, check boxes for yes/no columns and one footer row.
 
+#include "platform/data/currency.h"
 #include "platform/data/datasetmodel.h"
 
 #include <QTableView>
@@ -60,10 +61,15 @@ signals:
 
 private:
     void titleClicked(int column);
+    // The sums are read again from the rows only after the rows or the footers changed.
+    void rowsChanged();
+    void computeSums() const;
     DataSetModel *m_model = nullptr;
     QTableView *m_view;
     GridFooter *m_footer;
     QMenu *m_popup = nullptr;
     QHash<int, Footer> m_footers;
+    mutable QHash<int, Currency> m_sums;
+    mutable bool m_sumsValid = false;
     friend class GridFooter;
 };
