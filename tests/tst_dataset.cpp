@@ -134,6 +134,7 @@ private slots:
     void guardsUndoOnlyTheirOwnWork_data();
     void guardsUndoOnlyTheirOwnWork();
     void commitAfterTheTransactionWasLostFails();
+    void closingRollsTheRowsBackToo();
     void refreshFailingHalfWayLeavesNoRows();
     void likeFindsTextAsTyped_data();
     void likeFindsTextAsTyped();
@@ -1026,6 +1027,22 @@ void TestDataSet::commitAfterTheTransactionWasLostFails()
     con()->exec("update pactinfo set htmc='outside'");
     QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
     QCOMPARE(rowsOf("select htmc from pactinfo"), QStringList{"outside"});
+}
+
+// Closing the file in the middle of a transaction undoes it, in the file and in the rows.
+void TestDataSet::closingRollsTheRowsBackToo()
+{
+    addContract("A", "one");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    con()->startTransaction();
+    list.edit();
+    list.field("htmc").setAsString("changed");
+    list.post();
+    con()->close();
+    QCOMPARE(shown(list), QStringList{"A|one"});
+    con()->open();
+    QCOMPARE(rowsOf("select htbh, htmc from pactinfo"), QStringList{"A|one"});
 }
 
 // The old rows are let go before the new ones are read: a read that fails half-way leaves

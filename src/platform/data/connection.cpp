@@ -68,6 +68,14 @@ void Connection::close()
 {
     if (!m_db)
         return;
+    // Closing ends a running transaction as a rollback: the rows in memory must follow.
+    if (inTransaction() || !m_enlisted.empty()) {
+        try {
+            rollback();
+        } catch (...) {
+            // The file is closed either way; the engine rolls back what it still holds.
+        }
+    }
     emit aboutToClose();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
