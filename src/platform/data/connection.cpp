@@ -165,7 +165,7 @@ qint64 Connection::enlist(DataSet *dataSet)
 
 void Connection::statementFailed()
 {
-    if (m_db && !inTransaction() && (!m_enlisted.empty() || !m_savepoints.empty()))
+    if (m_db && !m_restoring && !inTransaction() && (!m_enlisted.empty() || !m_savepoints.empty()))
         restoreDataSets(0);
 }
 
@@ -174,9 +174,12 @@ void Connection::statementFailed()
 void Connection::restoreDataSets(qint64 mark)
 {
     const std::vector<QPointer<DataSet>> enlisted = m_enlisted;
+    // A dataset that fails to read its rows again closes itself; that is no new rollback.
+    m_restoring = true;
     for (const QPointer<DataSet> &ds : enlisted)
         if (ds)
             ds->restore(mark);
+    m_restoring = false;
     if (mark == 0) {
         forgetDataSets();
         m_savepoints.clear();

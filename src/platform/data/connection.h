@@ -65,6 +65,7 @@ private:
     std::vector<QPointer<DataSet>> m_enlisted;
     std::vector<qint64> m_savepoints; // the step each one began at
     qint64 m_step = 0;
+    bool m_restoring = false;
 };
 
 // Several changes as one: starts a transaction, or a savepoint inside the caller's one,

@@ -736,6 +736,7 @@ void DataSet::restore(qint64 mark)
     if (m_loadedAt > mark) {
         // Read inside what was taken back: read again.
         m_undo.clear();
+        m_loadedAt = 0;
         if (!active())
             return;
         cancel();
