@@ -60,7 +60,7 @@ struct GridFixture {
 class TestDataGrid : public QObject {
     Q_OBJECT
 private slots:
-    void footerFollowsPostsAndDeletes();
+    void footerFollowsEveryChange();
     void selectionOfSeveralRows();
     void titlesSortWithMarkers();
     void movedColumnsKeepTheirBinding();
@@ -73,7 +73,7 @@ private slots:
     void cutTextShowsInToolTip();
 };
 
-void TestDataGrid::footerFollowsPostsAndDeletes()
+void TestDataGrid::footerFollowsEveryChange()
 {
     GridFixture f;
     QCOMPARE(f.grid.footerText(0), QStringLiteral("共3条记录"));
@@ -92,6 +92,25 @@ void TestDataGrid::footerFollowsPostsAndDeletes()
     QCOMPARE(f.grid.footerText(2), QStringLiteral("102.26"));
     QCOMPARE(f.grid.view()->currentIndex().row(), 0);
     QCOMPARE(f.query->field(QStringLiteral("htbh")).asString(), QStringLiteral("B"));
+
+    // The sum is kept between repaints, so every kind of change must renew it.
+    f.query->edit();
+    f.query->field(QStringLiteral("htje")).setAsCurrency(*Currency::parse(QStringLiteral("3")));
+    f.query->post();
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("103.26"));
+    f.env.exec(QStringLiteral("update pactinfo set htje=1 where htbh='C'"));
+    f.query->refresh();
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("104.01"));
+    {
+        Transaction t(*DM->FDCon1);
+        f.query->remove();
+        QCOMPARE(f.grid.footerText(2), QStringLiteral("101.01"));
+    }
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("104.01"));
+    f.grid.setFooter(2, {DataGrid::Footer::Count});
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("3"));
+    f.grid.setFooter(2, {DataGrid::Footer::Sum});
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("104.01"));
 }
 
 void TestDataGrid::selectionOfSeveralRows()

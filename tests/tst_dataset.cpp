@@ -19,6 +19,7 @@
 #include <QTest>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -133,6 +134,17 @@ private slots:
 
     void transactions_data();
     void transactions();
+    void writesGoBackWithTheTransaction_data();
+    void writesGoBackWithTheTransaction();
+    void failedAutocommitWriteChangesNothing_data();
+    void failedAutocommitWriteChangesNothing();
+    void guardsUndoOnlyTheirOwnWork_data();
+    void guardsUndoOnlyTheirOwnWork();
+    void commitAfterTheTransactionWasLostFails();
+    void closingRollsTheRowsBackToo();
+    void refreshFailingHalfWayLeavesNoRows();
+    void likeFindsTextAsTyped_data();
+    void likeFindsTextAsTyped();
 
     void navigationFlags();
     void walksVisitEveryRowOnce_data();
@@ -861,6 +873,352 @@ void TestDataSet::transactions()
     QVERIFY(!con()->inTransaction());
     QCOMPARE(rowsOf("select htbh, htmc from pactinfo order by id"),
              kept ? QStringList({"A|changed", "B|"}) : QStringList{"A|one"});
+}
+
+// What a dataset shows, "htbh|htmc" per row in its present order.
+QStringList shown(DataSet &ds)
+{
+    QStringList rows;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        rows << ds.cellText(r, ds.fieldIndex("htbh")) + "|" + ds.cellText(r, ds.fieldIndex("htmc"));
+    return rows;
+}
+
+// The same through a grid's model.
+QStringList shown(const DataSetModel &model)
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << model.data(model.index(r, 0)).toString() + "|" + model.data(model.index(r, 1)).toString();
+    return rows;
+}
+
+void TestDataSet::writesGoBackWithTheTransaction_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("current"); // the row the first write was made on
+    const QStringList ends = {"rollback", "guard left by an exception", "commit refused by a reader",
+                              "guard's commit refused by a reader"};
+    const QList<QPair<QString, QString>> works = {{"append", "B"},
+                                                  {"edit", "B"},
+                                                  {"delete", "A"},
+                                                  {"append, edit and delete", "B"},
+                                                  {"refresh after a write", "B"},
+                                                  {"sort after writes", "C"}};
+    for (const QString &end : ends)
+        for (const auto &[work, current] : works)
+            QTest::addRow("%s, %s", qPrintable(end), qPrintable(work)) << end << work << current;
+}
+
+// Whatever ends a transaction without committing it, the rows that were written or read in
+// it show again what the file holds, in every grid, on the row the work began on; the same
+// work done again after the reader has gone is stored whole.
+void TestDataSet::writesGoBackWithTheTransaction()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, work);
+    QFETCH(QString, current);
+    addContract("A", "one");
+    addContract("B", "two");
+    addContract("C", "three");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    DataSetModel model(&list);
+    QTableView view;
+    view.setModel(&model);
+    model.follow(&view);
+    list.setRecNo(1);
+    const QString order = work.startsWith("sort") ? "htbh desc" : "id";
+    const QString inFile = "select htbh, htmc from pactinfo order by " + order;
+
+    auto write = [&] {
+        if (work.contains("append")) {
+            list.append();
+            list.field("htbh").setAsString("D");
+            list.field("htmc").setAsString("four");
+            list.post();
+        }
+        if (work.contains("edit")) {
+            list.edit();
+            list.field("htmc").setAsString("edited");
+            list.post();
+        }
+        if (work.contains("delete")) {
+            list.first();
+            list.remove();
+        }
+        if (work.startsWith("refresh")) {
+            con()->exec("update pactinfo set htmc='other' where htbh='C'");
+            list.refresh();
+        }
+        if (work.startsWith("sort")) {
+            list.setRecNo(2);
+            list.remove();
+            list.setIndexFieldNames("htbh:D");
+            list.append();
+            list.field("htbh").setAsString("E");
+            list.post();
+            list.first();
+            list.edit();
+            list.field("htmc").setAsString("edited");
+            list.post();
+        }
+    };
+
+    std::optional<SecondConnection> reader(std::in_place);
+    if (end.contains("reader"))
+        reader->holdReadLock();
+    bool stored = true;
+    try {
+        if (end.startsWith("guard")) {
+            Transaction t(*con());
+            write();
+            if (end.contains("exception"))
+                throw DbError("failed");
+            t.commit();
+        } else {
+            con()->startTransaction();
+            write();
+            if (end == "rollback") {
+                con()->rollback();
+                stored = false;
+            } else {
+                con()->commit();
+            }
+        }
+    } catch (const DbError &e) {
+        stored = false;
+        if (end.contains("reader"))
+            QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+    }
+    QVERIFY(!stored);
+    QVERIFY(!con()->inTransaction());
+    const QStringList before = rowsOf(inFile);
+    QCOMPARE(before.size(), 3);
+    if (work.startsWith("sort"))
+        QCOMPARE(before.join(','), "C|three,B|two,A|one");
+    else
+        QCOMPARE(before.join(','), "A|one,B|two,C|three");
+    QCOMPARE(shown(list), before);
+    QCOMPARE(shown(model), before);
+    QCOMPARE(list.state(), DataSet::State::Browse);
+    QCOMPARE(list.field("htbh").asString(), current);
+    QCOMPARE(view.currentIndex().row(), list.recNo());
+
+    // Nothing of the first attempt is left to get in the way of the second.
+    reader.reset();
+    if (!work.startsWith("sort"))
+        list.setRecNo(1);
+    {
+        Transaction t(*con());
+        write();
+        t.commit();
+    }
+    QVERIFY(rowsOf(inFile) != before);
+    // An appended row stays at the end of a sorted list until the next sort.
+    QStringList shownRows = shown(model);
+    if (work.startsWith("sort"))
+        std::sort(shownRows.begin(), shownRows.end(), std::greater<>());
+    QCOMPARE(shownRows, rowsOf(inFile));
+}
+
+void TestDataSet::failedAutocommitWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("append") << "append";
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+}
+
+// Outside a transaction a refused post or delete leaves the rows as the file has them and
+// the edit pending, so that posting again stores it.
+void TestDataSet::failedAutocommitWriteChangesNothing()
+{
+    QFETCH(QString, work);
+    addContract("A", "one");
+    addContract("B", "two");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    DataSetModel model(&list);
+    list.last();
+    const QString inFile = "select htbh, htmc from pactinfo order by id";
+    const QStringList before = rowsOf(inFile);
+
+    SecondConnection reader;
+    reader.holdReadLock();
+    auto write = [&] {
+        if (work == "delete") {
+            list.remove();
+            return;
+        }
+        if (work == "append") {
+            list.append();
+            list.field("htbh").setAsString("C");
+        } else {
+            list.edit();
+        }
+        list.field("htmc").setAsString("written");
+        list.post();
+    };
+    try {
+        write();
+        QFAIL("the write was not expected to be stored");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains("locked"), qPrintable(e.message()));
+    }
+    QVERIFY(!con()->inTransaction());
+    QCOMPARE(rowsOf(inFile), before);
+    QCOMPARE(shown(list), before);
+    QCOMPARE(shown(model), before);
+    QCOMPARE(list.recNo(), 1);
+
+    reader.release();
+    if (work == "delete")
+        list.remove();
+    else
+        list.post();
+    QCOMPARE(list.state(), DataSet::State::Browse);
+    QVERIFY(rowsOf(inFile) != before);
+    QCOMPARE(shown(list), rowsOf(inFile));
+    QCOMPARE(shown(model), rowsOf(inFile));
+}
+
+void TestDataSet::guardsUndoOnlyTheirOwnWork_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("outer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("both commit") << "commit"
+                                 << "commit" << QStringList{"A|outer", "B|inner"};
+    QTest::newRow("inner commits, outer fails") << "commit"
+                                                << "throw" << QStringList{"A|one"};
+    QTest::newRow("inner fails, outer carries on") << "throw"
+                                                   << "catch and commit" << QStringList{"A|outer"};
+    QTest::newRow("inner fails, outer fails") << "throw"
+                                              << "throw" << QStringList{"A|one"};
+}
+
+// A guard inside another one commits nothing of its caller's work, and when it is left by
+// an exception it takes back its own work only, in the file and in the rows.
+void TestDataSet::guardsUndoOnlyTheirOwnWork()
+{
+    QFETCH(QString, inner);
+    QFETCH(QString, outer);
+    QFETCH(QStringList, stored);
+    addContract("A", "one");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    const QString inFile = "select htbh, htmc from pactinfo order by id";
+
+    auto helper = [&] {
+        Transaction t(*con());
+        list.append();
+        list.field("htbh").setAsString("B");
+        list.field("htmc").setAsString("inner");
+        list.post();
+        if (inner == "throw")
+            throw DbError("inner failed");
+        t.commit();
+        // The caller's transaction goes on: nothing is in the file yet.
+        QVERIFY(con()->inTransaction());
+    };
+    try {
+        Transaction t(*con());
+        list.first();
+        list.edit();
+        list.field("htmc").setAsString("outer");
+        list.post();
+        if (outer == "catch and commit") {
+            try {
+                helper();
+            } catch (const DbError &) {
+            }
+        } else {
+            helper();
+        }
+        QVERIFY(con()->inTransaction());
+        if (outer == "throw")
+            throw DbError("outer failed");
+        t.commit();
+    } catch (const DbError &) {
+    }
+    QVERIFY(!con()->inTransaction());
+    QCOMPARE(rowsOf(inFile), stored);
+    QCOMPARE(shown(list), stored);
+}
+
+// A helper that rolled the whole transaction back leaves nothing to commit: the caller's
+// commit says so instead of reporting success.
+void TestDataSet::commitAfterTheTransactionWasLostFails()
+{
+    addContract("A", "one");
+    Transaction t(*con());
+    con()->exec("update pactinfo set htmc='lost'");
+    con()->rollback();
+    con()->exec("update pactinfo set htmc='outside'");
+    QVERIFY_THROWS_EXCEPTION(DbError, t.commit());
+    QCOMPARE(rowsOf("select htmc from pactinfo"), QStringList{"outside"});
+}
+
+// Closing the file in the middle of a transaction undoes it, in the file and in the rows.
+void TestDataSet::closingRollsTheRowsBackToo()
+{
+    addContract("A", "one");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    con()->startTransaction();
+    list.edit();
+    list.field("htmc").setAsString("changed");
+    list.post();
+    con()->close();
+    QCOMPARE(shown(list), QStringList{"A|one"});
+    con()->open();
+    QCOMPARE(rowsOf("select htbh, htmc from pactinfo"), QStringList{"A|one"});
+}
+
+// The old rows are let go before the new ones are read: a read that fails half-way leaves
+// the dataset closed and its grids empty, not showing rows that are gone.
+void TestDataSet::refreshFailingHalfWayLeavesNoRows()
+{
+    addContract("A", "one");
+    Query list(con());
+    openSql(list, "select htbh, htmc from pactinfo order by id");
+    DataSetModel model(&list);
+    SecondConnection writer;
+    writer.holdExclusiveLock();
+    QVERIFY_THROWS_EXCEPTION(DbError, list.refresh());
+    QVERIFY(!list.active());
+    QCOMPARE(model.rowCount(), 0);
+    writer.release();
+    list.open();
+    QCOMPARE(shown(model), QStringList{"A|one"});
+}
+
+void TestDataSet::likeFindsTextAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("percent") << "50%" << QStringList{"50%"};
+    QTest::newRow("underscore") << "5_0" << QStringList{"5_0"};
+    QTest::newRow("escape character") << "5\\0" << QStringList{"5\\0"};
+    QTest::newRow("escape before a percent") << "\\%" << QStringList{};
+    QTest::newRow("plain text, any case") << "ab" << QStringList{"xABy"};
+    QTest::newRow("part of a longer text") << "0" << QStringList{"50%", "500", "5_0", "5x0", "5\\0"};
+}
+
+void TestDataSet::likeFindsTextAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    for (const char *name : {"50%", "500", "5_0", "5x0", "5\\0", "xABy"})
+        addContract(name, name);
+    Query q(con());
+    openSql(q, "select htbh from pactinfo where htmc like :t escape '\\' order by id");
+    q.close();
+    q.bindValue("t", likeContaining(typed));
+    q.open();
+    QCOMPARE(column(q), found);
 }
 
 // ------------------------------------------------------------------ navigation

@@ -293,6 +293,8 @@ void TestGetPY::quickLocate_data()
     QTest::newRow("extra column") << "wldwzl" << "hw" << QStringList{"华为(深圳)", "王经理"};
     QTest::newRow("extra column null") << "wldwzl" << "三局" << QStringList{"中建三局", ""};
     QTest::newRow("brackets in initials") << "wldwzl" << "(sz)" << QStringList{"华为(深圳)", "王经理"};
+    QTest::newRow("percent is no wildcard") << "ywyset" << "%" << QStringList{};
+    QTest::newRow("underscore is no wildcard") << "ywyset" << "_" << QStringList{};
     // clang-format on
 }
 

@@ -442,7 +442,10 @@ void TestMainWindow::searchBar_data()
     QTest::addColumn<QString>("value"); // text, "op amount", "from..to" or archive choice
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("text part") << "合同名称" << "设备" << QStringList{"HT-1", "HT-3"};
-    QTest::newRow("empty text leaves out no-value rows") << "合同名称" << "" << QStringList{"HT-1", "HT-2", "HT-3"};
+    QTest::newRow("empty text leaves out no-value rows")
+        << "合同名称" << "" << QStringList{"HT-1", "HT-2", "HT-3", "HT-5", "HT-6"};
+    QTest::newRow("percent as typed") << "合同名称" << "50%" << QStringList{"HT-5"};
+    QTest::newRow("underscore as typed") << "合同名称" << "_" << QStringList{};
     QTest::newRow("latin case ignored") << "备注" << "abc" << QStringList{"HT-2"};
     QTest::newRow("dates with both ends") << "签订日期" << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
     QTest::newRow("positive amounts") << "合同金额" << "> 0" << QStringList{"HT-1", "HT-2"};
@@ -460,7 +463,8 @@ void TestMainWindow::searchBar()
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc, htqdrq, htje, htsfgd, bz) values "
         "('HT-1', '设备采购', '2024-03-01', 100, 1, null), ('HT-2', '房屋租赁', '2024-02-29', 5000.5, 0, 'x ABC y'), "
-        "('HT-3', '办公设备', '2024-03-31', 0, null, ''), ('HT-4', null, '', -5, null, null)"));
+        "('HT-3', '办公设备', '2024-03-31', 0, null, ''), ('HT-4', null, '', -5, null, null), "
+        "('HT-5', '降价50%', '', null, null, null), ('HT-6', '采购500台', '', null, null, null)"));
     f.chooseField(field);
     if (f.main->Pel_Number->isVisibleTo(f.main->Panel1)) {
         f.main->Cmbtj->setCurrentText(value.section(QLatin1Char(' '), 0, 0));

@@ -189,7 +189,6 @@ bool Tfrmhtbg_add::saveRecord()
         hourGlass.reset();
         return refuse(QString::fromUtf8(adding() ? DuplicateOnAdd : DuplicateOnModify), Edtbgbh, true);
     }
-    bool posted = false;
     try {
         if (adding()) {
             row->append();
@@ -203,17 +202,14 @@ bool Tfrmhtbg_add::saveRecord()
         }
         writeFields();
         row->post();
-        posted = true;
         Apply_Htbg();
         transaction->commit();
         return true;
     } catch (...) {
-        // The rows in memory must not keep what the rollback takes out of the database.
+        // A row left unposted would be stored by the tab's next move; the rollback takes
+        // the posted ones out of the rows as well.
         if (row->state() != DataSet::State::Browse)
             row->cancel();
-        transaction.reset();
-        if (posted)
-            row->refresh();
         throw;
     }
 }

@@ -475,8 +475,9 @@ void TfrmMain::BtnSearchClick()
         const QString column = mapped(TextFields, field);
         if (column.isEmpty())
             return;
-        loadContracts(ContractsFrom, QStringLiteral("where ") + column + QStringLiteral(" like :text order by id"),
-                      {{QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%')}});
+        loadContracts(ContractsFrom,
+                      QStringLiteral("where ") + column + QStringLiteral(" like :text escape '\\' order by id"),
+                      {{QStringLiteral("text"), likeContaining(text)}});
     }
 }
 

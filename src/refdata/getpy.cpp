@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
 #include <QStringDecoder>
@@ -124,7 +125,7 @@ std::optional<QStringList> QuickLocate(const QuickLocateSource &source, const QS
 
     QStringList columns{source.nameColumn};
     columns += source.extraColumns;
-    QString nameTest = source.nameColumn + QStringLiteral(" like :t");
+    QString nameTest = source.nameColumn + QStringLiteral(" like :t escape '\\'");
     // No parentheses: AND binds to the name test only, so a row found by its initials skips it.
     if (!source.nameCondition.isEmpty())
         nameTest += QStringLiteral(" and ") + source.nameCondition;
@@ -134,12 +135,12 @@ std::optional<QStringList> QuickLocate(const QuickLocateSource &source, const QS
     q->clearSql();
     q->addSql(QStringLiteral("select %1 from %2 where ").arg(columns.join(QLatin1Char(',')), source.table));
     if (source.rowCondition.isEmpty()) {
-        q->addSql(QStringLiteral("pyjm like :t or ") + nameTest);
+        q->addSql(QStringLiteral("pyjm like :t escape '\\' or ") + nameTest);
     } else {
-        q->addSql(QStringLiteral("(pyjm like :t or ") + nameTest + QStringLiteral(") and "));
+        q->addSql(QStringLiteral("(pyjm like :t escape '\\' or ") + nameTest + QStringLiteral(") and "));
         q->addSql(source.rowCondition);
     }
-    q->bindValue(QStringLiteral("t"), QString(QLatin1Char('%') + t + QLatin1Char('%')));
+    q->bindValue(QStringLiteral("t"), likeContaining(t));
     q->open();
     if (q->isEmpty())
         return std::nullopt;

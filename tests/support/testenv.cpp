@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sqlcipher/sqlite3.h>
 
 TestEnv::TestEnv(bool withDatabase)
 {
@@ -60,6 +61,40 @@ QString TestEnv::scalar(const QString &sql)
     q.addSql(sql);
     q.open();
     return q.fieldCount() ? q.field(0).asString() : QString();
+}
+
+SecondConnection::SecondConnection() : m_connection(std::make_unique<Connection>())
+{
+    m_connection->params = DM->FDCon1->params;
+    m_connection->open();
+    sqlite3_busy_timeout(DM->FDCon1->handle(), 50);
+}
+
+SecondConnection::~SecondConnection()
+{
+    release();
+    if (DM && DM->FDCon1->connected())
+        sqlite3_busy_timeout(DM->FDCon1->handle(), 5000);
+}
+
+void SecondConnection::holdReadLock()
+{
+    m_connection->startTransaction();
+    m_reading = std::make_unique<Statement>(*m_connection, QStringLiteral("select name from sqlite_master"));
+    if (!m_reading->step())
+        qFatal("the read lock has no row to stop at");
+}
+
+void SecondConnection::holdExclusiveLock()
+{
+    m_connection->exec(QStringLiteral("begin exclusive"));
+}
+
+void SecondConnection::release()
+{
+    m_reading.reset();
+    if (m_connection->inTransaction())
+        m_connection->rollback();
 }
 
 void whenModal(const std::function<void(QWidget *)> &fn)

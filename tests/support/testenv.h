@@ -6,10 +6,13 @@
 
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <optional>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class Connection;
 class QWidget;
+class Statement;
 class TfrmMain;
 
 class TestEnv {
@@ -31,6 +34,23 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Another connection to the data module's file, under its key, as a second program would
+// open it. While it holds a lock, the data module's connection waits only briefly.
+class SecondConnection {
+public:
+    SecondConnection();
+    ~SecondConnection();
+    // An open transaction with a read stopped half-way: commits elsewhere are refused.
+    void holdReadLock();
+    // The file to itself: reads elsewhere are refused too.
+    void holdExclusiveLock();
+    void release();
+
+private:
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Statement> m_reading;
 };
 
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).

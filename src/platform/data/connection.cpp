@@ -1,9 +1,12 @@
 #include "platform/data/connection.h"
 
+#include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -110,10 +113,20 @@ void Connection::close()
 {
     if (!m_db)
         return;
+    // Closing ends a running transaction as a rollback: the rows in memory must follow.
+    if (inTransaction() || !m_enlisted.empty()) {
+        try {
+            rollback();
+        } catch (...) {
+            // The file is closed either way; the engine rolls back what it still holds.
+        }
+    }
     emit aboutToClose();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_columns.clear();
+    m_enlisted.clear();
+    m_savepoints.clear();
 }
 
 sqlite3 *Connection::handle() const
@@ -135,13 +148,95 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
-    exec(QStringLiteral("commit"));
+    try {
+        exec(QStringLiteral("commit"));
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // The commit's error is the one to report.
+        }
+        throw;
+    }
+    forgetDataSets();
 }
 
 void Connection::rollback()
 {
-    if (inTransaction())
-        exec(QStringLiteral("rollback"));
+    try {
+        if (inTransaction())
+            exec(QStringLiteral("rollback"));
+    } catch (...) {
+        restoreDataSets(0);
+        throw;
+    }
+    restoreDataSets(0);
+}
+
+void Connection::savepoint()
+{
+    if (!inTransaction())
+        throw DbError(QStringLiteral("没有进行中的事务"));
+    exec(QStringLiteral("savepoint sp%1").arg(m_savepoints.size() + 1));
+    m_savepoints.push_back(m_step);
+}
+
+void Connection::releaseSavepoint()
+{
+    if (m_savepoints.empty())
+        throw DbError(QStringLiteral("没有可以释放的保存点"));
+    exec(QStringLiteral("release sp%1").arg(m_savepoints.size()));
+    m_savepoints.pop_back();
+}
+
+void Connection::rollbackToSavepoint()
+{
+    if (m_savepoints.empty())
+        throw DbError(QStringLiteral("没有可以回滚的保存点"));
+    const QString name = QStringLiteral("sp%1").arg(m_savepoints.size());
+    exec(QStringLiteral("rollback to ") + name);
+    exec(QStringLiteral("release ") + name);
+    const qint64 mark = m_savepoints.back();
+    m_savepoints.pop_back();
+    restoreDataSets(mark);
+}
+
+qint64 Connection::enlist(DataSet *dataSet)
+{
+    if (std::find(m_enlisted.begin(), m_enlisted.end(), dataSet) == m_enlisted.end())
+        m_enlisted.emplace_back(dataSet);
+    return ++m_step;
+}
+
+void Connection::statementFailed()
+{
+    if (m_db && !m_restoring && !inTransaction() && (!m_enlisted.empty() || !m_savepoints.empty()))
+        restoreDataSets(0);
+}
+
+// Undoes in memory what the file no longer holds: every step after mark, or the whole
+// transaction when mark is 0.
+void Connection::restoreDataSets(qint64 mark)
+{
+    const std::vector<QPointer<DataSet>> enlisted = m_enlisted;
+    // A dataset that fails to read its rows again closes itself; that is no new rollback.
+    m_restoring = true;
+    for (const QPointer<DataSet> &ds : enlisted)
+        if (ds)
+            ds->restore(mark);
+    m_restoring = false;
+    if (mark == 0) {
+        forgetDataSets();
+        m_savepoints.clear();
+    }
+}
+
+void Connection::forgetDataSets()
+{
+    const std::vector<QPointer<DataSet>> enlisted = std::exchange(m_enlisted, {});
+    for (const QPointer<DataSet> &ds : enlisted)
+        if (ds)
+            ds->forgetWrites();
 }
 
 void Connection::exec(const QString &sql, const QVariantList &params)
@@ -169,26 +264,46 @@ const QStringList &Connection::tableColumns(const QString &table)
 
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
-    if (!connection.inTransaction())
+    if (connection.inTransaction()) {
+        connection.savepoint();
+        m_level = connection.savepointDepth();
+    } else {
         connection.startTransaction();
+        m_level = 0;
+    }
+}
+
+// Whether what this guard began is still running: the engine may have rolled it back.
+bool Transaction::running() const
+{
+    return m_connection.inTransaction() && m_connection.savepointDepth() == m_level;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done && m_connection.inTransaction()) {
-        try {
+    if (m_done || !running())
+        return;
+    try {
+        if (m_level == 0)
             m_connection.rollback();
-        } catch (...) {
-            // The error that brought us here is the one to report.
-        }
+        else
+            m_connection.rollbackToSavepoint();
+    } catch (...) {
+        // The error that brought us here is the one to report.
     }
 }
 
 void Transaction::commit()
 {
-    if (m_connection.inTransaction())
-        m_connection.commit();
+    if (m_done)
+        return;
     m_done = true;
+    if (!running())
+        throw DbError(QStringLiteral("事务已经回滚，修改没有保存"));
+    if (m_level == 0)
+        m_connection.commit();
+    else
+        m_connection.releaseSavepoint();
 }
 
 Statement::Statement(Connection &connection, const QString &sql) : m_connection(connection)
@@ -206,8 +321,11 @@ Statement::~Statement()
 
 void Statement::check(int rc) const
 {
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw DbError(engineMessage(m_connection.handle()));
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    const QString message = engineMessage(m_connection.handle());
+    m_connection.statementFailed();
+    throw DbError(message);
 }
 
 void Statement::bind(int position, const QVariant &value)
@@ -268,6 +386,15 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     check(rc);
     return rc == SQLITE_ROW;
+}
+
+QString likeContaining(const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
 }
 
 QString sqlQuoted(const QString &text)

@@ -2,9 +2,12 @@
 // The one connection to the enciphered database file, with its transactions.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
+class DataSet;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -24,8 +27,21 @@ public:
 
     bool inTransaction() const;
     void startTransaction();
+    // A commit that fails rolls the transaction back: the engine may keep it open after a
+    // busy commit, and nothing may stay half-written behind an error.
     void commit();
+    // Also puts every dataset that read or wrote rows in the transaction back to the file.
     void rollback();
+
+    // Savepoints inside the running transaction, innermost last.
+    void savepoint();
+    void releaseSavepoint();
+    void rollbackToSavepoint();
+    int savepointDepth() const { return int(m_savepoints.size()); }
+
+    // Files a dataset's read or write inside the running transaction under a new step, so
+    // that a rollback can take it back.
+    qint64 enlist(DataSet *dataSet);
 
     // Runs one statement that returns no rows, with positional or named parameters.
     void exec(const QString &sql, const QVariantList &params = {});
@@ -38,13 +54,23 @@ signals:
     void aboutToClose();
 
 private:
+    friend class Statement;
     QString param(const QString &name) const;
+    // The engine rolls a transaction back by itself after some failures (a full disk).
+    void statementFailed();
+    void restoreDataSets(qint64 mark);
+    void forgetDataSets();
     sqlite3 *m_db = nullptr;
     QHash<QString, QStringList> m_columns;
+    std::vector<QPointer<DataSet>> m_enlisted;
+    std::vector<qint64> m_savepoints; // the step each one began at
+    qint64 m_step = 0;
+    bool m_restoring = false;
 };
 
-// Several changes as one: starts a transaction unless one is active, commits on commit(),
-// rolls back when left without committing (an exception on the way).
+// Several changes as one: starts a transaction, or a savepoint inside the caller's one,
+// commits or releases it on commit(), and rolls back only its own work when left without
+// committing (an exception on the way). A helper thus never commits its caller's work.
 class Transaction {
 public:
     explicit Transaction(Connection &connection);
@@ -54,7 +80,9 @@ public:
     void commit();
 
 private:
+    bool running() const;
     Connection &m_connection;
+    int m_level; // 0 for the transaction itself, else the depth of its savepoint
     bool m_done = false;
 };
 
@@ -80,3 +108,7 @@ private:
 
 // The text as an SQL string literal, quotes doubled.
 QString sqlQuoted(const QString &text);
+
+// A pattern that finds the text anywhere, its %, _ and \ taken as themselves; the statement
+// says "like :x escape '\'".
+QString likeContaining(const QString &text);

@@ -171,8 +171,11 @@ void DataSet::close()
 {
     if (!active())
         return;
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    std::vector<Row>().swap(m_rows);
+    m_bookmarks = {};
+    m_bookmarksValid = false;
+    m_undo.clear();
+    m_sortedSinceWrite = false;
     m_fields.clear();
     m_table.clear();
     m_buffer.clear();
@@ -220,62 +223,81 @@ void DataSet::load(qint64 keep, bool byRowid)
     for (int c = skip; c < total; ++c)
         fields << QString::fromUtf8(sqlite3_column_name(h, c));
 
+    // The old rows go before the new ones come: a refresh holds one copy of the rows, not two.
+    const size_t expected = m_rows.size();
+    std::vector<Row>().swap(m_rows);
+    m_bookmarks = {};
+    m_bookmarksValid = false;
+    m_undo.clear();
+    m_sortedSinceWrite = false;
+
     std::vector<Row> rows;
+    rows.reserve(expected);
     std::vector<quint32> types(n);
     std::vector<int> sizes(n);
     std::vector<const void *> sources(n);
     qint64 serial = m_nextSerial;
-    while (st.step()) {
-        Row row;
-        row.serial = serial++;
-        row.rowid = skip ? sqlite3_column_int64(h, 0) : 0;
-        int payload = 0;
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(h, c + skip)) {
-            case SQLITE_INTEGER:
-                types[c] = IntCell;
-                sizes[c] = 8;
-                break;
-            case SQLITE_FLOAT:
-                types[c] = FloatCell;
-                sizes[c] = 8;
-                break;
-            case SQLITE_TEXT:
-                types[c] = TextCell;
-                sources[c] = sqlite3_column_text(h, c + skip);
-                sizes[c] = sqlite3_column_bytes(h, c + skip);
-                break;
-            case SQLITE_BLOB:
-                types[c] = BlobCell;
-                sources[c] = sqlite3_column_blob(h, c + skip);
-                sizes[c] = sqlite3_column_bytes(h, c + skip);
-                break;
-            default:
-                types[c] = NullCell;
-                sizes[c] = 0;
+    m_loading = true;
+    try {
+        while (st.step()) {
+            Row row;
+            row.serial = serial++;
+            row.rowid = skip ? sqlite3_column_int64(h, 0) : 0;
+            int payload = 0;
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(h, c + skip)) {
+                case SQLITE_INTEGER:
+                    types[c] = IntCell;
+                    sizes[c] = 8;
+                    break;
+                case SQLITE_FLOAT:
+                    types[c] = FloatCell;
+                    sizes[c] = 8;
+                    break;
+                case SQLITE_TEXT:
+                    types[c] = TextCell;
+                    sources[c] = sqlite3_column_text(h, c + skip);
+                    sizes[c] = sqlite3_column_bytes(h, c + skip);
+                    break;
+                case SQLITE_BLOB:
+                    types[c] = BlobCell;
+                    sources[c] = sqlite3_column_blob(h, c + skip);
+                    sizes[c] = sqlite3_column_bytes(h, c + skip);
+                    break;
+                default:
+                    types[c] = NullCell;
+                    sizes[c] = 0;
+                }
+                payload += sizes[c];
             }
-            payload += sizes[c];
-        }
-        row.data = QByteArray(qsizetype(n) * 4 + payload, Qt::Uninitialized);
-        char *tags = row.data.data();
-        char *out = tags + n * 4;
-        quint32 end = 0;
-        for (int c = 0; c < n; ++c) {
-            if (types[c] == IntCell) {
-                const qint64 v = sqlite3_column_int64(h, c + skip);
-                std::memcpy(out + end, &v, 8);
-            } else if (types[c] == FloatCell) {
-                const double v = sqlite3_column_double(h, c + skip);
-                std::memcpy(out + end, &v, 8);
-            } else if (sizes[c]) {
-                std::memcpy(out + end, sources[c], size_t(sizes[c]));
+            row.data = QByteArray(qsizetype(n) * 4 + payload, Qt::Uninitialized);
+            char *tags = row.data.data();
+            char *out = tags + n * 4;
+            quint32 end = 0;
+            for (int c = 0; c < n; ++c) {
+                if (types[c] == IntCell) {
+                    const qint64 v = sqlite3_column_int64(h, c + skip);
+                    std::memcpy(out + end, &v, 8);
+                } else if (types[c] == FloatCell) {
+                    const double v = sqlite3_column_double(h, c + skip);
+                    std::memcpy(out + end, &v, 8);
+                } else if (sizes[c]) {
+                    std::memcpy(out + end, sources[c], size_t(sizes[c]));
+                }
+                end += quint32(sizes[c]);
+                const quint32 tag = (types[c] << TypeShift) | end;
+                std::memcpy(tags + c * 4, &tag, 4);
             }
-            end += quint32(sizes[c]);
-            const quint32 tag = (types[c] << TypeShift) | end;
-            std::memcpy(tags + c * 4, &tag, 4);
+            rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
+    } catch (...) {
+        m_loading = false;
+        close();
+        throw;
     }
+    m_loading = false;
+    if (rows.capacity() > rows.size() + rows.size() / 8)
+        rows.shrink_to_fit();
 
     m_fields = fields;
     m_table = table;
@@ -304,6 +326,7 @@ void DataSet::load(qint64 keep, bool byRowid)
     m_current = current;
     m_bof = true;
     m_eof = m_rows.empty();
+    m_loadedAt = m_connection->inTransaction() ? m_connection->enlist(this) : 0;
     setState(State::Browse);
     if (!m_disabled) {
         emit rowsReset();
@@ -605,8 +628,11 @@ void DataSet::post()
             }
         }
         Row row = encode(m_buffer, rowid, m_nextSerial++);
+        noteWrite(Undo::Inserted, recordCount(), Row{rowid, row.serial, {}});
         if (!m_disabled)
             emit rowAboutToBeInserted(recordCount());
+        if (m_bookmarksValid)
+            m_bookmarks.insert(bookmarkOf(row), recordCount());
         m_rows.push_back(std::move(row));
         m_current = recordCount() - 1;
         m_bof = m_eof = false;
@@ -629,6 +655,7 @@ void DataSet::post()
                            values);
     }
     Row &row = m_rows[m_current];
+    noteWrite(Undo::Changed, m_current, row);
     row = encode(m_buffer, row.rowid, row.serial);
     m_buffer.clear();
     m_modified.clear();
@@ -646,9 +673,11 @@ void DataSet::remove()
         throw DbError(QStringLiteral("这个数据集不能修改"));
     m_connection->exec(QStringLiteral("delete from %1 where rowid=?").arg(m_table), {m_rows[m_current].rowid});
     const int removed = m_current;
+    noteWrite(Undo::Removed, removed, m_rows[removed]);
     if (!m_disabled)
         emit rowAboutToBeRemoved(removed);
     m_rows.erase(m_rows.begin() + removed);
+    m_bookmarksValid = false;
     m_current = std::min(removed, recordCount() - 1);
     m_bof = m_eof = m_rows.empty();
     if (!m_disabled) {
@@ -663,15 +692,107 @@ DataSet::Bookmark DataSet::bookmark() const
 {
     if (m_current < 0)
         return -1;
-    return m_table.isEmpty() ? m_rows[m_current].serial : m_rows[m_current].rowid;
+    return bookmarkOf(m_rows[m_current]);
 }
 
 int DataSet::indexOfBookmark(Bookmark mark) const
 {
+    if (!m_bookmarksValid) {
+        m_bookmarks.clear();
+        m_bookmarks.reserve(recordCount());
+        for (int i = 0; i < recordCount(); ++i)
+            m_bookmarks.insert(bookmarkOf(m_rows[i]), i);
+        m_bookmarksValid = true;
+    }
+    return m_bookmarks.value(mark, -1);
+}
+
+int DataSet::indexOfSerial(qint64 serial, int hint) const
+{
+    if (hint >= 0 && hint < recordCount() && m_rows[hint].serial == serial)
+        return hint;
     for (int i = 0; i < recordCount(); ++i)
-        if ((m_table.isEmpty() ? m_rows[i].serial : m_rows[i].rowid) == mark)
+        if (m_rows[i].serial == serial)
             return i;
     return -1;
+}
+
+void DataSet::noteWrite(Undo::Kind kind, int position, Row before)
+{
+    if (!m_connection->inTransaction())
+        return;
+    const qint64 current = m_current >= 0 ? m_rows[m_current].serial : -1;
+    m_undo.push_back({kind, m_connection->enlist(this), position, std::move(before), current});
+}
+
+void DataSet::restore(qint64 mark)
+{
+    // A load that failed half-way closes the dataset itself.
+    if (m_loading)
+        return;
+    if (m_loadedAt > mark) {
+        // Read inside what was taken back: read again.
+        m_undo.clear();
+        m_loadedAt = 0;
+        if (!active())
+            return;
+        cancel();
+        try {
+            refresh();
+        } catch (...) {
+            // Better no rows than rows the file does not hold.
+            close();
+        }
+        return;
+    }
+    if (m_undo.empty() || m_undo.back().step <= mark)
+        return;
+    cancel();
+    const qint64 kept = m_current >= 0 ? m_rows[m_current].serial : -1;
+    qint64 before = kept;
+    while (!m_undo.empty() && m_undo.back().step > mark) {
+        Undo undo = std::move(m_undo.back());
+        m_undo.pop_back();
+        before = undo.currentSerial;
+        const int at = indexOfSerial(undo.row.serial, undo.position);
+        switch (undo.kind) {
+        case Undo::Inserted:
+            if (at >= 0)
+                m_rows.erase(m_rows.begin() + at);
+            break;
+        case Undo::Changed:
+            if (at >= 0)
+                m_rows[at] = std::move(undo.row);
+            break;
+        case Undo::Removed:
+            m_rows.insert(m_rows.begin() + std::min(undo.position, recordCount()), std::move(undo.row));
+            break;
+        }
+    }
+    // A local sort since the writes has moved the rows from where the log has them.
+    if (m_sortedSinceWrite)
+        applySort(m_indexFieldNames);
+    m_sortedSinceWrite = m_sortedSinceWrite && !m_undo.empty();
+    m_bookmarksValid = false;
+    // Back on the row the first write was made on: the one the user acted on.
+    int current = indexOfSerial(before, -1);
+    if (current < 0)
+        current = indexOfSerial(kept, m_current);
+    if (current < 0)
+        current = m_rows.empty() ? -1 : std::clamp(m_current, 0, recordCount() - 1);
+    m_current = current;
+    m_bof = m_eof = m_rows.empty();
+    if (!m_disabled) {
+        emit rowsReset();
+        emit currentChanged(m_current);
+    }
+}
+
+void DataSet::forgetWrites()
+{
+    m_undo.clear();
+    m_sortedSinceWrite = false;
+    m_loadedAt = 0;
 }
 
 bool DataSet::gotoBookmark(Bookmark mark)
@@ -722,6 +843,8 @@ bool DataSet::applySort(const QString &names)
     }
     m_indexFieldNames = names;
     m_sortKeys = keys;
+    m_bookmarksValid = false;
+    m_sortedSinceWrite = !m_undo.empty();
     if (keys.empty())
         std::sort(m_rows.begin(), m_rows.end(), [](const Row &x, const Row &y) { return x.serial < y.serial; });
     else

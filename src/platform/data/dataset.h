@@ -4,6 +4,7 @@
 
 #include "platform/data/currency.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -121,10 +122,19 @@ protected:
 
 private:
     friend class Field;
+    friend class Connection;
     struct Row {
         qint64 rowid = 0;
         qint64 serial = 0;
         QByteArray data;
+    };
+    // A write inside a transaction, kept until the transaction ends to take it back.
+    struct Undo {
+        enum Kind { Inserted, Changed, Removed } kind;
+        qint64 step;
+        int position;
+        Row row; // as it was; of an inserted row only the serial
+        qint64 currentSerial;
     };
 
     void load(qint64 keepSerialOrRowid, bool byRowid);
@@ -137,7 +147,14 @@ private:
     Row encode(const std::vector<QVariant> &values, qint64 rowid, qint64 serial) const;
     QVariant decode(const Row &row, int column) const;
     int indexOfBookmark(Bookmark mark) const;
+    qint64 bookmarkOf(const Row &row) const { return m_table.isEmpty() ? row.serial : row.rowid; }
+    int indexOfSerial(qint64 serial, int hint) const;
     bool applySort(const QString &names); // false when a field is missing
+    void noteWrite(Undo::Kind kind, int position, Row before);
+    // After a rollback to step mark (0: the whole transaction), the rows the file holds.
+    void restore(qint64 mark);
+    // The transaction ended: its writes stay.
+    void forgetWrites();
 
     Connection *m_connection;
     State m_state = State::Inactive;
@@ -153,6 +170,12 @@ private:
     int m_disabled = 0;
     QString m_indexFieldNames;
     std::vector<std::pair<int, bool>> m_sortKeys;
+    mutable QHash<qint64, int> m_bookmarks; // bookmark to row, built when first needed
+    mutable bool m_bookmarksValid = false;
+    std::vector<Undo> m_undo;
+    qint64 m_loadedAt = 0; // the step of a load inside the running transaction
+    bool m_sortedSinceWrite = false;
+    bool m_loading = false;
 };
 
 // A dataset over SQL text; ExecSQL runs statements that return no rows.

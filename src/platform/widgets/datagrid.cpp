@@ -130,11 +130,17 @@ void DataGrid::setDataSet(DataSet *dataSet)
     m_model = new DataSetModel(dataSet, this);
     m_view->setModel(m_model);
     m_model->follow(m_view);
-    auto repaintFooter = [this] { m_footer->update(); };
-    connect(m_model, &QAbstractItemModel::modelReset, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::rowsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::rowsChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::rowsChanged);
+    rowsChanged();
+}
+
+void DataGrid::rowsChanged()
+{
+    m_sumsValid = false;
+    m_footer->update();
 }
 
 DataSet *DataGrid::dataSet() const
@@ -145,7 +151,7 @@ DataSet *DataGrid::dataSet() const
 void DataGrid::setColumns(const QList<ColumnBinding> &columns)
 {
     m_model->setColumns(columns);
-    m_footer->update();
+    rowsChanged();
 }
 
 int DataGrid::columnCount() const
@@ -209,13 +215,36 @@ void DataGrid::resetColumnOrder()
 void DataGrid::setFooter(int column, const Footer &footer)
 {
     m_footers.insert(column, footer);
-    m_footer->update();
+    rowsChanged();
 }
 
 void DataGrid::clearFooters()
 {
     m_footers.clear();
-    m_footer->update();
+    rowsChanged();
+}
+
+// One pass over the rows for every sum footer.
+void DataGrid::computeSums() const
+{
+    m_sums.clear();
+    QList<QPair<int, int>> fields; // column, field
+    for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it)
+        if (it->kind == Footer::Sum && m_model->fieldOfColumn(it.key()) >= 0)
+            fields.append({it.key(), m_model->fieldOfColumn(it.key())});
+    DataSet *ds = m_model->dataSet();
+    for (const auto &[column, field] : std::as_const(fields)) {
+        // A sum beyond what an amount can hold is shown as such, never wrapped around.
+        std::optional<Currency> sum = Currency();
+        try {
+            for (int row = 0; row < ds->recordCount(); ++row)
+                *sum = *sum + Currency::fromValue(ds->cell(row, field));
+        } catch (const DbError &) {
+            sum.reset();
+        }
+        m_sums.insert(column, sum);
+    }
+    m_sumsValid = true;
 }
 
 QString DataGrid::footerText(int column) const
@@ -229,18 +258,14 @@ QString DataGrid::footerText(int column) const
     case Footer::Count:
         return it->text + QString::number(m_model->rowCount()) + it->suffix;
     case Footer::Sum: {
-        const int field = m_model->fieldOfColumn(column);
-        if (field < 0)
+        if (!m_sumsValid)
+            computeSums();
+        const auto sum = m_sums.constFind(column);
+        if (sum == m_sums.cend())
             return {};
-        DataSet *ds = m_model->dataSet();
-        Currency sum;
-        try {
-            for (int row = 0; row < ds->recordCount(); ++row)
-                sum = sum + Currency::fromValue(ds->cell(row, field));
-        } catch (const DbError &) {
+        if (!*sum)
             return it->text + QStringLiteral("无法合计");
-        }
-        return it->text + sum.format() + it->suffix;
+        return it->text + (*sum)->format() + it->suffix;
     }
     default:
         return {};

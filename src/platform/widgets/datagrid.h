@@ -3,10 +3,12 @@
 // selection (several rows with Shift or Ctrl), title clicks that sort the loaded rows,
 // movable and resizable columns, check boxes for yes/no columns and one footer row.
 
+#include "platform/data/currency.h"
 #include "platform/data/datasetmodel.h"
 
 #include <QTableView>
 #include <QWidget>
+#include <optional>
 
 class DataSet;
 class GridCellDelegate;
@@ -70,6 +72,9 @@ signals:
 
 private:
     void titleClicked(int column);
+    // The sums are read again from the rows only after the rows or the footers changed.
+    void rowsChanged();
+    void computeSums() const;
     DataSetModel *m_model = nullptr;
     QTableView *m_view;
     GridFooter *m_footer;
@@ -77,5 +82,7 @@ private:
     QMenu *m_popup = nullptr;
     bool m_singleColumnSort = false;
     QHash<int, Footer> m_footers;
+    mutable QHash<int, std::optional<Currency>> m_sums;
+    mutable bool m_sumsValid = false;
     friend class GridFooter;
 };
