@@ -71,7 +71,7 @@ private slots:
     void aliasesCheckTheSameRight();
     void statisticsNeedContracts();
     void helpCalculatorAndNotepad();
-    void aboutBoxOpensWebAndClosesOnEscape();
+    void aboutBoxNamesTheProductAndClosesOnEscape();
     void clockAndStartupReminder();
 
     void treeListsCategoriesLevelByLevel();
@@ -212,7 +212,7 @@ void TestMainWindow::helpCalculatorAndNotepad()
     QVERIFY(f.env.script.boxes.isEmpty());
 }
 
-void TestMainWindow::aboutBoxOpensWebAndClosesOnEscape()
+void TestMainWindow::aboutBoxNamesTheProductAndClosesOnEscape()
 {
     MainFixture f;
     bool shown = false;
@@ -221,14 +221,19 @@ void TestMainWindow::aboutBoxOpensWebAndClosesOnEscape()
         QVERIFY(about);
         shown = true;
         QCOMPARE(about->windowTitle(), QStringLiteral("关于本软件"));
-        QTest::mouseClick(about->Label3, Qt::LeftButton);
+        QStringList texts;
+        for (QLabel *label : about->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        // Name and version only: no contact the program does not have.
+        QCOMPARE(texts, QStringList{QStringLiteral("岚舟合同管理系统 V3.0")});
         QTest::mouseClick(about->Image1, Qt::LeftButton);
         QTest::keyClick(about, Qt::Key_Escape);
     });
     f.trigger(QStringLiteral("Menu_help_about"));
     QVERIFY(shown);
-    QCOMPARE(f.env.script.opened.size(), 2);
-    QVERIFY(f.env.script.opened[0].startsWith(QLatin1String("http")));
+    QVERIFY(f.env.script.opened.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::clockAndStartupReminder()
