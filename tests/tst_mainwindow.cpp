@@ -85,6 +85,7 @@ private slots:
     void searchBar();
     void amountSearchRefusesNonAmounts_data();
     void amountSearchRefusesNonAmounts();
+    void amountBoxSelectsItsZeroOnFocus();
     void searchRefusesQuotes();
     void searchWithoutField();
     void quickLocateFillsSearchBox();
@@ -449,6 +450,23 @@ void TestMainWindow::amountSearchRefusesNonAmounts()
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QCOMPARE(f.listed(), QStringList{"HT-1"}); // the list is left as it was
+}
+
+void TestMainWindow::amountBoxSelectsItsZeroOnFocus()
+{
+    MainFixture f;
+    f.chooseField(QStringLiteral("合同金额"));
+    QLineEdit *amount = f.main->Edttj_value;
+    f.main->Edtsearch->setFocus();
+    amount->setText(QStringLiteral("0"));
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    QCOMPARE(amount->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(amount, QStringLiteral("25"));
+    QCOMPARE(amount->text(), QStringLiteral("25"));
+    amount->deselect();
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason); // the window is not the active one here
+    QApplication::sendEvent(amount, &tabbedIn);
+    QCOMPARE(amount->selectedText(), QStringLiteral("25"));
 }
 
 void TestMainWindow::searchRefusesQuotes()
