@@ -297,6 +297,7 @@ private slots:
     void amountBox_data();
     void amountBox();
     void exitChecksDoNotFightOverTheFocus();
+    void modifyStartsOnTheNumber();
     void enterMovesThroughTheFields_data();
     void enterMovesThroughTheFields();
     void escapeCloses();
@@ -1112,6 +1113,14 @@ void TestContractForm::exitChecksDoNotFightOverTheFocus()
     f.form->Cmbzrbm->setFocus(Qt::MouseFocusReason);
     QCOMPARE(f.focused(), QStringLiteral("Cmbzrbm"));
     QCOMPARE(f.boxes(), 1);
+}
+
+void TestContractForm::modifyStartsOnTheNumber()
+{
+    FormFixture f;
+    f.env.exec(contractRow(QStringLiteral("HT-A")));
+    f.open(QStringLiteral("modify"));
+    QCOMPARE(f.form->focusWidget(), f.form->Edthtbh);
 }
 
 void TestContractForm::enterMovesThroughTheFields_data()

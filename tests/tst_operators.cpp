@@ -164,6 +164,7 @@ private slots:
     void changePassword();
     void enterMovesFocus_data();
     void enterMovesFocus();
+    void enterOnTheFocusedAddButtonAdds();
     void closingReleasesTheQueries_data();
     void closingReleasesTheQueries();
     void commandsOpenTheWindows_data();
@@ -667,6 +668,24 @@ void TestOperators::enterMovesFocus()
     QVERIFY(f.env.script.boxes.isEmpty());
     QCOMPARE(f.operatorCount(), 1);
     QVERIFY(w->isVisible());
+}
+
+void TestOperators::enterOnTheFocusedAddButtonAdds()
+{
+    Fixture f;
+    Tfrmsetquanxian_add w;
+    w.show();
+    w.UserEdt->setFocus();
+    QTest::keyClicks(w.UserEdt, QStringLiteral("abc"));
+    QTest::keyClick(w.UserEdt, Qt::Key_Return);
+    QTest::keyClicks(w.PassEdt, QStringLiteral("pw"));
+    QTest::keyClick(w.PassEdt, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.AddBtn);
+    QTest::keyClick(w.AddBtn, Qt::Key_Return);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("操作员添加成功！"));
+    QCOMPARE(f.operatorCount(), 2);
+    QVERIFY(OperatorPasswordMatches(QStringLiteral("abc"), QStringLiteral("pw")));
+    QCOMPARE(w.focusWidget(), w.UserEdt);
 }
 
 void TestOperators::closingReleasesTheQueries_data()

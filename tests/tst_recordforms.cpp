@@ -191,6 +191,8 @@ private slots:
     void navigation();
     void amountEdits_data();
     void amountEdits();
+    void modifyStartsOnTheFirstEditableField_data();
+    void modifyStartsOnTheFirstEditableField();
     void enterChain_data();
     void enterChain();
 };
@@ -674,6 +676,28 @@ void TestRecordForms::amountEdits()
         // A click selects the whole text.
         QTest::mouseClick(amount, Qt::LeftButton);
         QCOMPARE(amount->selectedText(), QStringLiteral("1.2.3"));
+    }));
+}
+
+void TestRecordForms::modifyStartsOnTheFirstEditableField_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("payment") << 0 << "Edtsfbh";
+    QTest::newRow("execution") << 1 << "DTrq";
+    QTest::newRow("breach") << 3 << "Edtwybh";
+    QTest::newRow("claim") << 4 << "Edtspbh";
+}
+
+void TestRecordForms::modifyStartsOnTheFirstEditableField()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, first);
+    Fixture f;
+    f.main->PageControl1->setCurrentIndex(tab == 0 ? 1 : 0);
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        QCOMPARE(form->focusWidget() ? form->focusWidget()->objectName() : QString(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }));
 }
 
