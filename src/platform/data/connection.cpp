@@ -65,7 +65,6 @@ void Connection::close()
 {
     if (!m_db)
         return;
-    emit aboutToClose();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_columns.clear();

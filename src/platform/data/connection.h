@@ -34,9 +34,6 @@ public:
     // The real columns of a table, lower case; cached until the connection closes.
     const QStringList &tableColumns(const QString &table);
 
-signals:
-    void aboutToClose();
-
 private:
     QString param(const QString &name) const;
     sqlite3 *m_db = nullptr;
