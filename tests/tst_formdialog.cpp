@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "core/about.h"
+#include "core/likai.h"
 #include "core/setquanxian.h"
 #include "core/setquanxian_add.h"
 #include "core/setquanxian_edit.h"
@@ -25,7 +26,7 @@ namespace
 class Form : public FormDialog
 {
 public:
-    explicit Form(bool fixedSize = false)
+    Form()
     {
         auto *layout = new QVBoxLayout(this);
         for (const char *name : {"a", "b", "c", "d"}) {
@@ -39,8 +40,6 @@ public:
         ok = new QPushButton(QStringLiteral("确定"), this);
         ok->setObjectName(QStringLiteral("ok"));
         layout->addWidget(ok);
-        if (fixedSize)
-            layout->setSizeConstraint(QLayout::SetFixedSize);
         enterChain().add({edits[0], edits[1], edits[2], edits[3], ok});
     }
     QList<QLineEdit *> edits;
@@ -169,14 +168,19 @@ void TestFormDialog::escapeClosesAndHooksRunOnce()
 
 void TestFormDialog::fixedSizeWindowHasNoMaximiseButton()
 {
-    Form fixed(true);
-    fixed.setWindowFlags(Qt::Window);
-    fixed.show();
-    QVERIFY(!(fixed.windowFlags() & Qt::WindowMaximizeButtonHint));
-    Form sizable;
-    sizable.setWindowFlags(Qt::Window | Qt::WindowMaximizeButtonHint);
-    sizable.show();
-    QVERIFY(sizable.windowFlags() & Qt::WindowMaximizeButtonHint);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    Tfrmabout about;
+    Tfrmsetquanxian_edit password;
+    Tfrmlikai lock;
+    for (QWidget *w : QList<QWidget *>{&about, &password, &lock}) {
+        // Without the customise hint the window manager decorates the window fully.
+        QVERIFY(w->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(w->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    }
+    QVERIFY(about.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(lock.windowFlags() & Qt::WindowCloseButtonHint)); // only its buttons end the lock
+    QVERIFY(!(lock.windowFlags() & Qt::WindowSystemMenuHint));
 }
 
 void TestFormDialog::enterOnAFocusedButtonClicksIt_data()

@@ -102,7 +102,7 @@ bool contractNumberUsed(const QString &number)
 Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmhtgl_add"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
     buildForm();
 
     m_bindings = {{"htbh", Edthtbh, Kind::Text},

@@ -61,7 +61,7 @@ QDate storedDate(const QString &text)
 RecordForm::RecordForm(const Setup &setup) : m_setup(setup)
 {
     setObjectName(QLatin1String(setup.objectName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
     build();
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);

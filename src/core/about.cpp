@@ -11,7 +11,7 @@ Tfrmabout::Tfrmabout(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmabout"));
     setWindowTitle(QStringLiteral("关于本软件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

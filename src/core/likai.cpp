@@ -18,8 +18,7 @@ Tfrmlikai::Tfrmlikai(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmlikai"));
     setWindowTitle(QStringLiteral("暂时离开锁定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(FixedSizeNoClose);
 
     auto *picture = new QLabel(this);
     picture->setPixmap(ProductBanner(400, 90));

@@ -25,7 +25,7 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));

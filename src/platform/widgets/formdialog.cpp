@@ -4,7 +4,6 @@
 
 #include <QChildEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -51,10 +50,8 @@ bool FormDialog::formKeyDown(QWidget *control, QKeyEvent *event)
 void FormDialog::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
-        // Before QDialog looks for a default button, and while the flags may still change.
+        // Before QDialog looks for a default button.
         watchTree(this);
-        if (layout() && layout()->sizeConstraint() == QLayout::SetFixedSize)
-            setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     }
     QDialog::setVisible(visible);
 }

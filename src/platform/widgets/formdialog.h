@@ -2,7 +2,7 @@
 // What every window of the program repeats, once: Esc closes, Enter moves along the form's
 // chain or clicks the focused button, the form sees its controls' keys first (key preview),
 // formShow runs when the window is shown by the program and formClose whenever it closes.
-// No button is a default button, and a window of fixed size offers no maximise button.
+// No button is a default button.
 
 #include "platform/widgets/enterchain.h"
 
@@ -18,6 +18,14 @@ public:
 
     void done(int result) override;
     void setVisible(bool visible) override;
+
+    // A window of fixed size: title bar with the close box (unless closeBox is false), no
+    // maximise or minimise button. Spelled out, or a window manager decorates it fully.
+    static constexpr Qt::WindowFlags FixedSize = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                 Qt::MSWindowsFixedSizeDialogHint;
+    static constexpr Qt::WindowFlags FixedSizeNoClose =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 protected:
     // The order in which Enter moves through the form's controls.
