@@ -1,7 +1,7 @@
+#include "core/main.h"
 #include "core/brand.h"
 #include "core/login.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 
@@ -31,8 +31,12 @@ int main(int argc, char *argv[])
     DM = new TDM;
     if (!ui::terminated()) {
         frmMain = new TfrmMain;
-        frmMain->showMaximized();
-        rc = app.exec();
+        // Signed in and filled before it appears: nothing half-loaded shows behind the sign-in.
+        frmMain->FormShow();
+        if (!ui::terminated()) {
+            frmMain->showMaximized();
+            rc = app.exec();
+        }
         delete frmMain;
         frmMain = nullptr;
     }

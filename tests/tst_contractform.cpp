@@ -30,7 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const QDate Today(2024, 3, 15);
 const QString DayHT = QStringLiteral("HT-20240315-");
@@ -297,6 +298,7 @@ private slots:
     void amountBox_data();
     void amountBox();
     void exitChecksDoNotFightOverTheFocus();
+    void modifyStartsOnTheNumber();
     void enterMovesThroughTheFields_data();
     void enterMovesThroughTheFields();
     void escapeCloses();
@@ -1151,27 +1153,35 @@ void TestContractForm::exitChecksDoNotFightOverTheFocus()
     QCOMPARE(f.boxes(), 1);
 }
 
+void TestContractForm::modifyStartsOnTheNumber()
+{
+    FormFixture f;
+    f.env.exec(contractRow(QStringLiteral("HT-A")));
+    f.open(QStringLiteral("modify"));
+    QCOMPARE(f.form->focusWidget(), f.form->Edthtbh);
+}
+
 void TestContractForm::enterMovesThroughTheFields_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QStringList>("visited");
-    const QStringList first = {"Edthtmc", "Edthtfl",     "Edtssxm",      "Cmbhtxs", "Cmbzxfs", "Cmbsflx",
-                               "Edthtje", "Cmbjsfs",     "Cmbmoneytype", "Cmbzrbm", "Cmbzrr",  "Edthtbd",
-                               "DTqdrq",  "DTStartDate", "DTEndDate",    "MeoZynr", "MeoZynr"};
+    // Read-only fields (the pickers' boxes, the operator names) and disabled ones are passed over.
+    const QStringList first = {"Edthtmc", "Cmbhtxs",      "Cmbzxfs",   "Cmbsflx", "Edthtje",
+                               "Cmbjsfs", "Cmbmoneytype", "Cmbzrbm",   "Cmbzrr",  "Edthtbd",
+                               "DTqdrq",  "DTStartDate",  "DTEndDate", "MeoZynr", "MeoZynr"};
     const QStringList second = {"Edtzdy2",    "Edtzdy3", "Edtzdy4",    "Edtzdy5", "Edtzdy6", "Edthtjf",
                                 "Edthtjffzr", "Edthtyf", "Edthtyffzr", "Cmbhtzt", "Edtdzht", "Chkhtgd",
-                                "Edtswht",    "Cmbywy",  "Edtbz",      "Edtlrr",  "DTlrrq"};
+                                "Edtswht",    "Cmbywy",  "Edtbz",      "DTlrrq"};
     QTest::newRow("add: number to the main content") << "add"
                                                      << "Edthtbh" << first;
     QTest::newRow("add: custom fields to saving") << "add"
                                                   << "Edtzdy1" << second + QStringList{"BtnSave"};
     QTest::newRow("modify: through the modification fields")
         << "modify"
-        << "Edtzdy1" << second + QStringList{"Edtxgr", "DTxgrq", "BtnSave"};
-    QTest::newRow("view: stays on the last field")
-        << "view"
-        << "Edtlrr" << QStringList{"DTlrrq", "Edtxgr", "DTxgrq", "DTxgrq"};
+        << "Edtzdy1" << second + QStringList{"DTxgrq", "BtnSave"};
+    QTest::newRow("view: stays on the last field") << "view"
+                                                   << "DTlrrq" << QStringList{"DTxgrq", "DTxgrq"};
 }
 
 void TestContractForm::enterMovesThroughTheFields()

@@ -73,7 +73,7 @@ private slots:
     void aliasesCheckTheSameRight();
     void statisticsNeedContracts();
     void helpCalculatorAndNotepad();
-    void aboutBoxOpensWebAndClosesOnEscape();
+    void aboutBoxNamesTheProductAndClosesOnEscape();
     void clockAndStartupReminder();
 
     void treeListsCategoriesLevelByLevel();
@@ -89,6 +89,7 @@ private slots:
     void searchBar();
     void amountSearchRefusesNonAmounts_data();
     void amountSearchRefusesNonAmounts();
+    void amountBoxSelectsItsZeroOnFocus();
     void searchRefusesQuotes();
     void searchWithoutField();
     void quickLocateFillsSearchBox();
@@ -219,7 +220,7 @@ void TestMainWindow::helpCalculatorAndNotepad()
     QVERIFY(f.env.script.boxes.isEmpty());
 }
 
-void TestMainWindow::aboutBoxOpensWebAndClosesOnEscape()
+void TestMainWindow::aboutBoxNamesTheProductAndClosesOnEscape()
 {
     MainFixture f;
     bool shown = false;
@@ -228,14 +229,19 @@ void TestMainWindow::aboutBoxOpensWebAndClosesOnEscape()
         QVERIFY(about);
         shown = true;
         QCOMPARE(about->windowTitle(), QStringLiteral("关于本软件"));
-        QTest::mouseClick(about->Label3, Qt::LeftButton);
+        QStringList texts;
+        for (QLabel *label : about->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        // Name and version only: no contact the program does not have.
+        QCOMPARE(texts, QStringList{QStringLiteral("岚舟合同管理系统 V3.0")});
         QTest::mouseClick(about->Image1, Qt::LeftButton);
         QTest::keyClick(about, Qt::Key_Escape);
     });
     f.trigger(QStringLiteral("Menu_help_about"));
     QVERIFY(shown);
-    QCOMPARE(f.env.script.opened.size(), 2);
-    QVERIFY(f.env.script.opened[0].startsWith(QLatin1String("http")));
+    QVERIFY(f.env.script.opened.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::clockAndStartupReminder()
@@ -503,6 +509,23 @@ void TestMainWindow::amountSearchRefusesNonAmounts()
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QCOMPARE(f.listed(), QStringList{"HT-1"}); // the list is left as it was
+}
+
+void TestMainWindow::amountBoxSelectsItsZeroOnFocus()
+{
+    MainFixture f;
+    f.chooseField(QStringLiteral("合同金额"));
+    QLineEdit *amount = f.main->Edttj_value;
+    f.main->Edtsearch->setFocus();
+    amount->setText(QStringLiteral("0"));
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    QCOMPARE(amount->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(amount, QStringLiteral("25"));
+    QCOMPARE(amount->text(), QStringLiteral("25"));
+    amount->deselect();
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason); // the window is not the active one here
+    QApplication::sendEvent(amount, &tabbedIn);
+    QCOMPARE(amount->selectedText(), QStringLiteral("25"));
 }
 
 void TestMainWindow::searchRefusesQuotes()

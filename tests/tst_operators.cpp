@@ -110,35 +110,26 @@ void closeMain()
     frmMain = nullptr;
 }
 
-QList<Qt::CheckState> treeStates(const Tfrmsetquanxian &w)
+// The rights the tree shows ticked, as columns in the tree's order.
+QStringList tickedRights(const Tfrmsetquanxian &w)
+{
+    QStringList ticked;
+    for (int i = 0; i < RightItemCount; ++i)
+        if (RightItems[i].column && w.CheckTreeItem(i)->checkState(0) == Qt::Checked)
+            ticked << QString::fromLatin1(RightItems[i].column);
+    return ticked;
+}
+
+// The states of the six group rows: 系统管理, 基础数据, 合同管理, 打印合同, 统计查询, 数据维护.
+QList<Qt::CheckState> groupStates(const Tfrmsetquanxian &w)
 {
     QList<Qt::CheckState> states;
-    for (int i = 0; i < RightItemCount; ++i)
+    for (int i : {0, 8, 27, 51, 63, 74})
         states << w.CheckTreeItem(i)->checkState(0);
     return states;
 }
 
-// The check states the tree shows for an operator holding exactly these rights.
-QList<Qt::CheckState> expectedStates(const QStringList &rights)
-{
-    QList<Qt::CheckState> states;
-    int group = -1;
-    for (int i = 0; i < RightItemCount; ++i) {
-        if (!RightItems[i].column) {
-            group = i;
-            states << Qt::Unchecked;
-            continue;
-        }
-        const bool on = rights.contains(QString::fromLatin1(RightItems[i].column));
-        states << (on ? Qt::Checked : Qt::Unchecked);
-        const bool first = group == i - 1;
-        if (first)
-            states[group] = states[i];
-        else if (states[group] != states[i])
-            states[group] = Qt::PartiallyChecked;
-    }
-    return states;
-}
+const QList<Qt::CheckState> AllGroupsTicked(6, Qt::Checked);
 
 } // namespace
 
@@ -164,6 +155,7 @@ private slots:
     void changePassword();
     void enterMovesFocus_data();
     void enterMovesFocus();
+    void enterOnTheFocusedAddButtonAdds();
     void closingReleasesTheQueries_data();
     void closingReleasesTheQueries();
     void commandsOpenTheWindows_data();
@@ -209,7 +201,8 @@ void TestOperators::rightsFollowTheOperatorAtTheCursor()
         Tfrmsetquanxian w;
         w.show();
         QCOMPARE(w.DBGridEh1->footerText(0), QStringLiteral("  共 1 人"));
-        QCOMPARE(treeStates(w), expectedStates(rightColumns()));
+        QCOMPARE(tickedRights(w), rightColumns());
+        QCOMPARE(groupStates(w), AllGroupsTicked);
     }
     const QStringList zhang = {"xtgl_modi_pass", "base_htfl", "htgl_htsp_delete", "htprint_dqht"};
     f.addOperator(QStringLiteral("张三"), QStringLiteral("a"), zhang);
@@ -223,26 +216,29 @@ void TestOperators::rightsFollowTheOperatorAtTheCursor()
     QTableView *view = w.DBGridEh1->view();
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(DM->FDQuery8->field(QStringLiteral("czy")).asString(), QStringLiteral("张三"));
-    QCOMPARE(treeStates(w), expectedStates(zhang));
-    QCOMPARE(w.CheckTreeItem(0)->checkState(0), Qt::PartiallyChecked);
-    QCOMPARE(w.CheckTreeItem(27)->checkState(0), Qt::PartiallyChecked);
-    QCOMPARE(w.CheckTreeItem(63)->checkState(0), Qt::Unchecked);
+    QCOMPARE(tickedRights(w), zhang);
+    QCOMPARE(groupStates(w), (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked,
+                                                    Qt::PartiallyChecked, Qt::Unchecked, Qt::Unchecked}));
     QTest::keyClick(view, Qt::Key_Down);
-    QCOMPARE(treeStates(w), expectedStates({"tj_htsl"}));
+    QCOMPARE(tickedRights(w), QStringList{"tj_htsl"});
+    QCOMPARE(groupStates(w), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+                                                    Qt::PartiallyChecked, Qt::Unchecked}));
     // Ticks that were never granted are dropped when another operator is shown.
     w.CheckTreeItem(74)->setCheckState(0, Qt::Checked);
     const QRect first = view->visualRect(w.DBGridEh1->model()->index(0, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
     QCOMPARE(DM->FDQuery8->recNo(), 0);
-    QCOMPARE(treeStates(w), expectedStates(rightColumns()));
+    QCOMPARE(tickedRights(w), rightColumns());
+    QCOMPARE(groupStates(w), AllGroupsTicked);
     // Clicking the row already at the cursor shows its stored rights again.
     w.CheckTreeItem(0)->setCheckState(0, Qt::Unchecked);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
-    QCOMPARE(treeStates(w), expectedStates(rightColumns()));
+    QCOMPARE(tickedRights(w), rightColumns());
+    QCOMPARE(groupStates(w), AllGroupsTicked);
     // A title sort moves rows, and the tree stays with the operator at the cursor.
     w.DBGridEh1->view()->horizontalHeader()->sectionClicked(0);
     QVERIFY(!DM->FDQuery8->indexFieldNames().isEmpty());
-    QCOMPARE(treeStates(w), expectedStates(f.granted(DM->FDQuery8->field(QStringLiteral("czy")).asString())));
+    QCOMPARE(tickedRights(w), f.granted(DM->FDQuery8->field(QStringLiteral("czy")).asString()));
 }
 
 void TestOperators::grantWritesTheTickedRights_data()
@@ -667,6 +663,24 @@ void TestOperators::enterMovesFocus()
     QVERIFY(f.env.script.boxes.isEmpty());
     QCOMPARE(f.operatorCount(), 1);
     QVERIFY(w->isVisible());
+}
+
+void TestOperators::enterOnTheFocusedAddButtonAdds()
+{
+    Fixture f;
+    Tfrmsetquanxian_add w;
+    w.show();
+    w.UserEdt->setFocus();
+    QTest::keyClicks(w.UserEdt, QStringLiteral("abc"));
+    QTest::keyClick(w.UserEdt, Qt::Key_Return);
+    QTest::keyClicks(w.PassEdt, QStringLiteral("pw"));
+    QTest::keyClick(w.PassEdt, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.AddBtn);
+    QTest::keyClick(w.AddBtn, Qt::Key_Return);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("操作员添加成功！"));
+    QCOMPARE(f.operatorCount(), 2);
+    QVERIFY(OperatorPasswordMatches(QStringLiteral("abc"), QStringLiteral("pw")));
+    QCOMPARE(w.focusWidget(), w.UserEdt);
 }
 
 void TestOperators::closingReleasesTheQueries_data()

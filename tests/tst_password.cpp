@@ -136,8 +136,10 @@ void TestPassword::invalidBase64DoesNotCrash_data()
 void TestPassword::invalidBase64DoesNotCrash()
 {
     QFETCH(QString, stored);
-
-    DecryptOperatorPassword(stored);
+    const QString read = DecryptOperatorPassword(stored);
+    // The same text every time, and no password whose stored form is the damaged text.
+    QCOMPARE(DecryptOperatorPassword(stored), read);
+    QVERIFY(EncryptOperatorPassword(read) != stored);
 }
 
 QTEST_MAIN(TestPassword)

@@ -192,6 +192,8 @@ private slots:
     void navigation();
     void amountEdits_data();
     void amountEdits();
+    void modifyStartsOnTheFirstEditableField_data();
+    void modifyStartsOnTheFirstEditableField();
     void enterChain_data();
     void enterChain();
 };
@@ -706,24 +708,46 @@ void TestRecordForms::amountEdits()
     }));
 }
 
+void TestRecordForms::modifyStartsOnTheFirstEditableField_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("payment") << 0 << "Edtsfbh";
+    QTest::newRow("execution") << 1 << "DTrq";
+    QTest::newRow("breach") << 3 << "Edtwybh";
+    QTest::newRow("claim") << 4 << "Edtspbh";
+}
+
+void TestRecordForms::modifyStartsOnTheFirstEditableField()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, first);
+    Fixture f;
+    f.main->PageControl1->setCurrentIndex(tab == 0 ? 1 : 0);
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        QCOMPARE(form->focusWidget() ? form->focusWidget()->objectName() : QString(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
+}
+
 void TestRecordForms::enterChain_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("payment, add") << 0 << "Add"
-                                  << QStringList{"Edtsfbh", "Edtfpje", "Edtsjje", "Cmbjsfs", "DTsfrq",
-                                                 "Edtlrr",  "DTlrrq",  "Edtxgr",  "Edtbz",   "BtnSave"};
-    QTest::newRow("payment, modify") << 0 << "Edit" << QStringList{"Edtxgr", "DTxgrq", "Edtbz"};
+    // In the order the fields are laid out, over read-only and disabled ones.
+    QTest::newRow("payment, add") << 0 << "Add" << QStringList{"Edtsfbh", "Edtfpje", "Edtsjje", "Cmbjsfs",
+                                                               "DTsfrq",  "Edtbz",   "DTlrrq",  "BtnSave"};
+    QTest::newRow("payment, modify") << 0 << "Edit" << QStringList{"Edtbz", "DTlrrq", "DTxgrq", "BtnSave"};
     QTest::newRow("execution") << 1 << "Add" << QStringList{"DTrq", "Cmbzrr", "Meohtzxqksm"};
     QTest::newRow("breach fields") << 3 << "Add" << QStringList{"Edtwybh", "Edtdfdsr", "Cmbhtjd", "Edtwyje",
                                                                 "Edtwyyy", "Edtclcx",  "Edtcljg"};
-    QTest::newRow("breach footer") << 3 << "Add" << QStringList{"DTStart", "DTEnd", "Edtlrr", "Edtxgr",
-                                                                "DTlrrq",  "Edtbz", "BtnSave"};
+    QTest::newRow("breach footer") << 3 << "Add"
+                                   << QStringList{"DTStart", "DTEnd", "Edtbz", "DTlrrq", "BtnSave"};
     QTest::newRow("claim") << 4 << "Add"
                            << QStringList{"Edtspbh", "DTsprq", "Edtspyj", "Edtspfs", "Edtspje", "Edtspyy"};
     QTest::newRow("claim footer, modified before")
-        << 4 << "Edit" << QStringList{"Edtlrr", "Edtxgr", "DTlrrq", "DTxgrq", "Edtbz", "BtnSave"};
+        << 4 << "Edit" << QStringList{"Edtbz", "DTlrrq", "DTxgrq", "BtnSave"};
 }
 
 void TestRecordForms::enterChain()

@@ -355,10 +355,9 @@ void TestStartup::lockAndUnlockKeepsTheList()
     TestEnv env;
     QVERIFY(env.openDataModule());
     env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'), ('HT-3')"));
-    frmMain = new TfrmMain;
-    signInWhenAsked(QStringLiteral("946"));
-    frmMain->show(); // the show handler signs in and loads the list
-    QTRY_COMPARE(DM->FDQuery1->recordCount(), 3);
+    openMainWindow();
+    frmMain->show();
+    QCOMPARE(DM->FDQuery1->recordCount(), 3);
     DM->FDQuery1->setRecNo(2);
     bool hiddenWhileLocked = false;
     whenModal([&](QWidget *w) {
@@ -375,7 +374,6 @@ void TestStartup::lockAndUnlockKeepsTheList()
     QVERIFY(hiddenWhileLocked);
     QVERIFY(frmMain->isVisible());
     QVERIFY(ResumeFromLock);
-    QTest::qWait(20); // the queued show handler runs and must not sign in again
     QCOMPARE(DM->FDQuery1->recNo(), 2);
     QVERIFY(env.script.boxes.isEmpty());
     closeMainWindow();

@@ -10,10 +10,9 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
-#include "platform/widgets/enterchain.h"
-#include "platform/widgets/keys.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/keys.h"
 #include "refdata/getpy.h"
 
 #include <QCheckBox>
@@ -30,7 +29,8 @@
 
 Tfrmhtgl_add *frmhtgl_add = nullptr;
 
-namespace {
+namespace
+{
 
 const QString DateFormat = QLatin1String(DateEdit::Format);
 const QString Caption = QStringLiteral("提示");
@@ -98,10 +98,10 @@ bool contractNumberUsed(const QString &number)
 
 } // namespace
 
-Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)
+Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmhtgl_add"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
     buildForm();
 
     m_bindings = {{"htbh", Edthtbh, Kind::Text},
@@ -138,8 +138,8 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)
         custom + QList<QWidget *>{Edthtjf, Edthtjffzr, Edthtyf, Edthtyffzr, Cmbhtzt, Edtdzht, Chkhtgd,
                                   Edtswht, Cmbywy, Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave}};
     for (const QList<QWidget *> &chain : chains)
-        m_enterChain.add(chain);
-    m_enterChain.beforeFocus = [this](QWidget *target) {
+        enterChain().add(chain);
+    enterChain().beforeFocus = [this](QWidget *target) {
         if (target == MeoZynr)
             PageControl1->setCurrentIndex(0);
     };
@@ -153,22 +153,13 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : QDialog(parent)
     m_autoNumber = new AutoNumberBox(Chkautoid, ContractNumbers, HtglAddMode, Edthtbh, Edthtmc);
     connectPickers();
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnSaveClick));
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(Btnaddfile, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnaddfileClick));
     connect(Btnviewfile, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnviewfileClick));
     connect(Btnfirst, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnfirstClick));
     connect(Btnpre, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnpreClick));
     connect(Btnnext, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnnextClick));
     connect(Btnlast, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnlastClick));
-
-    // Enter moves on through the fields, so no button may take it as a default.
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (auto *button = qobject_cast<QPushButton *>(w))
-            button->setAutoDefault(false);
-        // Pop-ups such as the calendars keep their own keys.
-        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
-            w->installEventFilter(this);
-    }
     frmhtgl_add = this;
 }
 
@@ -176,15 +167,6 @@ Tfrmhtgl_add::~Tfrmhtgl_add()
 {
     if (frmhtgl_add == this)
         frmhtgl_add = nullptr;
-}
-
-void Tfrmhtgl_add::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    ui::guarded([this] { FormShow(); });
 }
 
 void Tfrmhtgl_add::FormShow()
@@ -229,6 +211,8 @@ void Tfrmhtgl_add::FormShow()
     m_autoNumber->untick();
     BtnSave->setEnabled(!HtglViewMode);
     Read_Htzl();
+    if (!HtglViewMode)
+        focusFirstEditable();
 }
 
 void Tfrmhtgl_add::LoadZdyName()
@@ -572,16 +556,17 @@ void Tfrmhtgl_add::BtnlastClick()
     Read_Htzl();
 }
 
+bool Tfrmhtgl_add::formKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (FormDialog::formKeyDown(control, event))
+        return true;
+    return control == Edthtje && !typesIntoAmount(*event);
+}
+
 bool Tfrmhtgl_add::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = static_cast<QWidget *>(watched);
-    if (event->type() == QEvent::KeyPress) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
-        if (m_enterChain.handleKey(this, widget, key))
-            return true;
-        if (widget == Edthtje && !typesIntoAmount(key))
-            return true;
-    } else if (isUserExit(event) && !m_exitRunning) {
+    if (isUserExit(event) && !m_exitRunning && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
         // A check that takes the focus back makes the control the focus was going to
         // lose it again without ever having had it; that is no exit.
         const QScopedValueRollback<bool> running(m_exitRunning, true);
@@ -590,17 +575,11 @@ bool Tfrmhtgl_add::eventFilter(QObject *watched, QEvent *event)
         else
             ui::guarded([&] { quickLookUp(widget); });
     }
-    return QDialog::eventFilter(watched, event);
+    return FormDialog::eventFilter(watched, event);
 }
 
 void Tfrmhtgl_add::FormClose()
 {
     DM->FDQuery9->close();
     m_autoNumber->saveSwitch();
-}
-
-void Tfrmhtgl_add::done(int result)
-{
-    ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
 }

@@ -3,9 +3,8 @@
 // writes through DM->FDQuery1, so the main grid shows the saved row at once. The mode
 // comes from HtglAddMode, HtglCopyMode and HtglViewMode, set by the opener.
 
-#include "platform/widgets/enterchain.h"
+#include "platform/widgets/formdialog.h"
 
-#include <QDialog>
 #include <QList>
 
 class AutoNumberBox;
@@ -21,7 +20,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-class Tfrmhtgl_add : public QDialog
+class Tfrmhtgl_add : public FormDialog
 {
     Q_OBJECT
 public:
@@ -77,10 +76,10 @@ public:
     void BtnnextClick();
     void BtnlastClick();
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
+    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,10 +110,8 @@ private:
     void quickLookUp(QWidget *control);
 
     QList<Binding> m_bindings;
-    EnterChain m_enterChain;
     QList<Lookup> m_lookups;
     AutoNumberBox *m_autoNumber = nullptr;
-    bool m_shown = false;
     bool m_exitRunning = false;
 };
 

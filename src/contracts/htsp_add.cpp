@@ -37,7 +37,7 @@ Tfrmhtsp_add::Tfrmhtsp_add()
                  DTsprq);
     addAmountEdit(Edtspje, true);
     chain({Edtspbh, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy});
-    chain({Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
+    chain({Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave});
     tabOrder({Edtspbh, Chkautoid, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy, Edtbz});
 }
 

@@ -18,8 +18,6 @@ public:
     QPlainTextEdit *Edtspyy;
     QLineEdit *Edtbz;
 
-    void ShowHtspRecord() { showRecord(); }
-
 protected:
     void setEntryDefaults() override;
     void clearEntries() override;

@@ -47,7 +47,7 @@ Tfrmhtwy_add::Tfrmhtwy_add()
                  Edtdfdsr);
     addAmountEdit(Edtwyje, true);
     chain({Edtwybh, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg});
-    chain({DTStart, DTEnd, Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
+    chain({DTStart, DTEnd, Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave});
     tabOrder(
         {Edtwybh, Chkautoid, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg, DTStart, DTEnd, Edtbz});
 }

@@ -21,8 +21,6 @@ public:
     DateEdit *DTStart, *DTEnd;
     QLineEdit *Edtbz;
 
-    void ShowHtwyRecord() { showRecord(); }
-
 protected:
     void setEntryDefaults() override;
     void clearEntries() override;

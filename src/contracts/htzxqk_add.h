@@ -16,8 +16,6 @@ public:
     QPlainTextEdit *Meohtzxqksm;
     QLineEdit *Edtzxjd;
 
-    void ShowZxqkRecord() { showRecord(); }
-
 protected:
     void fillCodeLists() override;
     void setEntryDefaults() override;

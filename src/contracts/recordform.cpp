@@ -60,10 +60,10 @@ QDate storedDate(const QString &text)
 RecordForm::RecordForm(const Setup &setup) : m_setup(setup)
 {
     setObjectName(QLatin1String(setup.objectName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
     build();
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnSaveClick));
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(Btnfirst, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnfirstClick));
     connect(Btnpre, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnpreClick));
     connect(Btnnext, &QToolButton::clicked, this, ui::guardedCall(this, &RecordForm::BtnnextClick));
@@ -217,7 +217,7 @@ void RecordForm::setNumbering(const Numbering &numbering, QWidget *firstAfterNum
 
 void RecordForm::chain(const QList<QWidget *> &order)
 {
-    m_enterChain.add(order);
+    enterChain().add(order);
 }
 
 void RecordForm::tabOrder(const QList<QWidget *> &fields)
@@ -257,27 +257,6 @@ void RecordForm::fillHeaderFromContract()
     }
 }
 
-void RecordForm::installKeys()
-{
-    // Enter moves on through the fields, so no button may take it as a default.
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (auto *button = qobject_cast<QPushButton *>(w))
-            button->setAutoDefault(false);
-        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
-            w->installEventFilter(this);
-    }
-}
-
-void RecordForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    installKeys();
-    ui::guarded([this] { FormShow(); });
-}
-
 void RecordForm::FormShow()
 {
     fillCodeLists();
@@ -303,6 +282,7 @@ void RecordForm::FormShow()
     if (m_autoNumber)
         m_autoNumber->untick();
     showRecord();
+    focusFirstEditable();
 }
 
 void RecordForm::showRecord()
@@ -507,20 +487,22 @@ bool RecordForm::eventFilter(QObject *watched, QEvent *event)
     auto *amount = qobject_cast<QLineEdit *>(widget);
     if (amount && !m_amounts.contains(amount))
         amount = nullptr;
-    if (event->type() == QEvent::KeyPress) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
-        if (m_enterChain.handleKey(this, widget, key))
-            return true;
-        if (amount && !typesIntoAmount(key))
-            return true;
-    } else if (amount && event->type() == QEvent::MouseButtonRelease) {
+    if (amount && event->type() == QEvent::MouseButtonRelease) {
         amount->selectAll();
     } else if (amount && isUserExit(event) && !m_exitRunning) {
         // A check that takes the focus back makes the next control lose a focus it never had.
         const QScopedValueRollback<bool> running(m_exitRunning, true);
         ui::guarded([&] { amountExit(amount); });
     }
-    return QDialog::eventFilter(watched, event);
+    return FormDialog::eventFilter(watched, event);
+}
+
+bool RecordForm::formKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (FormDialog::formKeyDown(control, event))
+        return true;
+    auto *amount = qobject_cast<QLineEdit *>(control);
+    return amount && m_amounts.contains(amount) && !typesIntoAmount(*event);
 }
 
 void RecordForm::FormClose()
@@ -528,10 +510,4 @@ void RecordForm::FormClose()
     DM->FDQuery9->close();
     if (m_autoNumber)
         m_autoNumber->saveSwitch();
-}
-
-void RecordForm::done(int result)
-{
-    ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
 }

@@ -5,10 +5,9 @@
 // so the tab shows a saved row at once; the forms add only their fields and rules.
 
 #include "platform/data/currency.h"
-#include "platform/widgets/enterchain.h"
+#include "platform/widgets/formdialog.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QHash>
 #include <QList>
 
@@ -23,7 +22,7 @@ class QPushButton;
 class QToolButton;
 struct NumberKind;
 
-class RecordForm : public QDialog
+class RecordForm : public FormDialog
 {
     Q_OBJECT
 public:
@@ -48,8 +47,6 @@ public:
     void BtnlastClick();
     // The current row of the record dataset into the form.
     void showRecord();
-
-    void done(int result) override;
 
 protected:
     struct Setup {
@@ -115,12 +112,13 @@ protected:
     virtual bool withinLimit() { return true; }
     virtual void refuseOverLimit() {}
 
-    void showEvent(QShowEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
+    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
-    void installKeys();
     bool numberAccepted();
     bool numberUsed(const QString &number);
     void addRecord();
@@ -136,9 +134,7 @@ private:
     AutoNumberBox *m_autoNumber = nullptr;
     QWidget *m_firstField = nullptr;
     QWidget *m_firstAfterNumber = nullptr;
-    EnterChain m_enterChain;
     QHash<QLineEdit *, bool> m_amounts; // edit, and whether empty turns into "0"
-    bool m_shown = false;
     bool m_exitRunning = false;
 };
 

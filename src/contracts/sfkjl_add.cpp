@@ -35,7 +35,7 @@ Tfrmsfkjl_add::Tfrmsfkjl_add()
                  Edtfpje);
     addAmountEdit(Edtfpje, false);
     addAmountEdit(Edtsjje, false);
-    chain({Edtsfbh, Edtfpje, Edtsjje, Cmbjsfs, DTsfrq, Edtlrr, DTlrrq, Edtxgr, DTxgrq, Edtbz, BtnSave});
+    chain({Edtsfbh, Edtfpje, Edtsjje, Cmbjsfs, DTsfrq, Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave});
     tabOrder({Edtsfbh, Chkautoid, Edtfpje, Edtsjje, Cmbjsfs, DTsfrq, Edtbz});
 }
 

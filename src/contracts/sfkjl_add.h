@@ -17,8 +17,6 @@ public:
     DatePicker *DTsfrq;
     QLineEdit *Edtbz;
 
-    void ShowSfkjlRecord() { showRecord(); }
-
 protected:
     void fillCodeLists() override;
     void setEntryDefaults() override;

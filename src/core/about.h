@@ -1,24 +1,19 @@
 #pragma once
-// The about box.
+// The about box: the program's name and version.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QLabel;
 class QPushButton;
 
-class Tfrmabout : public QDialog {
+class Tfrmabout : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmabout(QWidget *parent = nullptr);
 
     QLabel *Image1;
-    QLabel *Label3; // the maker's web address
     QPushButton *BitBtn2;
 
     void BitBtn2Click();
-    void Image1Click();
-    void Label3Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

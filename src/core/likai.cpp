@@ -13,13 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
-Tfrmlikai::Tfrmlikai(QWidget *parent) : QDialog(parent)
+Tfrmlikai::Tfrmlikai(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmlikai"));
     setWindowTitle(QStringLiteral("暂时离开锁定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(FixedSizeNoClose);
 
     auto *picture = new QLabel(this);
     picture->setPixmap(ProductBanner(400, 90));
@@ -35,11 +34,6 @@ Tfrmlikai::Tfrmlikai(QWidget *parent) : QDialog(parent)
     SureBtn->setObjectName(QStringLiteral("SureBtn"));
     CloseBtn = new QPushButton(QStringLiteral("关闭(&C)"), this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    // Enter in the password box must not confirm.
-    for (QPushButton *b : {SureBtn, CloseBtn}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
     connect(SureBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { SureBtnClick(); }); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { CloseBtnClick(); }); });
 
@@ -58,13 +52,6 @@ Tfrmlikai::Tfrmlikai(QWidget *parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-void Tfrmlikai::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(); });
 }
 
 void Tfrmlikai::FormShow()
@@ -101,10 +88,4 @@ void Tfrmlikai::CloseBtnClick()
 void Tfrmlikai::FormClose()
 {
     DM->FDQuery9->close();
-}
-
-void Tfrmlikai::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
 }

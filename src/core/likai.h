@@ -1,13 +1,14 @@
 #pragma once
 // The lock screen: the main window stays hidden until the operator's password is given.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class Tfrmlikai : public QDialog {
+class Tfrmlikai : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmlikai(QWidget *parent = nullptr);
@@ -23,10 +24,10 @@ public:
     void CloseBtnClick();
     void FormClose();
 
-    void done(int result) override;
     // Only the two buttons end the lock: Esc does nothing.
     void reject() override {}
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
 };

@@ -15,11 +15,13 @@
 
 bool LoginConfirmed = false;
 
-namespace {
+namespace
+{
 SingleInstance *InstanceMutex = nullptr;
 }
 
-Tfrmlogin::Tfrmlogin(QWidget *parent) : SignInForm(QStringLiteral("frmlogin"), QStringLiteral("操作员登陆"), parent)
+Tfrmlogin::Tfrmlogin(QWidget *parent)
+    : SignInForm(QStringLiteral("frmlogin"), QStringLiteral("操作员登陆"), parent)
 {
     FormCreate();
 }
@@ -70,17 +72,12 @@ void Tfrmlogin::FormClose()
         ui::terminateApplication();
 }
 
-void Tfrmlogin::done(int result)
-{
-    FormClose();
-    SignInForm::done(result);
-}
-
 bool CheckSingleInstance()
 {
     // The name the running copy is known by: the executable's name, cut at the first dot,
     // all but its first character in lower case.
-    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
+    const QString base =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
     const QString name = base.left(1) + base.mid(1).toLower();
     InstanceMutex = new SingleInstance(name);
     if (!InstanceMutex->acquire())

@@ -3,7 +3,8 @@
 
 #include "core/signinform.h"
 
-class Tfrmlogin : public SignInForm {
+class Tfrmlogin : public SignInForm
+{
     Q_OBJECT
 public:
     explicit Tfrmlogin(QWidget *parent = nullptr);
@@ -12,9 +13,7 @@ public:
     void FormShow() override;
     void SureBtnClick() override;
     void BitBtn1Click() override;
-    void FormClose();
-
-    void done(int result) override;
+    void FormClose() override;
 };
 
 // False once the operator has been accepted; closing the window while false ends the program.

@@ -297,14 +297,6 @@ void TfrmMain::buildStatusBar()
     StatusPanels[1]->setText(QStringLiteral("欢迎使用 岚舟合同管理系统"));
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // Run the start-up sequence once the window is on screen, as its show handler.
-    if (!event->spontaneous())
-        QTimer::singleShot(0, this, [this] { ui::guarded([this] { FormShow(); }); });
-}
-
 void TfrmMain::FormShow()
 {
     if (ResumeFromLock)

@@ -606,6 +606,9 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (isUserExit(event))
             ui::guarded([this] { Edttj_valueExit(); });
+        // Typing replaces the "0"; a click would otherwise put the cursor beside it.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+            Edttj_value->selectAll();
     } else if (watched == DT_Date1 && isEnterPress(event)) {
         DT_Date2->setFocus();
         return true;

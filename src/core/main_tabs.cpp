@@ -6,13 +6,13 @@
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
 #include "contracts/sfkjl_add.h"
-#include "core/gridexport.h"
 #include "core/lzdata.h"
 #include "core/main.h"
 #include "core/rights.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridexport.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,6 +21,19 @@
 #include <memory>
 
 namespace {
+
+// The caption stored for a field of the contract grid; empty when none is stored.
+QString storedContractCaption(const QString &field)
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select f_name from fieldshow where table_name='pactinfo'"));
+    q->addSql(QStringLiteral(" and field_name=:field"));
+    q->bindValue(QStringLiteral("field"), field.trimmed());
+    q->open();
+    return q->isEmpty() ? QString() : q->field(QStringLiteral("f_name")).asString();
+}
 
 struct TabColumn {
     const char *field;
@@ -308,12 +321,12 @@ void TfrmMain::RecordTabExport(int tab)
         return;
     const RecordTab &def = recordTabs()[tab];
     ExportGridToWorkbook({RecordGrids[tab], tabData(tab), text(def.exportRefused), text(def.exportQuestion),
-                          text(def.exportFile), 20, ExportHeaders::GridTitles});
+                          text(def.exportFile), 20, {}});
 }
 
 void TfrmMain::Menu_Print_HtInfoExportClick()
 {
     ExportGridToWorkbook({DBGridEh1, DM->FDQuery1, QStringLiteral("表格内没有要导出的合同信息记录！"),
                           QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？"), QStringLiteral("合同资料"), 20,
-                          ExportHeaders::ContractCaptions});
+                          storedContractCaption});
 }

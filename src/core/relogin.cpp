@@ -37,9 +37,3 @@ void Tfrmrelogin::FormClose()
 {
     DM->FDQuery9->close();
 }
-
-void Tfrmrelogin::done(int result)
-{
-    FormClose();
-    SignInForm::done(result);
-}

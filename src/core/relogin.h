@@ -3,7 +3,8 @@
 
 #include "core/signinform.h"
 
-class Tfrmrelogin : public SignInForm {
+class Tfrmrelogin : public SignInForm
+{
     Q_OBJECT
 public:
     explicit Tfrmrelogin(QWidget *parent = nullptr);
@@ -11,7 +12,5 @@ public:
     void FormShow() override;
     void SureBtnClick() override;
     void BitBtn1Click() override;
-    void FormClose();
-
-    void done(int result) override;
+    void FormClose() override;
 };

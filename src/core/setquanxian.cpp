@@ -9,14 +9,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const QString Superuser = QStringLiteral("系统管理员");
 
 // The operator's row with all its rights, on the scratch query.
@@ -33,7 +32,7 @@ Query *openOperatorRow(const QString &czy)
 }
 } // namespace
 
-Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmsetquanxian"));
     setWindowTitle(QStringLiteral("操作员及权限设置"));
@@ -77,8 +76,6 @@ Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : QDialog(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn2})
-        b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn2Click);
 
@@ -97,13 +94,6 @@ Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : QDialog(parent)
 QTreeWidgetItem *Tfrmsetquanxian::CheckTreeItem(int index) const
 {
     return m_items.value(index);
-}
-
-void Tfrmsetquanxian::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(); });
 }
 
 void Tfrmsetquanxian::FormShow()
@@ -180,24 +170,4 @@ void Tfrmsetquanxian::FormClose()
     DM->FDQuery9->close();
     DM->FDQuery8->setIndexFieldNames(QString());
     DM->FDQuery8->close();
-}
-
-void Tfrmsetquanxian::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-}
-
-void Tfrmsetquanxian::done(int result)
-{
-    ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
-}
-
-void Tfrmsetquanxian::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        FormKeyDown(event);
-    else
-        QDialog::keyPressEvent(event);
 }

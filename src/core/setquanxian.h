@@ -2,15 +2,15 @@
 // The rights window: the operators on the left, the rights of the one at the cursor as a
 // check tree on the right, and 授权 to write the ticked rights.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class DataGrid;
-class QKeyEvent;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class Tfrmsetquanxian : public QDialog {
+class Tfrmsetquanxian : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian(QWidget *parent = nullptr);
@@ -29,13 +29,10 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
     void FormClose();
-    void FormKeyDown(QKeyEvent *event);
-
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
 
 private:
     QList<QTreeWidgetItem *> m_items;

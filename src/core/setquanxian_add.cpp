@@ -6,7 +6,6 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
-#include "platform/widgets/keys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,15 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 const QString Superuser = QStringLiteral("系统管理员");
 }
 
-Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmsetquanxian_add"));
     setWindowTitle(QStringLiteral("添加或删除操作员"));
@@ -37,10 +36,8 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
 
     UserEdt = new QLineEdit(this);
     UserEdt->setObjectName(QStringLiteral("UserEdt"));
-    UserEdt->installEventFilter(this);
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));
-    PassEdt->installEventFilter(this);
 
     AddBtn = new QPushButton(QStringLiteral("添加(&A)"), this);
     AddBtn->setObjectName(QStringLiteral("AddBtn"));
@@ -48,8 +45,6 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
     DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {AddBtn, DeleteBtn, CancelBtn})
-        b->setAutoDefault(false);
     connect(AddBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { AddBtnClick(); }); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { DeleteBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
@@ -73,13 +68,7 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
     setTabOrder(PassEdt, AddBtn);
     setTabOrder(AddBtn, DeleteBtn);
     setTabOrder(DeleteBtn, CancelBtn);
-}
-
-void Tfrmsetquanxian_add::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(); });
+    enterChain().add({UserEdt, PassEdt, AddBtn});
 }
 
 void Tfrmsetquanxian_add::FormShow()
@@ -167,54 +156,9 @@ void Tfrmsetquanxian_add::CancelBtnClick()
     close();
 }
 
-void Tfrmsetquanxian_add::UserEdtKeyPress(QKeyEvent *event)
-{
-    if (isEnterKey(*event))
-        PassEdt->setFocus();
-}
-
-void Tfrmsetquanxian_add::PassEdtKeyPress(QKeyEvent *event)
-{
-    if (isEnterKey(*event))
-        AddBtn->setFocus();
-}
-
 void Tfrmsetquanxian_add::FormClose()
 {
     DM->FDQuery9->close();
     DM->FDQuery8->setIndexFieldNames(QString());
     DM->FDQuery8->close();
-}
-
-void Tfrmsetquanxian_add::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-}
-
-void Tfrmsetquanxian_add::done(int result)
-{
-    ui::guarded([this] { FormClose(); });
-    QDialog::done(result);
-}
-
-void Tfrmsetquanxian_add::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        FormKeyDown(event);
-    else
-        QDialog::keyPressEvent(event);
-}
-
-bool Tfrmsetquanxian_add::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEnterPress(event)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == UserEdt)
-            UserEdtKeyPress(key);
-        else if (watched == PassEdt)
-            PassEdtKeyPress(key);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

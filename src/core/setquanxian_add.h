@@ -1,14 +1,14 @@
 #pragma once
 // The operators window: adds an operator with a first password, deletes one.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class DataGrid;
-class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-class Tfrmsetquanxian_add : public QDialog {
+class Tfrmsetquanxian_add : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_add(QWidget *parent = nullptr);
@@ -24,15 +24,9 @@ public:
     void AddBtnClick();
     void DeleteBtnClick();
     void CancelBtnClick();
-    void UserEdtKeyPress(QKeyEvent *event);
-    void PassEdtKeyPress(QKeyEvent *event);
     void FormClose();
-    void FormKeyDown(QKeyEvent *event);
-
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
 };

@@ -5,7 +5,6 @@
 #include "core/passwordcheck.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
-#include "platform/widgets/keys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,11 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
 {
     setObjectName(QStringLiteral("frmsetquanxian_edit"));
     setWindowTitle(QStringLiteral("修改操作员口令"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
 
     EdtName = new QLineEdit(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
@@ -29,17 +28,13 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : QDialog(parent)
     Edtnewpass1->setObjectName(QStringLiteral("Edtnewpass1"));
     Edtnewpass2 = new QLineEdit(this);
     Edtnewpass2->setObjectName(QStringLiteral("Edtnewpass2"));
-    for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2}) {
+    for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2})
         edit->setEchoMode(QLineEdit::Password);
-        edit->installEventFilter(this);
-    }
 
     BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BtnOk, BitBtn2})
-        b->setAutoDefault(false);
     connect(BtnOk, &QPushButton::clicked, this, [this] { ui::guarded([this] { BtnOkClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BitBtn2Click);
 
@@ -65,6 +60,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : QDialog(parent)
     setTabOrder(Edtnewpass1, Edtnewpass2);
     setTabOrder(Edtnewpass2, BtnOk);
     setTabOrder(BtnOk, BitBtn2);
+    enterChain().add({Edtoldpass, Edtnewpass1, Edtnewpass2, BtnOk});
 }
 
 void Tfrmsetquanxian_edit::BtnOkClick()
@@ -109,60 +105,7 @@ void Tfrmsetquanxian_edit::BitBtn2Click()
     close();
 }
 
-void Tfrmsetquanxian_edit::EdtoldpassKeyPress(QKeyEvent *event)
-{
-    if (isEnterKey(*event))
-        Edtnewpass1->setFocus();
-}
-
-void Tfrmsetquanxian_edit::Edtnewpass1KeyPress(QKeyEvent *event)
-{
-    if (isEnterKey(*event))
-        Edtnewpass2->setFocus();
-}
-
-void Tfrmsetquanxian_edit::Edtnewpass2KeyPress(QKeyEvent *event)
-{
-    if (isEnterKey(*event))
-        BtnOk->setFocus();
-}
-
 void Tfrmsetquanxian_edit::FormClose()
 {
     DM->FDQuery9->close();
-}
-
-void Tfrmsetquanxian_edit::FormKeyDown(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        close();
-}
-
-void Tfrmsetquanxian_edit::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void Tfrmsetquanxian_edit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        FormKeyDown(event);
-    else
-        QDialog::keyPressEvent(event);
-}
-
-bool Tfrmsetquanxian_edit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isEnterPress(event)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == Edtoldpass)
-            EdtoldpassKeyPress(key);
-        else if (watched == Edtnewpass1)
-            Edtnewpass1KeyPress(key);
-        else
-            Edtnewpass2KeyPress(key);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -2,13 +2,13 @@
 // The change-password window: the signed-in operator, named in EdtName by the opener,
 // changes his own password.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
-class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-class Tfrmsetquanxian_edit : public QDialog {
+class Tfrmsetquanxian_edit : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_edit(QWidget *parent = nullptr);
@@ -22,15 +22,8 @@ public:
 
     void BtnOkClick();
     void BitBtn2Click();
-    void EdtoldpassKeyPress(QKeyEvent *event);
-    void Edtnewpass1KeyPress(QKeyEvent *event);
-    void Edtnewpass2KeyPress(QKeyEvent *event);
     void FormClose();
-    void FormKeyDown(QKeyEvent *event);
-
-    void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void formClose() override { FormClose(); }
 };

@@ -5,6 +5,7 @@
 #include "core/passwordcheck.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/keys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,15 +15,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 const QString InitialPassword = QStringLiteral("946");
 }
 
-SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidget *parent) : QDialog(parent)
+SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidget *parent)
+    : FormDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedSize);
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -32,11 +35,9 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
 
     UserCmb = new QComboBox(this);
     UserCmb->setObjectName(QStringLiteral("UserCmb"));
-    UserCmb->installEventFilter(this);
     PasswordEdt = new QLineEdit(this);
     PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
     PasswordEdt->setEchoMode(QLineEdit::Password);
-    PasswordEdt->installEventFilter(this);
     Lblhint = new QLabel(QStringLiteral("操作员初始密码为：946，请及时修改。"), this);
     Lblhint->setObjectName(QStringLiteral("Lblhint"));
     Lblhint->setStyleSheet(QStringLiteral("color: red"));
@@ -45,8 +46,6 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
     SureBtn->setObjectName(QStringLiteral("SureBtn"));
     BitBtn1 = new QPushButton(QStringLiteral("取消(&C)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    for (QPushButton *b : {SureBtn, BitBtn1})
-        b->setAutoDefault(false);
     connect(SureBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { SureBtnClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn1Click(); }); });
 
@@ -69,6 +68,7 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
     setTabOrder(UserCmb, PasswordEdt);
     setTabOrder(PasswordEdt, SureBtn);
     setTabOrder(SureBtn, BitBtn1);
+    enterChain().add({UserCmb, PasswordEdt});
 }
 
 void SignInForm::FillOperators()
@@ -96,15 +96,9 @@ bool SignInForm::PasswordAccepted()
     return false;
 }
 
-void SignInForm::UserCmbKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        PasswordEdt->setFocus();
-}
-
 void SignInForm::PasswordEdtKeyPress(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (isEnterKey(*event))
         SureBtnClick();
 }
 
@@ -113,29 +107,21 @@ void SignInForm::Image2Click()
     ui::shellOpen(kMakerWebPage);
 }
 
-void SignInForm::showEvent(QShowEvent *event)
+bool SignInForm::formKeyDown(QWidget *control, QKeyEvent *event)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    // Enter in the password confirms instead of moving on.
+    if (control == PasswordEdt && isEnterKey(*event)) {
+        ui::guarded([&] { PasswordEdtKeyPress(event); });
+        return true;
+    }
+    return FormDialog::formKeyDown(control, event);
 }
 
 bool SignInForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (watched == UserCmb && enter) {
-            UserCmbKeyPress(key);
-            return true;
-        }
-        if (watched == PasswordEdt && enter) {
-            ui::guarded([&] { PasswordEdtKeyPress(key); });
-            return true;
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == Image2) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == Image2) {
         Image2Click();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return FormDialog::eventFilter(watched, event);
 }

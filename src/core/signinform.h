@@ -1,7 +1,7 @@
 #pragma once
 // The frame shared by the sign-in and change-of-operator windows.
 
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QComboBox;
 class QLabel;
@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 class QKeyEvent;
 
-class SignInForm : public QDialog {
+class SignInForm : public FormDialog
+{
     Q_OBJECT
 public:
     QLabel *Image2;
@@ -19,7 +20,6 @@ public:
     QPushButton *SureBtn;
     QPushButton *BitBtn1;
 
-    void UserCmbKeyPress(QKeyEvent *event);
     void PasswordEdtKeyPress(QKeyEvent *event);
     void Image2Click();
     virtual void SureBtnClick() = 0;
@@ -32,7 +32,10 @@ protected:
     void FillOperators();
     // Checks the typed password; refuses with a message and returns false when it differs.
     bool PasswordAccepted();
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
     virtual void FormShow() = 0;
+    virtual void FormClose() = 0;
 };

@@ -1,7 +1,7 @@
 #include "refdata/codelist.h"
 
 #include "contracts/htgl_add.h"
-#include "core/gridexport.h"
+#include "platform/widgets/gridexport.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"

@@ -121,7 +121,6 @@ void Connection::close()
             // The file is closed either way; the engine rolls back what it still holds.
         }
     }
-    emit aboutToClose();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_columns.clear();

@@ -50,9 +50,6 @@ public:
     // The real columns of a table, lower case; cached until the connection closes.
     const QStringList &tableColumns(const QString &table);
 
-signals:
-    void aboutToClose();
-
 private:
     friend class Statement;
     QString param(const QString &name) const;

@@ -95,9 +95,6 @@ public:
     void setIndexFieldNames(const QString &names);
     QString indexFieldNames() const { return m_indexFieldNames; }
 
-    // The table that appends, edits and deletes go to; empty when the statement has none.
-    QString updateTable() const { return m_table; }
-
     // Values of a row for display without moving the current row.
     QVariant cell(int row, int column) const;
     QString cellText(int row, int column) const;

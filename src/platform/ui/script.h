@@ -39,7 +39,6 @@ public:
     QStringList installedPrograms; // what launchProgram finds installed
 
     BoxRecord lastBox() const { return boxes.isEmpty() ? BoxRecord{} : boxes.last(); }
-    void resetTermination();
 
     static Script *active();
 };

@@ -73,12 +73,6 @@ Script::~Script()
     g_terminated = false;
 }
 
-void Script::resetTermination()
-{
-    terminations = 0;
-    g_terminated = false;
-}
-
 Script *Script::active()
 {
     return g_script;

@@ -8,7 +8,23 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-FormDialog::FormDialog(QWidget *parent) : QDialog(parent) {}
+namespace
+{
+// As hasFocus, but also while the window is not the active one.
+bool holdsFocus(QWidget *widget)
+{
+    QWidget *target = widget;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return target == widget->window()->focusWidget();
+}
+} // namespace
+
+FormDialog::FormDialog(QWidget *parent) : QDialog(parent)
+{
+    // Controls are watched as they are added, so keys work before the first show too.
+    installEventFilter(this);
+}
 
 void FormDialog::done(int result)
 {
@@ -21,18 +37,34 @@ void FormDialog::done(int result)
     QDialog::done(result);
 }
 
+void FormDialog::focusFirstEditable()
+{
+    if (QWidget *first = m_enterChain.firstEditable())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
 bool FormDialog::formKeyDown(QWidget *control, QKeyEvent *event)
 {
     return m_enterChain.handleKey(this, control, *event);
 }
 
+void FormDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Before QDialog looks for a default button.
+        watchTree(this);
+    }
+    QDialog::setVisible(visible);
+}
+
 void FormDialog::showEvent(QShowEvent *event)
 {
-    watch(this);
     fitToScreen(this);
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
         ui::guarded([this] { formShow(); });
+    }
 }
 
 void FormDialog::keyPressEvent(QKeyEvent *event)
@@ -43,31 +75,35 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void FormDialog::watch(QObject *object)
+void FormDialog::watch(QWidget *widget)
 {
-    for (QObject *child : object->children()) {
-        if (auto *widget = qobject_cast<QWidget *>(child)) {
-            if (!widget->isWindow()) {
-                widget->removeEventFilter(this);
-                widget->installEventFilter(this);
-                watch(widget);
-            }
-        }
-    }
+    if (widget->isWindow())
+        return;
+    // Enter belongs to the chain: no button takes it as the default.
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        button->setAutoDefault(false);
+    widget->removeEventFilter(this);
+    widget->installEventFilter(this);
+    watchTree(widget);
+}
+
+void FormDialog::watchTree(QObject *object)
+{
+    for (QObject *child : object->children())
+        if (child->isWidgetType())
+            watch(static_cast<QWidget *>(child));
 }
 
 bool FormDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ChildAdded) {
-        if (auto *widget = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
-            if (!widget->isWindow()) {
-                widget->installEventFilter(this);
-                watch(widget);
-            }
-        }
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            watch(static_cast<QWidget *>(child));
     } else if (event->type() == QEvent::KeyPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->hasFocus() && formKeyDown(widget, static_cast<QKeyEvent *>(event)))
+        if (widget && widget != this && holdsFocus(widget) &&
+            formKeyDown(widget, static_cast<QKeyEvent *>(event)))
             return true;
     }
     return QDialog::eventFilter(watched, event);

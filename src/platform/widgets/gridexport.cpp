@@ -1,6 +1,5 @@
-#include "core/gridexport.h"
+#include "platform/widgets/gridexport.h"
 
-#include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
@@ -18,18 +17,6 @@ int gridColumnOf(const DataGrid *grid, const QString &field)
         if (!grid->isColumnHidden(c) && grid->model()->columnField(c).compare(field, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
-}
-
-QString storedCaption(const QString &field)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select f_name from fieldshow where table_name='pactinfo'"));
-    q->addSql(QStringLiteral(" and field_name=:field"));
-    q->bindValue(QStringLiteral("field"), field.trimmed());
-    q->open();
-    return q->isEmpty() ? QString() : q->field(QStringLiteral("f_name")).asString();
 }
 
 void writeCell(wb::XlsxWriter &sheet, int row, int column, const QVariant &value)
@@ -91,8 +78,7 @@ void ExportGridToWorkbook(const GridExport &job)
         for (int c = 0; c < fields.size(); ++c) {
             const QString field = ds->fieldName(fields[c]);
             const int gridColumn = gridColumnOf(job.grid, field);
-            const QString caption = job.headers == ExportHeaders::ContractCaptions ? storedCaption(field)
-                                                                                   : job.grid->model()->columnTitle(gridColumn);
+            const QString caption = job.header ? job.header(field) : job.grid->model()->columnTitle(gridColumn);
             if (caption.isEmpty())
                 continue;
             sheet.setText(0, c, caption);

@@ -2,14 +2,10 @@
 // The one routine by which every grid of the program is written to an .xlsx workbook.
 
 #include <QString>
+#include <functional>
 
 class DataGrid;
 class DataSet;
-
-enum class ExportHeaders {
-    GridTitles,       // the titles of the grid's columns
-    ContractCaptions, // the captions stored for the contract grid's fields
-};
 
 struct GridExport {
     DataGrid *grid = nullptr;
@@ -18,7 +14,8 @@ struct GridExport {
     QString question; // asked first when not empty
     QString defaultFileName;
     int extraWidth = 20; // pixels added to each grid column's width
-    ExportHeaders headers = ExportHeaders::GridTitles;
+    // A field's header; the grid's column title when not given. A field without one keeps its name.
+    std::function<QString(const QString &field)> header;
 };
 
 // Writes the visible columns of the grid, every row of its dataset in the dataset's current

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/ui/reachesup.h"
+#include "platform/widgets/datagrid.h"

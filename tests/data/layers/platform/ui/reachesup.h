@@ -1,0 +1,3 @@
+#pragma once
+#include "core/program.h"
+#include <QString>
