@@ -276,9 +276,15 @@ void TfrmMain::buildStatusBar()
     for (int i = 0; i < 6; ++i) {
         StatusPanels[i] = new QLabel;
         StatusPanels[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
-        StatusPanels[i]->setFixedWidth(widths[i]);
         StatusPanels[i]->setAlignment(i == 0 || i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        statusBar()->addWidget(StatusPanels[i]);
+        // The last panel takes the rest of the bar, as the lunar date needs more than its width.
+        if (i == 5) {
+            StatusPanels[i]->setMinimumWidth(widths[i]);
+            statusBar()->addWidget(StatusPanels[i], 1);
+        } else {
+            StatusPanels[i]->setFixedWidth(widths[i]);
+            statusBar()->addWidget(StatusPanels[i]);
+        }
     }
     StatusPanels[0]->setFrameStyle(QFrame::Panel | QFrame::Raised);
     StatusPanels[1]->setText(QStringLiteral("欢迎使用 岚舟合同管理系统"));
@@ -322,6 +328,7 @@ void TfrmMain::FormShow()
         const QDate today = ui::today();
         StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
         StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
+        ShowLunarDate();
         LoadGirdView();
         Timer3->start();
     } catch (const std::exception &e) {
@@ -337,6 +344,15 @@ void TfrmMain::ShowOperator()
 void TfrmMain::Timer1Timer()
 {
     StatusPanels[4]->setText(ui::now().toString(QStringLiteral("hh:mm:ss")));
+    if (!StatusPanels[5]->text().isEmpty() && TransDate1.Date() != ui::today())
+        ShowLunarDate();
+}
+
+void TfrmMain::ShowLunarDate()
+{
+    TransDate1.setDate(ui::today());
+    const QString text = TransDate1.LunarDateToStr();
+    StatusPanels[5]->setText(text.isEmpty() ? QString() : QStringLiteral("  农历  ") + text);
 }
 
 void TfrmMain::Timer3Timer()
