@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "refdata/codetables.h"
+#include "tools/wnl.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,7 +104,7 @@ const CommandSpec Commands[] = {
     {"Menu_data_clearall", "数据初始化(&C)", "sjwh_sjcsh", nullptr},
     {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
-    {"Menu_tools_wnl", "万年历(&W)", "", nullptr},
+    {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
     {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
     {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
@@ -451,6 +452,12 @@ void TfrmMain::Menu_tools_jsbClick()
     ui::launchProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
                        QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
                        QStringLiteral("xed"), QStringLiteral("leafpad"), QStringLiteral("xedit")});
+}
+
+void TfrmMain::Menu_tools_wnlClick()
+{
+    Tfrmwnl frmwnl;
+    frmwnl.exec();
 }
 
 void TfrmMain::Menu_help_shumingClick()
