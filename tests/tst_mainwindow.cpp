@@ -250,6 +250,11 @@ void TestMainWindow::clockAndStartupReminder()
     f.env.script.pinnedNow = QDateTime(QDate(2024, 3, 15), QTime(9, 5, 7));
     f.main->Timer1Timer();
     QCOMPARE(f.main->StatusPanels[4]->text(), QStringLiteral("09:05:07"));
+    QCOMPARE(f.main->StatusPanels[5]->text(), QStringLiteral("  农历  2024年 2月 6日"));
+    // After midnight the clock brings the lunar date up to the new day.
+    f.env.script.pinnedToday = QDate(2024, 3, 16);
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[5]->text(), QStringLiteral("  农历  2024年 2月 7日"));
     QVERIFY(f.main->Timer1->isActive());
     QVERIFY(f.main->Timer3->isActive()); // enabled at the end of the start-up sequence
 

@@ -18,6 +18,7 @@
 #include "platform/widgets/elidedlabel.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "tools/wnl.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -113,7 +114,7 @@ const CommandSpec Commands[] = {
     {"Menu_data_clearall", "数据初始化(&C)", "sjwh_sjcsh", nullptr},
     {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
-    {"Menu_tools_wnl", "万年历(&W)", "", nullptr},
+    {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
     {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
     {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
@@ -291,7 +292,8 @@ void TfrmMain::buildStatusBar()
         StatusPanels[i] = new ElidedLabel(widths[i]);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
         StatusPanels[i]->setAlignment(i == 0 || i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        statusBar()->addWidget(StatusPanels[i]);
+        // The last panel takes the rest of the bar, as the lunar date needs more than its width.
+        statusBar()->addWidget(StatusPanels[i], i == 5 ? 1 : 0);
     }
     StatusPanels[0]->setFrameStyle(QFrame::Panel | QFrame::Raised);
     StatusPanels[1]->setText(QStringLiteral("欢迎使用 岚舟合同管理系统"));
@@ -327,6 +329,7 @@ void TfrmMain::FormShow()
         const QDate today = ui::today();
         StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
         StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
+        ShowLunarDate();
         LoadGirdView();
         Timer3->start();
     } catch (const std::exception &e) {
@@ -342,6 +345,15 @@ void TfrmMain::ShowOperator()
 void TfrmMain::Timer1Timer()
 {
     StatusPanels[4]->setText(ui::now().toString(QStringLiteral("hh:mm:ss")));
+    if (!StatusPanels[5]->text().isEmpty() && TransDate1.Date() != ui::today())
+        ShowLunarDate();
+}
+
+void TfrmMain::ShowLunarDate()
+{
+    TransDate1.setDate(ui::today());
+    const QString text = TransDate1.LunarDateToStr();
+    StatusPanels[5]->setText(text.isEmpty() ? QString() : QStringLiteral("  农历  ") + text);
 }
 
 void TfrmMain::Timer3Timer()
@@ -456,6 +468,12 @@ void TfrmMain::Menu_tools_jsbClick()
     ui::launchProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
                        QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
                        QStringLiteral("xed"), QStringLiteral("leafpad"), QStringLiteral("xedit")});
+}
+
+void TfrmMain::Menu_tools_wnlClick()
+{
+    Tfrmwnl frmwnl;
+    frmwnl.exec();
 }
 
 void TfrmMain::Menu_help_shumingClick()

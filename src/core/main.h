@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the contract register and the hub from which every other window opens.
 
+#include "core/transdate.h"
+
 #include <QMainWindow>
 
 class DataGrid;
@@ -43,6 +45,7 @@ public:
     DataGrid *RecordGrids[5]; // DBGridEh_Sfkjl, _Zxqk, _Htbg, _Htwy, _Htsp
     QMenu *PopupMenu1;
     QLabel *StatusPanels[6];
+    TTransDate TransDate1;
     QTimer *Timer1;
     QTimer *Timer3;
 
@@ -63,6 +66,7 @@ public:
     void Menu_Httj_htslClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
+    void Menu_tools_wnlClick();
     void Menu_help_shumingClick();
     void Menu_help_vistwebClick();
     void Menu_help_aboutClick();
@@ -127,6 +131,8 @@ public:
 
     // Shows the operator in the first status-bar panel.
     void ShowOperator();
+    // The lunar date of today in the sixth panel; again once the day has changed.
+    void ShowLunarDate();
     // A second start asked for this window: restore it or bring it to the top.
     void BringToFront();
 

@@ -1,0 +1,141 @@
+// The calendar control and the perpetual-calendar window opened from the tools menu.
+
+#include "core/main.h"
+#include "platform/widgets/noxcalendar.h"
+#include "testenv.h"
+#include "tools/wnl.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QTest>
+
+class TestCalendar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Opened from the menu; today's cell carries today's lunar text where the control draws it.
+    void windowShowsTodaysLunarText()
+    {
+        TestEnv env;
+        env.openDataModule();
+        env.script.pinnedToday = QDate(2025, 7, 25); // 闰六月 of 2025
+        TfrmMain *main = openMainWindow();
+        QImage shot, expected, wrong;
+        QString caption;
+        whenModal([&](QWidget *w) {
+            caption = w->windowTitle();
+            auto *cal = w->findChild<TNoxCalendar *>(QStringLiteral("NoxCalendar1"));
+            QVERIFY(cal);
+            QCOMPARE(cal->Date(), QDate(2025, 7, 25));
+            shot = cal->grab().toImage();
+            const int index = int(cal->firstGridDate().daysTo(QDate(2025, 7, 25)));
+            // Inside the frames of today and of the focus.
+            const QRect r =
+                cal->lunarRect().translated(cal->cellRect(index).topLeft()).adjusted(0, 3, -3, -3);
+            const auto render = [&](const QString &text) {
+                QImage img(cal->size() * shot.devicePixelRatio(), shot.format());
+                img.setDevicePixelRatio(shot.devicePixelRatio());
+                img.fill(cal->CalColors.HightlightBackColor);
+                QPainter p(&img);
+                p.setFont(cal->CalColors.LunarTextFont);
+                p.setPen(cal->CalColors.HightlightTextColor);
+                TNoxCalendar::drawCellText(p, r, text, true);
+                return img.copy(r);
+            };
+            expected = render(QStringLiteral("闰六月"));
+            wrong = render(QStringLiteral("初一"));
+            shot = shot.copy(r);
+            w->close();
+        });
+        main->findChild<QAction *>(QStringLiteral("Menu_tools_wnl"))->trigger();
+        QCOMPARE(caption, QStringLiteral("万年历查询"));
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(shot.convertToFormat(QImage::Format_RGB32) != wrong.convertToFormat(QImage::Format_RGB32));
+        closeMainWindow();
+    }
+
+    void cellTexts_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("lunar");
+        QTest::addColumn<QString>("festival");
+        QTest::newRow("before the table") << QDate(1900, 1, 30) << ""
+                                          << "";
+        QTest::newRow("first day") << QDate(1900, 1, 31) << "正月"
+                                   << "春节";
+        QTest::newRow("after the range") << QDate(2101, 1, 1) << ""
+                                         << "元旦";
+        QTest::newRow("solar term") << QDate(2025, 4, 4) << "清明"
+                                    << "";
+        QTest::newRow("eve, 29-day twelfth month") << QDate(2025, 1, 28) << "廿九"
+                                                   << "除夕";
+        QTest::newRow("leap month keyed like its base") << QDate(2023, 3, 23) << "初二"
+                                                        << "龙抬头 世界气象日";
+        QTest::newRow("last Sunday of September, also the fourth") << QDate(2025, 9, 28) << "初七"
+                                                                   << "世界海事日";
+        QTest::newRow("lunar, solar, then week") << QDate(2024, 5, 12) << "初五"
+                                                 << "国际护士节 全国防灾减灾日 国际母亲节";
+    }
+    void cellTexts()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, lunar);
+        QFETCH(QString, festival);
+        TNoxCalendar cal;
+        cal.FtvList = TFestivalList::forWindow();
+        QCOMPARE(TNoxCalendar::lunarText(date), lunar);
+        QCOMPARE(cal.GetFtv(date), festival);
+    }
+
+    void hintOfALeapMonth()
+    {
+        TNoxCalendar cal;
+        const QString hint = cal.hintText(QDate(2025, 8, 8));
+        QVERIFY2(hint.contains(QStringLiteral("农历= 二零二五年闰六月十五")), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("干支= 乙巳(蛇)年")), qPrintable(hint));
+    }
+
+    void keyboardAndRange()
+    {
+        TNoxCalendar cal;
+        cal.resize(420, 320);
+        cal.show();
+        cal.setDate(QDate(2024, 3, 31));
+        QTest::keyClick(&cal, Qt::Key_PageUp);
+        QCOMPARE(cal.Date(), QDate(2024, 2, 29));
+        QTest::keyClick(&cal, Qt::Key_Home);
+        QCOMPARE(cal.Date(), QDate(2024, 2, 1));
+        QTest::keyClick(&cal, Qt::Key_Down);
+        QCOMPARE(cal.Date(), QDate(2024, 2, 8));
+        QTest::keyClick(&cal, Qt::Key_End);
+        QCOMPARE(cal.Date(), QDate(2024, 2, 29));
+        QTest::keyClick(&cal, Qt::Key_Right);
+        QCOMPARE(cal.Date(), QDate(2024, 3, 1));
+        cal.setDate(QDate(1899, 12, 31));
+        cal.setDate(QDate(2101, 1, 1));
+        QCOMPARE(cal.Date(), QDate(2024, 3, 1));
+        // A click on a cell selects its date; on the arrow, the next year.
+        const QDate first = cal.firstGridDate();
+        QTest::mouseClick(&cal, Qt::LeftButton, {}, cal.cellRect(10).center());
+        QCOMPARE(cal.Date(), first.addDays(10));
+    }
+
+    void festivalCounts()
+    {
+        int window = 0, control = 0;
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d) {
+                const QString key =
+                    QStringLiteral("%1%2").arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+                window += TFestivalList::forWindow().find(0, key) != nullptr;
+                control += TFestivalList::builtIn().find(0, key) != nullptr;
+            }
+        QCOMPARE(window, 99);
+        QCOMPARE(control, 102);
+    }
+};
+
+QTEST_MAIN(TestCalendar)
+#include "tst_calendar.moc"
