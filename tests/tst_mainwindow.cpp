@@ -154,7 +154,8 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
     // These open their window modally; close it as soon as it shows.
     if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view", "Menu_system_passedit",
-                    "Menu_system_czy_add_edit", "Menu_system_czy_quanxian"}
+                    "Menu_system_czy_add_edit", "Menu_system_czy_quanxian", "Menu_system_xtcs_set",
+                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet"}
             .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);
