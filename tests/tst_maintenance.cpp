@@ -33,13 +33,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 const QDate Today(2024, 5, 6);
 const QString DayName = QStringLiteral("lzdeal20240506.bak");
 
 // Writes past limit bytes into any file fail, as on a full disk.
-class FileSizeLimit {
+class FileSizeLimit
+{
 public:
     explicit FileSizeLimit(rlim_t limit)
     {
@@ -61,7 +63,8 @@ private:
 };
 
 // A folder nobody may write into, root included (root needs the immutable flag).
-class ReadOnlyFolder {
+class ReadOnlyFolder
+{
 public:
     explicit ReadOnlyFolder(const QString &path) : m_path(path)
     {
@@ -94,7 +97,8 @@ private:
 qint64 count(const QString &path, const QString &table)
 {
     Connection db;
-    db.params << QStringLiteral("Database=") + path << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+    db.params << QStringLiteral("Database=") + path
+              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
     db.open();
     Query q(&db);
     q.addSql(QStringLiteral("select count(*) from ") + table);
@@ -105,7 +109,8 @@ qint64 count(const QString &path, const QString &table)
 QString integrity(const QString &path)
 {
     Connection db;
-    db.params << QStringLiteral("Database=") + path << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+    db.params << QStringLiteral("Database=") + path
+              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
     db.open();
     Query q(&db);
     q.addSql(QStringLiteral("pragma integrity_check"));
@@ -116,7 +121,8 @@ QString integrity(const QString &path)
 void addDepartments(int n, const QString &stem)
 {
     for (int i = 0; i < n; ++i)
-        DM->FDCon1->exec(QStringLiteral("insert into departset (departname) values (?)"), {stem + QString::number(i)});
+        DM->FDCon1->exec(QStringLiteral("insert into departset (departname) values (?)"),
+                         {stem + QString::number(i)});
 }
 
 // A signed-in administrator over a fresh database, with today pinned.
@@ -129,8 +135,14 @@ struct Fixture {
         env.script.pinnedToday = Today;
         env.script.pinnedNow = QDateTime(Today, QTime(9, 30, 15));
     }
-    qint64 rows(const QString &table) { return env.scalar(QStringLiteral("select count(*) from ") + table).toLongLong(); }
-    QString setting(const QString &column) { return env.scalar(QStringLiteral("select %1 from baseset").arg(column)); }
+    qint64 rows(const QString &table)
+    {
+        return env.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
+    QString setting(const QString &column)
+    {
+        return env.scalar(QStringLiteral("select %1 from baseset").arg(column));
+    }
     QString folder(const QString &name)
     {
         QDir(env.dir()).mkpath(name);
@@ -155,7 +167,8 @@ struct Fixture {
 
 } // namespace
 
-class TestMaintenance : public QObject {
+class TestMaintenance : public QObject
+{
     Q_OBJECT
 private slots:
     void backupProposesFolder_data();
@@ -194,9 +207,14 @@ void TestMaintenance::backupProposesFolder_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("lastBack");
     QTest::addColumn<QString>("shownLast");
-    QTest::newRow("never chosen") << "123" << "" << QStringLiteral("暂时还未备份过数据");
-    QTest::newRow("empty") << "" << "2024-01-02 03:04:05" << "2024-01-02 03:04:05";
-    QTest::newRow("chosen") << "/data/bak/" << "2024-01-02 03:04:05" << "2024-01-02 03:04:05";
+    QTest::newRow("never chosen") << "123"
+                                  << "" << QStringLiteral("暂时还未备份过数据");
+    QTest::newRow("empty") << ""
+                           << "2024-01-02 03:04:05"
+                           << "2024-01-02 03:04:05";
+    QTest::newRow("chosen") << "/data/bak/"
+                            << "2024-01-02 03:04:05"
+                            << "2024-01-02 03:04:05";
 }
 
 void TestMaintenance::backupProposesFolder()
@@ -205,11 +223,13 @@ void TestMaintenance::backupProposesFolder()
     QFETCH(QString, lastBack);
     QFETCH(QString, shownLast);
     Fixture f;
-    f.env.exec(QStringLiteral("update baseset set backpath=%1, LastBackDate=%2").arg(sqlQuoted(stored), sqlQuoted(lastBack)));
+    f.env.exec(QStringLiteral("update baseset set backpath=%1, LastBackDate=%2")
+                   .arg(sqlQuoted(stored), sqlQuoted(lastBack)));
     Tfrmdatabackup w;
     w.show();
-    QCOMPARE(w.BackPathEdt->text(),
-             stored == QLatin1String("123") ? QDir::toNativeSeparators(f.env.dir() + QStringLiteral("/backup/")) : stored);
+    QCOMPARE(w.BackPathEdt->text(), stored == QLatin1String("123")
+                                        ? QDir::toNativeSeparators(f.env.dir() + QStringLiteral("/backup/"))
+                                        : stored);
     QCOMPARE(w.Lbllastback->text(), shownLast);
     QVERIFY(!DM->FDTable1->active());
     QVERIFY(!w.ProgressBar1->isVisible());
@@ -221,9 +241,12 @@ void TestMaintenance::backupChecksPath_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("icon");
-    QTest::newRow("empty") << "  " << QStringLiteral("请选择数据备份路径！") << "提示" << int(ui::Icon::Information);
-    QTest::newRow("short") << "/a" << QStringLiteral("备份路径不合法，请重新选择！") << "提示" << int(ui::Icon::Warning);
-    QTest::newRow("missing") << "/nonexistent-folder/" << QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！")
+    QTest::newRow("empty") << "  " << QStringLiteral("请选择数据备份路径！") << "提示"
+                           << int(ui::Icon::Information);
+    QTest::newRow("short") << "/a" << QStringLiteral("备份路径不合法，请重新选择！") << "提示"
+                           << int(ui::Icon::Warning);
+    QTest::newRow("missing") << "/nonexistent-folder/"
+                             << QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！")
                              << QStringLiteral("请检查") << int(ui::Icon::Warning);
 }
 
@@ -259,7 +282,8 @@ void TestMaintenance::backupWritesCheckedSnapshotThenSettings()
     QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
 
     f.backupInto(folder);
-    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据已成功备份为〖") + folder + DayName + QStringLiteral("〗文件！"));
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖") + folder + DayName + QStringLiteral("〗文件！"));
     QCOMPARE(count(folder + DayName, QStringLiteral("departset")), f.rows(QStringLiteral("departset")));
     QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
     QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 09:30:15"));
@@ -338,7 +362,8 @@ void TestMaintenance::restoreChecksPath_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("icon");
     QTest::newRow("empty") << " " << QStringLiteral("选择要恢复的备份数据文件！") << int(ui::Icon::Warning);
-    QTest::newRow("no short name") << "/tmp/deal.bak" << QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")
+    QTest::newRow("no short name") << "/tmp/deal.bak"
+                                   << QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")
                                    << int(ui::Icon::Error);
 }
 
@@ -406,7 +431,8 @@ void TestMaintenance::restoreRefusesForeignFiles()
     f.restoreFrom(file);
     QCOMPARE(f.env.script.boxes.size(), 2); // the question, then the refusal
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
-    QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
+    QVERIFY(f.env.script.lastBox().text.startsWith(
+        QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
     QVERIFY(f.env.script.lastBox().text.contains(QDir::toNativeSeparators(file)));
     QCOMPARE(f.env.script.terminations, 0);
     // Untouched: open, the same rows, and no safety copy written.
@@ -435,7 +461,8 @@ void TestMaintenance::restoreReplacesDatabaseAndKeepsSafetyCopies()
 
     const QString safety = backupFolder + QStringLiteral("lzdeal20240506_093015_bak.bak");
     QCOMPARE(f.env.script.lastBox().text,
-             QStringLiteral("数据恢复成功！请重新登陆软件。。。为保证您的数据安全，软件在恢复数据前\n\n已备份了一次数据，存放在：") +
+             QStringLiteral("数据恢复成功！请重新登陆软件。。。为保证您的数据安全，软件在恢复数据前\n\n已备份"
+                            "了一次数据，存放在：") +
                  QDir::toNativeSeparators(safety));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
     QCOMPARE(f.env.script.terminations, 1);
@@ -460,7 +487,8 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
     // The new database cannot be written beside the live one: fails after the safety copy.
-    QDir(f.env.dir()).mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
+    QDir(f.env.dir())
+        .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("数据恢复失败")));
@@ -568,7 +596,8 @@ void TestMaintenance::failedCompactionLeavesDatabase()
     closeMainWindow();
 }
 
-namespace {
+namespace
+{
 
 // One row in every table the initialisation touches, dated 2024-05-01, plus tree roots.
 void fillEveryKind()
@@ -593,8 +622,8 @@ void fillEveryKind()
         DM->FDCon1->exec(s);
 }
 
-const char *const KindTables[] = {"sfkjl",  "htzxqk", "htbgqk", "htwyqk",    "htspqk", "tongzhi", "pactinfo",
-                                  "wldwzl", "dwfl",   "htfl",   "xmgl", "departset", "zrrset",  "ywyset"};
+const char *const KindTables[] = {"sfkjl",  "htzxqk", "htbgqk", "htwyqk", "htspqk",    "tongzhi", "pactinfo",
+                                  "wldwzl", "dwfl",   "htfl",   "xmgl",   "departset", "zrrset",  "ywyset"};
 
 QList<qint64> kindCounts(Fixture &f)
 {
@@ -655,7 +684,8 @@ void TestMaintenance::clearallRollsBackOnError()
     fillEveryKind();
     const QList<qint64> before = kindCounts(f);
     // The last step fails: every earlier deletion of the run is undone.
-    f.env.exec(QStringLiteral("create trigger busy before delete on ywyset begin select raise(abort, 'table is locked'); end"));
+    f.env.exec(QStringLiteral(
+        "create trigger busy before delete on ywyset begin select raise(abort, 'table is locked'); end"));
     Tfrmdataclearall w;
     w.show();
     for (int i = 0; i < Tfrmdataclearall::DatedCount; ++i)
@@ -678,8 +708,9 @@ void TestMaintenance::clearallInvertAndDates()
 {
     Fixture f;
     fillEveryKind();
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htqdrq) values ('HT2', '2024-05-06'), ('HT3', '2024-04-06'), "
-                              "('HT4', '2024-04-05')"));
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (htbh, htqdrq) values ('HT2', '2024-05-06'), ('HT3', '2024-04-06'), "
+        "('HT4', '2024-04-05')"));
     Tfrmdataclearall w;
     w.show();
     w.Checks[0]->setChecked(true);
@@ -702,13 +733,20 @@ void TestMaintenance::settingsCheckWidth_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("width");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no name") << "  " << "4" << QStringLiteral("软件名称不能为空！");
-    QTest::newRow("zero") << "系统" << "0" << QStringLiteral("往来单位编号位数不能为零！");
-    QTest::newRow("empty") << "系统" << "" << QStringLiteral("往来单位编号位数不能为零！");
-    QTest::newRow("eleven") << "系统" << "11" << QStringLiteral("往来单位编号位数最多只能为10位！");
-    QTest::newRow("huge") << "系统" << "99999999999999999999999" << QStringLiteral("往来单位编号位数最多只能为10位！");
-    QTest::newRow("ten") << "系统" << "10" << QStringLiteral("系统参数保存成功！");
-    QTest::newRow("leading zero") << "系统" << "07" << QStringLiteral("系统参数保存成功！");
+    QTest::newRow("no name") << "  "
+                             << "4" << QStringLiteral("软件名称不能为空！");
+    QTest::newRow("zero") << "系统"
+                          << "0" << QStringLiteral("往来单位编号位数不能为零！");
+    QTest::newRow("empty") << "系统"
+                           << "" << QStringLiteral("往来单位编号位数不能为零！");
+    QTest::newRow("eleven") << "系统"
+                            << "11" << QStringLiteral("往来单位编号位数最多只能为10位！");
+    QTest::newRow("huge") << "系统"
+                          << "99999999999999999999999" << QStringLiteral("往来单位编号位数最多只能为10位！");
+    QTest::newRow("ten") << "系统"
+                         << "10" << QStringLiteral("系统参数保存成功！");
+    QTest::newRow("leading zero") << "系统"
+                                  << "07" << QStringLiteral("系统参数保存成功！");
 }
 
 void TestMaintenance::settingsCheckWidth()
@@ -725,7 +763,8 @@ void TestMaintenance::settingsCheckWidth()
     QCOMPARE(f.env.script.lastBox().text, message);
     const bool saved = message == QStringLiteral("系统参数保存成功！");
     QCOMPARE(f.env.script.lastBox().caption, saved ? QStringLiteral("提示") : QStringLiteral("提醒"));
-    QCOMPARE(f.setting(QStringLiteral("wldwid_length")), saved ? QString::number(width.toInt()) : QStringLiteral("4"));
+    QCOMPARE(f.setting(QStringLiteral("wldwid_length")),
+             saved ? QString::number(width.toInt()) : QStringLiteral("4"));
     QCOMPARE(w.isVisible(), !saved);
 }
 
@@ -767,7 +806,8 @@ void TestMaintenance::settingsWidthBoxTakesDigitsOnly()
     QCOMPARE(w.wldwid_len_Edt->text(), QStringLiteral("1"));
 }
 
-namespace {
+namespace
+{
 
 QStringList texts(QListWidget *list)
 {
@@ -789,7 +829,8 @@ void TestMaintenance::fieldsMoveBetweenLists()
     w.show();
     const QStringList shown = texts(w.ListBox1);
     QCOMPARE(texts(w.CheckList).size(), 3);
-    QCOMPARE(w.CheckList->item(0)->text(), f.env.scalar(QStringLiteral("select f_name from fieldshow where id=3")));
+    QCOMPARE(w.CheckList->item(0)->text(),
+             f.env.scalar(QStringLiteral("select f_name from fieldshow where id=3")));
     // Nothing selected: nothing moves.
     w.BitBtn2->click();
     QCOMPARE(texts(w.ListBox1), shown);
@@ -814,9 +855,10 @@ void TestMaintenance::fieldsMoveBetweenLists()
     QCOMPARE(w.CheckList->item(0)->checkState(), Qt::Unchecked);
     w.Btnok->click();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("表格显示字段显示设置成功！"));
-    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(id) from (select id from fieldshow where is_show=0 "
-                                         "and table_name='pactinfo' order by id)")),
-             QStringLiteral("1,5,6"));
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select group_concat(id) from (select id from fieldshow where is_show=0 "
+                                    "and table_name='pactinfo' order by id)")),
+        QStringLiteral("1,5,6"));
     // The grid shows the columns at once; positions and widths are untouched.
     int visible = 0;
     for (int c = 0; c < main->DBGridEh1->view()->model()->columnCount(); ++c)

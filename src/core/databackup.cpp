@@ -44,7 +44,8 @@ Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : FormDialog(parent)
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     for (QPushButton *b : {BackBtn, CancelBtn})
         b->setAutoDefault(false);
-    connect(PathSearchBtn, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmdatabackup::PathSearchBtnClick));
+    connect(PathSearchBtn, &QToolButton::clicked, this,
+            ui::guardedCall(this, &Tfrmdatabackup::PathSearchBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdatabackup::BackBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdatabackup::CancelBtnClick));
 
@@ -75,10 +76,11 @@ void Tfrmdatabackup::FormShow()
     settings->tableName = QStringLiteral("baseset");
     settings->open();
     const QString path = settings->field(QStringLiteral("BackPath")).asString();
-    BackPathEdt->setText(path != QLatin1String("123")
-                             ? path
-                             : QDir::toNativeSeparators(QDir(ui::applicationDir()).filePath(QStringLiteral("backup")) +
-                                                        QLatin1Char('/')));
+    BackPathEdt->setText(
+        path != QLatin1String("123")
+            ? path
+            : QDir::toNativeSeparators(QDir(ui::applicationDir()).filePath(QStringLiteral("backup")) +
+                                       QLatin1Char('/')));
     const QString last = settings->field(QStringLiteral("LastBackDate")).asString();
     Lbllastback->setText(last.isEmpty() ? QStringLiteral("暂时还未备份过数据") : last);
     settings->close();
@@ -106,10 +108,11 @@ void Tfrmdatabackup::BackBtnClick()
     if (path.isEmpty())
         return refuse(QStringLiteral("请选择数据备份路径！"), QStringLiteral("提示"), ui::Icon::Information);
     if (path.size() <= 2)
-        return refuse(QStringLiteral("备份路径不合法，请重新选择！"), QStringLiteral("提示"), ui::Icon::Warning);
-    if (!QFileInfo(path).isDir())
-        return refuse(QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！"), QStringLiteral("请检查"),
+        return refuse(QStringLiteral("备份路径不合法，请重新选择！"), QStringLiteral("提示"),
                       ui::Icon::Warning);
+    if (!QFileInfo(path).isDir())
+        return refuse(QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！"),
+                      QStringLiteral("请检查"), ui::Icon::Warning);
     if (ui::messageBox(QStringLiteral("确实要开始备份数据吗？"), QStringLiteral("提示"), ui::Icon::Question,
                        ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
@@ -144,7 +147,8 @@ void Tfrmdatabackup::BackBtnClick()
         settings->post();
         settings->close();
     }
-    ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) + QStringLiteral("〗文件！"),
+    ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) +
+                       QStringLiteral("〗文件！"),
                    QStringLiteral("提示"), ui::Icon::Information);
     accept();
 }

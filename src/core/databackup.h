@@ -9,7 +9,8 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 
-class Tfrmdatabackup : public FormDialog {
+class Tfrmdatabackup : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmdatabackup(QWidget *parent = nullptr);

@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 struct Step {
     const char *check;
@@ -119,8 +120,8 @@ void Tfrmdataclearall::BitBtn3Click()
 
 void Tfrmdataclearall::BitBtn1Click()
 {
-    if (ui::messageBox(QStringLiteral("确实要将上述选定的数据清除吗？"), QStringLiteral("提示"), ui::Icon::Question,
-                       ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (ui::messageBox(QStringLiteral("确实要将上述选定的数据清除吗？"), QStringLiteral("提示"),
+                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     {
         // Every ticked deletion or none: leaving this block by an error rolls all back.
@@ -139,8 +140,10 @@ void Tfrmdataclearall::BitBtn1Click()
                 if (i < DatedCount) {
                     q->addSql(QStringLiteral("between :fromdate "));
                     q->addSql(QStringLiteral("and :todate"));
-                    q->bindValue(QStringLiteral("fromdate"), From[i]->date().toString(QStringLiteral("yyyy-MM-dd")));
-                    q->bindValue(QStringLiteral("todate"), To[i]->date().toString(QStringLiteral("yyyy-MM-dd")));
+                    q->bindValue(QStringLiteral("fromdate"),
+                                 From[i]->date().toString(QStringLiteral("yyyy-MM-dd")));
+                    q->bindValue(QStringLiteral("todate"),
+                                 To[i]->date().toString(QStringLiteral("yyyy-MM-dd")));
                 }
                 q->execSQL();
             }

@@ -8,7 +8,8 @@ class QDateEdit;
 class QProgressBar;
 class QPushButton;
 
-class Tfrmdataclearall : public FormDialog {
+class Tfrmdataclearall : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmdataclearall(QWidget *parent = nullptr);

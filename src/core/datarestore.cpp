@@ -17,7 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QString backupFolder()
 {
@@ -40,7 +41,8 @@ Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : FormDialog(parent)
     PathSearchBtn->setObjectName(QStringLiteral("PathSearchBtn"));
     PathSearchBtn->setText(QStringLiteral("..."));
     PathSearchBtn->setToolTip(QStringLiteral("选择备份数据存放位置"));
-    auto *warning = new QLabel(QStringLiteral("数据恢复是不可逆的，请谨慎操作！恢复前，软件将自动备份一次数据。"), this);
+    auto *warning =
+        new QLabel(QStringLiteral("数据恢复是不可逆的，请谨慎操作！恢复前，软件将自动备份一次数据。"), this);
     warning->setObjectName(QStringLiteral("Label2"));
     warning->setStyleSheet(QStringLiteral("color: red"));
     ProgressBar1 = new QProgressBar(this);
@@ -52,7 +54,8 @@ Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : FormDialog(parent)
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     for (QPushButton *b : {BackBtn, CancelBtn})
         b->setAutoDefault(false);
-    connect(PathSearchBtn, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmdatarestore::PathSearchBtnClick));
+    connect(PathSearchBtn, &QToolButton::clicked, this,
+            ui::guardedCall(this, &Tfrmdatarestore::PathSearchBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdatarestore::BackBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -124,7 +127,8 @@ void Tfrmdatarestore::BackBtnClick()
         }
     }
     ui::messageBox(QStringLiteral("数据恢复成功！请重新登陆软件。。。为保证您的数据安全，软件在恢复数据前") +
-                       QStringLiteral("\n\n已备份了一次数据，存放在：") + QDir::toNativeSeparators(safetyCopy),
+                       QStringLiteral("\n\n已备份了一次数据，存放在：") +
+                       QDir::toNativeSeparators(safetyCopy),
                    QStringLiteral("提示"), ui::Icon::Information);
     accept();
     ui::terminateApplication();

@@ -8,7 +8,8 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 
-class Tfrmdatarestore : public FormDialog {
+class Tfrmdatarestore : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmdatarestore(QWidget *parent = nullptr);

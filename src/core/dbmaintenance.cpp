@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 QByteArray key()
 {
@@ -27,14 +28,14 @@ snapshot::Progress part(const snapshot::Progress &progress, int from, int to)
 const QStringList &DatabaseTables()
 {
     static const QStringList tables = {
-        QStringLiteral("pactinfo"),     QStringLiteral("sfkjl"),      QStringLiteral("htzxqk"),
-        QStringLiteral("htbgqk"),       QStringLiteral("htwyqk"),     QStringLiteral("htspqk"),
-        QStringLiteral("tongzhi"),      QStringLiteral("wldwzl"),     QStringLiteral("htfl"),
-        QStringLiteral("xmgl"),         QStringLiteral("dwfl"),       QStringLiteral("moneytypeset"),
-        QStringLiteral("htxsset"),      QStringLiteral("htzxfsset"),  QStringLiteral("jsfsset"),
-        QStringLiteral("departset"),    QStringLiteral("zrrset"),     QStringLiteral("ywyset"),
-        QStringLiteral("htztset"),      QStringLiteral("operator"),   QStringLiteral("baseset"),
-        QStringLiteral("fieldshow"),    QStringLiteral("zdsz"),       QStringLiteral("ybqh")};
+        QStringLiteral("pactinfo"),  QStringLiteral("sfkjl"),     QStringLiteral("htzxqk"),
+        QStringLiteral("htbgqk"),    QStringLiteral("htwyqk"),    QStringLiteral("htspqk"),
+        QStringLiteral("tongzhi"),   QStringLiteral("wldwzl"),    QStringLiteral("htfl"),
+        QStringLiteral("xmgl"),      QStringLiteral("dwfl"),      QStringLiteral("moneytypeset"),
+        QStringLiteral("htxsset"),   QStringLiteral("htzxfsset"), QStringLiteral("jsfsset"),
+        QStringLiteral("departset"), QStringLiteral("zrrset"),    QStringLiteral("ywyset"),
+        QStringLiteral("htztset"),   QStringLiteral("operator"),  QStringLiteral("baseset"),
+        QStringLiteral("fieldshow"), QStringLiteral("zdsz"),      QStringLiteral("ybqh")};
     return tables;
 }
 

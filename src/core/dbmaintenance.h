@@ -23,7 +23,8 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
 // Writes a checked snapshot of the open database to the day's backup file in folder and
 // returns its name; the earlier backup of that day stays until the new one is whole.
-QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress = {});
+QString BackupDatabase(Connection &db, const QString &folder, QDate day,
+                       const snapshot::Progress &progress = {});
 
 // Checks that file can be restored: throws DbError naming the file and the reason.
 void CheckRestoreFile(const QString &file);

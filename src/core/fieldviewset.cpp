@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QListWidgetItem *entry(const QString &caption, const QString &field)
 {
@@ -62,7 +63,8 @@ Tfrmfieldviewset::Tfrmfieldviewset(QWidget *parent) : FormDialog(parent)
     CheckList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(CheckList->viewport()->mapToGlobal(at)); });
-    connect(selectAll, &QAction::triggered, this, ui::guardedCall(this, &Tfrmfieldviewset::SubMenu_Select_allClick));
+    connect(selectAll, &QAction::triggered, this,
+            ui::guardedCall(this, &Tfrmfieldviewset::SubMenu_Select_allClick));
     connect(unselectAll, &QAction::triggered, this,
             ui::guardedCall(this, &Tfrmfieldviewset::SubMenu_UnSelect_allClick));
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
@@ -114,7 +116,8 @@ void Tfrmfieldviewset::FormShow()
         list->clear();
         q->close();
         q->clearSql();
-        q->addSql(QStringLiteral("select f_name, field_name from fieldshow where is_show=%1 and ").arg(shown));
+        q->addSql(
+            QStringLiteral("select f_name, field_name from fieldshow where is_show=%1 and ").arg(shown));
         q->addSql(QStringLiteral("table_name='pactinfo' order by id"));
         q->open();
         for (q->first(); !q->eof(); q->next()) {
@@ -129,7 +132,8 @@ void Tfrmfieldviewset::FormShow()
 void Tfrmfieldviewset::BitBtn2Click()
 {
     if (ListBox1->count() == 0) {
-        ui::messageBox(QStringLiteral("没有选择已显示的字段！"), QStringLiteral("提示"), ui::Icon::Information);
+        ui::messageBox(QStringLiteral("没有选择已显示的字段！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
         return;
     }
     for (int i = 0; i < ListBox1->count();) {
@@ -199,7 +203,8 @@ void Tfrmfieldviewset::BtnokClick()
         store(CheckList, 0);
         transaction.commit();
     }
-    ui::messageBox(QStringLiteral("表格显示字段显示设置成功！"), QStringLiteral("提示"), ui::Icon::Information);
+    ui::messageBox(QStringLiteral("表格显示字段显示设置成功！"), QStringLiteral("提示"),
+                   ui::Icon::Information);
     if (frmMain)
         frmMain->LoadGirdView();
     accept();

@@ -7,7 +7,8 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 
-class Tfrmfieldviewset : public FormDialog {
+class Tfrmfieldviewset : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmfieldviewset(QWidget *parent = nullptr);

@@ -8,7 +8,8 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-class Tfrmsystemset : public FormDialog {
+class Tfrmsystemset : public FormDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmsystemset(QWidget *parent = nullptr);

@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     if (args.size() < 4)
         return 2;
     Connection db;
-    db.params << QStringLiteral("Database=") + args[2] << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+    db.params << QStringLiteral("Database=") + args[2]
+              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
     const auto progress = [](int percent) {
         std::printf("progress %d\n", percent);
         std::fflush(stdout);

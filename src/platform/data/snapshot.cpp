@@ -14,9 +14,11 @@
 #include <unistd.h>
 #endif
 
-namespace snapshot {
+namespace snapshot
+{
 
-namespace {
+namespace
+{
 
 QString reasonOf(sqlite3 *db, int rc)
 {
@@ -35,7 +37,8 @@ QString reasonOf(sqlite3 *db, int rc)
 }
 
 // A connection that closes itself.
-class Handle {
+class Handle
+{
 public:
     Handle(const QString &path, const QByteArray &key, int flags) : m_path(path)
     {
@@ -53,7 +56,8 @@ public:
     void check(int rc) const
     {
         if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(m_path), reasonOf(m_db, rc)));
+            throw DbError(
+                QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(m_path), reasonOf(m_db, rc)));
     }
 
     // The first column of every row of sql, as text.
@@ -96,8 +100,8 @@ void syncFolder([[maybe_unused]] const QString &folder)
 void replace(const QString &from, const QString &to)
 {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
     if (error)
         throw DbError(QStringLiteral("〖%1〗无法替换：%2")
                           .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
@@ -144,6 +148,8 @@ void verify(const QString &path, const QByteArray &key, const QStringList &table
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     const Handle h(path, key, SQLITE_OPEN_READONLY);
+    // Every page is deciphered on its way in; a cache spares deciphering pages twice.
+    h.check(sqlite3_exec(h.db(), "pragma cache_size=-65536", nullptr, nullptr, nullptr));
     const QStringList integrity = h.column("pragma integrity_check");
     if (integrity != QStringList{QStringLiteral("ok")})
         throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")

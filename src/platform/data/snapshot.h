@@ -10,7 +10,8 @@
 
 struct sqlite3;
 
-namespace snapshot {
+namespace snapshot
+{
 
 // Percent of the pages copied so far.
 using Progress = std::function<void(int percent)>;
