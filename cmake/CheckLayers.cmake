@@ -4,8 +4,9 @@
 set(allowed_ui ui)
 set(allowed_data data ui)
 set(allowed_workbook workbook)
+set(allowed_lunar lunar)
 set(allowed_report report data ui workbook)
-set(allowed_widgets widgets data ui workbook)
+set(allowed_widgets widgets data ui workbook lunar)
 
 if(NOT PLATFORM_DIR)
   message(FATAL_ERROR "CheckLayers: PLATFORM_DIR not given")

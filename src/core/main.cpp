@@ -2,6 +2,10 @@
 
 #include "core/about.h"
 #include "core/brand.h"
+#include "core/databackup.h"
+#include "core/dataclearall.h"
+#include "core/datarestore.h"
+#include "core/fieldviewset.h"
 #include "core/likai.h"
 #include "core/login.h"
 #include "core/lzdata.h"
@@ -11,6 +15,7 @@
 #include "core/setquanxian.h"
 #include "core/setquanxian_add.h"
 #include "core/setquanxian_edit.h"
+#include "core/systemset.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -57,7 +62,7 @@ const CommandSpec Commands[] = {
      &TfrmMain::Menu_system_czy_add_editClick},
     {"Menu_system_czy_quanxian", "设置操作员权限(&Q)", "xtgl_setquanxian",
      &TfrmMain::Menu_system_czy_quanxianClick},
-    {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", nullptr},
+    {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", &TfrmMain::Menu_system_xtcs_setClick},
     {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", nullptr},
     {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
     {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", nullptr},
@@ -108,10 +113,10 @@ const CommandSpec Commands[] = {
     {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", nullptr},
     {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", nullptr},
     {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", nullptr},
-    {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", nullptr},
-    {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", nullptr},
-    {"Menu_data_compress", "数据压缩和修复(&Y)", "sjwh_sjys", nullptr},
-    {"Menu_data_clearall", "数据初始化(&C)", "sjwh_sjcsh", nullptr},
+    {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", &TfrmMain::Menu_data_backupClick},
+    {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", &TfrmMain::Menu_data_restoreClick},
+    {"Menu_data_compress", "数据压缩和修复(&Y)", "sjwh_sjys", &TfrmMain::Menu_data_compressClick},
+    {"Menu_data_clearall", "数据初始化(&C)", "sjwh_sjcsh", &TfrmMain::Menu_data_clearallClick},
     {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
     {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
@@ -123,7 +128,7 @@ const CommandSpec Commands[] = {
     // Commands of the search bar and the pop-up menus that are no menu item.
     {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", nullptr},
     {"pop_Refresh", "刷新显示", "", &TfrmMain::pop_RefreshClick},
-    {"pop_GridViewSet", "设置表格列显示", "xtgl_gridset", nullptr},
+    {"pop_GridViewSet", "设置表格列显示", "xtgl_gridset", &TfrmMain::pop_GridViewSetClick},
     {"pop_GridViewSave", "保存表格的属性", "xtgl_gridsave", &TfrmMain::pop_GridViewSaveClick},
     {"pop_savetreeviewwidth", "保存该导航栏的宽度", "", &TfrmMain::pop_savetreeviewwidthClick},
 };
@@ -454,6 +459,52 @@ void TfrmMain::Menu_Httj_htslClick()
     q->open();
     if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0)
         ui::messageBox(QStringLiteral("还没有可统计的合同数据！"), QStringLiteral("提醒"), ui::Icon::Warning);
+}
+
+void TfrmMain::Menu_system_xtcs_setClick()
+{
+    Tfrmsystemset window;
+    window.exec();
+}
+
+void TfrmMain::Menu_data_backupClick()
+{
+    Tfrmdatabackup window;
+    window.exec();
+}
+
+void TfrmMain::Menu_data_restoreClick()
+{
+    Tfrmdatarestore window;
+    window.exec();
+}
+
+void TfrmMain::Menu_data_clearallClick()
+{
+    Tfrmdataclearall window;
+    window.exec();
+}
+
+void TfrmMain::Menu_data_compressClick()
+{
+    if (ui::messageBox(QStringLiteral("确实要压缩和修复数据库文件吗？"), QStringLiteral("提示"), ui::Icon::Question,
+                       ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    {
+        ui::HourGlass hourGlass;
+        Query *q = DM->FDQuery9;
+        q->close();
+        q->clearSql();
+        q->addSql(QStringLiteral("VACUUM;"));
+        q->execSQL();
+    }
+    ui::messageBox(QStringLiteral("数据库压缩和修复成功！"), QStringLiteral("提示"), ui::Icon::Information);
+}
+
+void TfrmMain::pop_GridViewSetClick()
+{
+    Tfrmfieldviewset window;
+    window.exec();
 }
 
 void TfrmMain::Menu_tools_jsqClick()

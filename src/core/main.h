@@ -59,10 +59,15 @@ public:
     void Menu_system_passeditClick();
     void Menu_system_czy_add_editClick();
     void Menu_system_czy_quanxianClick();
+    void Menu_system_xtcs_setClick();
     void Timer1Timer();
     void Timer3Timer();
 
     // Commands of the menu with something to do beyond their right check.
+    void Menu_data_backupClick();
+    void Menu_data_restoreClick();
+    void Menu_data_compressClick();
+    void Menu_data_clearallClick();
     void Menu_Httj_htslClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
@@ -86,6 +91,7 @@ public:
     void TreeView1Change();
     void TreeView1Expanding(QTreeWidgetItem *node);
     void LoadGirdView();
+    void pop_GridViewSetClick();
     void pop_GridViewSaveClick();
     void pop_savetreeviewwidthClick();
     void CmbfieldChange();

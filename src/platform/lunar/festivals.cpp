@@ -1,4 +1,4 @@
-#include "festivals.h"
+#include "platform/lunar/festivals.h"
 
 namespace lunar
 {

@@ -1,4 +1,4 @@
-#include "lunar.h"
+#include "platform/lunar/lunar.h"
 
 #include <algorithm>
 #include <array>

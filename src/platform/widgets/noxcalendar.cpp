@@ -1,4 +1,4 @@
-#include "noxcalendar.h"
+#include "platform/widgets/noxcalendar.h"
 
 #include "platform/lunar/festivals.h"
 #include "platform/lunar/lunar.h"

@@ -1,0 +1,88 @@
+#include "core/dbmaintenance.h"
+
+#include "core/lzdata.h"
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+
+QByteArray key()
+{
+    return QByteArray(kDatabasePassword);
+}
+
+// Maps a step's 0..100 onto its share [from, to] of the whole.
+snapshot::Progress part(const snapshot::Progress &progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
+}
+
+} // namespace
+
+const QStringList &DatabaseTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("pactinfo"),  QStringLiteral("sfkjl"),     QStringLiteral("htzxqk"),
+        QStringLiteral("htbgqk"),    QStringLiteral("htwyqk"),    QStringLiteral("htspqk"),
+        QStringLiteral("tongzhi"),   QStringLiteral("wldwzl"),    QStringLiteral("htfl"),
+        QStringLiteral("xmgl"),      QStringLiteral("dwfl"),      QStringLiteral("moneytypeset"),
+        QStringLiteral("htxsset"),   QStringLiteral("htzxfsset"), QStringLiteral("jsfsset"),
+        QStringLiteral("departset"), QStringLiteral("zrrset"),    QStringLiteral("ywyset"),
+        QStringLiteral("htztset"),   QStringLiteral("operator"),  QStringLiteral("baseset"),
+        QStringLiteral("fieldshow"), QStringLiteral("zdsz"),      QStringLiteral("ybqh")};
+    return tables;
+}
+
+QString BackupFileName(const QString &folder, QDate day)
+{
+    return QDir(folder).filePath(QStringLiteral("lzdeal") + day.toString(QStringLiteral("yyyyMMdd")) +
+                                 QStringLiteral(".bak"));
+}
+
+QString SafetyCopyName(const QString &folder, const QDateTime &now)
+{
+    const QString stem = QStringLiteral("lzdeal") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString name = QDir(folder).filePath(stem + QStringLiteral("_bak.bak"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QDir(folder).filePath(stem + QStringLiteral("_%1_bak.bak").arg(n));
+    return name;
+}
+
+QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
+{
+    const QString target = BackupFileName(folder, day);
+    snapshot::write(db.handle(), target, key(), DatabaseTables(), progress);
+    return target;
+}
+
+void CheckRestoreFile(const QString &file)
+{
+    snapshot::verify(file, key(), DatabaseTables());
+}
+
+void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
+                     const snapshot::Progress &progress)
+{
+    CheckRestoreFile(file);
+    const QString folder = QFileInfo(safetyCopy).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("〖%1〗文件夹无法创建").arg(QDir::toNativeSeparators(folder)));
+    snapshot::write(db.handle(), safetyCopy, key(), DatabaseTables(), part(progress, 0, 50));
+    db.close();
+    try {
+        snapshot::writeFromFile(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100));
+    } catch (...) {
+        try {
+            db.open();
+        } catch (const DbError &) {
+            // The failure that brought us here is the one to report.
+        }
+        throw;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Backup and restore of the contract database, free of windows so that they can be driven
+// and tested on their own.
+
+#include "platform/data/snapshot.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The tables a file must hold to be taken for this program's database.
+const QStringList &DatabaseTables();
+
+// "lzdeal" + yyyymmdd + ".bak" in folder: one backup a day.
+QString BackupFileName(const QString &folder, QDate day);
+
+// The safety copy made before a restore, in folder: date and time in the name, and never
+// the name of a file that is already there.
+QString SafetyCopyName(const QString &folder, const QDateTime &now);
+
+// Writes a checked snapshot of the open database to the day's backup file in folder and
+// returns its name; the earlier backup of that day stays until the new one is whole.
+QString BackupDatabase(Connection &db, const QString &folder, QDate day,
+                       const snapshot::Progress &progress = {});
+
+// Checks that file can be restored: throws DbError naming the file and the reason.
+void CheckRestoreFile(const QString &file);
+
+// Replaces the database at dbPath, open on db, by file: checks file first, writes the
+// safety copy safetyCopy, closes db and puts a checked copy of file in place in one rename.
+// On failure db is open again on the old database, whole.
+void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
+                     const snapshot::Progress &progress = {});

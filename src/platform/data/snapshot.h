@@ -1,0 +1,36 @@
+#pragma once
+// Whole-database copies made through the engine, never byte copies of a file that may be
+// mid-write. A copy is written beside its target, checked, then renamed over the target,
+// so the target is always either the old file or the new one, whole.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct sqlite3;
+
+namespace snapshot
+{
+
+// Percent of the pages copied so far.
+using Progress = std::function<void(int percent)>;
+
+// Opens path read-only under key and checks it: the key fits, integrity_check is ok and
+// every one of tables is there. Throws DbError saying what is wrong.
+void verify(const QString &path, const QByteArray &key, const QStringList &tables);
+
+// A consistent copy of the open database source (same key) written to target: into a
+// temporary file in target's folder, checked as verify() does, then renamed over target.
+// On failure target is as it was and the temporary file is gone.
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
+           const Progress &progress = {});
+
+// The same from a database file that is not open.
+void writeFromFile(const QString &sourcePath, const QString &target, const QByteArray &key,
+                   const QStringList &tables, const Progress &progress = {});
+
+// The temporary name a copy for target is written under.
+QString partialName(const QString &target);
+
+} // namespace snapshot

@@ -1,0 +1,902 @@
+// Backup, restore, compaction, initialisation, system settings and visible grid fields,
+// with the faults a user's data must survive: a folder that is gone or read-only, a full
+// disk, a file that is no backup of ours, and the program killed part way.
+
+#include "testenv.h"
+
+#include "core/databackup.h"
+#include "core/dataclearall.h"
+#include "core/datarestore.h"
+#include "core/dbmaintenance.h"
+#include "core/fieldviewset.h"
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "core/systemset.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
+#include "platform/widgets/datagrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <sqlcipher/sqlite3.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+
+const QDate Today(2024, 5, 6);
+const QString DayName = QStringLiteral("lzdeal20240506.bak");
+
+// Writes past limit bytes into any file fail, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// A folder nobody may write into, root included (root needs the immutable flag).
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (!writable())
+            return;
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool writable() const
+    {
+        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
+        const bool ok = probe.open(QIODevice::WriteOnly);
+        if (ok)
+            probe.remove();
+        return ok;
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
+// Opens a file under the program's key, as the data module does; throws when it cannot.
+qint64 count(const QString &path, const QString &table)
+{
+    Connection db;
+    db.params << QStringLiteral("Database=") + path
+              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+    db.open();
+    Query q(&db);
+    q.addSql(QStringLiteral("select count(*) from ") + table);
+    q.open();
+    return q.field(0).asInteger();
+}
+
+QString integrity(const QString &path)
+{
+    Connection db;
+    db.params << QStringLiteral("Database=") + path
+              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+    db.open();
+    Query q(&db);
+    q.addSql(QStringLiteral("pragma integrity_check"));
+    q.open();
+    return q.field(0).asString();
+}
+
+void addDepartments(int n, const QString &stem)
+{
+    for (int i = 0; i < n; ++i)
+        DM->FDCon1->exec(QStringLiteral("insert into departset (departname) values (?)"),
+                         {stem + QString::number(i)});
+}
+
+// A signed-in administrator over a fresh database, with today pinned.
+struct Fixture {
+    TestEnv env;
+    Fixture()
+    {
+        env.openDataModule();
+        CurrentOperator = QStringLiteral("系统管理员");
+        env.script.pinnedToday = Today;
+        env.script.pinnedNow = QDateTime(Today, QTime(9, 30, 15));
+    }
+    qint64 rows(const QString &table)
+    {
+        return env.scalar(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
+    QString setting(const QString &column)
+    {
+        return env.scalar(QStringLiteral("select %1 from baseset").arg(column));
+    }
+    QString folder(const QString &name)
+    {
+        QDir(env.dir()).mkpath(name);
+        return QDir(env.dir()).filePath(name) + QLatin1Char('/');
+    }
+    // Runs the backup window's button with path in the box.
+    void backupInto(const QString &path)
+    {
+        Tfrmdatabackup w;
+        w.show();
+        w.BackPathEdt->setText(path);
+        w.BackBtn->click();
+    }
+    void restoreFrom(const QString &file)
+    {
+        Tfrmdatarestore w;
+        w.show();
+        w.RestorePathEdt->setText(file);
+        w.BackBtn->click();
+    }
+};
+
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void backupProposesFolder_data();
+    void backupProposesFolder();
+    void backupChecksPath_data();
+    void backupChecksPath();
+    void backupWritesCheckedSnapshotThenSettings();
+    void backupFolderButtonKeepsRoot();
+    void failedBackupKeepsEarlierOne_data();
+    void failedBackupKeepsEarlierOne();
+    void restoreChecksPath_data();
+    void restoreChecksPath();
+    void restoreRefusesForeignFiles_data();
+    void restoreRefusesForeignFiles();
+    void restoreReplacesDatabaseAndKeepsSafetyCopies();
+    void failedRestoreReopensOldDatabase();
+    void killedMidWayLeavesWholeDatabase_data();
+    void killedMidWayLeavesWholeDatabase();
+    void compactionRunsVacuum();
+    void failedCompactionLeavesDatabase();
+    void clearallDeletesOnlyTickedKinds_data();
+    void clearallDeletesOnlyTickedKinds();
+    void clearallRollsBackOnError();
+    void clearallInvertAndDates();
+    void settingsCheckWidth_data();
+    void settingsCheckWidth();
+    void settingsSaveAndCaption();
+    void settingsWidthBoxTakesDigitsOnly();
+    void fieldsMoveBetweenLists();
+    void fieldsWithSameCaptionStayApart();
+    void fieldsCancelChangesNothing();
+};
+
+void TestMaintenance::backupProposesFolder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("lastBack");
+    QTest::addColumn<QString>("shownLast");
+    QTest::newRow("never chosen") << "123"
+                                  << "" << QStringLiteral("暂时还未备份过数据");
+    QTest::newRow("empty") << ""
+                           << "2024-01-02 03:04:05"
+                           << "2024-01-02 03:04:05";
+    QTest::newRow("chosen") << "/data/bak/"
+                            << "2024-01-02 03:04:05"
+                            << "2024-01-02 03:04:05";
+}
+
+void TestMaintenance::backupProposesFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, lastBack);
+    QFETCH(QString, shownLast);
+    Fixture f;
+    f.env.exec(QStringLiteral("update baseset set backpath=%1, LastBackDate=%2")
+                   .arg(sqlQuoted(stored), sqlQuoted(lastBack)));
+    Tfrmdatabackup w;
+    w.show();
+    QCOMPARE(w.BackPathEdt->text(), stored == QLatin1String("123")
+                                        ? QDir::toNativeSeparators(f.env.dir() + QStringLiteral("/backup/"))
+                                        : stored);
+    QCOMPARE(w.Lbllastback->text(), shownLast);
+    QVERIFY(!DM->FDTable1->active());
+    QVERIFY(!w.ProgressBar1->isVisible());
+}
+
+void TestMaintenance::backupChecksPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("empty") << "  " << QStringLiteral("请选择数据备份路径！") << "提示"
+                           << int(ui::Icon::Information);
+    QTest::newRow("short") << "/a" << QStringLiteral("备份路径不合法，请重新选择！") << "提示"
+                           << int(ui::Icon::Warning);
+    QTest::newRow("missing") << "/nonexistent-folder/"
+                             << QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！")
+                             << QStringLiteral("请检查") << int(ui::Icon::Warning);
+}
+
+void TestMaintenance::backupChecksPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    Fixture f;
+    Tfrmdatabackup w;
+    w.show();
+    w.activateWindow();
+    w.BackPathEdt->setText(path);
+    w.BackBtn->click();
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, text);
+    QCOMPARE(f.env.script.lastBox().caption, caption);
+    QCOMPARE(int(f.env.script.lastBox().icon), icon);
+    QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
+    QVERIFY(w.isVisible());
+}
+
+void TestMaintenance::backupWritesCheckedSnapshotThenSettings()
+{
+    Fixture f;
+    const QString folder = f.folder(QStringLiteral("bak"));
+    addDepartments(3, QStringLiteral("部门"));
+    // Declined: nothing happens.
+    f.env.script.answers.enqueue(ui::Answer::No);
+    f.backupInto(folder);
+    QVERIFY(!QFileInfo::exists(folder + DayName));
+    QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
+
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖") + folder + DayName + QStringLiteral("〗文件！"));
+    QCOMPARE(count(folder + DayName, QStringLiteral("departset")), f.rows(QStringLiteral("departset")));
+    QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
+    QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 09:30:15"));
+
+    // A second one on the same day replaces the first and leaves nothing else behind.
+    addDepartments(2, QStringLiteral("后加"));
+    f.backupInto(folder);
+    QCOMPARE(count(folder + DayName, QStringLiteral("departset")), f.rows(QStringLiteral("departset")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{DayName});
+}
+
+void TestMaintenance::backupFolderButtonKeepsRoot()
+{
+    Fixture f;
+    Tfrmdatabackup w;
+    w.show();
+    f.env.script.paths << QStringLiteral("/") << f.env.dir() << QString();
+    w.PathSearchBtn->click();
+    QCOMPARE(w.BackPathEdt->text(), QStringLiteral("/"));
+    w.PathSearchBtn->click();
+    QCOMPARE(w.BackPathEdt->text(), f.env.dir() + QLatin1Char('/'));
+    w.PathSearchBtn->click(); // cancelled
+    QCOMPARE(w.BackPathEdt->text(), f.env.dir() + QLatin1Char('/'));
+    QCOMPARE(BackupFileName(QStringLiteral("/"), Today), QStringLiteral("/") + DayName);
+}
+
+void TestMaintenance::failedBackupKeepsEarlierOne_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("folder gone") << "gone";
+    QTest::newRow("read-only folder") << "readonly";
+    QTest::newRow("disk full") << "full";
+}
+
+void TestMaintenance::failedBackupKeepsEarlierOne()
+{
+    QFETCH(QString, fault);
+    Fixture f;
+    const QString folder = f.folder(QStringLiteral("bak"));
+    addDepartments(2, QStringLiteral("早"));
+    BackupDatabase(*DM->FDCon1, folder, Today);
+    const qint64 earlier = f.rows(QStringLiteral("departset"));
+    addDepartments(400, QStringLiteral("晚一些加入的部门名称，占一些页面"));
+    const qint64 live = f.rows(QStringLiteral("departset"));
+
+    if (fault == QLatin1String("gone")) {
+        // The folder goes away after the window's check: straight to the copy.
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY_THROWS_EXCEPTION(DbError, BackupDatabase(*DM->FDCon1, folder, Today));
+    } else if (fault == QLatin1String("readonly")) {
+        ReadOnlyFolder readOnly(folder);
+        if (readOnly.writable())
+            QSKIP("this machine lets the process write into any folder");
+        f.backupInto(folder);
+    } else {
+        FileSizeLimit limit(QFileInfo(f.env.dbPath()).size() / 2);
+        f.backupInto(folder);
+    }
+    if (fault != QLatin1String("gone")) {
+        QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+        QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("数据备份失败")));
+        QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
+        QCOMPARE(f.setting(QStringLiteral("backpath")), QStringLiteral("123"));
+        // The earlier backup of the day is whole and unchanged, and no partial file remains.
+        QCOMPARE(integrity(folder + DayName), QStringLiteral("ok"));
+        QCOMPARE(count(folder + DayName, QStringLiteral("departset")), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{DayName});
+    }
+    QCOMPARE(f.rows(QStringLiteral("departset")), live);
+    QCOMPARE(integrity(f.env.dbPath()), QStringLiteral("ok"));
+}
+
+void TestMaintenance::restoreChecksPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("empty") << " " << QStringLiteral("选择要恢复的备份数据文件！") << int(ui::Icon::Warning);
+    QTest::newRow("no short name") << "/tmp/deal.bak"
+                                   << QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")
+                                   << int(ui::Icon::Error);
+}
+
+void TestMaintenance::restoreChecksPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    Fixture f;
+    f.restoreFrom(path);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, text);
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(int(f.env.script.lastBox().icon), icon);
+    QCOMPARE(f.env.script.terminations, 0);
+}
+
+void TestMaintenance::restoreRefusesForeignFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("truncated backup") << "truncated";
+    QTest::newRow("another key") << "otherkey";
+    QTest::newRow("plain database") << "plain";
+    QTest::newRow("not our tables") << "foreign";
+}
+
+void TestMaintenance::restoreRefusesForeignFiles()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    addDepartments(300, QStringLiteral("现有的部门，名称长一些好占满几页"));
+    const qint64 live = f.rows(QStringLiteral("departset"));
+    const QString file = QDir(f.folder(QStringLiteral("in"))).filePath(QStringLiteral("lzdeal20240101.bak"));
+    auto makeDatabase = [&](const QByteArray &key, const char *sql) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        if (!key.isEmpty())
+            sqlite3_key(db, key.constData(), int(key.size()));
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    QFile out(file);
+    if (kind == QLatin1String("text")) {
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("这不是数据库，只是一个文本文件。\n");
+    } else if (kind == QLatin1String("empty")) {
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("truncated")) {
+        const QString whole = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("whole")), Today);
+        QFile in(whole);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() * 2 / 3));
+    } else if (kind == QLatin1String("otherkey")) {
+        makeDatabase("another-key", "create table pactinfo(id); create table operator(id)");
+    } else if (kind == QLatin1String("plain")) {
+        makeDatabase({}, "create table pactinfo(id); create table operator(id)");
+    } else {
+        makeDatabase(kDatabasePassword, "create table pactinfo(id); create table operator(id)");
+    }
+    out.close();
+
+    f.restoreFrom(file);
+    QCOMPARE(f.env.script.boxes.size(), 2); // the question, then the refusal
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(f.env.script.lastBox().text.startsWith(
+        QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
+    QVERIFY(f.env.script.lastBox().text.contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(f.env.script.terminations, 0);
+    // Untouched: open, the same rows, and no safety copy written.
+    QVERIFY(DM->FDCon1->connected());
+    QCOMPARE(f.rows(QStringLiteral("departset")), live);
+    QVERIFY(!QFileInfo::exists(QDir(f.env.dir()).filePath(QStringLiteral("backup"))));
+}
+
+void TestMaintenance::restoreReplacesDatabaseAndKeepsSafetyCopies()
+{
+    Fixture f;
+    addDepartments(5, QStringLiteral("备份时"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    addDepartments(7, QStringLiteral("之后"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+    // An earlier safety copy with the old name of the same date stays.
+    const QString backupFolder = f.folder(QStringLiteral("backup"));
+    QFile::copy(backup, backupFolder + QStringLiteral("lzdeal0506_bak.bak"));
+
+    Tfrmdatarestore w;
+    w.show();
+    f.env.script.paths << backup;
+    w.PathSearchBtn->click();
+    QCOMPARE(w.RestorePathEdt->text(), QDir::toNativeSeparators(backup));
+    w.BackBtn->click();
+
+    const QString safety = backupFolder + QStringLiteral("lzdeal20240506_093015_bak.bak");
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据恢复成功！请重新登陆软件。。。为保证您的数据安全，软件在恢复数据前\n\n已备份"
+                            "了一次数据，存放在：") +
+                 QDir::toNativeSeparators(safety));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!DM->FDCon1->connected());
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset")), before - 7);
+    QCOMPARE(count(safety, QStringLiteral("departset")), before);
+    QCOMPARE(integrity(backupFolder + QStringLiteral("lzdeal0506_bak.bak")), QStringLiteral("ok"));
+    QVERIFY(!QFileInfo::exists(snapshot::partialName(f.env.dbPath())));
+
+    // A second restore in the same second keeps the first safety copy too.
+    f.env.openDataModule();
+    f.restoreFrom(backup);
+    QCOMPARE(count(safety, QStringLiteral("departset")), before);
+    QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
+}
+
+void TestMaintenance::failedRestoreReopensOldDatabase()
+{
+    Fixture f;
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
+    addDepartments(4, QStringLiteral("现在"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+    // The new database cannot be written beside the live one: fails after the safety copy.
+    QDir(f.env.dir())
+        .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("数据恢复失败")));
+    QCOMPARE(f.env.script.terminations, 0);
+    QVERIFY(DM->FDCon1->connected());
+    QCOMPARE(f.rows(QStringLiteral("departset")), before);
+    QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files).size(), 1);
+}
+
+void TestMaintenance::killedMidWayLeavesWholeDatabase_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("killAt");
+    QTest::newRow("backup") << "backup" << 30;
+    QTest::newRow("restore, during the safety copy") << "restore" << 20;
+    QTest::newRow("restore, during the new database") << "restore" << 70;
+}
+
+void TestMaintenance::killedMidWayLeavesWholeDatabase()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, killAt);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    // Large enough that the copy takes many steps.
+    env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<120000) "
+                            "insert into pactinfo (htbh, htmc) select 'HT'||i, hex(randomblob(120)) from n"));
+    const QString folder = QDir(env.dir()).filePath(QStringLiteral("bak"));
+    QDir().mkpath(folder);
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, QDate::currentDate());
+    env.exec(QStringLiteral("delete from pactinfo where id % 3 = 0"));
+    const qint64 live = env.scalar(QStringLiteral("select count(*) from pactinfo")).toLongLong();
+    const qint64 backedUp = count(backup, QStringLiteral("pactinfo"));
+    delete DM;
+    DM = nullptr;
+
+    QProcess helper;
+    QStringList args{operation, env.dbPath()};
+    if (operation == QLatin1String("backup"))
+        args << folder;
+    else
+        args << backup << QDir(env.dir()).filePath(QStringLiteral("safety.bak"));
+    helper.start(QStringLiteral(MAINT_HELPER_PATH), args);
+    QVERIFY(helper.waitForStarted());
+    bool killed = false;
+    while (!killed && helper.waitForReadyRead(30000)) {
+        while (helper.canReadLine()) {
+            const int percent = QString::fromLatin1(helper.readLine()).section(QLatin1Char(' '), 1).toInt();
+            if (percent >= killAt && percent < 100) {
+                helper.kill(); // SIGKILL
+                killed = true;
+                break;
+            }
+        }
+    }
+    QVERIFY2(killed, "the helper finished before it could be killed");
+    helper.waitForFinished();
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(integrity(env.dbPath()), QStringLiteral("ok"));
+    QCOMPARE(count(env.dbPath(), QStringLiteral("pactinfo")), live);
+    QCOMPARE(integrity(backup), QStringLiteral("ok"));
+    QCOMPARE(count(backup, QStringLiteral("pactinfo")), backedUp);
+}
+
+void TestMaintenance::compactionRunsVacuum()
+{
+    Fixture f;
+    TfrmMain *main = openMainWindow();
+    f.env.script.boxes.clear();
+    addDepartments(200, QStringLiteral("压缩前"));
+    f.env.exec(QStringLiteral("delete from departset"));
+    const qint64 before = QFileInfo(f.env.dbPath()).size();
+    f.env.script.answers.enqueue(ui::Answer::No);
+    main->RunCommand(QStringLiteral("Menu_data_compress"));
+    QCOMPARE(QFileInfo(f.env.dbPath()).size(), before);
+    main->RunCommand(QStringLiteral("Menu_data_compress"));
+    QCOMPARE(f.env.script.boxes.size(), 3);
+    QCOMPARE(f.env.script.boxes[1].text, QStringLiteral("确实要压缩和修复数据库文件吗？"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据库压缩和修复成功！"));
+    QVERIFY(QFileInfo(f.env.dbPath()).size() < before);
+    // Without the right: refused at the click.
+    f.env.exec(QStringLiteral("update operator set sjwh_sjys=0"));
+    main->RunCommand(QStringLiteral("Menu_data_compress"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("对不起，您没有这个权限！"));
+    closeMainWindow();
+}
+
+void TestMaintenance::failedCompactionLeavesDatabase()
+{
+    Fixture f;
+    TfrmMain *main = openMainWindow();
+    addDepartments(300, QStringLiteral("压缩时磁盘已满，部门名称长一些"));
+    f.env.exec(QStringLiteral("delete from departset where id % 2 = 0"));
+    const QString rows = f.env.scalar(QStringLiteral("select group_concat(departname) from departset"));
+    f.env.script.boxes.clear();
+    {
+        FileSizeLimit limit(4096);
+        main->RunCommand(QStringLiteral("Menu_data_compress"));
+    }
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(f.env.script.lastBox().text != QStringLiteral("数据库压缩和修复成功！"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(departname) from departset")), rows);
+    QCOMPARE(f.env.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    closeMainWindow();
+}
+
+namespace
+{
+
+// One row in every table the initialisation touches, dated 2024-05-01, plus tree roots.
+void fillEveryKind()
+{
+    const QStringList sql = {
+        "insert into sfkjl (htbh, sfrq) values ('HT1', '2024-05-01')",
+        "insert into htzxqk (htbh, rq) values ('HT1', '2024-05-01')",
+        "insert into htbgqk (htbh, bgrq) values ('HT1', '2024-05-01')",
+        "insert into htwyqk (htbh, wyksrq) values ('HT1', '2024-05-01')",
+        "insert into htspqk (htbh, sprq) values ('HT1', '2024-05-01')",
+        "insert into tongzhi (tzbh, kstx_date) values ('TZ1', '2024-05-01')",
+        "insert into pactinfo (htbh, htqdrq) values ('HT1', '2024-05-01')",
+        "insert into wldwzl (dwbh) values ('DW1')",
+        "insert into dwfl (id, fl_name, pid) values (9001, 'root', -1), (9002, 'child', 9001)",
+        "insert into htfl (id, htfl_name, pid) values (9001, 'root', -1), (9002, 'child', 9001)",
+        "insert into xmgl (id, xm_name, pid) values (9001, 'root', -1), (9002, 'child', 9001)",
+        "insert into departset (departname) values ('D')",
+        "insert into zrrset (zrr) values ('Z')",
+        "insert into ywyset (ywy) values ('Y')",
+    };
+    for (const QString &s : sql)
+        DM->FDCon1->exec(s);
+}
+
+const char *const KindTables[] = {"sfkjl",  "htzxqk", "htbgqk", "htwyqk", "htspqk",    "tongzhi", "pactinfo",
+                                  "wldwzl", "dwfl",   "htfl",   "xmgl",   "departset", "zrrset",  "ywyset"};
+
+QList<qint64> kindCounts(Fixture &f)
+{
+    QList<qint64> counts;
+    for (const char *t : KindTables)
+        counts << f.rows(QString::fromLatin1(t));
+    return counts;
+}
+
+} // namespace
+
+void TestMaintenance::clearallDeletesOnlyTickedKinds_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<int>("deleted");
+    for (int i = 0; i < Tfrmdataclearall::StepCount; ++i) {
+        const bool tree = i >= 8 && i <= 10;
+        QTest::addRow("%s", KindTables[i]) << i << QDate(2024, 5, 1) << QDate(2024, 5, 1) << (tree ? 1 : 1);
+    }
+    QTest::newRow("contracts, range misses") << 6 << QDate(2024, 5, 2) << QDate(2024, 5, 6) << 0;
+    QTest::newRow("receipts, range misses") << 0 << QDate(2024, 4, 1) << QDate(2024, 4, 30) << 0;
+}
+
+void TestMaintenance::clearallDeletesOnlyTickedKinds()
+{
+    QFETCH(int, step);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(int, deleted);
+    Fixture f;
+    fillEveryKind();
+    QList<qint64> expected = kindCounts(f);
+    expected[step] -= deleted;
+    Tfrmdataclearall w;
+    w.show();
+    QCOMPARE(w.From[0]->date(), Today.addDays(-30));
+    QCOMPARE(w.To[6]->date(), Today);
+    w.Checks[step]->setChecked(true);
+    if (step < Tfrmdataclearall::DatedCount) {
+        w.From[step]->setDate(from);
+        w.To[step]->setDate(to);
+    }
+    w.BitBtn1->click();
+    QCOMPARE(f.env.script.boxes.first().text, QStringLiteral("确实要将上述选定的数据清除吗？"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据清除成功！"));
+    QCOMPARE(kindCounts(f), expected);
+    QCOMPARE(w.ProgressBar1->value(), Tfrmdataclearall::StepCount);
+    QVERIFY(!w.isVisible());
+    // The tree tables keep their roots.
+    QCOMPARE(f.rows(QStringLiteral("htfl where id=9001")), 1);
+}
+
+void TestMaintenance::clearallRollsBackOnError()
+{
+    Fixture f;
+    fillEveryKind();
+    const QList<qint64> before = kindCounts(f);
+    // The last step fails: every earlier deletion of the run is undone.
+    f.env.exec(QStringLiteral(
+        "create trigger busy before delete on ywyset begin select raise(abort, 'table is locked'); end"));
+    Tfrmdataclearall w;
+    w.show();
+    for (int i = 0; i < Tfrmdataclearall::DatedCount; ++i)
+        w.From[i]->setDate(QDate(2000, 1, 1));
+    w.BitBtn3->click(); // all ticked
+    w.BitBtn1->click();
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(f.env.script.lastBox().text.contains(QStringLiteral("table is locked")));
+    QCOMPARE(kindCounts(f), before);
+    QVERIFY(!DM->FDCon1->inTransaction());
+    QVERIFY(w.isVisible());
+    // Declined: nothing at all.
+    f.env.exec(QStringLiteral("drop trigger busy"));
+    f.env.script.answers.enqueue(ui::Answer::No);
+    w.BitBtn1->click();
+    QCOMPARE(kindCounts(f), before);
+}
+
+void TestMaintenance::clearallInvertAndDates()
+{
+    Fixture f;
+    fillEveryKind();
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (htbh, htqdrq) values ('HT2', '2024-05-06'), ('HT3', '2024-04-06'), "
+        "('HT4', '2024-04-05')"));
+    Tfrmdataclearall w;
+    w.show();
+    w.Checks[0]->setChecked(true);
+    w.BitBtn3->click();
+    QVERIFY(!w.Checks[0]->isChecked());
+    for (int i = 1; i < Tfrmdataclearall::StepCount; ++i)
+        QVERIFY(w.Checks[i]->isChecked());
+    w.BitBtn3->click();
+    w.Checks[0]->setChecked(false);
+    // Only contracts, with the range of today - 30 .. today: both ends count.
+    w.Checks[6]->setChecked(true);
+    w.BitBtn1->click();
+    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from pactinfo")), QStringLiteral("HT4"));
+    // Their records are kept.
+    QCOMPARE(f.rows(QStringLiteral("sfkjl")), 1);
+}
+
+void TestMaintenance::settingsCheckWidth_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no name") << "  "
+                             << "4" << QStringLiteral("软件名称不能为空！");
+    QTest::newRow("zero") << "系统"
+                          << "0" << QStringLiteral("往来单位编号位数不能为零！");
+    QTest::newRow("empty") << "系统"
+                           << "" << QStringLiteral("往来单位编号位数不能为零！");
+    QTest::newRow("eleven") << "系统"
+                            << "11" << QStringLiteral("往来单位编号位数最多只能为10位！");
+    QTest::newRow("huge") << "系统"
+                          << "99999999999999999999999" << QStringLiteral("往来单位编号位数最多只能为10位！");
+    QTest::newRow("ten") << "系统"
+                         << "10" << QStringLiteral("系统参数保存成功！");
+    QTest::newRow("leading zero") << "系统"
+                                  << "07" << QStringLiteral("系统参数保存成功！");
+}
+
+void TestMaintenance::settingsCheckWidth()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, width);
+    QFETCH(QString, message);
+    Fixture f;
+    Tfrmsystemset w;
+    w.show();
+    w.Edtsoftname->setText(name);
+    w.wldwid_len_Edt->setText(width);
+    w.BitBtn1->click();
+    QCOMPARE(f.env.script.lastBox().text, message);
+    const bool saved = message == QStringLiteral("系统参数保存成功！");
+    QCOMPARE(f.env.script.lastBox().caption, saved ? QStringLiteral("提示") : QStringLiteral("提醒"));
+    QCOMPARE(f.setting(QStringLiteral("wldwid_length")),
+             saved ? QString::number(width.toInt()) : QStringLiteral("4"));
+    QCOMPARE(w.isVisible(), !saved);
+}
+
+void TestMaintenance::settingsSaveAndCaption()
+{
+    Fixture f;
+    TfrmMain *main = openMainWindow();
+    f.env.exec(QStringLiteral("update baseset set gs_name='某某公司', httx_alert=1"));
+    Tfrmsystemset w;
+    w.show();
+    QCOMPARE(w.Edtsoftname->text(), QStringLiteral("岚舟合同管理系统"));
+    QCOMPARE(w.wldwid_len_Edt->text(), QStringLiteral("4"));
+    QVERIFY(w.Chkhttx_alert->isChecked());
+    w.Edtsoftname->setText(QStringLiteral("  我的合同  "));
+    w.Chkhttx_alert->setChecked(false);
+    w.BitBtn1->click();
+    QCOMPARE(f.setting(QStringLiteral("softname")), QStringLiteral("我的合同"));
+    QCOMPARE(f.setting(QStringLiteral("httx_alert")), QStringLiteral("0"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("我的合同    [某某公司]"));
+    QVERIFY(!DM->FDTable1->active());
+    closeMainWindow();
+}
+
+void TestMaintenance::settingsWidthBoxTakesDigitsOnly()
+{
+    Fixture f;
+    Tfrmsystemset w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.wldwid_len_Edt->setFocus();
+    w.wldwid_len_Edt->clear();
+    QTest::keyClicks(w.wldwid_len_Edt, QStringLiteral("1a-2 "));
+    QCOMPARE(w.wldwid_len_Edt->text(), QStringLiteral("12"));
+    QTest::keyClick(w.wldwid_len_Edt, Qt::Key_Backspace);
+    QTest::keyClick(w.wldwid_len_Edt, Qt::Key_Backspace);
+    QCOMPARE(w.wldwid_len_Edt->text(), QString());
+    // Leaving it empty puts back 1.
+    w.Edtsoftname->setFocus();
+    QCOMPARE(w.wldwid_len_Edt->text(), QStringLiteral("1"));
+}
+
+namespace
+{
+
+QStringList texts(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+void TestMaintenance::fieldsMoveBetweenLists()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("update fieldshow set is_show=0 where id in (3, 4, 5)"));
+    TfrmMain *main = openMainWindow();
+    f.env.script.boxes.clear();
+    Tfrmfieldviewset w;
+    w.show();
+    const QStringList shown = texts(w.ListBox1);
+    QCOMPARE(texts(w.CheckList).size(), 3);
+    QCOMPARE(w.CheckList->item(0)->text(),
+             f.env.scalar(QStringLiteral("select f_name from fieldshow where id=3")));
+    // Nothing selected: nothing moves.
+    w.BitBtn2->click();
+    QCOMPARE(texts(w.ListBox1), shown);
+    w.ListBox1->item(0)->setSelected(true);
+    w.ListBox1->item(2)->setSelected(true);
+    w.BitBtn2->click();
+    QCOMPARE(w.CheckList->count(), 5);
+    QCOMPARE(w.CheckList->item(3)->text(), shown[0]);
+    QCOMPARE(w.CheckList->item(4)->text(), shown[2]);
+    QCOMPARE(w.CheckList->item(4)->checkState(), Qt::Unchecked);
+    // Ticked entries come back last first.
+    w.CheckList->item(0)->setCheckState(Qt::Checked);
+    w.CheckList->item(1)->setCheckState(Qt::Checked);
+    w.BitBtn1->click();
+    QCOMPARE(texts(w.ListBox1).mid(shown.size() - 2),
+             (QStringList{f.env.scalar(QStringLiteral("select f_name from fieldshow where id=4")),
+                          f.env.scalar(QStringLiteral("select f_name from fieldshow where id=3"))}));
+    w.findChild<QAction *>(QStringLiteral("SubMenu_Select_all"))->trigger();
+    for (int i = 0; i < w.CheckList->count(); ++i)
+        QCOMPARE(w.CheckList->item(i)->checkState(), Qt::Checked);
+    w.findChild<QAction *>(QStringLiteral("SubMenu_UnSelect_all"))->trigger();
+    QCOMPARE(w.CheckList->item(0)->checkState(), Qt::Unchecked);
+    w.Btnok->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("表格显示字段显示设置成功！"));
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select group_concat(id) from (select id from fieldshow where is_show=0 "
+                                    "and table_name='pactinfo' order by id)")),
+        QStringLiteral("1,5,6"));
+    // The grid shows the columns at once; positions and widths are untouched.
+    int visible = 0;
+    for (int c = 0; c < main->DBGridEh1->view()->model()->columnCount(); ++c)
+        visible += main->DBGridEh1->isColumnHidden(c) ? 0 : 1;
+    QCOMPARE(visible, f.rows(QStringLiteral("fieldshow where is_show=1 and table_name='pactinfo'")));
+    closeMainWindow();
+}
+
+void TestMaintenance::fieldsWithSameCaptionStayApart()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("update fieldshow set f_name='备注' where id in (1, 2)"));
+    Tfrmfieldviewset w;
+    w.show();
+    QCOMPARE(w.ListBox1->item(0)->text(), QStringLiteral("备注"));
+    QCOMPARE(w.ListBox1->item(1)->text(), QStringLiteral("备注"));
+    w.ListBox1->item(0)->setSelected(true);
+    w.BitBtn2->click();
+    w.Btnok->click();
+    QCOMPARE(f.env.scalar(QStringLiteral("select is_show from fieldshow where id=1")), QStringLiteral("0"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select is_show from fieldshow where id=2")), QStringLiteral("1"));
+}
+
+void TestMaintenance::fieldsCancelChangesNothing()
+{
+    Fixture f;
+    const QString before = f.env.scalar(QStringLiteral("select group_concat(is_show) from fieldshow"));
+    Tfrmfieldviewset w;
+    w.show();
+    w.ListBox1->selectAll();
+    w.BitBtn2->click();
+    QCOMPARE(w.ListBox1->count(), 0);
+    w.BitBtn2->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有选择已显示的字段！"));
+    w.Btnclose->click();
+    QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(is_show) from fieldshow")), before);
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestMaintenance)
+#include "tst_maintenance.moc"
