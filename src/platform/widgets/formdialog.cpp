@@ -59,8 +59,10 @@ void FormDialog::setVisible(bool visible)
 
 void FormDialog::showEvent(QShowEvent *event)
 {
-    fitToScreen(this);
+    // QDialog places the window over its parent here; only then is its place known to fit.
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        fitToScreen(this);
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         ui::guarded([this] { formShow(); });

@@ -34,7 +34,9 @@ void fitToScreen(QWidget *window)
     const QRect fitted = fitFrame(wanted, window->screen()->availableGeometry());
     if (fitted == wanted)
         return;
-    window->resize(fitted.marginsRemoved(frame).size().expandedTo(window->minimumSize()));
-    // A top-level window's position is that of its frame.
-    window->move(fitted.topLeft());
+    // Placed by its client area: before the window is framed, X11 takes a move() as the
+    // client's position too, which would put the title bar above the screen.
+    QRect client = fitted.marginsRemoved(frame);
+    client.setSize(client.size().expandedTo(window->minimumSize()));
+    window->setGeometry(client);
 }
