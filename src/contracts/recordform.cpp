@@ -249,6 +249,8 @@ void RecordForm::fillHeaderFromContract()
     Query *list = DM->FDQuery1;
     Edthtbh->setText(list->field(QStringLiteral("htbh")).asString());
     Edthtmc->setText(list->field(QStringLiteral("htmc")).asString());
+    // A long name shows from its start, as it is read.
+    Edthtmc->setCursorPosition(0);
     Edthtje->setText(list->field(QStringLiteral("htje")).asCurrency().toShortestString());
     Edtmoneytype->setText(list->field(QStringLiteral("money_type")).asString());
     if (m_setup.contractState) {
@@ -300,6 +302,8 @@ void RecordForm::showRecord()
     q->bindValue(QStringLiteral("htbh"), contract);
     q->open();
     Edthtmc->setText(q->field(QStringLiteral("htmc")).asString());
+    // A long name shows from its start, as it is read.
+    Edthtmc->setCursorPosition(0);
     Edthtje->setText(q->field(QStringLiteral("htje")).asCurrency().toShortestString());
     Edtmoneytype->setText(q->field(QStringLiteral("money_type")).asString());
     if (m_setup.contractState) {
