@@ -31,19 +31,24 @@ void TestMessageBox::longTextsWrapInsideTheScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     const int available = qMin(1024, screen->availableGeometry().width());
     int width = -1;
+    bool cut = true;
     QString shown;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         width = box->width();
         for (QLabel *label : box->findChildren<QLabel *>())
-            if (label->text().size() > shown.size())
+            if (label->text().size() > shown.size()) {
                 shown = label->text();
+                // An unbreakable run would need more room than the label is given.
+                cut = label->minimumSizeHint().width() > label->width();
+            }
         box->done(QMessageBox::Yes);
     });
     ui::messageBox(text, QStringLiteral("提示"), ui::Icon::Question, ui::Buttons::YesNo);
     QVERIFY(width > 0);
     QVERIFY2(width <= available, qPrintable(QString::number(width)));
+    QVERIFY(!cut);
     // Nothing of the text is lost by the break points.
     QCOMPARE(shown.remove(QChar(0x200B)), text);
 }
