@@ -6,6 +6,7 @@
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "platform/data/dataset.h"
+#include "refdata/codetables.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
@@ -206,7 +207,7 @@ void Tfrmhtbg_add::fillLists(const ChangeItem &item)
             combo->addItems(QString::fromUtf8(PaymentKinds).split(QLatin1Char('|')));
             combo->setCurrentIndex(-1);
         } else {
-            fillCombo(combo, QString::fromUtf8(item.list));
+            AppendCodes(combo, QString::fromUtf8(item.list));
         }
     }
 }
@@ -214,8 +215,8 @@ void Tfrmhtbg_add::fillLists(const ChangeItem &item)
 void Tfrmhtbg_add::fillCodeLists()
 {
     const QString sql = QStringLiteral("select zrr from zrrset order by id");
-    fillCombo(Cmbsqr, sql);
-    fillCombo(Cmbpzr, sql);
+    AppendCodes(Cmbsqr, sql);
+    AppendCodes(Cmbpzr, sql);
 }
 
 void Tfrmhtbg_add::CmbbgxmChange()

@@ -13,6 +13,7 @@
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/keys.h"
+#include "refdata/codetables.h"
 #include "refdata/getpy.h"
 
 #include <QCheckBox>
@@ -57,21 +58,6 @@ void setTextOf(QWidget *control, const QString &text)
         combo->setEditText(text);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         memo->setPlainText(text);
-}
-
-// Appends a code table's values without changing what the box shows.
-void appendCodes(QComboBox *combo, const QString &sql)
-{
-    const QString shown = combo->currentText();
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        combo->addItem(q->field(0).asString());
-    combo->setCurrentIndex(-1);
-    combo->setEditText(shown);
 }
 
 // A stored entry or modification date into its picker. No date shows today; a text that
@@ -174,14 +160,14 @@ void Tfrmhtgl_add::FormShow()
     PageControl1->setCurrentIndex(0);
     LoadZdyName();
     m_autoNumber->loadSwitch();
-    appendCodes(Cmbhtxs, QStringLiteral("select xsmc from htxsset order by id"));
-    appendCodes(Cmbzxfs, QStringLiteral("select htzxfs from htzxfsset order by id"));
-    appendCodes(Cmbjsfs, QStringLiteral("select jsfs from jsfsset order by id"));
-    appendCodes(Cmbmoneytype, QStringLiteral("select moneytype from moneytypeset order by id"));
-    appendCodes(Cmbzrbm, QStringLiteral("select departname from departset order by id"));
-    appendCodes(Cmbzrr, QStringLiteral("select zrr from zrrset order by id"));
-    appendCodes(Cmbhtzt, QStringLiteral("select htzt from htztset order by id"));
-    appendCodes(Cmbywy, QStringLiteral("select ywy from ywyset order by id"));
+    AppendCodes(Cmbhtxs, QStringLiteral("select xsmc from htxsset order by id"));
+    AppendCodes(Cmbzxfs, QStringLiteral("select htzxfs from htzxfsset order by id"));
+    AppendCodes(Cmbjsfs, QStringLiteral("select jsfs from jsfsset order by id"));
+    AppendCodes(Cmbmoneytype, QStringLiteral("select moneytype from moneytypeset order by id"));
+    AppendCodes(Cmbzrbm, QStringLiteral("select departname from departset order by id"));
+    AppendCodes(Cmbzrr, QStringLiteral("select zrr from zrrset order by id"));
+    AppendCodes(Cmbhtzt, QStringLiteral("select htzt from htztset order by id"));
+    AppendCodes(Cmbywy, QStringLiteral("select ywy from ywyset order by id"));
 
     const QList<QToolButton *> navigation = {Btnfirst, Btnpre, Btnnext, Btnlast};
     if (HtglAddMode) {

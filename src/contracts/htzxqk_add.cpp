@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
+#include "refdata/codetables.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
 
@@ -29,7 +30,7 @@ Tfrmhtzxqk_add::Tfrmhtzxqk_add()
 
 void Tfrmhtzxqk_add::fillCodeLists()
 {
-    fillCombo(Cmbzrr, QStringLiteral("select zrr from zrrset order by id"));
+    AppendCodes(Cmbzrr, QStringLiteral("select zrr from zrrset order by id"));
 }
 
 void Tfrmhtzxqk_add::setEntryDefaults()

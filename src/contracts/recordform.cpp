@@ -95,18 +95,6 @@ QComboBox *RecordForm::comboBox(const char *name)
     return combo;
 }
 
-void RecordForm::fillCombo(QComboBox *combo, const QString &sql)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        combo->addItem(q->field(0).asString());
-    combo->setCurrentIndex(-1);
-}
-
 QString RecordForm::dateText(const DatePicker *picker)
 {
     return picker->date().toString(DateFormat);

@@ -87,7 +87,6 @@ protected:
     static DatePicker *datePicker(const char *name);
     static QComboBox *comboBox(const char *name);
     // The rows of a one-column statement as the combo's items, in order.
-    static void fillCombo(QComboBox *combo, const QString &sql);
     static QString dateText(const DatePicker *picker);
     // The trimmed text as an amount, empty as 0; an error when it is no amount.
     static Currency amountOf(const QLineEdit *edit);

@@ -5,6 +5,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "refdata/codetables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +42,7 @@ Tfrmsfkjl_add::Tfrmsfkjl_add()
 
 void Tfrmsfkjl_add::fillCodeLists()
 {
-    fillCombo(Cmbjsfs, QStringLiteral("select jsfs from jsfsset order by id"));
+    AppendCodes(Cmbjsfs, QStringLiteral("select jsfs from jsfsset order by id"));
 }
 
 void Tfrmsfkjl_add::setEntryDefaults()

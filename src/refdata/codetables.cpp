@@ -3,9 +3,11 @@
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "core/rights.h"
+#include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
 
+#include <QComboBox>
 #include <stdexcept>
 
 namespace
@@ -108,4 +110,18 @@ void PickFromCodeTable(const QString &table)
         if (CheckRight(QString::fromLatin1(codeTable(table).right)))
             OpenCodeTable(table, true);
     });
+}
+
+void AppendCodes(QComboBox *combo, const QString &sql)
+{
+    const QString shown = combo->currentText();
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(sql);
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        combo->addItem(q->field(0).asString());
+    combo->setCurrentIndex(-1);
+    combo->setEditText(shown);
 }

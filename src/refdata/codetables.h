@@ -67,3 +67,6 @@ void OpenCodeTable(const QString &table, bool pickMode);
 // The contract form's button beside a code-table combo box: the table's right at the click,
 // then the list as a picker.
 void PickFromCodeTable(const QString &table);
+
+// Appends the values a statement selects to a combo box, keeping the text it shows.
+void AppendCodes(QComboBox *combo, const QString &sql);
