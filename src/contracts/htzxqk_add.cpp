@@ -2,9 +2,9 @@
 
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
-#include "refdata/codetables.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "refdata/codetables.h"
 
 #include <QComboBox>
 #include <QLineEdit>
