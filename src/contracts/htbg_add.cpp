@@ -6,10 +6,10 @@
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "platform/data/dataset.h"
-#include "refdata/codetables.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "refdata/codetables.h"
 #include "refdata/trees.h"
 
 #include <QCheckBox>
