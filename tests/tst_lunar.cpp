@@ -51,14 +51,15 @@ class TestLunar : public QObject
     Q_OBJECT
 
 private slots:
-    // Every day agrees but in six pairs of months where the converter swaps the lengths of a
-    // 29- and a 30-day month against our table (both of the program's tables agree there).
+    // Every day agrees but in four pairs of months where the converter swaps the lengths of a
+    // 29- and a 30-day month against our table; there an astronomical calendar sides with the
+    // table, as it sides with the converter in 1906 and 1914, where the table was mended.
     void engineMatchesOracleEveryDay()
     {
         const QList<OracleDay> &days = oracle();
         QCOMPARE(days.size(), int(QDate(1901, 1, 1).daysTo(QDate(2049, 12, 31)) + 1));
-        const QList<lunar::Date> swapped = {{1906, 3, 0, false},  {1914, 9, 0, false},  {1933, 5, 0, true},
-                                            {1954, 10, 0, false}, {1956, 10, 0, false}, {1978, 7, 0, false}};
+        const QList<lunar::Date> swapped = {
+            {1933, 5, 0, true}, {1954, 10, 0, false}, {1956, 10, 0, false}, {1978, 7, 0, false}};
         const auto inSwap = [&](const lunar::Date &d) {
             for (const lunar::Date &s : swapped) {
                 const lunar::Date first{s.year, s.month, 1, s.leap};
@@ -84,7 +85,7 @@ private slots:
                 QFAIL(qPrintable(QDate::fromJulianDay(day.jd).toString(Qt::ISODate) + QStringLiteral(": ") +
                                  show(got) + QStringLiteral(" expected ") + show(day.date)));
         }
-        QCOMPARE(differing, 6 * 30); // day 30 of the first month through the second
+        QCOMPARE(differing, 4 * 30); // day 30 of the first month through the second
     }
 
     // The first solar term of each month, February..December 1950..2049 (the converter
