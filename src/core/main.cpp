@@ -297,9 +297,10 @@ void TfrmMain::buildStatusBar()
         StatusPanels[i] = new ElidedLabel(widths[i]);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
         StatusPanels[i]->setAlignment(i == 0 || i == 5 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        // The last panel takes the rest of the bar, as the lunar date needs more than its width.
         statusBar()->addWidget(StatusPanels[i], i == 5 ? 1 : 0);
     }
+    // The last panel takes the rest of the bar, as the lunar date needs more than its width.
+    StatusPanels[5]->setMaximumWidth(QWIDGETSIZE_MAX);
     StatusPanels[0]->setFrameStyle(QFrame::Panel | QFrame::Raised);
     StatusPanels[1]->setText(QStringLiteral("欢迎使用 岚舟合同管理系统"));
 }

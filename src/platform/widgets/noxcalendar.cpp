@@ -393,10 +393,17 @@ QString TNoxCalendar::hintText(const QDate &date) const
 
 void TNoxCalendar::drawCellText(QPainter &p, const QRect &r, const QString &text, bool rightHand)
 {
+    // A month name such as 十一月 stays on one line: the font gives way, not the word.
+    const QFont shown = p.font();
+    QFont font = shown;
+    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > r.width())
+        font.setPointSize(font.pointSize() - 1);
+    p.setFont(font);
     p.drawText(r,
                (rightHand ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignTop) |
                    Qt::TextWordWrap,
                text);
+    p.setFont(shown);
 }
 
 void TNoxCalendar::paintEvent(QPaintEvent *)
