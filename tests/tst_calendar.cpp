@@ -31,8 +31,8 @@ private slots:
             shot = cal->grab().toImage();
             const int index = int(cal->firstGridDate().daysTo(QDate(2025, 7, 25)));
             // Inside the frames of today and of the focus.
-            const QRect r =
-                cal->lunarRect().translated(cal->cellRect(index).topLeft()).adjusted(0, 3, -3, -3);
+            const QRect cell = cal->lunarRect().translated(cal->cellRect(index).topLeft());
+            const QRect r = cell.adjusted(0, 3, -3, -3);
             const auto render = [&](const QString &text) {
                 QImage img(cal->size() * shot.devicePixelRatio(), shot.format());
                 img.setDevicePixelRatio(shot.devicePixelRatio());
@@ -40,7 +40,7 @@ private slots:
                 QPainter p(&img);
                 p.setFont(cal->CalColors.LunarTextFont);
                 p.setPen(cal->CalColors.HightlightTextColor);
-                TNoxCalendar::drawCellText(p, r, text, true);
+                TNoxCalendar::drawCellText(p, cell, text, true);
                 return img.copy(r);
             };
             expected = render(QStringLiteral("闰六月"));
