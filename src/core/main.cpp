@@ -123,7 +123,6 @@ const CommandSpec Commands[] = {
     {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
     {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
-    {"Menu_help_vistweb", "访问我们网站(&V)", "", &TfrmMain::Menu_help_vistwebClick},
     {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
     // Commands of the search bar and the pop-up menus that are no menu item.
     {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", nullptr},
@@ -167,7 +166,7 @@ const QList<QPair<const char *, QStringList>> MenuLayout = {
      {"Menu_data_backup", "Menu_data_restore", "Menu_data_compress", "-", "Menu_data_clearall"}},
     {"实用工具(&L)",
      {"Menu_tools_jsq", "Menu_tools_jsb", "Menu_tools_wnl", "Menu_tools_ybqh", "Menu_tools_shengfenid"}},
-    {"帮助(&H)", {"Menu_help_shuming", "-", "Menu_help_vistweb", "Menu_help_about"}},
+    {"帮助(&H)", {"Menu_help_shuming", "-", "Menu_help_about"}},
 };
 
 // Tool buttons: name, caption, hint, the command it runs ("-" separates).
@@ -533,11 +532,6 @@ void TfrmMain::Menu_help_shumingClick()
     const QString help = QDir(ui::applicationDir()).filePath(QStringLiteral("help.chm"));
     if (QFileInfo::exists(help))
         ui::shellOpen(help);
-}
-
-void TfrmMain::Menu_help_vistwebClick()
-{
-    ui::shellOpen(kMakerWebPage);
 }
 
 void TfrmMain::Menu_help_aboutClick()

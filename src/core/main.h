@@ -73,7 +73,6 @@ public:
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();
     void Menu_help_shumingClick();
-    void Menu_help_vistwebClick();
     void Menu_help_aboutClick();
 
     // The code tables of 基础数据, for maintenance.

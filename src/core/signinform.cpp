@@ -30,8 +30,6 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(ProductBanner(400, 90));
-    Image2->setCursor(Qt::PointingHandCursor);
-    Image2->installEventFilter(this);
 
     UserCmb = new QComboBox(this);
     UserCmb->setObjectName(QStringLiteral("UserCmb"));
@@ -102,11 +100,6 @@ void SignInForm::PasswordEdtKeyPress(QKeyEvent *event)
         SureBtnClick();
 }
 
-void SignInForm::Image2Click()
-{
-    ui::shellOpen(kMakerWebPage);
-}
-
 bool SignInForm::formKeyDown(QWidget *control, QKeyEvent *event)
 {
     // Enter in the password confirms instead of moving on.
@@ -117,11 +110,3 @@ bool SignInForm::formKeyDown(QWidget *control, QKeyEvent *event)
     return FormDialog::formKeyDown(control, event);
 }
 
-bool SignInForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && watched == Image2) {
-        Image2Click();
-        return true;
-    }
-    return FormDialog::eventFilter(watched, event);
-}

@@ -21,7 +21,6 @@ public:
     QPushButton *BitBtn1;
 
     void PasswordEdtKeyPress(QKeyEvent *event);
-    void Image2Click();
     virtual void SureBtnClick() = 0;
     virtual void BitBtn1Click() = 0;
 
@@ -32,7 +31,6 @@ protected:
     void FillOperators();
     // Checks the typed password; refuses with a message and returns false when it differs.
     bool PasswordAccepted();
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool formKeyDown(QWidget *control, QKeyEvent *event) override;
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
