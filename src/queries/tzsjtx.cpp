@@ -70,6 +70,8 @@ Tfrmtzsjtx::Tfrmtzsjtx(QWidget *parent) : FormDialog(parent)
                          void (Tfrmtzsjtx::*handler)()) {
         QAction *a = ToolBar1->addAction(style()->standardIcon(icon), caption);
         a->setObjectName(QLatin1String(name));
+        // Tool buttons take no mnemonic of their own: Alt and the underlined letter run them.
+        a->setShortcut(QKeySequence::mnemonic(caption));
         connect(a, &QAction::triggered, this, ui::guardedCall(this, handler));
         return a;
     };
@@ -92,6 +94,7 @@ Tfrmtzsjtx::Tfrmtzsjtx(QWidget *parent) : FormDialog(parent)
     TBtnClose =
         ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭(&X)"));
     TBtnClose->setObjectName(QStringLiteral("TBtnClose"));
+    TBtnClose->setShortcut(QKeySequence::mnemonic(TBtnClose->text()));
     connect(TBtnClose, &QAction::triggered, this, &QWidget::close);
 
     DBGridEh1 = new DataGrid;
