@@ -48,6 +48,8 @@ CREATE TABLE pactinfo (
 );
 CREATE INDEX pactinfo_htbh ON pactinfo (htbh);
 CREATE INDEX pactinfo_htfl ON pactinfo (htfl);
+CREATE INDEX pactinfo_start_date ON pactinfo (start_date);
+CREATE INDEX pactinfo_end_date ON pactinfo (end_date);
 
 CREATE TABLE sfkjl (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -153,6 +155,8 @@ CREATE TABLE tongzhi (
   xgrq TEXT,
   xgr TEXT
 );
+CREATE INDEX tongzhi_kstx_date ON tongzhi (kstx_date);
+CREATE INDEX tongzhi_jstx_date ON tongzhi (jstx_date);
 
 CREATE TABLE wldwzl (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -3,6 +3,7 @@
 #include "core/login.h"
 #include "core/lzdata.h"
 #include "platform/ui/application.h"
+#include "queries/httx.h"
 #include "platform/ui/ui.h"
 
 #include <QFont>
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     DM = new TDM;
     if (!ui::terminated()) {
         frmMain = new TfrmMain;
+        CreateStartupReminder(frmMain);
         // Signed in and filled before it appears: nothing half-loaded shows behind the sign-in.
         frmMain->FormShow();
         if (!ui::terminated()) {

@@ -21,6 +21,8 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
+#include "queries/httx.h"
+#include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "tools/wnl.h"
@@ -63,7 +65,7 @@ const CommandSpec Commands[] = {
     {"Menu_system_czy_quanxian", "设置操作员权限(&Q)", "xtgl_setquanxian",
      &TfrmMain::Menu_system_czy_quanxianClick},
     {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", &TfrmMain::Menu_system_xtcs_setClick},
-    {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", nullptr},
+    {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", &TfrmMain::Menu_system_tongzhiClick},
     {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
     {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", nullptr},
     {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", &TfrmMain::Menu_base_dwflClick},
@@ -112,7 +114,7 @@ const CommandSpec Commands[] = {
     {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", nullptr},
     {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", nullptr},
     {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", nullptr},
-    {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", nullptr},
+    {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", &TfrmMain::Menu_Httj_httxClick},
     {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", &TfrmMain::Menu_data_backupClick},
     {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", &TfrmMain::Menu_data_restoreClick},
     {"Menu_data_compress", "数据压缩和修复(&Y)", "sjwh_sjys", &TfrmMain::Menu_data_compressClick},
@@ -459,6 +461,18 @@ void TfrmMain::Menu_Httj_htslClick()
     q->open();
     if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0)
         ui::messageBox(QStringLiteral("还没有可统计的合同数据！"), QStringLiteral("提醒"), ui::Icon::Warning);
+}
+
+void TfrmMain::Menu_Httj_httxClick()
+{
+    Tfrmhttx window(this);
+    window.exec();
+}
+
+void TfrmMain::Menu_system_tongzhiClick()
+{
+    Tfrmtzsjtx window(this);
+    window.exec();
 }
 
 void TfrmMain::Menu_system_xtcs_setClick()

@@ -69,6 +69,8 @@ public:
     void Menu_data_compressClick();
     void Menu_data_clearallClick();
     void Menu_Httj_htslClick();
+    void Menu_Httj_httxClick();
+    void Menu_system_tongzhiClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();

@@ -69,11 +69,17 @@ void showReport(report::Report &report, const QString &title)
     }
     if (!done)
         return;
-    report::PreviewWindow preview(report.prepared(), title, QApplication::activeWindow());
-    preview.exec();
+    ShowPreview(report.prepared(), title);
 }
 
 } // namespace
+
+void ShowPreview(const report::PreparedReport &prepared, const QString &title)
+{
+    installHost();
+    report::PreviewWindow preview(prepared, title, QApplication::activeWindow());
+    preview.exec();
+}
 
 QString ReportPath(const QString &name)
 {
@@ -104,6 +110,8 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
         report.loadFromFile(path);
     else
         LoadForDesign(report, job.name);
+    if (job.loaded)
+        job.loaded(report);
     // Every template may print the company's details in its title.
     Query baseset(DM->FDCon1);
     baseset.addSql(QStringLiteral("select * from baseset"));

@@ -31,11 +31,15 @@ struct TemplatePrint {
     bool emptyFirst = false; // the empty source is reported before a missing file
     bool checkFile = true;
     std::function<void()> bind; // re-queries and binds the links
+    std::function<void(report::Report &)> loaded; // fills objects of the loaded template
 };
 
 // Checks file and rows, binds, loads, prepares twice and shows the preview. An unreadable
 // template throws report::TemplateError naming the file. False when something was reported.
 bool PrintTemplate(report::Report &report, const TemplatePrint &job);
+
+// The preview of prepared pages, over the active window, printing and saving through the ui layer.
+void ShowPreview(const report::PreparedReport &prepared, const QString &title);
 
 // Loads name's template for the designer or its preview; a missing file starts a new empty
 // template of that name, and the operator is told, so that a save cannot overwrite another.
