@@ -23,6 +23,7 @@
 #include "platform/widgets/elidedlabel.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
 
 #include <QAction>
@@ -121,7 +122,7 @@ const CommandSpec Commands[] = {
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
     {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
     {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
-    {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
+    {"Menu_tools_shengfenid", "身份证号查询(&I)", "", &TfrmMain::Menu_tools_shengfenidClick},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
     {"Menu_help_vistweb", "访问我们网站(&V)", "", &TfrmMain::Menu_help_vistwebClick},
     {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
@@ -525,6 +526,12 @@ void TfrmMain::Menu_tools_wnlClick()
 {
     Tfrmwnl frmwnl;
     frmwnl.exec();
+}
+
+void TfrmMain::Menu_tools_shengfenidClick()
+{
+    Tfrmshengfenidsearch frmshengfenidsearch;
+    frmshengfenidsearch.exec();
 }
 
 void TfrmMain::Menu_help_shumingClick()
