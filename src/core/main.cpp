@@ -25,6 +25,7 @@
 #include "refdata/trees.h"
 #include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
+#include "tools/ybqhinfo.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -121,7 +122,7 @@ const CommandSpec Commands[] = {
     {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
     {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
-    {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
+    {"Menu_tools_ybqh", "邮编区号查询(&P)", "", &TfrmMain::Menu_tools_ybqhClick},
     {"Menu_tools_shengfenid", "身份证号查询(&I)", "", &TfrmMain::Menu_tools_shengfenidClick},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
     {"Menu_help_vistweb", "访问我们网站(&V)", "", &TfrmMain::Menu_help_vistwebClick},
@@ -526,6 +527,12 @@ void TfrmMain::Menu_tools_wnlClick()
 {
     Tfrmwnl frmwnl;
     frmwnl.exec();
+}
+
+void TfrmMain::Menu_tools_ybqhClick()
+{
+    Tfrmybqhinfo frmybqhinfo;
+    frmybqhinfo.exec();
 }
 
 void TfrmMain::Menu_tools_shengfenidClick()
