@@ -261,6 +261,31 @@ private slots:
         QCOMPARE(f.rows().size(), 5);
     }
 
+    // The shipped rows: every prefecture-level division once, with codes of the right form.
+    void shippedRows()
+    {
+        TestEnv env;
+        env.openDataModule();
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from ybqh")), QStringLiteral("337"));
+        QCOMPARE(env.scalar(QStringLiteral("select count(*) from (select 1 from ybqh group by province, city "
+                                           "having count(*) > 1)")),
+                 QStringLiteral("0"));
+        QCOMPARE(env.scalar(QStringLiteral(
+                     "select count(*) from ybqh where post_id not glob '[0-8][0-9][0-9][0-9][0-9]"
+                     "[0-9]' or tel_id not glob '0[1-9][0-9]*' or length(tel_id) not in (3, 4)")),
+                 QStringLiteral("0"));
+        const QStringList known{"北京/北京市/010/100000", "广东/广州市/020/510000", "四川/成都市/028/610000",
+                                "新疆/乌鲁木齐市/0991/830000", "内蒙古/锡林郭勒盟/0479/026000"};
+        for (const QString &row : known) {
+            const QStringList p = row.split(QLatin1Char('/'));
+            QCOMPARE(env.scalar(
+                         QStringLiteral("select tel_id || '/' || post_id from ybqh where province = '%1' and "
+                                        "city = '%2'")
+                             .arg(p[0], p[1])),
+                     p[2] + QLatin1Char('/') + p[3]);
+        }
+    }
+
     // From the tools menu on the shipped rows; closing it closes the list's dataset.
     void openedFromMenu()
     {
