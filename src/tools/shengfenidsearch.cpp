@@ -50,6 +50,7 @@ Tfrmshengfenidsearch::Tfrmshengfenidsearch(QWidget *parent) : FormDialog(parent)
         auto *edit = new QLineEdit(box);
         edit->setObjectName(QLatin1String(name));
         edit->setReadOnly(true);
+        edit->setMinimumWidth(200);
         form->addRow(label, edit);
         return edit;
     };
@@ -78,7 +79,10 @@ Tfrmshengfenidsearch::Tfrmshengfenidsearch(QWidget *parent) : FormDialog(parent)
     layout->addWidget(leIDNum);
     layout->addWidget(box);
     layout->addLayout(buttons);
-    setFixedSize(297, 264);
+    // The form's size at the least, grown to what the system font needs.
+    setMinimumWidth(297);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its size is known before it is shown, so that it opens centred
     leIDNum->setFocus();
 
     FormCreate();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace
@@ -22,6 +23,8 @@ namespace
 // The search box's choices and the columns they search, in the box's order.
 const std::pair<const char *, const char *> SearchColumns[] = {
     {"省份", "province"}, {"城市", "city"}, {"区号", "tel_id"}, {"邮编", "post_id"}};
+
+const int ColumnWidths[] = {90, 130, 80, 80};
 
 } // namespace
 
@@ -78,7 +81,12 @@ Tfrmybqhinfo::Tfrmybqhinfo(QWidget *parent) : FormDialog(parent)
     layout->addWidget(box);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    setFixedSize(496, 416);
+    // Wide enough for the four columns in the system font, as they were in the form's.
+    const double scale = DataGrid::widthScale(DBGrid1->view()->font());
+    int gridWidth = 0;
+    for (int w : ColumnWidths)
+        gridWidth += int(w * scale);
+    setFixedSize(std::max(496, gridWidth + 90), 416);
 }
 
 void Tfrmybqhinfo::formShow()
@@ -88,9 +96,8 @@ void Tfrmybqhinfo::formShow()
     list->clearSql();
     list->addSql(QStringLiteral("select * from ybqh"));
     list->open();
-    const int widths[] = {90, 130, 80, 80};
     for (int i = 0; i < 4; ++i)
-        DBGrid1->setColumnWidth(i, widths[i]);
+        DBGrid1->setColumnWidth(i, ColumnWidths[i]);
     CmbTiaoJian->clear();
     for (const auto &[item, column] : SearchColumns)
         CmbTiaoJian->addItem(QString::fromUtf8(item));

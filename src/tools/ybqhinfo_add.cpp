@@ -52,7 +52,10 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(446, 144);
+    // The form's size at the least, grown to what the system font needs.
+    setMinimumSize(446, 144);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize(); // its size is known before it is shown, so that it opens centred
 
     const QList<QWidget *> order{ShengEdt, CityEdt, QuhaoEdt, YoubianEdt, SaveBtn, BitBtn2};
     for (int i = 1; i < order.size(); ++i)
