@@ -248,6 +248,9 @@ void TestDataSet::editAndDeleteHitOnlyTheCurrentTwin()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(QString, sql);
+    // The twins alone, whatever rows the shipped table holds.
+    con()->exec(QStringLiteral("delete from %1").arg(table));
+    con()->exec(QStringLiteral("delete from sqlite_sequence where name = '%1'").arg(table));
     const QString insert = QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table, a, b);
     for (int i = 0; i < 3; ++i)
         con()->exec(insert, {"X", "same"});

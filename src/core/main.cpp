@@ -25,7 +25,9 @@
 #include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
+#include "tools/ybqhinfo.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -122,8 +124,8 @@ const CommandSpec Commands[] = {
     {"Menu_tools_jsq", "计算器(&C)", "", &TfrmMain::Menu_tools_jsqClick},
     {"Menu_tools_jsb", "记事本(&S)", "", &TfrmMain::Menu_tools_jsbClick},
     {"Menu_tools_wnl", "万年历(&W)", "", &TfrmMain::Menu_tools_wnlClick},
-    {"Menu_tools_ybqh", "邮编区号查询(&P)", "", nullptr},
-    {"Menu_tools_shengfenid", "身份证号查询(&I)", "", nullptr},
+    {"Menu_tools_ybqh", "邮编区号查询(&P)", "", &TfrmMain::Menu_tools_ybqhClick},
+    {"Menu_tools_shengfenid", "身份证号查询(&I)", "", &TfrmMain::Menu_tools_shengfenidClick},
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
     {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
     // Commands of the search bar and the pop-up menus that are no menu item.
@@ -539,6 +541,18 @@ void TfrmMain::Menu_tools_wnlClick()
 {
     Tfrmwnl frmwnl;
     frmwnl.exec();
+}
+
+void TfrmMain::Menu_tools_ybqhClick()
+{
+    Tfrmybqhinfo frmybqhinfo;
+    frmybqhinfo.exec();
+}
+
+void TfrmMain::Menu_tools_shengfenidClick()
+{
+    Tfrmshengfenidsearch frmshengfenidsearch;
+    frmshengfenidsearch.exec();
 }
 
 void TfrmMain::Menu_help_shumingClick()

@@ -74,6 +74,8 @@ public:
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();
+    void Menu_tools_ybqhClick();
+    void Menu_tools_shengfenidClick();
     void Menu_help_shumingClick();
     void Menu_help_aboutClick();
 
