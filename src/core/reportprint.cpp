@@ -104,6 +104,8 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
         report.loadFromFile(path);
     else
         LoadForDesign(report, job.name);
+    if (job.loaded)
+        job.loaded(report.templ());
     // Every template may print the company's details in its title.
     Query baseset(DM->FDCon1);
     baseset.addSql(QStringLiteral("select * from baseset"));

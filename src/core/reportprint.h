@@ -31,6 +31,8 @@ struct TemplatePrint {
     bool emptyFirst = false; // the empty source is reported before a missing file
     bool checkFile = true;
     std::function<void()> bind; // re-queries and binds the links
+    // Sets texts of the loaded template before it is prepared.
+    std::function<void(report::Template &)> loaded;
 };
 
 // Checks file and rows, binds, loads, prepares twice and shows the preview. An unreadable
