@@ -54,7 +54,8 @@ Tfrmwldwzl_search::Tfrmwldwzl_search(QWidget *parent) : FormDialog(parent)
     Edtdwfl->setInsertPolicy(QComboBox::NoInsert);
     Edtdwfl->setToolTip(QStringLiteral("输入分类名称的拼音简码，软件自动识别。"));
     Edtdwfl->installEventFilter(this);
-    Edtdwfl->lineEdit()->installEventFilter(this);
+    m_dwflText = Edtdwfl->lineEdit();
+    m_dwflText->installEventFilter(this);
     Edtlxr = lineEdit("Edtlxr");
     Edtlxdz = lineEdit("Edtlxdz");
     Edtmobile = lineEdit("Edtmobile");
@@ -124,7 +125,7 @@ void Tfrmwldwzl_search::formClose()
 bool Tfrmwldwzl_search::eventFilter(QObject *watched, QEvent *event)
 {
     // A message box or the drop-down taking the focus is no leaving of the field.
-    if ((watched == Edtdwfl || watched == Edtdwfl->lineEdit()) && event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && watched && (watched == Edtdwfl || watched == m_dwflText)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !Edtdwfl->hasFocus())
             ui::guarded([this] { EdtdwflExit(); });

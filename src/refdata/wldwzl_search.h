@@ -16,7 +16,7 @@ public:
     explicit Tfrmwldwzl_search(QWidget *parent = nullptr);
 
     QLineEdit *Edtdwbh, *Edtdwmc, *Edtpyjm, *Edtlxdh, *Edtkhyh, *Edtlxr, *Edtlxdz, *Edtmobile, *Edtyhzh;
-    QComboBox *Edtdwfl;
+    QComboBox *Edtdwfl = nullptr;
     QRadioButton *Opt1, *Opt2;
     QPushButton *BtnSearch, *BtnCancel;
 
@@ -27,4 +27,7 @@ protected:
     void formShow() override;
     void formClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QObject *m_dwflText = nullptr; // the category box's line edit
 };
