@@ -258,7 +258,7 @@ void Tfrmwldwzl::TBtnAddClick()
     if (!CheckRight(QStringLiteral("base_wldwzl_add")))
         return;
     WldwzlAddMode = true;
-    Tfrmwldwzl_add form(this);
+    Tfrmwldwzl_add form;
     QTreeWidgetItem *node = TreeView1->currentItem();
     if (node && node != m_root)
         form.Edtdwfl->setText(node->text(0));
@@ -275,7 +275,7 @@ void Tfrmwldwzl::TBtnModifyClick()
         return;
     }
     WldwzlAddMode = false;
-    Tfrmwldwzl_add form(this);
+    Tfrmwldwzl_add form;
     form.Read_Dwzl();
     form.exec();
 }
@@ -301,7 +301,7 @@ void Tfrmwldwzl::TBtnDeleteClick()
 
 void Tfrmwldwzl::TBtnSearchClick()
 {
-    Tfrmwldwzl_search search(this);
+    Tfrmwldwzl_search search;
     search.exec();
 }
 

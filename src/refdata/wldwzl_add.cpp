@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,6 +161,9 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(QWidget *parent) : FormDialog(parent)
 
 void Tfrmwldwzl_add::formShow()
 {
+    // Centred on the screen; the window manager would put a fixed-size window in a corner.
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
     setWindowTitle(WldwzlAddMode ? QStringLiteral("新增往来单位资料") : QStringLiteral("修改往来单位资料"));
     BitBtn1->setVisible(WldwzlAddMode);
     for (QPushButton *b : {Btnfirst, Btnpre, Btnnext, Btnlast})

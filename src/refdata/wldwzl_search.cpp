@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace
@@ -103,6 +104,9 @@ Tfrmwldwzl_search::Tfrmwldwzl_search(QWidget *parent) : FormDialog(parent)
 
 void Tfrmwldwzl_search::formShow()
 {
+    // Centred on the screen; the window manager would put a fixed-size window in a corner.
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
     Opt1->setChecked(true);
     Query *q = DM->FDQuery9;
     q->close();
