@@ -605,16 +605,16 @@ void TestChangeForm::pickerRights()
 
         set(false);
         f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
-        // The tree pickers open their window; it is closed without choosing.
-        const bool tree = right != QLatin1String("base_wldwzl");
+        // The picker opens its window; it is closed without choosing.
         QString opened;
-        if (tree)
-            whenModal([&](QWidget *w) {
-                opened = w->objectName();
-                w->close();
-            });
+        whenModal([&](QWidget *w) {
+            opened = w->objectName();
+            w->close();
+        });
         edit->button()->click();
-        QCOMPARE(opened, tree ? right == QLatin1String("base_htfl") ? "frmhtfl" : "frmxmgl" : QString());
+        QCOMPARE(opened, right == QLatin1String("base_htfl")   ? "frmhtfl"
+                         : right == QLatin1String("base_xmgl") ? "frmxmgl"
+                                                               : "frmwldwzl");
         QCOMPARE(f.env.script.boxes.size(), 1);
         for (bool *flag : raised)
             QVERIFY(*flag);

@@ -161,7 +161,7 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
     if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view", "Menu_system_passedit",
                     "Menu_system_czy_add_edit", "Menu_system_czy_quanxian", "Menu_base_htzxqkset", "Menu_base_htxs",
                     "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
-                    "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwfl",
+                    "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwzl", "Menu_base_dwfl",
                     "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
                     "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
                     "Menu_system_tongzhi", "Menu_Httj_httx"}

@@ -11,6 +11,7 @@
 #include "platform/widgets/dateedit.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "refdata/wldwzl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -302,6 +303,8 @@ void Tfrmhtbg_add::pick(bool after)
         WldwzlPickMode = true;
         WldwzlPickForBgq = !after;
         WldwzlPickForHtgl = false;
+        PickPartner(after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq,
+                    [this](const QString &lxr) { Lbljforyf_lxr->setText(lxr); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/widgets/dateedit.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "refdata/wldwzl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -232,12 +233,21 @@ void Tfrmhtgl_add::connectPickers()
                 PickFromTree(NameTree::Xmgl, XmglPickForHtgl, Edtssxm);
         });
     });
-    connect(
-        Edthtjf, &ButtonEdit::buttonClicked, this,
-        picker("base_wldwzl", {{&WldwzlPickMode, true}, {&WldwzlPickJf, true}, {&WldwzlPickForHtgl, true}}));
-    connect(
-        Edthtyf, &ButtonEdit::buttonClicked, this,
-        picker("base_wldwzl", {{&WldwzlPickMode, true}, {&WldwzlPickJf, false}, {&WldwzlPickForHtgl, true}}));
+    auto partnerPicker = [this](bool partyA) {
+        return [this, partyA] {
+            ui::guarded([&] {
+                if (!CheckRight(QStringLiteral("base_wldwzl")))
+                    return;
+                WldwzlPickMode = WldwzlPickForHtgl = true;
+                WldwzlPickJf = partyA;
+                QLineEdit *contact = partyA ? Edthtjffzr : Edthtyffzr;
+                PickPartner(partyA ? Edthtjf : Edthtyf,
+                            [contact](const QString &lxr) { contact->setText(lxr); });
+            });
+        };
+    };
+    connect(Edthtjf, &ButtonEdit::buttonClicked, this, partnerPicker(true));
+    connect(Edthtyf, &ButtonEdit::buttonClicked, this, partnerPicker(false));
     // The code tables' lists check their right and raise their own picker flag.
     const QList<QPair<QToolButton *, const char *>> codePickers = {
         {Btnhtxs_set, "htxsset"},        {Btnzxfs_set, "htzxfsset"}, {Btnjsfs_set, "jsfsset"},

@@ -25,6 +25,7 @@
 #include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "refdata/wldwzl.h"
 #include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
 #include "tools/ybqhinfo.h"
@@ -69,7 +70,7 @@ const CommandSpec Commands[] = {
     {"Menu_system_xtcs_set", "系统参数(&C)", "xtgl_xtcs", &TfrmMain::Menu_system_xtcs_setClick},
     {"Menu_system_tongzhi", "通知管理(&T)", "xtgl_tongzhi", &TfrmMain::Menu_system_tongzhiClick},
     {"Menu_system_exit", "退出系统(&X)", "", &TfrmMain::Menu_system_exitClick},
-    {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", nullptr},
+    {"Menu_base_dwzl", "往来单位资料管理(&S)", "base_wldwzl", &TfrmMain::Menu_base_dwzlClick},
     {"Menu_base_dwfl", "往来单位分类(&F)", "base_wldwfl", &TfrmMain::Menu_base_dwflClick},
     {"Menu_base_htfl", "合同分类设置(&L)", "base_htfl", &TfrmMain::Menu_base_htflClick},
     {"Menu_base_xmgl", "项目管理(&X)", "base_xmgl", &TfrmMain::Menu_base_xmglClick},
@@ -431,6 +432,11 @@ void TfrmMain::Menu_system_czy_add_editClick()
 {
     Tfrmsetquanxian_add window;
     window.exec();
+}
+
+void TfrmMain::Menu_base_dwzlClick()
+{
+    OpenPartnerRegister();
 }
 
 void TfrmMain::Menu_base_dwflClick()

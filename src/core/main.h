@@ -109,6 +109,7 @@ public:
     void Menu_htgl_deleteClick();
     void Menu_htgl_edithtflClick();
     void Menu_htgl_editzrbmClick();
+    void Menu_base_dwzlClick();
     void Menu_base_dwflClick();
     void Menu_base_htflClick();
     void Menu_base_xmglClick();

@@ -4,9 +4,24 @@
 // children are loaded. Shared by the tree windows and the main window's category tree.
 
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QString>
+#include <QTreeWidget>
 
+class QLineEdit;
 class QTreeWidgetItem;
+
+// Paints nothing and signals nothing while a tree is rebuilt, also when the rebuild throws.
+class FrozenTree
+{
+public:
+    explicit FrozenTree(QTreeWidget *tree) : m_tree(tree), m_blocker(tree) { tree->setUpdatesEnabled(false); }
+    ~FrozenTree() { m_tree->setUpdatesEnabled(true); }
+
+private:
+    QTreeWidget *m_tree;
+    QSignalBlocker m_blocker;
+};
 
 struct TreeTable {
     QString table;
@@ -22,3 +37,10 @@ void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon 
 
 // A new node for one row, as the last child of parent.
 QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon);
+
+// The quick find of the tree windows and the partner register: text with a single quote is
+// refused with quoteNoun's warning; empty text collapses the tree; any other loads every level
+// under root and selects the first node whose initials or name contain it. The tree signals
+// nothing meanwhile.
+void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, QLineEdit *edit,
+                     const QString &quoteNoun);

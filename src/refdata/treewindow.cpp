@@ -16,10 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,18 +25,6 @@ QHash<bool *, QPointer<QLineEdit>> TreeWindow::s_pickTargets;
 
 namespace
 {
-
-// Paints nothing while the tree is rebuilt, also when the rebuild throws.
-class FrozenTree
-{
-public:
-    explicit FrozenTree(QTreeWidget *tree) : m_tree(tree), m_blocker(tree) { tree->setUpdatesEnabled(false); }
-    ~FrozenTree() { m_tree->setUpdatesEnabled(true); }
-
-private:
-    QTreeWidget *m_tree;
-    QSignalBlocker m_blocker;
-};
 
 QPushButton *button(const QString &text, const char *name)
 {
@@ -323,111 +309,7 @@ void TreeWindow::BtnDeletelbClick()
 
 void TreeWindow::EdtsearchChange()
 {
-    const QString text = Edtsearch->text().trimmed();
-    if (SubStrCount(text, QStringLiteral("'")) > 0) {
-        ui::messageBox(QStringLiteral("%1名称栏内不能出现引号，否则无法快速查找！").arg(m_d.findQuoteNoun),
-                       QStringLiteral("失败"), ui::Icon::Warning);
-        Edtsearch->setFocus();
-        return;
-    }
-    FrozenTree frozen(TreeView1);
-    if (text.isEmpty())
-        TreeView1->collapseAll();
-    else
-        expandWhole();
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select %1 from %2 where pyjm ").arg(m_d.rows.nameColumn, m_d.rows.table));
-    q->addSql(QStringLiteral("like :text or %1 like :text").arg(m_d.rows.nameColumn));
-    q->bindValue(QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%'));
-    q->open();
-    if (!q->isEmpty())
-        selectFound(q->field(m_d.rows.nameColumn).asString());
-}
-
-void TreeWindow::expandWhole()
-{
-    // Every level at once from one read of the table; the same nodes as expanding each one.
-    ui::HourGlass hourGlass;
-    Query *q = DM->Fdqy_temp;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select id,%1,pid,haschild from %2 order by id")
-                  .arg(m_d.rows.nameColumn, m_d.rows.table));
-    q->open();
-    struct Row {
-        QString name;
-        bool hasChild;
-    };
-    QHash<QString, qint64> idByName;
-    QHash<qint64, QList<Row>> childrenOf;
-    for (q->first(); !q->eof(); q->next()) {
-        const QString name = q->field(1).asString();
-        idByName.insert(name, idByName.value(name, q->field(0).asInteger()));
-        childrenOf[q->field(2).asInteger()].append({name, q->field(3).asBoolean()});
-    }
-    q->close();
-    // Every node is made anew; the selected one stays selected by its caption.
-    const QString selected = TreeView1->currentItem() ? TreeView1->currentItem()->text(0) : QString();
-    QSet<qint64> loaded;
-    QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < m_root->childCount(); ++i)
-        pending << m_root->child(i);
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *node = pending.takeLast();
-        qDeleteAll(node->takeChildren());
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        const auto id = idByName.constFind(node->text(0));
-        // A pid chain that runs in a circle would otherwise load for ever.
-        if (id == idByName.constEnd() || loaded.contains(*id))
-            continue;
-        loaded.insert(*id);
-        QList<QTreeWidgetItem *> children;
-        for (const Row &row : childrenOf.value(*id)) {
-            auto *child = new QTreeWidgetItem({row.name});
-            child->setIcon(0, m_nodeIcon);
-            if (row.hasChild)
-                child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-            children << child;
-        }
-        node->addChildren(children);
-        pending += children;
-    }
-    TreeView1->expandAll();
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        if ((*it)->text(0) == selected) {
-            TreeView1->setCurrentItem(*it);
-            break;
-        }
-}
-
-void TreeWindow::selectFound(const QString &name)
-{
-    QTreeWidgetItem *found = nullptr;
-    for (QTreeWidgetItemIterator it(TreeView1); *it && !found; ++it)
-        if ((*it)->text(0) == name)
-            found = *it;
-    if (!found)
-        return;
-    QTreeWidgetItem *parent = found->parent();
-    if (!parent) {
-        found->setExpanded(false);
-        found->setExpanded(true);
-    } else {
-        parent->setExpanded(false);
-        if (!isRoot(parent)) {
-            // Expanding reloads the parent's children, the found node among them.
-            LoadTreeChildren(m_d.rows, parent, m_nodeIcon);
-            found = nullptr;
-            for (int i = 0; i < parent->childCount() && !found; ++i)
-                if (parent->child(i)->text(0) == name)
-                    found = parent->child(i);
-        }
-        parent->setExpanded(true);
-    }
-    if (found)
-        TreeView1->setCurrentItem(found);
+    QuickFindInTree(m_d.rows, m_root, m_nodeIcon, Edtsearch, m_d.findQuoteNoun);
 }
 
 void TreeWindow::BtnSelectClick()

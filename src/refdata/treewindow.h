@@ -74,8 +74,6 @@ protected:
 private:
     bool isRoot(const QTreeWidgetItem *node) const;
     bool picking() const;
-    void expandWhole();
-    void selectFound(const QString &name);
     int rowCount(const QString &alias);
 
     TreeDescription m_d;

@@ -1,0 +1,386 @@
+#include "refdata/wldwzl_add.h"
+
+#include "core/lzdata.h"
+#include "core/rights.h"
+#include "core/substrcount.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+#include "platform/widgets/buttonedit.h"
+#include "refdata/getpy.h"
+#include "refdata/trees.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QPushButton *button(const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *lineEdit(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QString trimmed(const QLineEdit *e)
+{
+    return e->text().trimmed();
+}
+
+} // namespace
+
+QString NextPartnerNumber(const std::optional<QString> &last, qint64 width)
+{
+    if (!last)
+        return width >= 1 && width <= 10 ? QStringLiteral("1").rightJustified(int(width), QLatin1Char('0'))
+                                         : QString();
+    bool ok = false;
+    const int number = last->toInt(&ok);
+    if (!ok)
+        return {};
+    const QString next = QString::number(qint64(number) + 1);
+    const qint64 missing = width - next.size();
+    return missing >= 1 && missing <= 9 ? next.rightJustified(int(width), QLatin1Char('0')) : next;
+}
+
+Tfrmwldwzl_add::Tfrmwldwzl_add(QWidget *parent) : FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmwldwzl_add"));
+    setWindowFlags(FixedSize);
+    Edtdwbh = lineEdit("Edtdwbh");
+    Edtdwfl = new ButtonEdit;
+    Edtdwfl->setObjectName(QStringLiteral("Edtdwfl"));
+    Edtdwfl->setReadOnly(true);
+    Edtdwmc = lineEdit("Edtdwmc");
+    Edtpyjm = lineEdit("Edtpyjm");
+    Edtlxr = lineEdit("Edtlxr");
+    Edtlxdh = lineEdit("Edtlxdh");
+    Edtlxcz = lineEdit("Edtlxcz");
+    Edtmobile = lineEdit("Edtmobile");
+    Edtlxdz = lineEdit("Edtlxdz");
+    Edtyzbm = lineEdit("Edtyzbm");
+    Edtdzyj = lineEdit("Edtdzyj");
+    Edtgsfr = lineEdit("Edtgsfr");
+    Edtkhyh = lineEdit("Edtkhyh");
+    Edtyhzh = lineEdit("Edtyhzh");
+    Edtsh = lineEdit("Edtsh");
+    Edtbz = new QPlainTextEdit;
+    Edtbz->setObjectName(QStringLiteral("Edtbz"));
+    Edtbz->setTabChangesFocus(true);
+    Edtbz->setFixedHeight(60);
+    BitBtn1 = new QToolButton;
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setText(QStringLiteral("..."));
+    BitBtn1->setToolTip(QStringLiteral("自动生成单位编号"));
+    BtnSave = button(QStringLiteral("保存(&S)"), "BtnSave");
+    BtnExit = button(QStringLiteral("退出(&X)"), "BtnExit");
+    Btnfirst = button(QStringLiteral("|<"), "Btnfirst");
+    Btnfirst->setToolTip(QStringLiteral("第一条"));
+    Btnpre = button(QStringLiteral("<"), "Btnpre");
+    Btnpre->setToolTip(QStringLiteral("上一条"));
+    Btnnext = button(QStringLiteral(">"), "Btnnext");
+    Btnnext->setToolTip(QStringLiteral("下一条"));
+    Btnlast = button(QStringLiteral(">|"), "Btnlast");
+    Btnlast->setToolTip(QStringLiteral("最后一条"));
+    for (QPushButton *b : {Btnfirst, Btnpre, Btnnext, Btnlast})
+        b->setFixedWidth(36);
+
+    auto *grid = new QGridLayout;
+    auto place = [grid](int row, int column, const QString &label, QWidget *field, int span = 1) {
+        grid->addWidget(new QLabel(label), row, column * 2);
+        grid->addWidget(field, row, column * 2 + 1, 1, span);
+    };
+    auto *number = new QWidget;
+    auto *numberRow = new QHBoxLayout(number);
+    numberRow->setContentsMargins(0, 0, 0, 0);
+    numberRow->setSpacing(2);
+    numberRow->addWidget(Edtdwbh);
+    numberRow->addWidget(BitBtn1);
+    place(0, 0, QStringLiteral("单位编号"), number);
+    place(0, 1, QStringLiteral("单位分类"), Edtdwfl);
+    place(1, 0, QStringLiteral("单位名称"), Edtdwmc);
+    place(1, 1, QStringLiteral("拼音简码"), Edtpyjm);
+    place(2, 0, QStringLiteral("联 系 人"), Edtlxr);
+    place(2, 1, QStringLiteral("联系电话"), Edtlxdh);
+    place(3, 0, QStringLiteral("传    真"), Edtlxcz);
+    place(3, 1, QStringLiteral("手    机"), Edtmobile);
+    place(4, 0, QStringLiteral("联系地址"), Edtlxdz);
+    place(4, 1, QStringLiteral("邮政编码"), Edtyzbm);
+    place(5, 0, QStringLiteral("电子邮件"), Edtdzyj);
+    place(5, 1, QStringLiteral("公司法人"), Edtgsfr);
+    place(6, 0, QStringLiteral("开户银行"), Edtkhyh);
+    place(6, 1, QStringLiteral("银行帐号"), Edtyhzh);
+    place(7, 0, QStringLiteral("税    号"), Edtsh);
+    place(8, 0, QStringLiteral("备    注"), Edtbz, 3);
+    for (int column : {1, 3})
+        grid->setColumnMinimumWidth(column, 200);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Btnfirst, Btnpre, Btnnext, Btnlast})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QList<QWidget *> order = {Edtdwbh, Edtdwfl, Edtdwmc,  Edtpyjm, Edtlxr,  Edtlxdh, Edtlxcz, Edtmobile,
+                                    Edtlxdz, Edtyzbm, Edtdzyj,  Edtgsfr, Edtkhyh, Edtyhzh, Edtsh,   Edtbz,
+                                    BtnSave, BtnExit, Btnfirst, Btnpre,  Btnnext, Btnlast};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    enterChain().add(order.mid(0, 17));
+
+    connect(BitBtn1, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BitBtn1Click));
+    connect(Edtdwfl, &ButtonEdit::buttonClicked, this,
+            ui::guardedCall(this, &Tfrmwldwzl_add::EdtdwflButtonClick));
+    connect(Edtdwmc, &QLineEdit::textChanged, this, ui::guardedCall(this, &Tfrmwldwzl_add::EdtdwmcChange));
+    connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BtnSaveClick));
+    connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(Btnfirst, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BtnfirstClick));
+    connect(Btnpre, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BtnpreClick));
+    connect(Btnnext, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BtnnextClick));
+    connect(Btnlast, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmwldwzl_add::BtnlastClick));
+}
+
+void Tfrmwldwzl_add::formShow()
+{
+    // Centred on the screen; the window manager would put a fixed-size window in a corner.
+    adjustSize();
+    move(screen()->availableGeometry().center() - rect().center());
+    setWindowTitle(WldwzlAddMode ? QStringLiteral("新增往来单位资料") : QStringLiteral("修改往来单位资料"));
+    BitBtn1->setVisible(WldwzlAddMode);
+    for (QPushButton *b : {Btnfirst, Btnpre, Btnnext, Btnlast})
+        b->setVisible(!WldwzlAddMode);
+}
+
+void Tfrmwldwzl_add::formClose()
+{
+    DM->FDQuery9->close();
+}
+
+void Tfrmwldwzl_add::WLDWID_Add()
+{
+    Table *settings = DM->FDTable1;
+    settings->close();
+    settings->tableName = QStringLiteral("baseset");
+    settings->open();
+    const qint64 width = settings->field(QStringLiteral("wldwid_length")).asInteger();
+    settings->close();
+    // Only the partner entered last counts.
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select dwbh from wldwzl order by id desc limit 1"));
+    q->open();
+    const std::optional<QString> last =
+        q->isEmpty() ? std::nullopt : std::optional(q->field(QStringLiteral("dwbh")).asString());
+    q->close();
+    const QString proposal = NextPartnerNumber(last, width);
+    if (!proposal.isEmpty())
+        Edtdwbh->setText(proposal);
+}
+
+void Tfrmwldwzl_add::BitBtn1Click()
+{
+    WLDWID_Add();
+    Edtdwmc->setFocus();
+}
+
+void Tfrmwldwzl_add::EdtdwflButtonClick()
+{
+    if (CheckRight(QStringLiteral("base_wldwfl")))
+        PickFromTree(NameTree::Dwfl, DwflPickForDwzl, Edtdwfl);
+}
+
+void Tfrmwldwzl_add::EdtdwmcChange()
+{
+    const QString name = Edtdwmc->text();
+    Edtpyjm->setText(name.trimmed().isEmpty() ? QString() : PinyinInitials(name));
+}
+
+void Tfrmwldwzl_add::Read_Dwzl()
+{
+    Query *list = DM->FDQuery8;
+    auto text = [list](const char *column) { return list->field(QLatin1String(column)).asString(); };
+    Edtdwbh->setText(text("dwbh"));
+    Edtdwmc->setText(text("dwmc"));
+    Edtpyjm->setText(text("pyjm"));
+    Edtdwfl->setText(text("flmc"));
+    Edtlxr->setText(text("lxr"));
+    Edtlxdh->setText(text("lxdh"));
+    Edtlxcz->setText(text("lxcz"));
+    Edtmobile->setText(text("mobile"));
+    Edtlxdz->setText(text("lxdz"));
+    Edtyzbm->setText(text("yzbm"));
+    Edtkhyh->setText(text("khyh"));
+    Edtyhzh->setText(text("yhzh"));
+    Edtsh->setText(text("sh"));
+    Edtgsfr->setText(text("gsfr"));
+    Edtdzyj->setText(text("dzyj"));
+    Edtbz->setPlainText(text("bz"));
+}
+
+bool Tfrmwldwzl_add::refused(const QString &text, QWidget *focus)
+{
+    ui::messageBox(text, QStringLiteral("提示"), ui::Icon::Information);
+    focus->setFocus();
+    return true;
+}
+
+bool Tfrmwldwzl_add::numberUsed(const QString &number)
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select count(*) as Bh_Count from wldwzl where "));
+    q->addSql(QStringLiteral("dwbh=:dwbh"));
+    q->bindValue(QStringLiteral("dwbh"), number);
+    q->open();
+    return q->field(QStringLiteral("Bh_Count")).asInteger() >= 1;
+}
+
+void Tfrmwldwzl_add::writeRow(const QString &number, qint64 categoryId)
+{
+    Query *list = DM->FDQuery8;
+    auto set = [list](const char *column, const QVariant &value) {
+        list->field(QLatin1String(column)).setValue(value);
+    };
+    set("dwbh", number);
+    set("dwmc", trimmed(Edtdwmc));
+    set("lbid", categoryId);
+    set("flmc", trimmed(Edtdwfl));
+    set("pyjm", trimmed(Edtpyjm));
+    set("lxr", trimmed(Edtlxr));
+    set("lxdh", trimmed(Edtlxdh));
+    set("lxcz", trimmed(Edtlxcz));
+    set("mobile", trimmed(Edtmobile));
+    set("lxdz", trimmed(Edtlxdz));
+    set("yzbm", trimmed(Edtyzbm));
+    set("khyh", trimmed(Edtkhyh));
+    set("yhzh", trimmed(Edtyhzh));
+    set("sh", trimmed(Edtsh));
+    set("gsfr", trimmed(Edtgsfr));
+    set("dzyj", trimmed(Edtdzyj));
+    set("bz", Edtbz->toPlainText().trimmed());
+}
+
+void Tfrmwldwzl_add::BtnSaveClick()
+{
+    const QString number = trimmed(Edtdwbh);
+    if (number.isEmpty())
+        return void(refused(QStringLiteral("往来单位编号不能为空！"), Edtdwbh));
+    if (SubStrCount(number, QStringLiteral("'")) > 0)
+        return void(refused(QStringLiteral("往来单位编号中不能出现引号！"), Edtdwbh));
+    if (trimmed(Edtdwmc).isEmpty())
+        return void(refused(QStringLiteral("往来单位名称不能为空！"), Edtdwmc));
+    const QString category = trimmed(Edtdwfl);
+    qint64 categoryId = 0;
+    if (!category.isEmpty()) {
+        Query *q = DM->FDQuery9;
+        q->close();
+        q->clearSql();
+        q->addSql(QStringLiteral("select ID from dwfl where fl_name=:name"));
+        q->bindValue(QStringLiteral("name"), category);
+        q->open();
+        categoryId = q->field(QStringLiteral("ID")).asInteger();
+    }
+    Query *list = DM->FDQuery8;
+    bool duplicate = false;
+    {
+        ui::HourGlass hourGlass;
+        Transaction transaction(*DM->FDCon1);
+        // The count and the write in one transaction: no other save can take the number between.
+        duplicate =
+            (WldwzlAddMode || number != list->field(QStringLiteral("dwbh")).asString()) && numberUsed(number);
+        if (!duplicate) {
+            try {
+                if (WldwzlAddMode)
+                    list->append();
+                else
+                    list->edit();
+                writeRow(number, categoryId);
+                list->post();
+            } catch (...) {
+                if (list->state() == DataSet::State::Insert || list->state() == DataSet::State::Edit)
+                    list->cancel();
+                throw;
+            }
+            transaction.commit();
+        }
+    }
+    if (duplicate) {
+        ui::messageBox(QStringLiteral("该往来单位编号已存在！请重新输入。"), QStringLiteral("单位编号重复"),
+                       ui::Icon::Information);
+        Edtdwbh->setFocus();
+        return;
+    }
+    if (WldwzlAddMode) {
+        ui::messageBox(QStringLiteral("往来单位资料添加成功！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        clearFields();
+        Edtdwbh->setFocus();
+    } else {
+        ui::messageBox(QStringLiteral("往来单位资料修改成功！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        close();
+    }
+}
+
+void Tfrmwldwzl_add::clearFields()
+{
+    for (QLineEdit *e : {Edtdwbh, static_cast<QLineEdit *>(Edtdwfl), Edtdwmc, Edtpyjm, Edtlxr, Edtlxdh,
+                         Edtlxcz, Edtmobile, Edtlxdz, Edtyzbm, Edtdzyj, Edtgsfr, Edtkhyh, Edtyhzh, Edtsh})
+        e->clear();
+    Edtbz->clear();
+}
+
+void Tfrmwldwzl_add::BtnfirstClick()
+{
+    DM->FDQuery8->first();
+    Read_Dwzl();
+}
+
+void Tfrmwldwzl_add::BtnpreClick()
+{
+    DM->FDQuery8->prior();
+    if (DM->FDQuery8->bof()) {
+        ui::messageBox(QStringLiteral("已经到第一条数据记录！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        return;
+    }
+    Read_Dwzl();
+}
+
+void Tfrmwldwzl_add::BtnnextClick()
+{
+    DM->FDQuery8->next();
+    if (DM->FDQuery8->eof()) {
+        ui::messageBox(QStringLiteral("已经到最后一条数据记录！"), QStringLiteral("提示"),
+                       ui::Icon::Information);
+        return;
+    }
+    Read_Dwzl();
+}
+
+void Tfrmwldwzl_add::BtnlastClick()
+{
+    DM->FDQuery8->last();
+    Read_Dwzl();
+}
