@@ -13,6 +13,9 @@
 
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
+#include "core/schemaupgrade.h"
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
 
 namespace
 {
@@ -53,6 +56,22 @@ bool build(sqlite3 *db, const QString &schema, const QString &seed)
     return false;
 }
 
+// Indexes and later additions come from the one list the program also runs on older files.
+bool upgrade(const QString &path)
+{
+    Connection connection;
+    connection.params << QStringLiteral("Database=") + path
+                      << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
+    try {
+        connection.open();
+        UpgradeSchema(connection);
+        return true;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "mkdb: upgrade: %s\n", qPrintable(e.message()));
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,6 +104,8 @@ int main(int argc, char **argv)
     else
         ok = build(db, schema, seed);
     sqlite3_close(db);
+    if (ok)
+        ok = upgrade(outPath);
     if (!ok) {
         // A half-built file must not pass for the shipped database.
         QFile::remove(outPath);

@@ -46,10 +46,6 @@ CREATE TABLE pactinfo (
   zdy5 TEXT,
   zdy6 TEXT
 );
-CREATE INDEX pactinfo_htbh ON pactinfo (htbh);
-CREATE INDEX pactinfo_htfl ON pactinfo (htfl);
-CREATE INDEX pactinfo_start_date ON pactinfo (start_date);
-CREATE INDEX pactinfo_end_date ON pactinfo (end_date);
 
 CREATE TABLE sfkjl (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -65,7 +61,6 @@ CREATE TABLE sfkjl (
   xgrq TEXT,
   bz TEXT
 );
-CREATE INDEX sfkjl_htbh ON sfkjl (htbh);
 
 CREATE TABLE htzxqk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -79,7 +74,6 @@ CREATE TABLE htzxqk (
   xgr TEXT,
   xgrq TEXT
 );
-CREATE INDEX htzxqk_htbh ON htzxqk (htbh);
 
 CREATE TABLE htbgqk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -100,7 +94,6 @@ CREATE TABLE htbgqk (
   xgr TEXT,
   xgrq TEXT
 );
-CREATE INDEX htbgqk_htbh ON htbgqk (htbh);
 
 CREATE TABLE htwyqk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -120,7 +113,6 @@ CREATE TABLE htwyqk (
   xgr TEXT,
   xgrq TEXT
 );
-CREATE INDEX htwyqk_htbh ON htwyqk (htbh);
 
 CREATE TABLE htspqk (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -137,7 +129,6 @@ CREATE TABLE htspqk (
   xgr TEXT,
   xgrq TEXT
 );
-CREATE INDEX htspqk_htbh ON htspqk (htbh);
 
 CREATE TABLE tongzhi (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -155,8 +146,6 @@ CREATE TABLE tongzhi (
   xgrq TEXT,
   xgr TEXT
 );
-CREATE INDEX tongzhi_kstx_date ON tongzhi (kstx_date);
-CREATE INDEX tongzhi_jstx_date ON tongzhi (jstx_date);
 
 CREATE TABLE wldwzl (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

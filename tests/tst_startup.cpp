@@ -8,6 +8,7 @@
 #include "core/main.h"
 #include "core/operatorpass.h"
 #include "core/relogin.h"
+#include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/singleinstance.h"
@@ -76,6 +77,8 @@ private slots:
     void missingDatabaseEndsWithoutCreatingOne();
     void unreadableDatabaseEndsWithExceptionBox_data();
     void unreadableDatabaseEndsWithExceptionBox();
+    void olderDatabaseIsUpgradedNewerRefused_data();
+    void olderDatabaseIsUpgradedNewerRefused();
 
     void signInFillsOperatorsAndHint();
     void signInChecksTrimmedPassword_data();
@@ -180,6 +183,56 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before); // the file is left as it was
+}
+
+void TestStartup::olderDatabaseIsUpgradedNewerRefused_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("first release, no indexes") << 0 << true;
+    QTest::newRow("current") << int(kSchemaVersion) << true;
+    QTest::newRow("newer than the program") << int(kSchemaVersion) + 1 << false;
+}
+
+void TestStartup::olderDatabaseIsUpgradedNewerRefused()
+{
+    QFETCH(int, version);
+    QFETCH(bool, opens);
+    TestEnv env;
+    const QString path = env.dbPath();
+    const auto run = [&](const QByteArray &sql) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    run("insert into pactinfo(htbh) values('HT-OLD');"
+        "drop index pactinfo_htbh; drop index sfkjl_htbh; pragma user_version=" +
+        QByteArray::number(version));
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QCOMPARE(env.openDataModule(), opens);
+    if (!opens) {
+        QCOMPARE(env.script.lastBox().icon, ui::Icon::Error);
+        QVERIFY2(env.script.lastBox().text.startsWith(QStringLiteral("数据库文件由较新版本的程序建立")),
+                 qPrintable(env.script.lastBox().text));
+        QCOMPARE(env.script.terminations, 1);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        return;
+    }
+    QVERIFY(env.script.boxes.isEmpty());
+    QCOMPARE(env.scalar(QStringLiteral("pragma user_version")), QString::number(kSchemaVersion));
+    QCOMPARE(env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='HT-OLD'")), QStringLiteral("1"));
+    // An older file gets the indexes back; the current one is left as it is.
+    const QString indexes = env.scalar(QStringLiteral(
+        "select count(*) from sqlite_master where type='index' and name in ('pactinfo_htbh','sfkjl_htbh')"));
+    QCOMPARE(indexes, version < kSchemaVersion ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
 void TestStartup::signInFillsOperatorsAndHint()

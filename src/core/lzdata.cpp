@@ -1,5 +1,6 @@
 #include "core/lzdata.h"
 
+#include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
@@ -80,6 +81,7 @@ void TDM::DataModuleCreate()
                    << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
     try {
         FDCon1->open();
+        UpgradeSchema(*FDCon1);
     } catch (const DbError &e) {
         ui::showException(e.message());
         ui::terminateApplication();
