@@ -194,7 +194,11 @@ void setControlText(QWidget *control, const QString &text)
 
 QString focusedControlName()
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+    // A window that is not active yet (a busy machine) still knows where its focus goes.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus && QApplication::activeModalWidget())
+        focus = QApplication::activeModalWidget()->focusWidget();
+    for (QWidget *w = focus; w; w = w->parentWidget())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
             return w->objectName();
     return {};
