@@ -669,10 +669,10 @@ void DesignerWindow::rebuild()
             m_scene->addItem(item);
         }
     }
-    const QRectF page = t.bands.empty() ? QRectF(0, 0, bandRect(0).width(), 0) : m_scene->itemsBoundingRect();
     const double width = mmToDots(t.pageSizeMM().width() - t.margins.left() - t.margins.right());
+    const double height = t.bands.empty() ? 0 : bandRect(int(t.bands.size()) - 1).bottom();
     m_scene->setSceneRect(QRectF(-mmToDots(5), -mmToDots(5), width + mmToDots(10),
-                                 std::max(page.height(), mmToDots(20)) + mmToDots(10)));
+                                 std::max(height, mmToDots(20)) + mmToDots(10)));
     m_rebuilding = false;
     select(m_band, m_object);
 }
@@ -840,7 +840,7 @@ void DesignerWindow::nudge(double dx, double dy, bool resize)
     else
         r.translate(dx, dy);
     // Repeated keys on one object are one step to undo.
-    const int merge = 0x10000 + (m_band << 12) + m_object;
+    const int merge = (resize ? 0x20000000 : 0x10000000) + (m_band << 12) + m_object;
     const int band = m_band, object = m_object;
     edit(
         resize ? QStringLiteral("改变大小") : QStringLiteral("移动对象"),
