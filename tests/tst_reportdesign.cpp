@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -256,6 +256,12 @@ private slots:
         QVERIFY(last >= 2);
         PreviewWindow w(r.prepared(), QStringLiteral("AllHtInfo"));
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Fit to width fills the page area once the window has its size.
+        auto *view = w.findChild<QWidget *>(QStringLiteral("PageView"));
+        const int area = view->parentWidget()->width();
+        QVERIFY2(view->width() > area * 0.9 && view->width() <= area,
+                 qPrintable(QStringLiteral("%1 of %2").arg(view->width()).arg(area)));
         struct Step {
             Qt::Key key;
             int page;
