@@ -143,15 +143,15 @@ int drawDirect(const Rows &rows, const QString &company, const QDate &today, con
             p.setFont(headFont);
             cell(0, y, 60, summaryH, QStringLiteral("合同份数：%1 份").arg(count),
                  Qt::AlignLeft | Qt::AlignVCenter, true);
-            cell(60, y, 107, summaryH, QStringLiteral("合计"), Qt::AlignRight | Qt::AlignVCenter, true);
-            cell(167, y, 28, summaryH, money(total), Qt::AlignRight | Qt::AlignVCenter, true);
+            cell(60, y, 69, summaryH, QStringLiteral("合计"), Qt::AlignRight | Qt::AlignVCenter, true);
+            cell(129, y, 28, summaryH, money(total), Qt::AlignRight | Qt::AlignVCenter, true);
             ++row; // the summary is placed
         }
         const double fy = height - bottom - footerH;
         p.setFont(headFont);
-        cell(0, fy, 167, 7, QStringLiteral("本页小计"), Qt::AlignRight | Qt::AlignVCenter, true);
+        cell(0, fy, 129, 7, QStringLiteral("本页小计"), Qt::AlignRight | Qt::AlignVCenter, true);
         p.setFont(footFont);
-        cell(167, fy, 28, 7, money(pageSum), Qt::AlignRight | Qt::AlignVCenter, true);
+        cell(129, fy, 28, 7, money(pageSum), Qt::AlignRight | Qt::AlignVCenter, true);
         p.setFont(smallFont);
         cell(0, fy + 9, 133.5, 7, QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy-MM-dd")),
              Qt::AlignLeft | Qt::AlignVCenter, false);

@@ -332,7 +332,7 @@ public:
         setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setBackgroundBrush(palette().color(QPalette::Dark));
         setRenderHint(QPainter::Antialiasing);
-        const double s = logicalDpiX() / DotsPerInch * 1.25;
+        const double s = logicalDpiX() / DotsPerInch;
         setTransform(QTransform::fromScale(s, s));
     }
 
@@ -417,7 +417,7 @@ DesignerWindow::DesignerWindow(Report &report, const FieldCatalogue &fields, QWi
 {
     setObjectName(QStringLiteral("frmDesigner"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    resize(1100, 720);
+    resize(1180, 760);
     m_undo = new QUndoStack(this);
     m_scene = new QGraphicsScene(this);
     m_view = new DesignerView(this, m_scene);
@@ -581,7 +581,7 @@ DesignerWindow::DesignerWindow(Report &report, const FieldCatalogue &fields, QWi
     split->addWidget(m_view);
     split->addWidget(m_props);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 620, 300});
+    split->setSizes({170, 720, 290});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
