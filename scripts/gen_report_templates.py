@@ -12,14 +12,15 @@ PAGES = '第 [PAGE#] 页 共 [TOTALPAGES] 页'
 
 
 def memo(x, y, w, h, text, size=10.5, bold=False, align='left|vcenter', frame=0, fmt='', stretch=False,
-         name='', font='宋体'):
+         name='', font='宋体', wrap=False):
     attrs = dict(x=x, y=y, w=w, h=h, font=font, size=size, align=align)
     if name:
         attrs = dict(name=name, **attrs)
     if bold:
         attrs['bold'] = 1
-    if stretch:
+    if stretch or wrap:
         attrs['wrap'] = 1
+    if stretch:
         attrs['stretch'] = 1
     if fmt:
         attrs['format'] = fmt
@@ -79,10 +80,12 @@ def contract_block(width, stretch_rows=True):
             objs.append(memo(x, y, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
             objs.append(memo(x + 28, y, half - 28, 8, f'[{L1}."{field}"]', frame=15, fmt=fmt))
         y += 8
-    for label, field in [('合同标的', 'htbd'), ('主要内容', 'htzynr'), ('备注', 'bz')]:
-        objs.append(memo(0, y, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
-        objs.append(memo(28, y, width - 28, 8, f'[{L1}."{field}"]', frame=15, stretch=False))
-        y += 8
+    # Long texts wrap within rows tall enough for a few lines; a row cannot grow here
+    # without running into the rows below it.
+    for label, field, h in [('合同标的', 'htbd', 12), ('主要内容', 'htzynr', 20), ('备注', 'bz', 12)]:
+        objs.append(memo(0, y, 28, h, label, bold=True, frame=15, align='hcenter|vcenter'))
+        objs.append(memo(28, y, width - 28, h, f'[{L1}."{field}"]', frame=15, wrap=True))
+        y += h
     return band('MasterData', y, objs, L1)
 
 
@@ -146,15 +149,17 @@ def contract_list():
             ('责任人', 'zrr', 18)]
     bands = heading('合同资料列表', width)
     bands += table_bands(L1, '', cols, 'ColumnHeader', 'MasterData')
+    # Sums stand under the amount column.
+    at = sum(w for _, _, w in cols[:4])
     bands.append(band('PageFooter', 18, [
-        memo(0, 0, 167, 7, '本页小计', bold=True, frame=15, align='right|vcenter'),
-        memo(167, 0, 28, 7, f'[SUM({L1}."htje")]', frame=15, fmt='#,##0.00', align='right|vcenter'),
+        memo(0, 0, at, 7, '本页小计', bold=True, frame=15, align='right|vcenter'),
+        memo(at, 0, 28, 7, f'[SUM({L1}."htje")]', frame=15, fmt='#,##0.00', align='right|vcenter'),
         memo(0, 9, width / 2, 7, '打印日期：[DATE]', size=9),
         memo(width / 2, 9, width / 2, 7, PAGES, size=9, align='right|vcenter')]))
     bands.append(band('ReportSummary', 8, [
         memo(0, 0, 60, 8, f'合同份数：[COUNT({L1})] 份', bold=True, frame=15),
-        memo(60, 0, 107, 8, '合计', bold=True, frame=15, align='right|vcenter'),
-        memo(167, 0, 28, 8, f'[SUM({L1}."htje")]', frame=15, fmt='#,##0.00', align='right|vcenter', bold=True)]))
+        memo(60, 0, at - 60, 8, '合计', bold=True, frame=15, align='right|vcenter'),
+        memo(at, 0, 28, 8, f'[SUM({L1}."htje")]', frame=15, fmt='#,##0.00', align='right|vcenter', bold=True)]))
     return report('合同资料列表', bands, landscape=True)
 
 

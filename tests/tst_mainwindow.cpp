@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QLayout>
@@ -157,16 +158,14 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
     QCOMPARE(f.env.script.lastBox().text, Refusal);
     // Granted again: the command runs and nothing refuses it.
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
-    // These open their window modally; close it as soon as it shows.
-    if (QStringList{"Menu_htgl_add", "Menu_htgl_copy", "Menu_htgl_view", "Menu_system_passedit",
-                    "Menu_system_czy_add_edit", "Menu_system_czy_quanxian", "Menu_base_htzxqkset", "Menu_base_htxs",
-                    "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
-                    "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwzl", "Menu_base_dwfl",
-                    "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
-                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
-                    "Menu_system_tongzhi", "Menu_Httj_httx"}
-            .contains(command))
-        whenModal([](QWidget *w) { w->close(); });
+    // Commands that open a window modally: close it as soon as it shows.
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    closer.start();
     f.trigger(command);
     for (int i = 2; i < f.env.script.boxes.size(); ++i)
         QVERIFY(f.env.script.boxes[i].text != Refusal);

@@ -134,6 +134,7 @@ public:
     void Menu_Print_HtAllClick();
     void Menu_Print_HtInfo_OneClick();
     void Menu_Print_HtInfo_TwoClick();
+    void Menu_Print_ModifyPrintPageClick();
 
     // Runs a command of the command table by its menu item's name, right check first.
     void RunCommand(const QString &name);

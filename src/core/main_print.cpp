@@ -1,5 +1,6 @@
 // The main window's print menu: each contract document runs the one template print.
 #include "core/main.h"
+#include "core/reportdesigner.h"
 #include "core/reportprint.h"
 
 void TfrmMain::Menu_Print_CurrentHtinfoClick()
@@ -37,4 +38,9 @@ void TfrmMain::Menu_Print_HtInfo_OneClick()
 void TfrmMain::Menu_Print_HtInfo_TwoClick()
 {
     Prints->print(8);
+}
+void TfrmMain::Menu_Print_ModifyPrintPageClick()
+{
+    Tfrmreportdesigner window(Prints);
+    window.exec();
 }

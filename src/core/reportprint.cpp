@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
+#include "platform/report/designer.h"
 #include "platform/report/preview.h"
 #include "platform/ui/ui.h"
 
@@ -126,6 +127,7 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
 
 void LoadForDesign(report::Report &report, const QString &name)
 {
+    installHost();
     const QString path = ReportPath(name);
     if (QFileInfo::exists(path)) {
         report.loadFromFile(path);
@@ -184,4 +186,28 @@ void MainReport::print(int item, bool fromDesigner)
             RMReport1.bind(QStringLiteral("RMDBDataSet%1").arg(i + 1), &RMDBDataSet[i]);
     };
     PrintTemplate(RMReport1, job);
+}
+
+void MainReport::design(int item)
+{
+    const ContractPrint &p = ContractPrints[item];
+    LoadForDesign(RMReport1, QString::fromUtf8(p.name));
+    // The field list offers every column of the tables behind the item's links.
+    const char *tables[] = {"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"};
+    report::FieldCatalogue fields;
+    auto columns = [](const QString &table) {
+        Query q(DM->FDCon1);
+        q.addSql(QStringLiteral("select * from %1 where 0").arg(table));
+        q.open();
+        DataSetSource s;
+        s.dataSet = &q;
+        return s.fieldNames();
+    };
+    for (int i = 0; i < 6; ++i)
+        if (i == 0 || p.links & (1 << i))
+            fields.insert(QStringLiteral("RMDBDataSet%1").arg(i + 1),
+                          columns(QString::fromLatin1(tables[i])));
+    fields.insert(QStringLiteral("baseset"), columns(QStringLiteral("baseset")));
+    report::DesignerWindow designer(RMReport1, fields, QApplication::activeWindow());
+    designer.exec();
 }

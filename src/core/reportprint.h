@@ -63,4 +63,6 @@ public:
 
     // Runs print item (0 to 8); fromDesigner: the report-design window's preview.
     void print(int item, bool fromDesigner = false);
+    // Opens item's template in the designer, with the fields of its links to place.
+    void design(int item);
 };

@@ -192,16 +192,26 @@ private:
             return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
         if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
             return formatValue(it->value(inPageFooter), format);
-        const auto m = fieldPattern().match(e);
-        if (m.hasMatch()) {
-            const DataSource *s = m_links.value(m.captured(1));
-            if (!s)
+        auto field = m_fields.constFind(e);
+        if (field == m_fields.cend()) {
+            // Parsed once per expression: a long list evaluates the same few again and again.
+            const auto m = fieldPattern().match(e);
+            FieldRef ref;
+            if (m.hasMatch()) {
+                ref.link = m.captured(1);
+                ref.source = m_links.value(ref.link);
+                ref.column = ref.source ? ref.source->fieldIndex(m.captured(2)) : -1;
+                ref.isField = true;
+            }
+            field = m_fields.insert(e, ref);
+        }
+        if (field->isField) {
+            if (field->column < 0)
                 return {};
-            const int col = s->fieldIndex(m.captured(2));
-            const int row = m_row.value(m.captured(1));
-            if (col < 0 || row >= s->rowCount())
+            const int row = m_row.value(field->link);
+            if (row >= field->source->rowCount())
                 return {};
-            return formatValue(s->value(row, col), format);
+            return formatValue(field->source->value(row, field->column), format);
         }
         return QLatin1Char('[') + e + QLatin1Char(']');
     }
@@ -252,6 +262,17 @@ private:
         return *m_metrics.back().second;
     }
 
+    double oneLine(const FontSpec &f)
+    {
+        for (const auto &[spec, h] : m_oneLine)
+            if (spec == f)
+                return h;
+        const double h =
+            metrics(f).boundingRect(QRectF(0, 0, 1e6, 1e7), Qt::TextWordWrap, QStringLiteral("国")).height();
+        m_oneLine.emplace_back(f, h);
+        return h;
+    }
+
     void place(const Band &b, double at = -1)
     {
         const bool footer = b.kind == BandKind::PageFooter;
@@ -263,10 +284,16 @@ private:
                 continue;
             texts[i] = memoText(o, footer);
             if (o.stretch) {
-                const double w = mmToDots(o.rect.width()) - 2 * Pad;
-                const QRectF r = metrics(o.font).boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e7),
-                                                              int(o.align) | Qt::TextWordWrap, texts[i]);
-                height = std::max(height, mmToDots(o.rect.y()) + r.height() + 2 * Pad);
+                const double w = std::max(mmToDots(o.rect.width()) - 2 * Pad, 1.0);
+                const QFontMetricsF &fm = metrics(o.font);
+                // A text that fits on one line needs no layout to know its height.
+                const double textHeight =
+                    !texts[i].isEmpty() && !texts[i].contains(QLatin1Char('\n')) &&
+                            fm.horizontalAdvance(texts[i]) <= w
+                        ? oneLine(o.font)
+                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, texts[i])
+                              .height();
+                height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * Pad);
             }
         }
         double y = at;
@@ -372,6 +399,14 @@ private:
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     int m_page = 0;
     QHash<QString, int> m_row;
+    struct FieldRef {
+        bool isField = false;
+        QString link;
+        const DataSource *source = nullptr;
+        int column = -1;
+    };
+    std::vector<std::pair<FontSpec, double>> m_oneLine;
+    mutable QHash<QString, FieldRef> m_fields;
     QHash<QString, Aggregate> m_aggs;
     QHash<const ReportObject *, int> m_pictures;
     std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> m_metrics;
@@ -383,6 +418,12 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
 {
     int start = 0;
     auto latin = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
+    const bool oneRun =
+        std::all_of(line.begin(), line.end(), [&](QChar c) { return latin(c) == latin(line[0]); });
+    if (oneRun) {
+        p.drawText(at, line);
+        return;
+    }
     for (int i = 1; i <= line.size(); ++i) {
         if (i < line.size() && latin(line[i]) == latin(line[start]))
             continue;
@@ -393,11 +434,12 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
     }
 }
 
-void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, const QFont &font)
+void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, const QFont &font,
+              const QFontMetricsF &fm)
 {
-    const QFontMetricsF fm(font);
     QStringList lines;
-    if (wrap) {
+    // Most cells hold one line that fits: no layout needed for them.
+    if (wrap && (text.contains(QLatin1Char('\n')) || fm.horizontalAdvance(text) > rect.width())) {
         for (const QString &para : text.split(QLatin1Char('\n'))) {
             QTextLayout layout(para, font);
             QTextOption option;
@@ -486,8 +528,11 @@ QString PreparedReport::pageText(int page) const
 void PreparedReport::paintPage(QPainter &p, int page) const
 {
     std::vector<QFont> qfonts;
-    for (const FontSpec &f : fonts)
+    std::vector<QFontMetricsF> metrics;
+    for (const FontSpec &f : fonts) {
         qfonts.push_back(layoutFont(f));
+        metrics.emplace_back(qfonts.back());
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const PageItem &it : pages.at(page).items) {
@@ -498,7 +543,7 @@ void PreparedReport::paintPage(QPainter &p, int page) const
             if (!it.text.isEmpty()) {
                 p.setFont(qfonts.at(it.font));
                 drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
-                         qfonts.at(it.font));
+                         qfonts.at(it.font), metrics.at(it.font));
             }
             break;
         case PageItem::Line:
@@ -514,14 +559,19 @@ void PreparedReport::paintPage(QPainter &p, int page) const
         }
         if (it.kind != PageItem::Line && it.kind != PageItem::Rect && it.frame) {
             const QRectF &r = it.rect;
-            if (it.frame & FrameLeft)
-                p.drawLine(r.topLeft(), r.bottomLeft());
-            if (it.frame & FrameTop)
-                p.drawLine(r.topLeft(), r.topRight());
-            if (it.frame & FrameRight)
-                p.drawLine(r.topRight(), r.bottomRight());
-            if (it.frame & FrameBottom)
-                p.drawLine(r.bottomLeft(), r.bottomRight());
+            if (it.frame == FrameAll) {
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+            } else {
+                if (it.frame & FrameLeft)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (it.frame & FrameTop)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (it.frame & FrameRight)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (it.frame & FrameBottom)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
         }
     }
     p.restore();

@@ -128,6 +128,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &titl
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_view = new PageView(prepared, m_scroll);
     m_scroll->setWidget(m_view);
+    m_scroll->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -162,9 +163,9 @@ void PreviewWindow::updateView()
     const QSize area = m_scroll->viewport()->size() - QSize(24, 24);
     const QString z = m_zoom->currentText();
     double scale;
-    if (z == QLatin1String("页宽"))
+    if (z == QStringLiteral("页宽"))
         scale = area.width() / page.width();
-    else if (z == QLatin1String("整页"))
+    else if (z == QStringLiteral("整页"))
         scale = std::min(area.width() / page.width(), area.height() / page.height());
     else
         scale = std::clamp(QString(z).remove(QLatin1Char('%')).toDouble(), 10.0, 800.0) / 100.0 *
@@ -247,10 +248,12 @@ void PreviewWindow::keyPressEvent(QKeyEvent *e)
     }
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent *event)
+// The fitted zooms follow the page area, which the layout sizes after the window.
+bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    updateView();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        updateView();
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace report
