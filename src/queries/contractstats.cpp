@@ -30,9 +30,9 @@ QString statementText(const Request &request)
         throw std::out_of_range("no such grouping column");
     const QString c = groupings().at(request.grouping).column;
     QString filter;
-    if (request.receiptType != QLatin1String("全部"))
+    if (request.receiptType != QStringLiteral("全部"))
         filter += QStringLiteral(" and sfklx=:sfklx");
-    if (request.archived != QLatin1String("全部"))
+    if (request.archived != QStringLiteral("全部"))
         filter += QStringLiteral(" and htsfgd=:htsfgd");
     return QStringLiteral("select %1,count(%1) as SumHtsl,(count(%1)*100/:total) as htslbfb from pactinfo "
                           "where htqdrq between :start and :end%2 group by %1")
@@ -47,10 +47,10 @@ void prepare(Query *q, const Request &request)
     q->bindValue(QStringLiteral("total"), request.total);
     q->bindValue(QStringLiteral("start"), request.start.toString(QStringLiteral("yyyy-MM-dd")));
     q->bindValue(QStringLiteral("end"), request.end.toString(QStringLiteral("yyyy-MM-dd")));
-    if (request.receiptType != QLatin1String("全部"))
+    if (request.receiptType != QStringLiteral("全部"))
         q->bindValue(QStringLiteral("sfklx"), request.receiptType.trimmed());
-    if (request.archived != QLatin1String("全部"))
-        q->bindValue(QStringLiteral("htsfgd"), qint64(request.archived == QLatin1String("已归档") ? 1 : 0));
+    if (request.archived != QStringLiteral("全部"))
+        q->bindValue(QStringLiteral("htsfgd"), qint64(request.archived == QStringLiteral("已归档") ? 1 : 0));
 }
 
 QList<Group> groups(Query *q)

@@ -301,9 +301,9 @@ void Tfrmhttjfx::FillCharts()
         set->setPen(QPen(colour.darker(140)));
         sets.append(set);
         slices.append(new QPieSlice(g.label, qreal(g.count)));
-        // An axis refuses equal categories; a NULL and an empty text both read as empty.
+        // An axis refuses empty and equal categories; a NULL and an empty text both read as empty.
         QString category = g.label;
-        while (seen.contains(category))
+        while (category.isEmpty() || seen.contains(category))
             category += QLatin1Char(' ');
         seen.insert(category);
         labels.append(category);
