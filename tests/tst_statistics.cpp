@@ -12,6 +12,7 @@
 #include "queries/httjfx.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPushButton>
-#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -297,12 +297,10 @@ void TestStatistics::chartsShowTheGroups()
     const QList<QLegendMarker *> barLegend = f.w->DBChart2->chart()->legend()->markers(f.w->Series2);
     QSet<QRgb> colours;
     for (int i = 0; i < 3; ++i) {
-        // Point i sits at x = i; both series hold the same labels and values.
+        // Point i is the i-th bar; both series hold the same labels and values.
         QCOMPARE(sets[i]->label(), slices[i]->label());
-        QCOMPARE(sets[i]->at(i), slices[i]->value());
-        for (int x = 0; x < sets[i]->count(); ++x)
-            if (x != i)
-                QCOMPARE(sets[i]->at(x), 0.0);
+        QCOMPARE(sets[i]->count(), 1);
+        QCOMPARE(sets[i]->at(0), slices[i]->value());
         const QString legend = slices[i]->label() + QLatin1Char(' ') + QString::number(slices[i]->value());
         QCOMPARE(pieLegend[i]->label(), legend);
         QCOMPARE(barLegend[i]->label(), legend);
@@ -311,15 +309,14 @@ void TestStatistics::chartsShowTheGroups()
     QCOMPARE(colours.size(), 3);
     auto *axis = qobject_cast<QBarCategoryAxis *>(f.w->Series2->attachedAxes().value(0));
     QVERIFY(axis);
-    QCOMPARE(axis->categories().size(), 3);
+    QCOMPARE(axis->categories(), QStringList{"所属项目"});
     QCOMPARE(axis->titleText(), QStringLiteral("统计选项"));
     QCOMPARE(f.w->Series2->attachedAxes().value(1)->titleText(), QStringLiteral("合同数量"));
 
-    // The NULL and the empty class both read as empty; the axis still takes both bars.
+    // The NULL and the empty class both read as empty and keep a bar and a slice each.
     f.recount(0, QStringLiteral("全部"), QStringLiteral("全部"), QStringLiteral("2014-06-30"),
               QStringLiteral("2024-06-30"));
     QCOMPARE(f.w->Series2->count(), 4);
-    QCOMPARE(axis->count(), 4);
     QCOMPARE(f.w->Series1->slices().size(), 4);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/gridexport.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -24,8 +25,6 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPushButton>
-#include <QSet>
-#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -107,7 +106,8 @@ Tfrmhttjfx::Tfrmhttjfx(QWidget *parent) : FormDialog(parent)
     Series1->setPieSize(0.75);
     auto *pie = new QChart;
     pie->addSeries(Series1);
-    Series2 = new QStackedBarSeries(this);
+    Series2 = new QBarSeries(this);
+    Series2->setBarWidth(0.9);
     Series2->setObjectName(QStringLiteral("Series2"));
     auto *bars = new QChart;
     bars->addSeries(Series2);
@@ -285,33 +285,25 @@ void Tfrmhttjfx::FillCharts()
                                        QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5),
                                        QColor(0xbf, 0x59, 0x3e), QColor(0xe0, 0x40, 0x80),
                                        QColor(0x30, 0xb0, 0xa0), QColor(0x90, 0x90, 0x30)};
-    QStringList labels;
-    QSet<QString> seen;
     QList<QBarSet *> sets;
     QList<QPieSlice *> slices;
     qint64 highest = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const stats::Group &g = rows[i];
         auto *set = new QBarSet(g.label);
-        for (int x = 0; x < i; ++x)
-            set->append(0);
         set->append(qreal(g.count));
         const QColor colour = palette.at(i % palette.size());
         set->setBrush(barBrush(colour));
         set->setPen(QPen(colour.darker(140)));
         sets.append(set);
-        slices.append(new QPieSlice(g.label, qreal(g.count)));
-        // An axis refuses empty and equal categories; a NULL and an empty text both read as empty.
-        QString category = g.label;
-        while (category.isEmpty() || seen.contains(category))
-            category += QLatin1Char(' ');
-        seen.insert(category);
-        labels.append(category);
+        auto *slice = new QPieSlice(g.label, qreal(g.count));
+        slice->setBrush(colour);
+        slices.append(slice);
         highest = std::max(highest, g.count);
     }
     Series2->append(sets);
     Series1->append(slices);
-    categories->append(labels);
+    categories->append(stats::groupings().at(m_request.grouping).caption);
     auto *counts = static_cast<QValueAxis *>(Series2->attachedAxes().value(1));
     counts->setRange(0, std::max<qint64>(highest, 1));
     counts->applyNiceNumbers();

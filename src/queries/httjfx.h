@@ -12,7 +12,7 @@ class QComboBox;
 class QListWidget;
 class QPieSeries;
 class QPushButton;
-class QStackedBarSeries;
+class QBarSeries;
 class QTabWidget;
 
 class Tfrmhttjfx : public FormDialog
@@ -34,8 +34,8 @@ public:
     QChartView *DBChart1;
     QChartView *DBChart2;
     QPieSeries *Series1;
-    // One bar set per group, stacked, so each bar takes a colour of its own.
-    QStackedBarSeries *Series2;
+    // One bar set per group, in row order, so each bar takes a colour and a legend entry of its own.
+    QBarSeries *Series2;
     DataGrid *DBGridEh1;
 
     // The statement of the last recount, with its values as bound parameters.
