@@ -71,7 +71,10 @@ int main(int argc, char **argv)
             bench::RawRun rawRun;
             for (int i = 0; i < kRuns; ++i) {
                 program.push_back(bench::msOf([&] {
-                    window.ListBox->setCurrentRow(-1);
+                    {
+                        const QSignalBlocker quiet(window.ListBox);
+                        window.ListBox->setCurrentRow(-1);
+                    }
                     window.ListBox->setCurrentRow(g);
                 }));
                 direct.push_back(bench::msOf([&] { rawRun = bench::stepRaw(DM->FDCon1->handle(), raw); }));
