@@ -196,7 +196,13 @@ void TestMainWindow::statisticsNeedContracts()
     QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
     f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1')"));
+    QString opened;
+    whenModal([&](QWidget *w) {
+        opened = w->objectName();
+        w->close();
+    });
     f.trigger(QStringLiteral("Menu_Httj_htsl"));
+    QCOMPARE(opened, QStringLiteral("frmhttjfx"));
     QCOMPARE(f.env.script.boxes.size(), 1);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
+#include "queries/httjfx.h"
 #include "queries/httx.h"
 #include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
@@ -468,8 +469,12 @@ void TfrmMain::Menu_Httj_htslClick()
     q->clearSql();
     q->addSql(QStringLiteral("select count(*) as Ht_Count from pactinfo"));
     q->open();
-    if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0)
+    if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0) {
         ui::messageBox(QStringLiteral("还没有可统计的合同数据！"), QStringLiteral("提醒"), ui::Icon::Warning);
+        return;
+    }
+    Tfrmhttjfx window;
+    window.exec();
 }
 
 void TfrmMain::Menu_Httj_httxClick()

@@ -321,12 +321,12 @@ void TfrmMain::RecordTabExport(int tab)
         return;
     const RecordTab &def = recordTabs()[tab];
     ExportGridToWorkbook({RecordGrids[tab], tabData(tab), text(def.exportRefused), text(def.exportQuestion),
-                          text(def.exportFile), 20, {}});
+                          text(def.exportFile), 20, {}, {}});
 }
 
 void TfrmMain::Menu_Print_HtInfoExportClick()
 {
     ExportGridToWorkbook({DBGridEh1, DM->FDQuery1, QStringLiteral("表格内没有要导出的合同信息记录！"),
                           QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？"), QStringLiteral("合同资料"), 20,
-                          storedContractCaption});
+                          storedContractCaption, {}});
 }

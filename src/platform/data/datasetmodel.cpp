@@ -88,6 +88,10 @@ QString DataSetModel::displayText(int row, int column) const
                 return v.toString();
             }
         }
+        if (binding.displayFormat == QLatin1String("###0.00%")) {
+            const QVariant v = m_ds->cell(row, field);
+            return v.isValid() ? QString::number(v.toDouble(), 'f', 2) + QLatin1Char('%') : QString();
+        }
     }
     return m_ds->cellText(row, field);
 }

@@ -19,7 +19,8 @@ struct ColumnBinding {
     QString field;
     QString title;
     Qt::Alignment alignment;
-    QString displayFormat; // "###0.00" shows the value as an amount with two decimals
+    QString displayFormat; // "###0.00" shows the value as an amount with two decimals,
+                           // "###0.00%" a number with two decimals and a percent sign
     bool checkBox;         // yes/no values as a check box
 };
 

@@ -60,7 +60,7 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     ButtonEdit::focusOutEvent(event);
     // A message box or the calendar taking the focus is no leaving of the box.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason ||
-        !isEnabled() || entryAccepted())
+        !isEnabled() || !m_reportOnExit || entryAccepted())
         return;
     markRefused(true);
     ui::messageBox(wrongDateMessage(), QStringLiteral("提示"), ui::Icon::Warning);

@@ -30,12 +30,17 @@ public:
     QCalendarWidget *calendar() const { return m_calendar; }
     void showCalendar();
 
+    // A window that checks the text itself when the focus leaves turns the box's own
+    // message off, so the user is not told twice.
+    void setReportOnExit(bool report) { m_reportOnExit = report; }
+
 protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void markRefused(bool refused);
     QCalendarWidget *m_calendar;
+    bool m_reportOnExit = true;
 };
 
 // A date box that always holds a date: an emptied box is refused like a wrong date.

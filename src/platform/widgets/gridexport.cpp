@@ -74,7 +74,17 @@ void ExportGridToWorkbook(const GridExport &job)
         for (int row = 0; row < ds->recordCount(); ++row)
             for (int c = 0; c < fields.size(); ++c)
                 writeCell(sheet, row + 1, c, ds->cell(row, fields[c]));
-        sheet.setThinBorders(0, 0, ds->recordCount(), int(fields.size()) - 1);
+        int lastRow = ds->recordCount();
+        if (job.total) {
+            ++lastRow;
+            for (int c = 0; c < fields.size(); ++c) {
+                const QString text = job.total(ds->fieldName(fields[c]));
+                if (!text.isEmpty())
+                    sheet.setText(lastRow, c, text);
+            }
+            sheet.setCentered(lastRow, 0, lastRow, int(fields.size()) - 1);
+        }
+        sheet.setThinBorders(0, 0, lastRow, int(fields.size()) - 1);
         for (int c = 0; c < fields.size(); ++c) {
             const QString field = ds->fieldName(fields[c]);
             const int gridColumn = gridColumnOf(job.grid, field);
