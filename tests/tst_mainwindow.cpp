@@ -163,7 +163,8 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
                     "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
                     "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwfl",
                     "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
-                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet"}
+                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
+                    "Menu_Httj_htsfkmx"}
             .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);

@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
+#include "queries/htsfkmxtj.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "tools/wnl.h"
@@ -104,7 +105,7 @@ const CommandSpec Commands[] = {
     {"Menu_Print_ModifyPrintPage", "打印报表设计(&M)", "htprint_report_set", nullptr},
     {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
     {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
-    {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", nullptr},
+    {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", &TfrmMain::Menu_Httj_htsfkmxClick},
     {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
     {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", nullptr},
     {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", nullptr},
@@ -459,6 +460,11 @@ void TfrmMain::Menu_Httj_htslClick()
     q->open();
     if (q->field(QStringLiteral("Ht_Count")).asInteger() == 0)
         ui::messageBox(QStringLiteral("还没有可统计的合同数据！"), QStringLiteral("提醒"), ui::Icon::Warning);
+}
+
+void TfrmMain::Menu_Httj_htsfkmxClick()
+{
+    ShowHtsfkmxtj();
 }
 
 void TfrmMain::Menu_system_xtcs_setClick()

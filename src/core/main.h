@@ -69,6 +69,7 @@ public:
     void Menu_data_compressClick();
     void Menu_data_clearallClick();
     void Menu_Httj_htslClick();
+    void Menu_Httj_htsfkmxClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();
