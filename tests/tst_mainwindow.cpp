@@ -164,7 +164,8 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
                     "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwfl",
                     "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
                     "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
-                    "Menu_Httj_htsfkmx"}
+                    "Menu_Httj_htsfkmx", "Menu_Httj_htzxqk", "Menu_Httj_htbgqk", "Menu_Httj_htwyqk",
+                    "Menu_Httj_htspqk"}
             .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);

@@ -10,6 +10,7 @@
 #include "platform/widgets/dateedit.h"
 #include "queries/htsfkmxtj.h"
 #include "queries/querylist.h"
+#include "queries/recordlists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -250,6 +251,112 @@ private slots:
             if (value.trimmed().size() > 1 && !value.contains(QLatin1String("..")))
                 QVERIFY2(!SearchWhereStr.contains(value.trimmed()), qPrintable(SearchWhereStr));
         QVERIFY(f.env.script.boxes.isEmpty());
+    }
+
+    void recordLists_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("mark"); // the column that names a record
+        QTest::addColumn<QString>("text"); // a text column and its search control
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("date"); // a date column and its check box
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("execution") << "htzxqk"
+                                   << "zxjd"
+                                   << "htzxqksm"
+                                   << "Edtzxqksm"
+                                   << "rq"
+                                   << "Check1" << 12;
+        QTest::newRow("change") << "htbgqk"
+                                << "bgbh"
+                                << "bz"
+                                << "Edtbz"
+                                << "bgrq"
+                                << "Check_bgrq" << 17;
+        QTest::newRow("breach") << "htwyqk"
+                                << "wybh"
+                                << "bz"
+                                << "Edtbz"
+                                << "wyksrq"
+                                << "Check_Start" << 16;
+        QTest::newRow("claim") << "htspqk"
+                               << "spbh"
+                               << "bz"
+                               << "Edtbz"
+                               << "sprq"
+                               << "Check1" << 13;
+    }
+    void recordLists()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, mark);
+        QFETCH(QString, text);
+        QFETCH(QString, control);
+        QFETCH(QString, date);
+        QFETCH(QString, check);
+        QFETCH(int, columns);
+        const QueryList &description = table == "htzxqk"   ? Htzxqkinfo()
+                                       : table == "htbgqk" ? Htbgqkinfo()
+                                       : table == "htwyqk" ? Htwyqkinfo()
+                                                           : Htspqkinfo();
+        Fixture f;
+        f.contract(QStringLiteral("HT-A"), QStringLiteral("已归档合同"), QStringLiteral("收款"), "1", "1");
+        f.contract(QStringLiteral("HT-B"), QStringLiteral("未归档合同"), QStringLiteral("付款"), "1", "0");
+        f.contract(QStringLiteral("HT-C"), QStringLiteral("空标志"), QStringLiteral("付款"), "1", "NULL");
+        const QString money = table == "htwyqk" ? "wyje" : table == "htspqk" ? "spje" : "";
+        auto add = [&](const QString &htbh, const QString &name, const QString &value, const QString &day) {
+            f.env.exec(QStringLiteral("insert into %1 (htbh, %2, %3, %4%5) values ('%6', '%7', %8, '%9'%10)")
+                           .arg(table, mark, text, date, money.isEmpty() ? "" : ", " + money, htbh, name,
+                                sqlQuoted(value), day, money.isEmpty() ? "" : ", 0.1"));
+        };
+        add("HT-B", "R1", "进度50%", "2024-01-10");
+        add("HT-A", "R2", "a_b", "2024-02-10");
+        add("HT-B", "R3", "含'引号", "2024-03-10");
+        add("HT-C", "R4", "空", "2024-03-11");
+        add("HT-X", "R5", "无合同", "2024-03-12");
+        QueryListWindow *w = f.open(description);
+        QCOMPARE(w->objectName(), QString::fromLatin1(description.className).mid(1));
+        QCOMPARE(w->DBGridEh1->columnCount(), columns);
+        QCOMPARE(w->DBGridEh1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("合同编号"));
+        QCOMPARE(f.column(mark), QStringLiteral("R4,R3,R2,R1"));
+        // Every column the grid shows is a field of the statement.
+        for (int c = 0; c < columns; ++c)
+            QVERIFY(w->DBGridEh1->model()->fieldOfColumn(c) >= 0);
+        QAbstractItemModel *model = w->DBGridEh1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->index(row, 1).data(Qt::ForegroundRole).value<QColor>(),
+                     model->index(row, 0).data().toString() == "HT-A" ? QColor() : QColor(255, 0, 0));
+        if (!money.isEmpty()) {
+            int column = 0;
+            while (w->DBGridEh1->model()->columnField(column) != money)
+                ++column;
+            QCOMPARE(w->DBGridEh1->footerText(column), QStringLiteral("0.40"));
+        }
+        f.filter("Rdo_Wgd");
+        QCOMPARE(f.column(mark), QStringLiteral("R3,R1"));
+        f.filter("Rdo_Ygd");
+        QCOMPARE(f.column(mark), QStringLiteral("R2"));
+
+        const QList<std::pair<Entries, QString>> searches = {
+            {{}, "R4,R3,R2,R1"},
+            {{{control, "%"}}, "R1"},
+            {{{control, "_"}}, "R2"},
+            {{{control, "'"}}, "R3"},
+            {{{control, "进度50%"}, {"exact", ""}}, "R1"},
+            {{{control, "进度"}, {"exact", ""}}, ""},
+            {{{"Edthtbh", "ht-b"}}, "R3,R1"},
+            {{{"Edthtmc", "未归档"}}, "R3,R1"},
+            {{{"Cmbhtfl", "工程"}}, "R4,R3,R2,R1"},
+            {{{check, "2024-02-01..2024-03-10"}}, "R3,R2"},
+        };
+        for (const auto &[entries, expected] : searches) {
+            QVERIFY(f.search(entries));
+            QCOMPARE(f.column(mark), expected);
+        }
+        QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_Ygd"))->isChecked());
+        f.list->BtnRefresh->click();
+        QCOMPARE(f.column(mark), QStringLiteral("R4,R3,R2,R1"));
     }
 
     void searchPresets()

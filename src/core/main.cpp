@@ -22,6 +22,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
 #include "queries/htsfkmxtj.h"
+#include "queries/recordlists.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "tools/wnl.h"
@@ -109,10 +110,10 @@ const CommandSpec Commands[] = {
     {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
     {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", nullptr},
     {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", nullptr},
-    {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", nullptr},
-    {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", nullptr},
-    {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", nullptr},
-    {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", nullptr},
+    {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", &TfrmMain::Menu_Httj_htzxqkClick},
+    {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", &TfrmMain::Menu_Httj_htbgqkClick},
+    {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", &TfrmMain::Menu_Httj_htwyqkClick},
+    {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", &TfrmMain::Menu_Httj_htspqkClick},
     {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", nullptr},
     {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", &TfrmMain::Menu_data_backupClick},
     {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", &TfrmMain::Menu_data_restoreClick},
@@ -465,6 +466,26 @@ void TfrmMain::Menu_Httj_htslClick()
 void TfrmMain::Menu_Httj_htsfkmxClick()
 {
     ShowHtsfkmxtj();
+}
+
+void TfrmMain::Menu_Httj_htzxqkClick()
+{
+    ShowRecordList(Htzxqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htbgqkClick()
+{
+    ShowRecordList(Htbgqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htwyqkClick()
+{
+    ShowRecordList(Htwyqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htspqkClick()
+{
+    ShowRecordList(Htspqkinfo());
 }
 
 void TfrmMain::Menu_system_xtcs_setClick()

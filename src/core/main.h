@@ -70,6 +70,10 @@ public:
     void Menu_data_clearallClick();
     void Menu_Httj_htslClick();
     void Menu_Httj_htsfkmxClick();
+    void Menu_Httj_htzxqkClick();
+    void Menu_Httj_htbgqkClick();
+    void Menu_Httj_htwyqkClick();
+    void Menu_Httj_htspqkClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();

@@ -20,7 +20,6 @@ struct QueryColumn {
     Qt::Alignment cells = Qt::AlignCenter;
     bool money = false;
     DataGrid::Footer footer = {};
-    bool titleLeft = false; // else the title follows the cells
 };
 
 struct QueryFilter {
@@ -42,7 +41,7 @@ struct QueryList {
     QString exportEmpty, exportQuestion, fileName, printEmpty;
     const char *templateName;
     SearchForm search;
-    std::function<void()> beforeSearch; // the summaries set their mode flags
+    std::function<void()> beforeSearch = {}; // the summaries set their mode flags
 };
 
 class QueryListWindow : public FormDialog

@@ -61,9 +61,9 @@ struct SearchForm {
     bool archiveEmptyItem = false;  // 是否归档 offers an empty item; other texts mean 未归档
     int presetDaysBack = -1;        // first pickers: today less these days; -1: 1 January
     // The fill order of the combo boxes when it is not the order of the fields.
-    QList<const char *> fillOrder;
+    QList<const char *> fillOrder = {};
     // Reloads the list with the condition; throws when the statement fails.
-    std::function<void(const SearchCondition &)> run;
+    std::function<void(const SearchCondition &)> run = {};
 };
 
 class SearchWindow : public FormDialog
