@@ -165,7 +165,7 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
                     "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
                     "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
                     "Menu_Httj_htsfkmx", "Menu_Httj_htzxqk", "Menu_Httj_htbgqk", "Menu_Httj_htwyqk",
-                    "Menu_Httj_htspqk"}
+                    "Menu_Httj_htspqk", "Menu_Httj_htsfkhz", "Menu_Httj_wldwhz", "Menu_Httj_ywyhz"}
             .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);

@@ -8,6 +8,7 @@
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/widgets/dateedit.h"
+#include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
 #include "queries/querylist.h"
 #include "queries/recordlists.h"
@@ -357,6 +358,97 @@ private slots:
         QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_Ygd"))->isChecked());
         f.list->BtnRefresh->click();
         QCOMPARE(f.column(mark), QStringLiteral("R4,R3,R2,R1"));
+    }
+
+    // Worked by hand: HT-1 (收款, 1000, three records of 0.10 each) totals 0.30 received and
+    // invoiced; HT-2 (付款, 500.50, one record 200 invoiced, 150.25 received); HT-3 (其他, 80, one
+    // record 10 invoiced, 20 received); HT-4 has no record and is never listed.
+    void summaries_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("rows"); // key:htje/sjzje/sqje/fpzje/wkpje per row
+        QTest::newRow("contract 全部")
+            << "htsfkhz"
+            << "Rdo_All"
+            << "htbh"
+            << "HT-1:1000.00/0.30/999.70/0.30/999.70 HT-2:500.50/150.25/350.25/200.00/300.50 "
+               "HT-3:80.00/20.00/60.00/10.00/70.00";
+        QTest::newRow("contract 收款") << "htsfkhz"
+                                       << "Rdo_SK"
+                                       << "htbh"
+                                       << "HT-1:1000.00/0.30/999.70/0.30/999.70";
+        QTest::newRow("partners 全部") << "wldwhz"
+                                       << "Rdo_All"
+                                       << "htjf"
+                                       << "岚舟公司:1580.50/170.55/1409.95/210.30/1370.20";
+        QTest::newRow("partners 付款") << "wldwhz"
+                                       << "Rdo_FK"
+                                       << "htjf"
+                                       << "岚舟公司:500.50/150.25/350.25/200.00/300.50";
+        QTest::newRow("salespeople 全部") << "ywyhz"
+                                          << "Rdo_All"
+                                          << "ywy"
+                                          << "张三:1580.50/170.55/1409.95/210.30/1370.20";
+    }
+    void summaries()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, radio);
+        QFETCH(QString, key);
+        QFETCH(QString, rows);
+        const QueryList &description = which == "htsfkhz"  ? Htsfkhztj()
+                                       : which == "wldwhz" ? Wldwsfkhztj()
+                                                           : Ywysfkhztj();
+        Fixture f;
+        f.payments();
+        QueryListWindow *w = f.open(description);
+        f.filter(radio);
+        DataSet *ds = DM->FDQuery8;
+        QStringList got;
+        for (int row = 0; row < ds->recordCount(); ++row) {
+            ds->setRecNo(row);
+            QStringList amounts;
+            for (const char *field : {"htje", "sjzje", "sqje", "fpzje", "wkpje"})
+                amounts << ds->field(QLatin1String(field)).asCurrency().format();
+            got << ds->field(key).asString() + ":" + amounts.join('/');
+        }
+        got.sort();
+        QCOMPARE(got.join(' '), rows);
+        // The footers add the rows up to the cent.
+        Currency sj;
+        for (int row = 0; row < ds->recordCount(); ++row)
+            sj = sj + Currency::fromValue(ds->cell(row, ds->fieldIndex("sjzje")));
+        int column = 0;
+        while (w->DBGridEh1->model()->columnField(column) != "sjzje")
+            ++column;
+        QCOMPARE(w->DBGridEh1->footerText(column), sj.format());
+        QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计："));
+    }
+
+    void summarySearchKeepsWholeTotals()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkhztj());
+        // A search that names one record's settlement keeps the contract's totals over all records.
+        QVERIFY(f.search({{"Edthtbh", "HT-1"}}));
+        QVERIFY(HtsfkhzSearchMode && !WldwsfkhzSearchMode && !YwysfkhzSearchMode);
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1"));
+        QCOMPARE(DM->FDQuery8->field("sjzje").asCurrency().format(), QStringLiteral("0.30"));
+        // With nothing entered the summary lists what 全部 lists; the signing date filters contracts.
+        QVERIFY(f.search({}));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-2,HT-3"));
+        QVERIFY(f.search({{"Check1", "2024-02-01..2024-03-01"}}));
+        QCOMPARE(f.column("htbh"), QString());
+        QVERIFY(f.search({{"Cmbsflx", "全部"}}));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-2"));
+        f.open(Ywysfkhztj());
+        QVERIFY(f.search({{"Cmbywy", "张"}}));
+        QVERIFY(YwysfkhzSearchMode && !HtsfkhzSearchMode);
+        QCOMPARE(f.column("ywy"), QStringLiteral("张三"));
+        QCOMPARE(DM->FDQuery8->field("htje").asCurrency().format(), QStringLiteral("1580.50"));
     }
 
     void searchPresets()

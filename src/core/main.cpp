@@ -21,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
+#include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
 #include "queries/recordlists.h"
 #include "refdata/codetables.h"
@@ -107,9 +108,9 @@ const CommandSpec Commands[] = {
     {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
     {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
     {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", &TfrmMain::Menu_Httj_htsfkmxClick},
-    {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
-    {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", nullptr},
-    {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", nullptr},
+    {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", &TfrmMain::Menu_Httj_htsfkhzClick},
+    {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", &TfrmMain::Menu_Httj_wldwhzClick},
+    {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", &TfrmMain::Menu_Httj_ywyhzClick},
     {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", &TfrmMain::Menu_Httj_htzxqkClick},
     {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", &TfrmMain::Menu_Httj_htbgqkClick},
     {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", &TfrmMain::Menu_Httj_htwyqkClick},
@@ -486,6 +487,21 @@ void TfrmMain::Menu_Httj_htwyqkClick()
 void TfrmMain::Menu_Httj_htspqkClick()
 {
     ShowRecordList(Htspqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htsfkhzClick()
+{
+    ShowSummary(Htsfkhztj());
+}
+
+void TfrmMain::Menu_Httj_wldwhzClick()
+{
+    ShowSummary(Wldwsfkhztj());
+}
+
+void TfrmMain::Menu_Httj_ywyhzClick()
+{
+    ShowSummary(Ywysfkhztj());
 }
 
 void TfrmMain::Menu_system_xtcs_setClick()

@@ -70,6 +70,9 @@ public:
     void Menu_data_clearallClick();
     void Menu_Httj_htslClick();
     void Menu_Httj_htsfkmxClick();
+    void Menu_Httj_htsfkhzClick();
+    void Menu_Httj_wldwhzClick();
+    void Menu_Httj_ywyhzClick();
     void Menu_Httj_htzxqkClick();
     void Menu_Httj_htbgqkClick();
     void Menu_Httj_htwyqkClick();
