@@ -4,12 +4,15 @@
 #include "testenv.h"
 
 #include "core/lzdata.h"
+#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
+#include "platform/widgets/datagrid.h"
 #include "platform/widgets/dateedit.h"
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
+#include "queries/htzhsearch.h"
 #include "queries/querylist.h"
 #include "queries/recordlists.h"
 
@@ -449,6 +452,68 @@ private slots:
         QVERIFY(YwysfkhzSearchMode && !HtsfkhzSearchMode);
         QCOMPARE(f.column("ywy"), QStringLiteral("张三"));
         QCOMPARE(DM->FDQuery8->field("htje").asCurrency().format(), QStringLiteral("1580.50"));
+    }
+
+    void combinedSearch_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("htbh");
+        QTest::newRow("nothing lists all") << Entries{} << "HT-1,HT-2,HT-3,HT-4";
+        QTest::newRow("fuzzy name, quote") << Entries{{"Edthtmc", "楼'"}} << "HT-1";
+        QTest::newRow("percent literal") << Entries{{"Edthtmc", "%"}} << "HT-3";
+        QTest::newRow("underscore literal") << Entries{{"Edthtmc", "_"}} << "HT-3";
+        QTest::newRow("ascii case") << Entries{{"Edthtbh", "ht-2"}} << "HT-2";
+        QTest::newRow("exact") << Entries{{"Edthtbh", "HT"}, {"exact", ""}} << "";
+        QTest::newRow("type exact even fuzzy") << Entries{{"Cmbsflx", "收"}} << "";
+        QTest::newRow("type") << Entries{{"Cmbsflx", "收款"}} << "HT-1,HT-4";
+        QTest::newRow("type 全部 is a value here") << Entries{{"Cmbsflx", "全部"}} << "";
+        QTest::newRow("archive only") << Entries{{"Cmbsfgd", "已归档"}} << "HT-2,HT-4";
+        QTest::newRow("archive 未归档") << Entries{{"Cmbsfgd", "未归档"}} << "HT-1";
+        QTest::newRow("signing date")
+            << Entries{{"Check_htqdrq", "2024-01-05..2024-01-05"}} << "HT-1,HT-2,HT-3,HT-4";
+        QTest::newRow("end date empty") << Entries{{"Check_htjsrq", "2000-01-01..2100-01-01"}} << "";
+    }
+    void combinedSearch()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QString, htbh);
+        Fixture f;
+        f.payments();
+        TfrmMain *main = openMainWindow();
+        bool closed = false;
+        whenModal([&](QWidget *w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frmhtzhsearch"));
+            QCOMPARE(w->findChild<DatePicker *>(QStringLiteral("DTP1_qdrq"))->date(), QDate(2024, 2, 14));
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it.key() == QLatin1String("exact")) {
+                    w->findChild<QRadioButton *>(QStringLiteral("Opt2"))->setChecked(true);
+                } else if (auto *check = w->findChild<QCheckBox *>(it.key())) {
+                    check->setChecked(true);
+                    const QStringList range = it.value().split(QStringLiteral(".."));
+                    w->findChild<DatePicker *>("DTP1_" + it.key().mid(8, 2) + "rq")
+                        ->setDate(QDate::fromString(range[0], Qt::ISODate));
+                    w->findChild<DatePicker *>("DTP2_" + it.key().mid(8, 2) + "rq")
+                        ->setDate(QDate::fromString(range[1], Qt::ISODate));
+                } else if (auto *box = w->findChild<QComboBox *>(it.key()); box && !box->isEditable()) {
+                    box->setCurrentText(it.value());
+                } else {
+                    setControlText(w->findChild<QWidget *>(it.key()), it.value());
+                }
+            }
+            w->findChild<QPushButton *>(QStringLiteral("SearchBtn"))->click();
+            closed = !w->isVisible();
+        });
+        main->Btnzuhe_search->click();
+        QVERIFY(closed);
+        QStringList got;
+        for (int row = 0; row < DM->FDQuery1->recordCount(); ++row)
+            got << DM->FDQuery1->cellText(row, DM->FDQuery1->fieldIndex("htbh"));
+        QCOMPARE(got.join(','), htbh);
+        // The main grid shows the result; 显示全部 brings every contract back.
+        main->BtnAll->click();
+        QCOMPARE(DM->FDQuery1->recordCount(), 4);
+        QVERIFY(SearchWhereStr.isEmpty());
+        closeMainWindow();
     }
 
     void searchPresets()

@@ -251,7 +251,8 @@ std::optional<SearchCondition> SearchWindow::condition()
                          : QStringLiteral(" and %1=%2").arg(column, bound(t));
             break;
         case SearchField::Type:
-            terms += t == QStringLiteral("全部")
+            // "全部" stands for both types only where the list offers it.
+            terms += t == QStringLiteral("全部") && QByteArray(f.items).contains("|全部")
                          ? QStringLiteral(" and ((%1='收款') or (%1='付款'))").arg(column)
                          : QStringLiteral(" and %1=%2").arg(column, bound(t));
             break;
