@@ -516,6 +516,38 @@ private slots:
         closeMainWindow();
     }
 
+    // The shipped templates name the fields the summaries' statements deliver.
+    void summaryPrintReadBack_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("contract") << "htsfkhz" << QStringList{"HT-2", "150.25", "350.25", "300.50"};
+        QTest::newRow("partners") << "wldwhz" << QStringList{"岚舟公司", "建安公司", "1,409.95", "1,370.20"};
+        QTest::newRow("salespeople") << "ywyhz" << QStringList{"张三", "工程类", "170.55", "210.30"};
+    }
+    void summaryPrintReadBack()
+    {
+        QFETCH(QString, which);
+        QFETCH(QStringList, shown);
+        const QueryList &description = which == "htsfkhz"  ? Htsfkhztj()
+                                       : which == "wldwhz" ? Wldwsfkhztj()
+                                                           : Ywysfkhztj();
+        Fixture f;
+        f.payments();
+        f.open(description);
+        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
+        f.env.script.paths.enqueue(pdf);
+        whenModal([](QWidget *w) {
+            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
+                p->savePdf();
+            w->close();
+        });
+        f.list->BtnPrint->click();
+        const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &value : shown)
+            QVERIFY2(text.contains(value), qPrintable(value + " in " + text));
+    }
+
     void searchPresets()
     {
         Fixture f;
