@@ -21,8 +21,11 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
+#include "queries/htsfkhztj.h"
+#include "queries/htsfkmxtj.h"
 #include "queries/httjfx.h"
 #include "queries/httx.h"
+#include "queries/recordlists.h"
 #include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
@@ -111,14 +114,14 @@ const CommandSpec Commands[] = {
      &TfrmMain::Menu_Print_ModifyPrintPageClick},
     {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
     {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
-    {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", nullptr},
-    {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", nullptr},
-    {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", nullptr},
-    {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", nullptr},
-    {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", nullptr},
-    {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", nullptr},
-    {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", nullptr},
-    {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", nullptr},
+    {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", &TfrmMain::Menu_Httj_htsfkmxClick},
+    {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", &TfrmMain::Menu_Httj_htsfkhzClick},
+    {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", &TfrmMain::Menu_Httj_wldwhzClick},
+    {"Menu_Httj_ywyhz", "业务员业绩汇总(&Y)", "tj_ywysfkhz", &TfrmMain::Menu_Httj_ywyhzClick},
+    {"Menu_Httj_htzxqk", "合同执行情况查询(&Q)", "tj_htzxqk", &TfrmMain::Menu_Httj_htzxqkClick},
+    {"Menu_Httj_htbgqk", "合同变更情况查询(&G)", "tj_htbgqk", &TfrmMain::Menu_Httj_htbgqkClick},
+    {"Menu_Httj_htwyqk", "合同违约情况查询(&W)", "tj_htwyqk", &TfrmMain::Menu_Httj_htwyqkClick},
+    {"Menu_Httj_htspqk", "合同索赔情况查询(&S)", "tj_htspqk", &TfrmMain::Menu_Httj_htspqkClick},
     {"Menu_Httj_httx", "合同及通知提醒(&T)", "tj_ht_tongzhi", &TfrmMain::Menu_Httj_httxClick},
     {"Menu_data_backup", "数据备份(&B)", "sjwh_sjbf", &TfrmMain::Menu_data_backupClick},
     {"Menu_data_restore", "数据恢复(&R)", "sjwh_sjhf", &TfrmMain::Menu_data_restoreClick},
@@ -487,6 +490,46 @@ void TfrmMain::Menu_system_tongzhiClick()
 {
     Tfrmtzsjtx window(this);
     window.exec();
+}
+
+void TfrmMain::Menu_Httj_htsfkmxClick()
+{
+    ShowHtsfkmxtj();
+}
+
+void TfrmMain::Menu_Httj_htzxqkClick()
+{
+    ShowRecordList(Htzxqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htbgqkClick()
+{
+    ShowRecordList(Htbgqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htwyqkClick()
+{
+    ShowRecordList(Htwyqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htspqkClick()
+{
+    ShowRecordList(Htspqkinfo());
+}
+
+void TfrmMain::Menu_Httj_htsfkhzClick()
+{
+    ShowSummary(Htsfkhztj());
+}
+
+void TfrmMain::Menu_Httj_wldwhzClick()
+{
+    ShowSummary(Wldwsfkhztj());
+}
+
+void TfrmMain::Menu_Httj_ywyhzClick()
+{
+    ShowSummary(Ywysfkhztj());
 }
 
 void TfrmMain::Menu_system_xtcs_setClick()

@@ -71,6 +71,14 @@ public:
     void Menu_Httj_htslClick();
     void Menu_Httj_httxClick();
     void Menu_system_tongzhiClick();
+    void Menu_Httj_htsfkmxClick();
+    void Menu_Httj_htsfkhzClick();
+    void Menu_Httj_wldwhzClick();
+    void Menu_Httj_ywyhzClick();
+    void Menu_Httj_htzxqkClick();
+    void Menu_Httj_htbgqkClick();
+    void Menu_Httj_htwyqkClick();
+    void Menu_Httj_htspqkClick();
     void Menu_tools_jsqClick();
     void Menu_tools_jsbClick();
     void Menu_tools_wnlClick();

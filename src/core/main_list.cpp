@@ -14,6 +14,7 @@
 #include "platform/widgets/keys.h"
 #include "refdata/getpy.h"
 #include "refdata/treerows.h"
+#include "queries/htzhsearch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -173,6 +174,7 @@ void TfrmMain::buildSearchBar()
     BtnHt_In_Excel->setToolTip(QStringLiteral("从外部Excel文件中导入合同数据"));
     BtnAll = button(QStringLiteral("BtnAll"), QStringLiteral("显示全部(&A)"));
     connect(BtnSearch, &QPushButton::clicked, this, [this] { ui::guarded([this] { BtnSearchClick(); }); });
+    connect(Btnzuhe_search, &QPushButton::clicked, this, [] { ui::guarded(ShowHtzhsearch); });
     connect(BtnHt_In_Excel, &QPushButton::clicked, this, [this] { RunCommand(QStringLiteral("BtnHt_In_Excel")); });
     connect(BtnAll, &QPushButton::clicked, this, [this] { RunCommand(QStringLiteral("pop_Refresh")); });
 

@@ -105,6 +105,12 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return displayText(index.row(), index.column());
     case Qt::EditRole:
         return m_ds->cell(index.row(), fieldOfColumn(index.column()));
+    case Qt::ForegroundRole: {
+        if (!m_rowColour)
+            return {};
+        const QColor colour = m_rowColour(index.row());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     case Qt::TextAlignmentRole:
         return m_columns.isEmpty() ? QVariant() : QVariant(m_columns[index.column()].alignment);
     case Qt::CheckStateRole: {

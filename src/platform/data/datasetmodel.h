@@ -3,7 +3,9 @@
 // the views' current row and the dataset's current row follow each other.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
+#include <functional>
 
 class DataSet;
 class QAbstractItemView;
@@ -49,11 +51,14 @@ public:
     QString columnField(int column) const;
     // The text a cell shows.
     QString displayText(int row, int column) const;
+    // The text colour of a whole row, selected or not; an invalid colour keeps the view's.
+    void setRowColour(std::function<QColor(int row)> colour) { m_rowColour = std::move(colour); }
 
 private:
     void syncViews();
     DataSet *m_ds;
     QList<ColumnBinding> m_columns;
+    std::function<QColor(int row)> m_rowColour;
     QList<QPointer<QAbstractItemView>> m_views;
     bool m_syncing = false;
     bool m_rowRemoved = false;

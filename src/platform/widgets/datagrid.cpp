@@ -47,6 +47,16 @@ public:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
+protected:
+    // A row's own text colour holds in the selected row too.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant colour = index.data(Qt::ForegroundRole);
+        if (colour.isValid())
+            option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
+    }
+
 private:
     QTableView *m_view;
 };

@@ -1,0 +1,181 @@
+#include "queries/htsfkhztj.h"
+
+#include "core/lzdata.h"
+#include "platform/data/dataset.h"
+#include "queries/querylist.h"
+#include "queries/searchfields.h"
+
+using namespace searchfields;
+
+namespace
+{
+
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The total of a record column over all records of the contract, in ten-thousandths, so that
+// amounts add up as currency and never as binary fractions.
+QString recordTotal(const char *column)
+{
+    return QStringLiteral("(select coalesce(sum(cast(round(r.%1*10000) as integer)),0) from sfkjl r "
+                          "where r.htbh=pactinfo.htbh)")
+        .arg(QLatin1String(column));
+}
+
+// One row per contract that has a record passing the where clause; its totals cover all its
+// records, whatever the clause admits.
+QString contracts(const QString &where)
+{
+    return QStringLiteral(
+               "(select pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,pactinfo.sfklx,"
+               "pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,cast(round(pactinfo.htje*10000) as integer) "
+               "as je,%1 as sj,%2 as fp from pactinfo,sfkjl where %3pactinfo.htbh=sfkjl.htbh "
+               "group by pactinfo.id) c")
+        .arg(recordTotal("sjje"), recordTotal("fpje"), where);
+}
+
+const QString Amounts = QStringLiteral(
+    "je/10000.0 as htje,money_type,sfklx,sj/10000.0 as sjzje,(je-sj)/10000.0 as sqje,fp/10000.0 as fpzje,"
+    "(je-fp)/10000.0 as wkpje ");
+// A group adds its contracts up, each contract once; a text shared by the whole group is shown.
+const QString GroupAmounts = QStringLiteral(
+    "sum(je)/10000.0 as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "
+    "as money_type,case when min(sfklx)=max(sfklx) then min(sfklx) else '' end as sfklx,sum(sj)/10000.0 as "
+    "sjzje,"
+    "(sum(je)-sum(sj))/10000.0 as sqje,sum(fp)/10000.0 as fpzje,(sum(je)-sum(fp))/10000.0 as wkpje ");
+const QString SameHtfl = QStringLiteral("case when min(htfl)=max(htfl) then min(htfl) else '' end as htfl,");
+
+QList<QueryColumn> amountColumns(const char *typeTitle)
+{
+    const DataGrid::Footer sum{DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter};
+    return {{"htje", "合同金额", 90, Qt::AlignCenter, true, sum},
+            {"money_type", "货币类型", 60},
+            {"sfklx", typeTitle, 76},
+            {"sjzje", "实际金额", 90, Qt::AlignCenter, true, sum},
+            {"sqje", "所欠金额", 90, Qt::AlignCenter, true, sum},
+            {"fpzje", "发票金额", 90, Qt::AlignCenter, true, sum},
+            {"wkpje", "未开票金额", 90, Qt::AlignCenter, true, sum}};
+}
+
+const QList<QueryFilter> Types = {{"Rdo_All", "全部", QColor(0, 0, 128), ""},
+                                  {"Rdo_SK", "收款", QColor(255, 0, 0), "pactinfo.sfklx='收款' and "},
+                                  {"Rdo_FK", "付款", QColor(0, 0, 128), "pactinfo.sfklx='付款' and "}};
+
+bool receipt(DataSet &rows, int row)
+{
+    return rows.cellText(row, rows.fieldIndex(QStringLiteral("sfklx"))) == QStringLiteral("收款");
+}
+
+const SearchForm Search{
+    "Tfrmhtsfkhztj_search",
+    {478, 300},
+    {{"合同编号：", "Edthtbh", SearchField::Text, "sfkjl.htbh"},
+     {"合同名称：", "Edthtmc", SearchField::Text, "pactinfo.htmc"},
+     {"合同分类：", "Cmbhtfl", SearchField::Text, "pactinfo.htfl", HtflItems, false, &Htfl, HtflHint},
+     {"货币类型：", "Cmbmoney_type", SearchField::Text, "pactinfo.money_type", MoneyItems},
+     {"合同状态：", "Cmbhtzt", SearchField::Text, "pactinfo.htzt", HtztItems},
+     {"是否归档：", "Cmbsfgd", SearchField::Archive, "pactinfo.htsfgd", "|全部|已归档|未归档", true},
+     {"所属项目：", "Cmbssxm", SearchField::Text, "pactinfo.ssxm", XmglItems, false, &Xmgl, XmglHint},
+     {"结算方式：", "Cmbjsfs", SearchField::Text, "pactinfo.jsfs", JsfsItems},
+     {"责任部门：", "Cmbzrbm", SearchField::Text, "pactinfo.zrbm", DepartItems, false, &Depart, DepartHint},
+     {"责 任 人：", "Cmbzrr", SearchField::Text, "pactinfo.zrr", ZrrItems, false, &Zrr, ZrrHint},
+     {"合同甲方：", "Cmbjfdw", SearchField::Text, "pactinfo.htjf", WldwItems, false, &Wldw, WldwHint},
+     {"合同乙方：", "Cmbyfdw", SearchField::Text, "pactinfo.htyf", WldwItems, false, &Wldw, WldwHint},
+     {"收付类型：", "Cmbsflx", SearchField::Type, "pactinfo.sfklx", "|全部|收款|付款", true},
+     {"合同签订日期：", "Check1", SearchField::Dates, "pactinfo.htqdrq", nullptr, false, nullptr, nullptr,
+      "DTP1", "DTP2"},
+     {"业 务 员：", "Cmbywy", SearchField::Text, "pactinfo.ywy", YwyItems, false, &Ywy, YwyHint}},
+    nullptr,
+    false,
+    false,
+    -1,
+    {"Cmbhtfl", "Cmbmoney_type", "Cmbhtzt", "Cmbssxm", "Cmbjsfs", "Cmbzrbm", "Cmbzrr", "Cmbywy", "Cmbjfdw",
+     "Cmbyfdw"}};
+
+QueryList summary(const char *className, const char *caption, QSize size, QList<QueryColumn> columns,
+                  std::function<QStringList(const QString &)> statement, const QString &subject,
+                  const char *templateName, bool *flag)
+{
+    return {className,
+            caption,
+            size,
+            columns,
+            Types,
+            statement,
+            receipt,
+            QStringLiteral("表格内没有要导出的") + subject + QStringLiteral("数据！"),
+            QStringLiteral("确实要导出") + subject + QStringLiteral("数据到EXCEL文件吗？"),
+            subject,
+            QStringLiteral("没有要打印的") + subject + QStringLiteral("数据！"),
+            templateName,
+            Search,
+            [flag] {
+                HtsfkhzSearchMode = flag == &HtsfkhzSearchMode;
+                WldwsfkhzSearchMode = flag == &WldwsfkhzSearchMode;
+                YwysfkhzSearchMode = flag == &YwysfkhzSearchMode;
+            }};
+}
+
+const DataGrid::Footer Total{
+    DataGrid::Footer::Text, QStringLiteral("合计："), {}, Qt::AlignRight | Qt::AlignVCenter};
+const DataGrid::Footer Count{DataGrid::Footer::Count, {}, {}, Qt::AlignCenter};
+
+const QueryList Contract = summary(
+    "Tfrmhtsfkhztj", "合同收付款汇总统计    (红色行代表“收款”)", {791, 442},
+    QList<QueryColumn>{{"htbh", "合同编号", 110, Left, false, Total},
+                       {"htmc", "合同名称", 150, Left, false, Count},
+                       {"htfl", "合同分类", 90}} +
+        amountColumns("收付类型"),
+    [](const QString &where) {
+        return QStringList{QStringLiteral("select htbh,htmc,htfl,") + Amounts,
+                           QStringLiteral("from ") + contracts(where)};
+    },
+    QStringLiteral("合同收付款汇总(按合同编号)"), "htsfkhzinfo", &HtsfkhzSearchMode);
+
+const QueryList Partners = summary(
+    "Tfrmwldwsfkhztj", "往来单位收付款汇总统计    (红色行代表“收款”)", {791, 442},
+    QList<QueryColumn>{{"htjf", "合同甲方", 150, Left, false, Total},
+                       {"htyf", "合同乙方", 150, Left, false, Count},
+                       {"htfl", "合同分类", 86}} +
+        amountColumns("收付类型"),
+    [](const QString &where) {
+        return QStringList{QStringLiteral("select htjf,htyf,") + SameHtfl + GroupAmounts,
+                           QStringLiteral("from ") + contracts(where), QStringLiteral("group by htjf,htyf")};
+    },
+    QStringLiteral("往来单位收付款汇总"), "wldwsfkhzinfo", &WldwsfkhzSearchMode);
+
+const QueryList Salespeople = summary(
+    "Tfrmywysfkhztj", "业务员业绩汇总    (红色行代表“收款”)", {798, 449},
+    QList<QueryColumn>{{"ywy",
+                        "业务员",
+                        100,
+                        Qt::AlignCenter,
+                        false,
+                        {DataGrid::Footer::Text, QStringLiteral("合计："), {}, Qt::AlignCenter}},
+                       {"htfl", "合同分类", 120, Qt::AlignCenter, false, Count}} +
+        amountColumns("收付类型 "),
+    [](const QString &where) {
+        return QStringList{QStringLiteral("select ywy,htfl,") + GroupAmounts,
+                           QStringLiteral("from ") + contracts(where), QStringLiteral("group by ywy,htfl")};
+    },
+    QStringLiteral("业务员业绩汇总"), "ywysfkhzinfo", &YwysfkhzSearchMode);
+
+} // namespace
+
+const QueryList &Htsfkhztj()
+{
+    return Contract;
+}
+const QueryList &Wldwsfkhztj()
+{
+    return Partners;
+}
+const QueryList &Ywysfkhztj()
+{
+    return Salespeople;
+}
+
+void ShowSummary(const QueryList &list)
+{
+    QueryListWindow window(list);
+    window.exec();
+}

@@ -1,0 +1,643 @@
+// The query lists on their one frame: filters, red rows, footers, the search windows and their
+// bound conditions, export and print read back; rows and sums checked against the database.
+
+#include "testenv.h"
+
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/report/preview.h"
+#include "platform/widgets/datagrid.h"
+#include "platform/widgets/dateedit.h"
+#include "queries/htsfkhztj.h"
+#include "queries/htsfkmxtj.h"
+#include "queries/htzhsearch.h"
+#include "queries/querylist.h"
+#include "queries/recordlists.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace
+{
+
+// Entries of a search window: control name to text; "Check1=2024-01-01..2024-02-01" ticks a
+// date box and sets its pickers; "exact" chooses 精确查询.
+using Entries = QMap<QString, QString>;
+
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<QueryListWindow> list;
+
+    Fixture()
+    {
+        QDir().mkpath(env.dir() + QStringLiteral("/report"));
+        const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+        for (const QString &f : shipped.entryList({QStringLiteral("*.rmf")}))
+            QFile::copy(shipped.filePath(f), env.dir() + QStringLiteral("/report/") + f);
+        env.openDataModule();
+        env.script.pinnedToday = QDate(2024, 3, 15);
+        resetGlobals();
+    }
+    ~Fixture()
+    {
+        list.reset();
+        resetGlobals();
+    }
+
+    void contract(const QString &htbh, const QString &htmc, const QString &sfklx, const QString &htje,
+                  const QString &htsfgd, const QString &extra = {})
+    {
+        env.exec(
+            QStringLiteral("insert into pactinfo (htbh, htmc, sfklx, htje, htsfgd, htfl, htjf, htyf, ywy, "
+                           "htqdrq%1) values (%2, %3, %4, %5, %6, '工程类', '岚舟公司', '建安公司', '张三', "
+                           "'2024-01-05'%7)")
+                .arg(extra.isEmpty() ? QString()
+                                     : QStringLiteral(", ") + extra.section(QLatin1Char('='), 0, 0),
+                     sqlQuoted(htbh), sqlQuoted(htmc), sqlQuoted(sfklx), htje, htsfgd,
+                     extra.isEmpty() ? QString()
+                                     : QStringLiteral(", ") + extra.section(QLatin1Char('='), 1)));
+    }
+    void record(const QString &htbh, const QString &sfbh, const QString &fpje, const QString &sjje,
+                const QString &sfrq, const QString &bz = {})
+    {
+        env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, bz, jsfs) values "
+                                "(%1, %2, %3, %4, %5, %6, '转账')")
+                     .arg(sqlQuoted(htbh), sqlQuoted(sfbh), fpje, sjje, sqlQuoted(sfrq), sqlQuoted(bz)));
+    }
+
+    // Two receipts contracts, a payment, one of another type, one without records, an orphan record.
+    void payments()
+    {
+        contract(QStringLiteral("HT-1"), QStringLiteral("办公楼'装修"), QStringLiteral("收款"), "1000", "0");
+        contract(QStringLiteral("HT-2"), QStringLiteral("设备采购"), QStringLiteral("付款"), "500.5", "1");
+        contract(QStringLiteral("HT-3"), QStringLiteral("50%_预付"), QStringLiteral("其他"), "80", "NULL");
+        contract(QStringLiteral("HT-4"), QStringLiteral("无记录"), QStringLiteral("收款"), "70", "1");
+        record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "0.1", "0.1", QStringLiteral("2024-01-01"));
+        record(QStringLiteral("HT-1"), QStringLiteral("SF-2"), "0.1", "0.1", QStringLiteral("2024-02-10"),
+               QStringLiteral("含'引号"));
+        record(QStringLiteral("HT-1"), QStringLiteral("SF-3"), "0.1", "0.1", QStringLiteral("2024-03-15"));
+        record(QStringLiteral("HT-2"), QStringLiteral("SF-4"), "200", "150.25", QStringLiteral("2023-12-31"),
+               QStringLiteral("100%完成"));
+        record(QStringLiteral("HT-3"), QStringLiteral("SF-5"), "10", "20", QStringLiteral("2024-03-16"),
+               QStringLiteral("a_b"));
+        record(QStringLiteral("HT-9"), QStringLiteral("SF-6"), "1", "1", QStringLiteral("2024-01-01"));
+    }
+
+    QueryListWindow *open(const QueryList &description)
+    {
+        list = std::make_unique<QueryListWindow>(description);
+        list->show();
+        return list.get();
+    }
+    // One column of every listed row, in the list's order.
+    QString column(const QString &field) const
+    {
+        DataSet *ds = DM->FDQuery8;
+        if (!ds->active())
+            return QStringLiteral("<closed>");
+        QStringList values;
+        for (int row = 0; row < ds->recordCount(); ++row)
+            values << ds->cellText(row, ds->fieldIndex(field));
+        return values.join(QLatin1Char(','));
+    }
+    void filter(const QString &name) { list->findChild<QRadioButton *>(name)->click(); }
+
+    // Opens the list's search window, fills it and searches; false when the window stayed open.
+    bool search(const Entries &entries)
+    {
+        bool closed = false;
+        whenModal([&](QWidget *w) {
+            QVERIFY(qobject_cast<SearchWindow *>(w));
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it.key() == QLatin1String("exact")) {
+                    w->findChild<QRadioButton *>(QStringLiteral("Opt2"))->setChecked(true);
+                } else if (auto *check = w->findChild<QCheckBox *>(it.key())) {
+                    check->setChecked(true);
+                    const QStringList range = it.value().split(QStringLiteral(".."));
+                    const QString suffix = it.key().mid(5);
+                    const QString p1 = suffix.isEmpty() || suffix == QLatin1String("1")
+                                           ? QStringLiteral("DTP1")
+                                           : QStringLiteral("DTP1") + suffix;
+                    const QString p2 = suffix.isEmpty() || suffix == QLatin1String("1")
+                                           ? QStringLiteral("DTP2")
+                                           : QStringLiteral("DTP2") + suffix;
+                    w->findChild<DatePicker *>(p1)->setDate(QDate::fromString(range[0], Qt::ISODate));
+                    w->findChild<DatePicker *>(p2)->setDate(QDate::fromString(range[1], Qt::ISODate));
+                } else {
+                    QWidget *control = w->findChild<QWidget *>(it.key());
+                    QVERIFY2(control, qPrintable(it.key()));
+                    if (auto *box = qobject_cast<QComboBox *>(control); box && !box->isEditable())
+                        box->setCurrentText(it.value());
+                    else
+                        setControlText(control, it.value());
+                }
+            }
+            w->findChild<QPushButton *>(QStringLiteral("SearchBtn"))->click();
+            closed = !w->isVisible();
+            if (!closed)
+                w->close();
+        });
+        list->BtnSearch->click();
+        return closed;
+    }
+};
+
+} // namespace
+
+class TestQueries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void detailFilters_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("sfbh");
+        QTest::newRow("全部") << "Rdo_All"
+                              << "SF-5,SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("收款") << "Rdo_SK"
+                              << "SF-3,SF-2,SF-1";
+        QTest::newRow("付款") << "Rdo_FK"
+                              << "SF-4";
+    }
+    void detailFilters()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, sfbh);
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        QCOMPARE(f.column("sfbh"), QStringLiteral("SF-5,SF-4,SF-3,SF-2,SF-1"));
+        QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_All"))->isChecked());
+        f.filter(radio);
+        QCOMPARE(f.column("sfbh"), sfbh);
+        // The footer sums the listed rows to the cent, as the database does in integer cents.
+        const QString where = radio == "Rdo_All"  ? QString()
+                              : radio == "Rdo_SK" ? "and sfklx='收款'"
+                                                  : "and sfklx='付款'";
+        const QString cents = f.env.scalar(
+            "select sum(cast(round(fpje*100) as integer)) from sfkjl join pactinfo using (htbh) where 1 " +
+            where);
+        QCOMPARE(f.list->DBGridEh1->footerText(7), QString::number(cents.toLongLong() / 100.0, 'f', 2));
+        QCOMPARE(f.list->DBGridEh1->footerText(0), QStringLiteral("合计："));
+        QCOMPARE(f.list->DBGridEh1->footerText(1), QString::number(sfbh.split(',').size()));
+        f.list->BtnRefresh->click();
+        QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_All"))->isChecked());
+        QCOMPARE(f.column("sfbh"), QStringLiteral("SF-5,SF-4,SF-3,SF-2,SF-1"));
+    }
+
+    void receiptRowsAreRed()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        QAbstractItemModel *model = f.list->DBGridEh1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column : {0, 5, 15}) {
+                const bool receipt = model->index(row, 5).data().toString() == QStringLiteral("收款");
+                QVERIFY(receipt == (model->index(row, 0).data().toString() == QStringLiteral("HT-1")));
+                QCOMPARE(model->index(row, column).data(Qt::ForegroundRole).value<QColor>(),
+                         receipt ? QColor(255, 0, 0) : QColor());
+            }
+    }
+
+    void detailSearch_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("sfbh");
+        QTest::newRow("nothing lists all") << Entries{} << "SF-5,SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("fuzzy number") << Entries{{"Edthtbh", "t-2"}} << "SF-4";
+        QTest::newRow("exact number part") << Entries{{"Edthtbh", "HT"}, {"exact", ""}} << "";
+        QTest::newRow("exact number") << Entries{{"Edthtbh", " HT-1 "}, {"exact", ""}} << "SF-3,SF-2,SF-1";
+        QTest::newRow("quote is a value") << Entries{{"Edtbz", "含'"}} << "SF-2";
+        QTest::newRow("quote in name") << Entries{{"Edthtmc", "楼'装"}} << "SF-3,SF-2,SF-1";
+        QTest::newRow("percent is literal") << Entries{{"Edthtmc", "50%"}} << "SF-5";
+        QTest::newRow("percent only") << Entries{{"Edtbz", "%"}} << "SF-4";
+        QTest::newRow("underscore is literal") << Entries{{"Edtbz", "_"}} << "SF-5";
+        QTest::newRow("blanks are empty") << Entries{{"Edthtmc", "   "}} << "SF-5,SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("type 全部") << Entries{{"Cmbsflx", "全部"}} << "SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("type 付款") << Entries{{"Cmbsflx", "付款"}} << "SF-4";
+        QTest::newRow("archive 全部") << Entries{{"Cmbsfgd", "全部"}} << "SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("archive 未归档") << Entries{{"Cmbsfgd", "未归档"}} << "SF-3,SF-2,SF-1";
+        QTest::newRow("archive 已归档") << Entries{{"Cmbsfgd", "已归档"}} << "SF-4";
+        QTest::newRow("record settlement") << Entries{{"Cmbjsfs", "转账"}} << "SF-5,SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("party") << Entries{{"Cmbjfdw", "岚舟"}, {"Cmbyfdw", "建安"}}
+                               << "SF-5,SF-4,SF-3,SF-2,SF-1";
+        QTest::newRow("dates both ends") << Entries{{"Check1", "2024-01-01..2024-03-15"}} << "SF-3,SF-2,SF-1";
+        QTest::newRow("dates and number")
+            << Entries{{"Check1", "2024-02-01..2024-12-31"}, {"Edthtbh", "HT-1"}} << "SF-3,SF-2";
+    }
+    void detailSearch()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QString, sfbh);
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        f.filter(QStringLiteral("Rdo_FK"));
+        QVERIFY(f.search(entries));
+        QCOMPARE(f.column("sfbh"), sfbh);
+        // The search leaves the radio buttons alone; no typed text reaches the statement.
+        QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_FK"))->isChecked());
+        for (const QString &value : entries)
+            if (value.trimmed().size() > 1 && !value.contains(QLatin1String("..")))
+                QVERIFY2(!SearchWhereStr.contains(value.trimmed()), qPrintable(SearchWhereStr));
+        QVERIFY(f.env.script.boxes.isEmpty());
+    }
+
+    void recordLists_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("mark"); // the column that names a record
+        QTest::addColumn<QString>("text"); // a text column and its search control
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("date"); // a date column and its check box
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("execution") << "htzxqk"
+                                   << "zxjd"
+                                   << "htzxqksm"
+                                   << "Edtzxqksm"
+                                   << "rq"
+                                   << "Check1" << 12;
+        QTest::newRow("change") << "htbgqk"
+                                << "bgbh"
+                                << "bz"
+                                << "Edtbz"
+                                << "bgrq"
+                                << "Check_bgrq" << 17;
+        QTest::newRow("breach") << "htwyqk"
+                                << "wybh"
+                                << "bz"
+                                << "Edtbz"
+                                << "wyksrq"
+                                << "Check_Start" << 16;
+        QTest::newRow("claim") << "htspqk"
+                               << "spbh"
+                               << "bz"
+                               << "Edtbz"
+                               << "sprq"
+                               << "Check1" << 13;
+    }
+    void recordLists()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, mark);
+        QFETCH(QString, text);
+        QFETCH(QString, control);
+        QFETCH(QString, date);
+        QFETCH(QString, check);
+        QFETCH(int, columns);
+        const QueryList &description = table == "htzxqk"   ? Htzxqkinfo()
+                                       : table == "htbgqk" ? Htbgqkinfo()
+                                       : table == "htwyqk" ? Htwyqkinfo()
+                                                           : Htspqkinfo();
+        Fixture f;
+        f.contract(QStringLiteral("HT-A"), QStringLiteral("已归档合同"), QStringLiteral("收款"), "1", "1");
+        f.contract(QStringLiteral("HT-B"), QStringLiteral("未归档合同"), QStringLiteral("付款"), "1", "0");
+        f.contract(QStringLiteral("HT-C"), QStringLiteral("空标志"), QStringLiteral("付款"), "1", "NULL");
+        const QString money = table == "htwyqk" ? "wyje" : table == "htspqk" ? "spje" : "";
+        auto add = [&](const QString &htbh, const QString &name, const QString &value, const QString &day) {
+            f.env.exec(QStringLiteral("insert into %1 (htbh, %2, %3, %4%5) values ('%6', '%7', %8, '%9'%10)")
+                           .arg(table, mark, text, date, money.isEmpty() ? "" : ", " + money, htbh, name,
+                                sqlQuoted(value), day, money.isEmpty() ? "" : ", 0.1"));
+        };
+        add("HT-B", "R1", "进度50%", "2024-01-10");
+        add("HT-A", "R2", "a_b", "2024-02-10");
+        add("HT-B", "R3", "含'引号", "2024-03-10");
+        add("HT-C", "R4", "空", "2024-03-11");
+        add("HT-X", "R5", "无合同", "2024-03-12");
+        QueryListWindow *w = f.open(description);
+        QCOMPARE(w->objectName(), QString::fromLatin1(description.className).mid(1));
+        QCOMPARE(w->DBGridEh1->columnCount(), columns);
+        QCOMPARE(w->DBGridEh1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("合同编号"));
+        QCOMPARE(f.column(mark), QStringLiteral("R4,R3,R2,R1"));
+        // Every column the grid shows is a field of the statement.
+        for (int c = 0; c < columns; ++c)
+            QVERIFY(w->DBGridEh1->model()->fieldOfColumn(c) >= 0);
+        QAbstractItemModel *model = w->DBGridEh1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->index(row, 1).data(Qt::ForegroundRole).value<QColor>(),
+                     model->index(row, 0).data().toString() == "HT-A" ? QColor() : QColor(255, 0, 0));
+        if (!money.isEmpty()) {
+            int column = 0;
+            while (w->DBGridEh1->model()->columnField(column) != money)
+                ++column;
+            QCOMPARE(w->DBGridEh1->footerText(column), QStringLiteral("0.40"));
+        }
+        f.filter("Rdo_Wgd");
+        QCOMPARE(f.column(mark), QStringLiteral("R3,R1"));
+        f.filter("Rdo_Ygd");
+        QCOMPARE(f.column(mark), QStringLiteral("R2"));
+
+        const QList<std::pair<Entries, QString>> searches = {
+            {{}, "R4,R3,R2,R1"},
+            {{{control, "%"}}, "R1"},
+            {{{control, "_"}}, "R2"},
+            {{{control, "'"}}, "R3"},
+            {{{control, "进度50%"}, {"exact", ""}}, "R1"},
+            {{{control, "进度"}, {"exact", ""}}, ""},
+            {{{"Edthtbh", "ht-b"}}, "R3,R1"},
+            {{{"Edthtmc", "未归档"}}, "R3,R1"},
+            {{{"Cmbhtfl", "工程"}}, "R4,R3,R2,R1"},
+            {{{check, "2024-02-01..2024-03-10"}}, "R3,R2"},
+        };
+        for (const auto &[entries, expected] : searches) {
+            QVERIFY(f.search(entries));
+            QCOMPARE(f.column(mark), expected);
+        }
+        QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_Ygd"))->isChecked());
+        f.list->BtnRefresh->click();
+        QCOMPARE(f.column(mark), QStringLiteral("R4,R3,R2,R1"));
+    }
+
+    // Worked by hand: HT-1 (收款, 1000, three records of 0.10 each) totals 0.30 received and
+    // invoiced; HT-2 (付款, 500.50, one record 200 invoiced, 150.25 received); HT-3 (其他, 80, one
+    // record 10 invoiced, 20 received); HT-4 has no record and is never listed.
+    void summaries_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("rows"); // key:htje/sjzje/sqje/fpzje/wkpje per row
+        QTest::newRow("contract 全部")
+            << "htsfkhz"
+            << "Rdo_All"
+            << "htbh"
+            << "HT-1:1000.00/0.30/999.70/0.30/999.70 HT-2:500.50/150.25/350.25/200.00/300.50 "
+               "HT-3:80.00/20.00/60.00/10.00/70.00";
+        QTest::newRow("contract 收款") << "htsfkhz"
+                                       << "Rdo_SK"
+                                       << "htbh"
+                                       << "HT-1:1000.00/0.30/999.70/0.30/999.70";
+        QTest::newRow("partners 全部") << "wldwhz"
+                                       << "Rdo_All"
+                                       << "htjf"
+                                       << "岚舟公司:1580.50/170.55/1409.95/210.30/1370.20";
+        QTest::newRow("partners 付款") << "wldwhz"
+                                       << "Rdo_FK"
+                                       << "htjf"
+                                       << "岚舟公司:500.50/150.25/350.25/200.00/300.50";
+        QTest::newRow("salespeople 全部") << "ywyhz"
+                                          << "Rdo_All"
+                                          << "ywy"
+                                          << "张三:1580.50/170.55/1409.95/210.30/1370.20";
+    }
+    void summaries()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, radio);
+        QFETCH(QString, key);
+        QFETCH(QString, rows);
+        const QueryList &description = which == "htsfkhz"  ? Htsfkhztj()
+                                       : which == "wldwhz" ? Wldwsfkhztj()
+                                                           : Ywysfkhztj();
+        Fixture f;
+        f.payments();
+        QueryListWindow *w = f.open(description);
+        f.filter(radio);
+        DataSet *ds = DM->FDQuery8;
+        QStringList got;
+        for (int row = 0; row < ds->recordCount(); ++row) {
+            ds->setRecNo(row);
+            QStringList amounts;
+            for (const char *field : {"htje", "sjzje", "sqje", "fpzje", "wkpje"})
+                amounts << ds->field(QLatin1String(field)).asCurrency().format();
+            got << ds->field(key).asString() + ":" + amounts.join('/');
+        }
+        got.sort();
+        QCOMPARE(got.join(' '), rows);
+        // The footers add the rows up to the cent.
+        Currency sj;
+        for (int row = 0; row < ds->recordCount(); ++row)
+            sj = sj + Currency::fromValue(ds->cell(row, ds->fieldIndex("sjzje")));
+        int column = 0;
+        while (w->DBGridEh1->model()->columnField(column) != "sjzje")
+            ++column;
+        QCOMPARE(w->DBGridEh1->footerText(column), sj.format());
+        QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计："));
+    }
+
+    void summarySearchKeepsWholeTotals()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkhztj());
+        // A search that names one record's settlement keeps the contract's totals over all records.
+        QVERIFY(f.search({{"Edthtbh", "HT-1"}}));
+        QVERIFY(HtsfkhzSearchMode && !WldwsfkhzSearchMode && !YwysfkhzSearchMode);
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1"));
+        QCOMPARE(DM->FDQuery8->field("sjzje").asCurrency().format(), QStringLiteral("0.30"));
+        // With nothing entered the summary lists what 全部 lists; the signing date filters contracts.
+        QVERIFY(f.search({}));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-2,HT-3"));
+        QVERIFY(f.search({{"Check1", "2024-02-01..2024-03-01"}}));
+        QCOMPARE(f.column("htbh"), QString());
+        QVERIFY(f.search({{"Cmbsflx", "全部"}}));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-2"));
+        f.open(Ywysfkhztj());
+        QVERIFY(f.search({{"Cmbywy", "张"}}));
+        QVERIFY(YwysfkhzSearchMode && !HtsfkhzSearchMode);
+        QCOMPARE(f.column("ywy"), QStringLiteral("张三"));
+        QCOMPARE(DM->FDQuery8->field("htje").asCurrency().format(), QStringLiteral("1580.50"));
+    }
+
+    void combinedSearch_data()
+    {
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QString>("htbh");
+        QTest::newRow("nothing lists all") << Entries{} << "HT-1,HT-2,HT-3,HT-4";
+        QTest::newRow("fuzzy name, quote") << Entries{{"Edthtmc", "楼'"}} << "HT-1";
+        QTest::newRow("percent literal") << Entries{{"Edthtmc", "%"}} << "HT-3";
+        QTest::newRow("underscore literal") << Entries{{"Edthtmc", "_"}} << "HT-3";
+        QTest::newRow("ascii case") << Entries{{"Edthtbh", "ht-2"}} << "HT-2";
+        QTest::newRow("exact") << Entries{{"Edthtbh", "HT"}, {"exact", ""}} << "";
+        QTest::newRow("type exact even fuzzy") << Entries{{"Cmbsflx", "收"}} << "";
+        QTest::newRow("type") << Entries{{"Cmbsflx", "收款"}} << "HT-1,HT-4";
+        QTest::newRow("type 全部 is a value here") << Entries{{"Cmbsflx", "全部"}} << "";
+        QTest::newRow("archive only") << Entries{{"Cmbsfgd", "已归档"}} << "HT-2,HT-4";
+        QTest::newRow("archive 未归档") << Entries{{"Cmbsfgd", "未归档"}} << "HT-1";
+        QTest::newRow("signing date")
+            << Entries{{"Check_htqdrq", "2024-01-05..2024-01-05"}} << "HT-1,HT-2,HT-3,HT-4";
+        QTest::newRow("end date empty") << Entries{{"Check_htjsrq", "2000-01-01..2100-01-01"}} << "";
+    }
+    void combinedSearch()
+    {
+        QFETCH(Entries, entries);
+        QFETCH(QString, htbh);
+        Fixture f;
+        f.payments();
+        TfrmMain *main = openMainWindow();
+        bool closed = false;
+        whenModal([&](QWidget *w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frmhtzhsearch"));
+            QCOMPARE(w->findChild<DatePicker *>(QStringLiteral("DTP1_qdrq"))->date(), QDate(2024, 2, 14));
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it.key() == QLatin1String("exact")) {
+                    w->findChild<QRadioButton *>(QStringLiteral("Opt2"))->setChecked(true);
+                } else if (auto *check = w->findChild<QCheckBox *>(it.key())) {
+                    check->setChecked(true);
+                    const QStringList range = it.value().split(QStringLiteral(".."));
+                    w->findChild<DatePicker *>("DTP1_" + it.key().mid(8, 2) + "rq")
+                        ->setDate(QDate::fromString(range[0], Qt::ISODate));
+                    w->findChild<DatePicker *>("DTP2_" + it.key().mid(8, 2) + "rq")
+                        ->setDate(QDate::fromString(range[1], Qt::ISODate));
+                } else if (auto *box = w->findChild<QComboBox *>(it.key()); box && !box->isEditable()) {
+                    box->setCurrentText(it.value());
+                } else {
+                    setControlText(w->findChild<QWidget *>(it.key()), it.value());
+                }
+            }
+            w->findChild<QPushButton *>(QStringLiteral("SearchBtn"))->click();
+            closed = !w->isVisible();
+        });
+        main->Btnzuhe_search->click();
+        QVERIFY(closed);
+        QStringList got;
+        for (int row = 0; row < DM->FDQuery1->recordCount(); ++row)
+            got << DM->FDQuery1->cellText(row, DM->FDQuery1->fieldIndex("htbh"));
+        QCOMPARE(got.join(','), htbh);
+        // The main grid shows the result; 显示全部 brings every contract back.
+        main->BtnAll->click();
+        QCOMPARE(DM->FDQuery1->recordCount(), 4);
+        QVERIFY(SearchWhereStr.isEmpty());
+        closeMainWindow();
+    }
+
+    // The shipped templates name the fields the summaries' statements deliver.
+    void summaryPrintReadBack_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("contract") << "htsfkhz" << QStringList{"HT-2", "150.25", "350.25", "300.50"};
+        QTest::newRow("partners") << "wldwhz" << QStringList{"岚舟公司", "建安公司", "1,409.95", "1,370.20"};
+        QTest::newRow("salespeople") << "ywyhz" << QStringList{"张三", "工程类", "170.55", "210.30"};
+    }
+    void summaryPrintReadBack()
+    {
+        QFETCH(QString, which);
+        QFETCH(QStringList, shown);
+        const QueryList &description = which == "htsfkhz"  ? Htsfkhztj()
+                                       : which == "wldwhz" ? Wldwsfkhztj()
+                                                           : Ywysfkhztj();
+        Fixture f;
+        f.payments();
+        f.open(description);
+        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
+        f.env.script.paths.enqueue(pdf);
+        whenModal([](QWidget *w) {
+            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
+                p->savePdf();
+            w->close();
+        });
+        f.list->BtnPrint->click();
+        const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &value : shown)
+            QVERIFY2(text.contains(value), qPrintable(value + " in " + text));
+    }
+
+    void searchPresets()
+    {
+        Fixture f;
+        f.env.exec(QStringLiteral("insert into htfl (htfl_name, pid, pyjm) values ('工程类', 0, 'GCL')"));
+        f.open(Htsfkmxtj());
+        whenModal([](QWidget *w) {
+            QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("Opt1"))->isChecked());
+            QVERIFY(!w->findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked());
+            QCOMPARE(w->findChild<DatePicker *>(QStringLiteral("DTP1"))->date(), QDate(2024, 1, 1));
+            QCOMPARE(w->findChild<DatePicker *>(QStringLiteral("DTP2"))->date(), QDate(2024, 3, 15));
+            auto *sflx = w->findChild<QComboBox *>(QStringLiteral("Cmbsflx"));
+            QCOMPARE(sflx->currentText(), QString());
+            QCOMPARE(sflx->count(), 3);
+            auto *htfl = w->findChild<QComboBox *>(QStringLiteral("Cmbhtfl"));
+            QVERIFY(htfl->findText(QStringLiteral("工程类")) >= 0);
+            htfl->setEditText(QStringLiteral("gc"));
+            static_cast<SearchWindow *>(w)->quickLocate(htfl);
+            QCOMPARE(htfl->currentText(), QStringLiteral("工程类"));
+            htfl->setEditText(QStringLiteral("g'c"));
+            static_cast<SearchWindow *>(w)->quickLocate(htfl);
+            QCOMPARE(htfl->currentText(), QStringLiteral("g'c"));
+            w->close();
+        });
+        f.list->BtnSearch->click();
+    }
+
+    void reversedDatesAreRefused()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        QVERIFY(!f.search({{"Check1", "2024-03-01..2024-02-01"}}));
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("“收付日期”的起始日期不能晚于截止日期！"));
+        QCOMPARE(f.column("sfbh"), QStringLiteral("SF-5,SF-4,SF-3,SF-2,SF-1"));
+    }
+
+    void detailExportReadBack()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        f.filter(QStringLiteral("Rdo_SK"));
+        const QString path = f.env.dir() + QStringLiteral("/mx.xlsx");
+        f.env.script.paths.enqueue(path);
+        f.env.script.answers << ui::Answer::Yes << ui::Answer::No;
+        f.list->BtnExport->click();
+        QCOMPARE(f.env.script.boxes.first().text,
+                 QStringLiteral("确实要导出合同收付款明细数据到EXCEL文件吗？"));
+        const auto book = readWithOpenpyxl(path);
+        if (!book)
+            QSKIP("openpyxl is not installed");
+        // The sixth field of the select list, the record number, in the order of the rows.
+        QStringList values;
+        for (const QJsonValue &cell : book->value(QStringLiteral("cells")).toArray())
+            if (cell.toObject().value(QStringLiteral("column")).toInt() == 6)
+                values << cell.toObject().value(QStringLiteral("value")).toString();
+        QCOMPARE(values, (QStringList{"收付编号", "SF-3", "SF-2", "SF-1"}));
+    }
+
+    void emptyListMessages()
+    {
+        Fixture f;
+        f.open(Htsfkmxtj());
+        f.list->BtnExport->click();
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有要导出的合同收付款明细数据！"));
+        f.list->BtnPrint->click();
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有要打印的合同收付款明细数据！"));
+    }
+
+    void detailPrintReadBack()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        QVERIFY(f.search({{"Edthtbh", "HT-1"}}));
+        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
+        f.env.script.paths.enqueue(pdf);
+        whenModal([](QWidget *w) {
+            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
+                p->savePdf();
+            w->close();
+        });
+        f.list->BtnPrint->click();
+        const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+        QVERIFY2(text.contains(QStringLiteral("SF-3")) && text.contains(QStringLiteral("SF-1")),
+                 qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("SF-3")) < text.indexOf(QStringLiteral("SF-1")));
+        QVERIFY(!text.contains(QStringLiteral("SF-4")));
+    }
+};
+
+QTEST_MAIN(TestQueries)
+#include "tst_queries.moc"
