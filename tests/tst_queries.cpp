@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <memory>
 
@@ -546,6 +547,31 @@ private slots:
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         for (const QString &value : shown)
             QVERIFY2(text.contains(value), qPrintable(value + " in " + text));
+    }
+
+    // 设计报表 opens the list's template in the designer with the list's own fields to place.
+    void designOpensTheListsTemplate()
+    {
+        Fixture f;
+        f.payments();
+        f.open(Htsfkmxtj());
+        QStringList links, fields;
+        whenModal([&](QWidget *w) {
+            QCOMPARE(w->objectName(), QStringLiteral("frmDesigner"));
+            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("FieldList"));
+            QVERIFY(tree);
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                links << tree->topLevelItem(i)->text(0);
+                if (tree->topLevelItem(i)->text(0) == QLatin1String("RMDBDataSet1"))
+                    for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                        fields << tree->topLevelItem(i)->child(j)->text(0);
+            }
+            w->close();
+        });
+        f.list->BtnReportSet->click();
+        QCOMPARE(links, (QStringList{QStringLiteral("RMDBDataSet1"), QStringLiteral("baseset")}));
+        QVERIFY(fields.contains(QStringLiteral("sfbh")));
+        QVERIFY(fields.contains(QStringLiteral("htbh")));
     }
 
     void searchPresets()

@@ -191,23 +191,29 @@ void MainReport::print(int item, bool fromDesigner)
 void MainReport::design(int item)
 {
     const ContractPrint &p = ContractPrints[item];
-    LoadForDesign(RMReport1, QString::fromUtf8(p.name));
     // The field list offers every column of the tables behind the item's links.
     const char *tables[] = {"pactinfo", "sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"};
     report::FieldCatalogue fields;
-    auto columns = [](const QString &table) {
-        Query q(DM->FDCon1);
-        q.addSql(QStringLiteral("select * from %1 where 0").arg(table));
-        q.open();
-        DataSetSource s;
-        s.dataSet = &q;
-        return s.fieldNames();
-    };
     for (int i = 0; i < 6; ++i)
         if (i == 0 || p.links & (1 << i))
-            fields.insert(QStringLiteral("RMDBDataSet%1").arg(i + 1),
-                          columns(QString::fromLatin1(tables[i])));
-    fields.insert(QStringLiteral("baseset"), columns(QStringLiteral("baseset")));
-    report::DesignerWindow designer(RMReport1, fields, QApplication::activeWindow());
+            fields.insert(QStringLiteral("RMDBDataSet%1").arg(i + 1), tableFields(QString::fromLatin1(tables[i])));
+    DesignTemplate(RMReport1, QString::fromUtf8(p.name), fields);
+}
+
+QStringList tableFields(const QString &table)
+{
+    Query q(DM->FDCon1);
+    q.addSql(QStringLiteral("select * from %1 where 0").arg(table));
+    q.open();
+    DataSetSource s;
+    s.dataSet = &q;
+    return s.fieldNames();
+}
+
+void DesignTemplate(report::Report &report, const QString &name, report::FieldCatalogue fields)
+{
+    LoadForDesign(report, name);
+    fields.insert(QStringLiteral("baseset"), tableFields(QStringLiteral("baseset")));
+    report::DesignerWindow designer(report, fields, QApplication::activeWindow());
     designer.exec();
 }

@@ -2,6 +2,7 @@
 // Printing through report templates: the one routine every print command runs, and the main
 // window's report component with its six links and nine contract prints.
 
+#include "platform/report/designer.h"
 #include "platform/report/engine.h"
 
 #include <QObject>
@@ -44,6 +45,12 @@ void ShowPreview(const report::PreparedReport &prepared, const QString &title);
 // Loads name's template for the designer or its preview; a missing file starts a new empty
 // template of that name, and the operator is told, so that a save cannot overwrite another.
 void LoadForDesign(report::Report &report, const QString &name);
+
+// The columns of a table, for a designer's field list.
+QStringList tableFields(const QString &table);
+// Opens name's template in the designer (a missing file starts a new one) with the fields of
+// the given links and of the company's details to place.
+void DesignTemplate(report::Report &report, const QString &name, report::FieldCatalogue fields);
 
 // The nine contract documents, in the order of the print menu and of the report-design list.
 struct ContractPrint {

@@ -173,7 +173,9 @@ void QueryListWindow::BtnPrintClick()
 
 void QueryListWindow::BtnReportSetClick()
 {
-    LoadForDesign(RMReport1, QLatin1String(m_list.templateName));
+    DataSetSource list;
+    list.dataSet = DM->FDQuery8;
+    DesignTemplate(RMReport1, QLatin1String(m_list.templateName), {{QStringLiteral("RMDBDataSet1"), list.fieldNames()}});
 }
 
 void QueryListWindow::BtnCloseClick()
