@@ -114,6 +114,7 @@ private slots:
     void presetPeriod();
     void wrongDateKeepsTheResult();
     void chartsShowTheGroups();
+    void manyGroupsShareOneSlice();
     void savedBitmap_data();
     void savedBitmap();
     void workbookWithTotals();
@@ -318,6 +319,36 @@ void TestStatistics::chartsShowTheGroups()
               QStringLiteral("2024-06-30"));
     QCOMPARE(f.w->Series2->count(), 4);
     QCOMPARE(f.w->Series1->slices().size(), 4);
+}
+
+// Thousands of projects would make a chart that neither draws in reasonable time nor reads:
+// the largest groups keep their slices and bars, the rest become one; the table keeps all.
+void TestStatistics::manyGroupsShareOneSlice()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("delete from pactinfo"));
+    QStringList values;
+    for (int i = 0; i < 200; ++i)
+        values << QStringLiteral("('P%1', '2020-01-01')").arg(i);
+    for (int i = 0; i < 5; ++i)
+        values << QStringLiteral("('Big', '2020-01-01')");
+    f.env.exec(QStringLiteral("insert into pactinfo (ssxm, htqdrq) values ") + values.join(QLatin1Char(',')));
+    f.recount(6, QStringLiteral("全部"), QStringLiteral("全部"), QStringLiteral("2014-06-30"),
+              QStringLiteral("2024-06-30"));
+    const QList<QPieSlice *> slices = f.w->Series1->slices();
+    QCOMPARE(slices.size(), 30);
+    QCOMPARE(f.w->Series2->count(), 30);
+    QCOMPARE(slices.first()->label(), QStringLiteral("Big"));
+    QCOMPARE(slices.first()->value(), 5.0);
+    QCOMPARE(slices.last()->label(), QStringLiteral("其他（172项）"));
+    QCOMPARE(slices.last()->value(), 172.0);
+    qreal all = 0;
+    for (const QPieSlice *s : slices)
+        all += s->value();
+    QCOMPARE(all, 205.0);
+    f.w->PageControl1->setCurrentIndex(2);
+    f.w->PageControl1Change();
+    QCOMPARE(DM->FDQuery8->recordCount(), 201);
 }
 
 void TestStatistics::savedBitmap_data()

@@ -2,6 +2,7 @@
 
 #include "platform/data/dataset.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace stats
@@ -65,6 +66,24 @@ QList<Group> groups(Query *q)
 QDate presetStart(const QDate &today)
 {
     return today.addYears(-10);
+}
+
+QList<Group> chartGroups(const QList<Group> &rows, int most)
+{
+    if (rows.size() <= most)
+        return rows;
+    QList<Group> largest = rows;
+    std::stable_sort(largest.begin(), largest.end(),
+                     [](const Group &a, const Group &b) { return a.count > b.count; });
+    Group rest;
+    for (qsizetype i = most - 1; i < largest.size(); ++i) {
+        rest.count += largest[i].count;
+        rest.percent += largest[i].percent;
+    }
+    rest.label = QStringLiteral("其他（%1项）").arg(largest.size() - (most - 1));
+    largest.resize(most - 1);
+    largest.append(rest);
+    return largest;
 }
 
 } // namespace stats

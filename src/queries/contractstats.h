@@ -50,6 +50,11 @@ struct Group {
 // The rows of an open query prepared above, in the order returned.
 QList<Group> groups(Query *q);
 
+// The groups a chart draws: all of them when there are at most most; otherwise the largest
+// most - 1 and one group "其他（N项）" for the rest, since a chart of thousands of slices
+// can neither be read nor drawn in reasonable time. The table keeps every group.
+QList<Group> chartGroups(const QList<Group> &rows, int most);
+
 // The first signing date the window offers: ten years before today; from 29 February it
 // falls to 28 February.
 QDate presetStart(const QDate &today);

@@ -35,6 +35,7 @@ namespace
 
 constexpr int kPieTab = 0;
 constexpr int kTableTab = 2;
+constexpr int ChartGroups = 30; // groups a chart shows before the rest are one
 
 QChartView *chartView(const QString &name, QChart *chart, QWidget *parent)
 {
@@ -274,7 +275,7 @@ void Tfrmhttjfx::FillCharts()
     Query *q = DM->FDQuery9;
     stats::prepare(q, m_request);
     q->open();
-    const QList<stats::Group> rows = stats::groups(q);
+    const QList<stats::Group> rows = stats::chartGroups(stats::groups(q), ChartGroups);
 
     Series2->clear();
     Series1->clear();
