@@ -133,6 +133,7 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick_data()
         {"Menu_Httj_httx", "tj_ht_tongzhi"},            {"Menu_data_backup", "sjwh_sjbf"},
         {"Menu_data_restore", "sjwh_sjhf"},             {"Menu_data_compress", "sjwh_sjys"},
         {"Menu_data_clearall", "sjwh_sjcsh"},           {"BtnHt_In_Excel", "htgl_ht_inexcel"},
+        {"Menu_base_wldw_inexcel", "base_wldwzl_inexcel"},
         {"pop_GridViewSet", "xtgl_gridset"},            {"pop_GridViewSave", "xtgl_gridsave"}};
     for (const auto &[command, right] : commands)
         QTest::newRow(command) << QString::fromLatin1(command) << QString::fromLatin1(right);
@@ -163,7 +164,8 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick()
                     "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
                     "Menu_base_zrrset", "Menu_base_ywyset", "Menu_base_dwfl",
                     "Menu_base_htfl", "Menu_base_xmgl", "Menu_system_xtcs_set",
-                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet"}
+                    "Menu_data_backup", "Menu_data_restore", "Menu_data_clearall", "pop_GridViewSet",
+                    "Menu_base_gsxxedit", "Menu_base_zdy", "Menu_base_wldw_inexcel", "BtnHt_In_Excel"}
             .contains(command))
         whenModal([](QWidget *w) { w->close(); });
     f.trigger(command);

@@ -9,6 +9,7 @@
 #include "platform/widgets/dateedit.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
+#include "refdata/zdsz.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,5 +246,12 @@ void Tfrmhtgl_add::connectPickers()
         {Btnywy_set, "ywyset"}};
     for (const auto &[button, table] : codePickers)
         connect(button, &QToolButton::clicked, this, [table] { PickFromCodeTable(QLatin1String(table)); });
-    connect(BtnEditzdy, &QPushButton::clicked, this, picker("base_zdy_set", {}));
+    connect(BtnEditzdy, &QPushButton::clicked, this, [] {
+        ui::guarded([] {
+            if (!CheckRight(QStringLiteral("base_zdy_set")))
+                return;
+            Tfrmzdsz window;
+            window.exec();
+        });
+    });
 }

@@ -1,5 +1,6 @@
 #include "core/main.h"
 
+#include "contracts/ht_in_excel.h"
 #include "core/about.h"
 #include "core/brand.h"
 #include "core/databackup.h"
@@ -22,7 +23,10 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/elidedlabel.h"
 #include "refdata/codetables.h"
+#include "refdata/gsxx.h"
 #include "refdata/trees.h"
+#include "refdata/wldw_in_excel.h"
+#include "refdata/zdsz.h"
 #include "tools/wnl.h"
 
 #include <QAction>
@@ -77,8 +81,10 @@ const CommandSpec Commands[] = {
     {"Menu_base_departset", "责任部门设置(&D)", "base_zrbm_set", &TfrmMain::Menu_base_departsetClick},
     {"Menu_base_zrrset", "责任人设置(&R)", "base_zrr_set", &TfrmMain::Menu_base_zrrsetClick},
     {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", &TfrmMain::Menu_base_ywysetClick},
-    {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", nullptr},
-    {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", nullptr},
+    {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", &TfrmMain::Menu_base_gsxxeditClick},
+    {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", &TfrmMain::Menu_base_zdyClick},
+    {"Menu_base_wldw_inexcel", "往来单位EXCEL数据导入(&I)", "base_wldwzl_inexcel",
+     &TfrmMain::Menu_base_wldw_inexcelClick},
     {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", &TfrmMain::Menu_htgl_addClick},
     {"Menu_htgl_copy", "复制新增(&C)", "htgl_copyaddht", &TfrmMain::Menu_htgl_copyClick},
     {"Menu_htgl_modify", "修改合同(&M)", "htgl_editht", &TfrmMain::Menu_htgl_modifyClick},
@@ -126,7 +132,7 @@ const CommandSpec Commands[] = {
     {"Menu_help_vistweb", "访问我们网站(&V)", "", &TfrmMain::Menu_help_vistwebClick},
     {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
     // Commands of the search bar and the pop-up menus that are no menu item.
-    {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", nullptr},
+    {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", &TfrmMain::BtnHt_In_ExcelClick},
     {"pop_Refresh", "刷新显示", "", &TfrmMain::pop_RefreshClick},
     {"pop_GridViewSet", "设置表格列显示", "xtgl_gridset", &TfrmMain::pop_GridViewSetClick},
     {"pop_GridViewSave", "保存表格的属性", "xtgl_gridsave", &TfrmMain::pop_GridViewSaveClick},
@@ -148,7 +154,7 @@ const QList<QPair<const char *, QStringList>> MenuLayout = {
       "Menu_system_czy_add_edit", "Menu_system_czy_quanxian", "<", "Menu_system_xtcs_set", "-",
       "Menu_system_tongzhi", "-", "Menu_system_exit"}},
     {"基础数据(&B)",
-     {"Menu_base_dwzl", "-", "Menu_base_dwfl", "Menu_base_htfl", "Menu_base_xmgl", "-", "Menu_base_htzxqkset",
+     {"Menu_base_dwzl", "Menu_base_wldw_inexcel", "-", "Menu_base_dwfl", "Menu_base_htfl", "Menu_base_xmgl", "-", "Menu_base_htzxqkset",
       "Menu_base_htxs", "Menu_base_zxfsset", "Menu_base_jsfsset", "Menu_base_moneyset", "Menu_base_departset",
       "Menu_base_zrrset", "Menu_base_ywyset", "-", "Menu_base_gsxxedit", "Menu_base_zdy"}},
     {"合同管理(&G)",
@@ -442,6 +448,30 @@ void TfrmMain::Menu_base_htflClick()
 void TfrmMain::Menu_base_xmglClick()
 {
     OpenTreeWindow(NameTree::Xmgl);
+}
+
+void TfrmMain::Menu_base_gsxxeditClick()
+{
+    Tfrmgsxx window;
+    window.exec();
+}
+
+void TfrmMain::Menu_base_zdyClick()
+{
+    Tfrmzdsz window;
+    window.exec();
+}
+
+void TfrmMain::Menu_base_wldw_inexcelClick()
+{
+    Tfrmwldw_in_excel window;
+    window.exec();
+}
+
+void TfrmMain::BtnHt_In_ExcelClick()
+{
+    Tfrmht_in_excel window;
+    window.exec();
 }
 
 void TfrmMain::Menu_system_czy_quanxianClick()

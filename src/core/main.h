@@ -85,6 +85,10 @@ public:
     void Menu_base_departsetClick();
     void Menu_base_zrrsetClick();
     void Menu_base_ywysetClick();
+    void Menu_base_gsxxeditClick();
+    void Menu_base_zdyClick();
+    void Menu_base_wldw_inexcelClick();
+    void BtnHt_In_ExcelClick();
 
     // The contract list.
     void LoadHtflTree();
