@@ -73,6 +73,7 @@ private slots:
     void partnerCategoriesAndInitials_data();
     void partnerCategoriesAndInitials();
     void windowShowsCountAndOpensTemplate();
+    void shippedTemplatesImport();
 };
 
 void TestImport::contracts_data()
@@ -340,6 +341,21 @@ void TestImport::windowShowsCountAndOpensTemplate()
     QCOMPARE(f.env.script.opened.size(), 1);
     QVERIFY(f.env.script.opened[0].endsWith(QStringLiteral("合同数据导入模板.xlsx")));
     QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestImport::shippedTemplatesImport()
+{
+    ImportFixture f;
+    const QString dist = QStringLiteral(TESTS_SOURCE_DIR "/../dist/");
+    Tfrmht_in_excel contracts;
+    f.run(contracts, dist + QStringLiteral("合同数据导入模板.xlsx"));
+    Tfrmwldw_in_excel partners;
+    f.run(partners, dist + QStringLiteral("往来单位资料导入模板.xlsx"));
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.env.script.boxes[0].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.script.boxes[1].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select htje || ' ' || htqdrq from pactinfo where htbh='HT2024001'")),
+             QStringLiteral("12800.5 2024-03-01"));
 }
 
 QTEST_MAIN(TestImport)
