@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -50,15 +51,6 @@ QHash<QString, int> columnsOf(const ImportDescription &d, const wb::Sheet &sheet
     return found;
 }
 
-// The name of a column as the messages give it: its first header text.
-QString titleOf(const ImportDescription &d, const char *column)
-{
-    for (const ImportColumn &c : d.columns)
-        if (qstrcmp(c.column, column) == 0)
-            return c.headers.value(0);
-    return QString::fromLatin1(column);
-}
-
 QString cellText(const wb::Sheet &sheet, int row, int column)
 {
     return column < 0 ? QString() : sheet.text(row, column).trimmed();
@@ -81,7 +73,7 @@ std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
     QString plain = text.trimmed();
     // Grouped digits as a number format shows them; a stray comma elsewhere is no amount.
     static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-    if (grouped.match(plain).hasMatch())
+    if (plain.contains(QLatin1Char(',')) && grouped.match(plain).hasMatch())
         plain.remove(QLatin1Char(','));
     Currency::ParseError error = Currency::ParseError::None;
     if (const auto value = Currency::parse(plain, &error))
@@ -110,13 +102,19 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
     const int first = sheet.firstRow() + 1;
     Statement duplicate(connection, QStringLiteral("select count(*) as bh_count from %1 where %2=?")
                                         .arg(QLatin1String(d.table), QLatin1String(d.numberColumn)));
+    QStringList cells;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
         const QString header = sheet.text(sheet.firstRow(), c);
+        cells.clear();
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;
+            // Each check walks the whole column; it is read once.
+            if (cells.isEmpty())
+                for (int row = first; row <= sheet.lastRow(); ++row)
+                    cells << cellText(sheet, row, c);
             for (int row = first; row <= sheet.lastRow(); ++row) {
-                const QString value = cellText(sheet, row, c);
+                const QString &value = cells[row - first];
                 bool fault = false;
                 switch (check.rule) {
                 case ImportCheck::NoQuote:
@@ -157,56 +155,65 @@ int WriteImport(const ImportDescription &d, const wb::Sheet &sheet, Connection &
                 const std::function<bool(int)> &progress)
 {
     const QHash<QString, int> found = columnsOf(d, sheet);
+    struct Target {
+        const ImportColumn *column;
+        int sheetColumn; // -1 when the sheet has no such column
+    };
+    std::vector<Target> targets;
     QStringList names;
-    for (const ImportColumn &column : d.columns)
-        if (column.kind != ImportColumn::Hook && !names.contains(QLatin1String(column.column)))
-            names << QString::fromLatin1(column.column);
+    for (const ImportColumn &column : d.columns) {
+        if (column.kind == ImportColumn::Hook)
+            continue;
+        names << QString::fromLatin1(column.column);
+        targets.push_back({&column, found.value(names.last(), -1)});
+    }
     Transaction transaction(connection);
     // The hook's columns are known from its first row; every row binds them all.
     std::optional<Statement> insert;
     QStringList hookNames;
     int written = 0;
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row) {
-        QHash<QString, QString> cells;
-        for (auto it = found.begin(); it != found.end(); ++it)
-            cells.insert(it.key(), cellText(sheet, row, it.value()));
-        QVariantMap values;
-        for (const ImportColumn &column : d.columns) {
-            const QString name = QString::fromLatin1(column.column);
-            const QString text = cells.value(name);
-            switch (column.kind) {
+        QVariantList values;
+        values.reserve(qsizetype(targets.size()));
+        for (const Target &target : targets) {
+            const QString text = cellText(sheet, row, target.sheetColumn);
+            switch (target.column->kind) {
             case ImportColumn::Text:
-                values.insert(name, text);
+                values << text;
                 break;
             case ImportColumn::Amount: {
+                const QString title = target.column->headers.value(0);
                 if (text.isEmpty())
-                    throw ImportError(kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
-                                      titleOf(d, column.column) + QStringLiteral("栏为空，不能导入！"));
+                    throw ImportError(kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") + title +
+                                      QStringLiteral("栏为空，不能导入！"));
                 bool outOfRange = false;
                 const auto amount = ImportAmount(text, &outOfRange);
                 if (!amount)
-                    throw ImportError(amountFault(row, titleOf(d, column.column), outOfRange));
-                values.insert(name, *amount);
+                    throw ImportError(amountFault(row, title, outOfRange));
+                values << *amount;
                 break;
             }
             case ImportColumn::Date: {
                 const QString date = ImportDate(text);
-                values.insert(name, date.isEmpty() ? QVariant() : QVariant(date));
+                values << (date.isEmpty() ? QVariant() : QVariant(date));
                 break;
             }
             case ImportColumn::YesNo:
-                values.insert(name, qint64(text == QStringLiteral("是") ? 1 : 0));
+                values << qint64(text == QStringLiteral("是") ? 1 : 0);
                 break;
             case ImportColumn::Hook:
                 break;
             }
         }
-        if (d.rowHook)
-            d.rowHook(connection, cells, values);
+        QVariantMap extra;
+        if (d.rowHook) {
+            QHash<QString, QString> cells;
+            for (auto it = found.begin(); it != found.end(); ++it)
+                cells.insert(it.key(), cellText(sheet, row, it.value()));
+            d.rowHook(connection, cells, extra);
+        }
         if (!insert) {
-            for (auto it = values.begin(); it != values.end(); ++it)
-                if (!names.contains(it.key()))
-                    hookNames << it.key();
+            hookNames = extra.keys();
             const QStringList all = names + hookNames;
             insert.emplace(connection,
                            QStringLiteral("insert into %1 (%2) values (%3)")
@@ -215,10 +222,10 @@ int WriteImport(const ImportDescription &d, const wb::Sheet &sheet, Connection &
         }
         insert->reset();
         int position = 1;
-        for (const QString &name : names)
-            insert->bind(position++, values.value(name));
+        for (const QVariant &value : std::as_const(values))
+            insert->bind(position++, value);
         for (const QString &name : std::as_const(hookNames))
-            insert->bind(position++, values.value(name));
+            insert->bind(position++, extra.value(name));
         insert->step();
         ++written;
         if (progress && !progress(row))
