@@ -39,7 +39,7 @@ Tfrmzdsz::Tfrmzdsz(QWidget *parent) : FormDialog(parent)
     DBGridEh1->setColumnWidth(1, 150);
     DBGridEh1->setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合计："), {}, Qt::AlignCenter});
     DBGridEh1->setFooter(1, {DataGrid::Footer::Count, {}, {}, Qt::AlignCenter});
-    DBGridEh1->setMinimumSize(340, 230);
+    DBGridEh1->setMinimumSize(420, 230);
     connect(DBGridEh1, &DataGrid::rowDoubleClicked, this,
             ui::guardedCall(this, &Tfrmzdsz::DBGridEh1DblClick));
     connect(DBGridEh1, &DataGrid::footerDoubleClicked, this,
