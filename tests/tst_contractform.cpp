@@ -593,6 +593,7 @@ void TestContractForm::customFieldCaptions()
     QCOMPARE(f.form->lblzdy[5]->text(), QStringLiteral("自定义6："));
     // Renamed while open: the open form keeps its captions.
     f.env.exec(QStringLiteral("update zdsz set new_name='新名' where zd='zdy1'"));
+    whenModal([](QWidget *w) { w->close(); });
     f.form->BtnEditzdy->click();
     QCOMPARE(f.form->lblzdy[0]->text(), QStringLiteral("自定义1"));
 }
@@ -1296,7 +1297,8 @@ void TestContractForm::pickersCheckTheirRight()
     f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
     // A picker that opens its window now: note which and close it as soon as it shows.
     const QString window = QHash<QString, QString>{{QStringLiteral("Edthtfl"), QStringLiteral("frmhtfl")},
-                                                   {QStringLiteral("Edtssxm"), QStringLiteral("frmxmgl")}}
+                                                   {QStringLiteral("Edtssxm"), QStringLiteral("frmxmgl")},
+                                                   {QStringLiteral("BtnEditzdy"), QStringLiteral("frmzdsz")}}
                                .value(button);
     QString opened;
     {

@@ -399,6 +399,17 @@ void TestPartners::rightsAreReadAtTheClick()
         QCOMPARE(form.Edtdwfl->text(), QStringLiteral("供应商"));
         QVERIFY(DwflPickForDwzl);
     }
+    if (button == QLatin1String("TBtnInExcel")) {
+        // Granted: the partner import opens over the register.
+        f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
+        QString opened;
+        whenModal([&](QWidget *window) {
+            opened = window->objectName();
+            window->close();
+        });
+        w->TBtnInExcel->click();
+        QCOMPARE(opened, QStringLiteral("frmwldw_in_excel"));
+    }
 }
 
 void TestPartners::numbering_data()

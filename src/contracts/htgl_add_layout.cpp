@@ -10,6 +10,7 @@
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
+#include "refdata/zdsz.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,18 +210,7 @@ void Tfrmhtgl_add::buildForm()
 
 void Tfrmhtgl_add::connectPickers()
 {
-    using Flags = QList<QPair<bool *, bool>>;
     // The right is read at the click; the flags tell the picker window whom to serve.
-    auto picker = [](const char *right, const Flags &flags) {
-        return [right, flags] {
-            ui::guarded([&] {
-                if (!CheckRight(QLatin1String(right)))
-                    return;
-                for (const auto &[flag, value] : flags)
-                    *flag = value;
-            });
-        };
-    };
     connect(Edthtfl, &ButtonEdit::buttonClicked, this, [this] {
         ui::guarded([this] {
             if (CheckRight(QStringLiteral("base_htfl")))
@@ -255,5 +245,12 @@ void Tfrmhtgl_add::connectPickers()
         {Btnywy_set, "ywyset"}};
     for (const auto &[button, table] : codePickers)
         connect(button, &QToolButton::clicked, this, [table] { PickFromCodeTable(QLatin1String(table)); });
-    connect(BtnEditzdy, &QPushButton::clicked, this, picker("base_zdy_set", {}));
+    connect(BtnEditzdy, &QPushButton::clicked, this, [] {
+        ui::guarded([] {
+            if (!CheckRight(QStringLiteral("base_zdy_set")))
+                return;
+            Tfrmzdsz window;
+            window.exec();
+        });
+    });
 }

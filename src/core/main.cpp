@@ -1,5 +1,6 @@
 #include "core/main.h"
 
+#include "contracts/ht_in_excel.h"
 #include "core/about.h"
 #include "core/brand.h"
 #include "core/databackup.h"
@@ -28,8 +29,10 @@
 #include "queries/recordlists.h"
 #include "queries/tzsjtx.h"
 #include "refdata/codetables.h"
+#include "refdata/gsxx.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
+#include "refdata/zdsz.h"
 #include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
 #include "tools/ybqhinfo.h"
@@ -86,8 +89,8 @@ const CommandSpec Commands[] = {
     {"Menu_base_departset", "责任部门设置(&D)", "base_zrbm_set", &TfrmMain::Menu_base_departsetClick},
     {"Menu_base_zrrset", "责任人设置(&R)", "base_zrr_set", &TfrmMain::Menu_base_zrrsetClick},
     {"Menu_base_ywyset", "业务员设置(&Y)", "base_ywy_set", &TfrmMain::Menu_base_ywysetClick},
-    {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", nullptr},
-    {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", nullptr},
+    {"Menu_base_gsxxedit", "公司信息修改(&E)", "base_gsxx_set", &TfrmMain::Menu_base_gsxxeditClick},
+    {"Menu_base_zdy", "自定义字段设置(&C)", "base_zdy_set", &TfrmMain::Menu_base_zdyClick},
     {"Menu_htgl_add", "新增合同(&A)", "htgl_addht", &TfrmMain::Menu_htgl_addClick},
     {"Menu_htgl_copy", "复制新增(&C)", "htgl_copyaddht", &TfrmMain::Menu_htgl_copyClick},
     {"Menu_htgl_modify", "修改合同(&M)", "htgl_editht", &TfrmMain::Menu_htgl_modifyClick},
@@ -135,7 +138,7 @@ const CommandSpec Commands[] = {
     {"Menu_help_shuming", "使用说明", "", &TfrmMain::Menu_help_shumingClick},
     {"Menu_help_about", "关于(&A)", "", &TfrmMain::Menu_help_aboutClick},
     // Commands of the search bar and the pop-up menus that are no menu item.
-    {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", nullptr},
+    {"BtnHt_In_Excel", "Excel导入(&I)", "htgl_ht_inexcel", &TfrmMain::BtnHt_In_ExcelClick},
     {"pop_Refresh", "刷新显示", "", &TfrmMain::pop_RefreshClick},
     {"pop_GridViewSet", "设置表格列显示", "xtgl_gridset", &TfrmMain::pop_GridViewSetClick},
     {"pop_GridViewSave", "保存表格的属性", "xtgl_gridsave", &TfrmMain::pop_GridViewSaveClick},
@@ -457,6 +460,24 @@ void TfrmMain::Menu_base_htflClick()
 void TfrmMain::Menu_base_xmglClick()
 {
     OpenTreeWindow(NameTree::Xmgl);
+}
+
+void TfrmMain::Menu_base_gsxxeditClick()
+{
+    Tfrmgsxx window;
+    window.exec();
+}
+
+void TfrmMain::Menu_base_zdyClick()
+{
+    Tfrmzdsz window;
+    window.exec();
+}
+
+void TfrmMain::BtnHt_In_ExcelClick()
+{
+    Tfrmht_in_excel window;
+    window.exec();
 }
 
 void TfrmMain::Menu_system_czy_quanxianClick()

@@ -96,6 +96,9 @@ public:
     void Menu_base_departsetClick();
     void Menu_base_zrrsetClick();
     void Menu_base_ywysetClick();
+    void Menu_base_gsxxeditClick();
+    void Menu_base_zdyClick();
+    void BtnHt_In_ExcelClick();
 
     // The contract list.
     void LoadHtflTree();

@@ -1,6 +1,8 @@
 // The contract register of the main window: category tree, grid columns, search bar,
 // refresh and the contract commands.
 
+#include "contracts/edithtflbatch.h"
+#include "contracts/editzrbmbatch.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "core/main.h"
@@ -576,16 +578,33 @@ void TfrmMain::Menu_htgl_deleteClick()
     transaction.commit();
 }
 
-void TfrmMain::Menu_htgl_edithtflClick()
+namespace
 {
-    if (DBGridEh1->selectedRows().isEmpty())
+
+// The batch dialogs need a selection, whose size they show.
+template <class Window> void openBatchChange(DataGrid *grid)
+{
+    const qsizetype count = grid->selectedRows().size();
+    if (count == 0) {
         ui::messageBox(QStringLiteral("请在表格内用Shift或Ctrl键并配合鼠标左键选择要批量修改的合同！"),
                        QStringLiteral("提醒"), ui::Icon::Information);
+        return;
+    }
+    Window window;
+    window.Lblhtcount->setText(QString::number(count));
+    window.exec();
+}
+
+} // namespace
+
+void TfrmMain::Menu_htgl_edithtflClick()
+{
+    openBatchChange<Tfrmedithtflbatch>(DBGridEh1);
 }
 
 void TfrmMain::Menu_htgl_editzrbmClick()
 {
-    Menu_htgl_edithtflClick();
+    openBatchChange<Tfrmeditzrbmbatch>(DBGridEh1);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/gridexport.h"
 #include "refdata/treerows.h"
+#include "refdata/wldw_in_excel.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl_add.h"
 #include "refdata/wldwzl_search.h"
@@ -342,7 +343,10 @@ void Tfrmwldwzl::TBtnPrintClick()
 
 void Tfrmwldwzl::TBtnInExcelClick()
 {
-    CheckRight(QStringLiteral("base_wldwzl_inexcel"));
+    if (!CheckRight(QStringLiteral("base_wldwzl_inexcel")))
+        return;
+    Tfrmwldw_in_excel window;
+    window.exec();
 }
 
 void Tfrmwldwzl::TBtnChoiceClick()

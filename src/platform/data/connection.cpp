@@ -387,6 +387,16 @@ bool Statement::step()
     return rc == SQLITE_ROW;
 }
 
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+qint64 Statement::columnInteger(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
 QString likeContaining(const QString &text)
 {
     QString pattern = text;

@@ -95,6 +95,9 @@ public:
     void bind(const QString &name, const QVariant &value);
     void bindAll(const QVariantList &positional);
     bool step(); // true while a row is there
+    // Ready to run again with new bindings.
+    void reset();
+    qint64 columnInteger(int column) const; // 0-based, of the current row
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:

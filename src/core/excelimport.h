@@ -1,0 +1,117 @@
+#pragma once
+// Appending the rows of the first sheet of a workbook to one table: the columns are told apart
+// by their header texts, every row is checked before anything is written, and every row is then
+// written in one transaction. The contract and partner imports are descriptions of it.
+
+#include "platform/widgets/formdialog.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class Connection;
+class DataSet;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace wb
+{
+class Sheet;
+}
+
+struct ImportColumn {
+    enum Kind {
+        Text,   // trimmed text; empty when absent
+        Amount, // a currency value; refused when absent or not an amount
+        Date,   // "yyyy-MM-dd" when a date, otherwise not written
+        YesNo,  // 1 for "是", otherwise 0
+        Hook,   // read by the description's row hook only
+    };
+    QStringList headers;
+    const char *column;
+    Kind kind;
+};
+
+struct ImportCheck {
+    enum Rule { NoQuote, NotInDatabase, NotEmpty, IsAmount, IsYesNo, IsDate };
+    QStringList headers;
+    Rule rule;
+    const char *ending; // after "要导入的EXCEL数据中，第" and the row number
+};
+
+struct ImportDescription {
+    const char *table;
+    const char *numberColumn; // the column a NotInDatabase check looks in
+    QList<ImportColumn> columns;
+    QList<ImportCheck> checks;
+    const char *templateFile; // beside the executable
+    // Adds what the description writes beyond its columns; cells holds the trimmed text of
+    // every column found, by column name.
+    std::function<void(Connection &, const QHash<QString, QString> &cells, QVariantMap &values)> rowHook;
+};
+
+// A fault found in the workbook or while writing it; the text is what the user is told.
+class ImportError : public std::runtime_error
+{
+public:
+    explicit ImportError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The message of the first fault: the topmost faulty row of the leftmost faulty column;
+// empty when every row passes. Nothing is written.
+QString CheckImport(const ImportDescription &description, const wb::Sheet &sheet, Connection &connection);
+
+// Writes every record row in one transaction (a savepoint inside the caller's) and returns
+// how many; progress gets each sheet row index written and returns false to cancel. A
+// failure or a cancel throws and leaves the database as it was.
+int WriteImport(const ImportDescription &description, const wb::Sheet &sheet, Connection &connection,
+                const std::function<bool(int)> &progress = {});
+
+// The text of an amount as a spreadsheet shows it ("1,234.50" too) as the stored value;
+// nothing when it is no amount. outOfRange tells an amount too large to keep.
+std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange = nullptr);
+// A date as a spreadsheet shows it or as typed ("2024-1-5", "2024/01/05") as "yyyy-MM-dd".
+QString ImportDate(const QString &text);
+
+// The import window; the contract and partner imports give it their description.
+class ExcelImportWindow : public FormDialog
+{
+    Q_OBJECT
+public:
+    ExcelImportWindow(const ImportDescription &description, const QString &name, const QString &caption,
+                      DataSet *list);
+
+    QLineEdit *Edtexcelpath;
+    QPushButton *BitBtn1, *Btnok, *Btnexit, *BtnOpen;
+    QLabel *Lblhint, *Lblhint_1, *Lblcount;
+    QProgressBar *ProgressBar1;
+
+    void BitBtn1Click();
+    void BtnokClick();
+    void BtnexitClick();
+    void BtnOpenClick();
+    // The import running: a click that would start another or close the window waits.
+    bool busy() const { return m_busy; }
+
+protected:
+    void reject() override;
+
+private:
+    void resetProgress();
+    const ImportDescription &m_description;
+    DataSet *m_list;
+    bool m_busy = false;
+};

@@ -1,0 +1,105 @@
+#include "refdata/gsxx.h"
+
+#include "core/lzdata.h"
+#include "core/main.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+struct Box {
+    QLineEdit *Tfrmgsxx::*edit;
+    const char *name;
+    const char *label;
+    const char *column;
+};
+
+const Box kBoxes[] = {
+    {&Tfrmgsxx::GsNameEdt, "GsNameEdt", "公司名称：", "gs_name"},
+    {&Tfrmgsxx::FrEdt, "FrEdt", "法人代表：", "gs_fr"},
+    {&Tfrmgsxx::PhoneEdt, "PhoneEdt", "联系电话：", "gs_dh"},
+    {&Tfrmgsxx::AddressEdt, "AddressEdt", "公司地址：", "gs_dz"},
+};
+
+} // namespace
+
+Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmgsxx"));
+    setWindowTitle(QStringLiteral("公司信息修改"));
+    setWindowFlags(FixedSize);
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < int(std::size(kBoxes)); ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(kBoxes[i].name));
+        edit->setMinimumWidth(280);
+        this->*kBoxes[i].edit = edit;
+        grid->addWidget(new QLabel(QString::fromUtf8(kBoxes[i].label), this), i, 0);
+        grid->addWidget(edit, i, 1);
+    }
+    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
+    SureBtn->setObjectName(QStringLiteral("SureBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    for (QPushButton *b : {SureBtn, CancelBtn})
+        b->setAutoDefault(false);
+    connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmgsxx::SureBtnClick));
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SureBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    enterChain().add({GsNameEdt, FrEdt, PhoneEdt, AddressEdt, SureBtn});
+}
+
+void Tfrmgsxx::FormShow()
+{
+    Table *settings = DM->FDTable1;
+    settings->close();
+    settings->tableName = QStringLiteral("baseset");
+    settings->open();
+    for (const Box &box : kBoxes)
+        (this->*box.edit)->setText(settings->field(QLatin1String(box.column)).asString());
+}
+
+void Tfrmgsxx::SureBtnClick()
+{
+    if (GsNameEdt->text().trimmed().isEmpty()) {
+        ui::messageBox(QStringLiteral("请输入公司名称！"), QStringLiteral("提醒"), ui::Icon::Warning);
+        GsNameEdt->setFocus();
+        return;
+    }
+    Table *settings = DM->FDTable1;
+    settings->edit();
+    try {
+        for (const Box &box : kBoxes)
+            settings->field(QLatin1String(box.column)).setAsString((this->*box.edit)->text().trimmed());
+        settings->post();
+    } catch (...) {
+        settings->cancel();
+        throw;
+    }
+    ui::messageBox(QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"), ui::Icon::Information);
+    if (frmMain)
+        frmMain->setWindowTitle(settings->field(QStringLiteral("softname")).asString() +
+                                QStringLiteral("    [") +
+                                settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
+    accept();
+}
+
+void Tfrmgsxx::FormClose()
+{
+    DM->FDTable1->close();
+}

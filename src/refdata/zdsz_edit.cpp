@@ -1,0 +1,93 @@
+#include "refdata/zdsz_edit.h"
+
+#include "core/lzdata.h"
+#include "core/substrcount.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmzdsz_edit"));
+    setWindowTitle(QStringLiteral("自定义字段名称修改"));
+    setWindowFlags(FixedSize);
+    Lbloldname = new QLabel(this);
+    Lbloldname->setObjectName(QStringLiteral("Lbloldname"));
+    NewNameEdt = new QLineEdit(this);
+    NewNameEdt->setObjectName(QStringLiteral("NewNameEdt"));
+    NewNameEdt->setMinimumWidth(200);
+    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
+    SureBtn->setObjectName(QStringLiteral("SureBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    for (QPushButton *b : {SureBtn, CancelBtn})
+        b->setAutoDefault(false);
+    connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmzdsz_edit::SureBtnClick));
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::CancelBtnClick);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("原字段名称："), this), 0, 0);
+    grid->addWidget(Lbloldname, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("现字段名称："), this), 1, 0);
+    grid->addWidget(NewNameEdt, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SureBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    enterChain().add({NewNameEdt, SureBtn});
+}
+
+void Tfrmzdsz_edit::FormShow()
+{
+    Query *list = DM->FDQuery8;
+    NewNameEdt->setText(list->field(QStringLiteral("new_name")).asString());
+    Lbloldname->setText(list->field(QStringLiteral("old_name")).asString());
+}
+
+void Tfrmzdsz_edit::SureBtnClick()
+{
+    const QString caption = NewNameEdt->text().trimmed();
+    auto refuse = [this](const QString &text) {
+        ui::messageBox(text, QStringLiteral("提示"), ui::Icon::Information);
+        NewNameEdt->setFocus();
+    };
+    if (caption.isEmpty())
+        return refuse(QStringLiteral("请输入现字段名称！"));
+    if (SubStrCount(caption, QStringLiteral("'")) > 0)
+        return refuse(QStringLiteral("现字段名称中不能出现引号！"));
+
+    Query *list = DM->FDQuery8;
+    {
+        Transaction transaction(*DM->FDCon1);
+        DM->FDCon1->exec(QStringLiteral("update fieldshow set f_name=? where field_name=?"),
+                         {caption, list->field(QStringLiteral("zd")).asString()});
+        list->edit();
+        try {
+            list->field(QStringLiteral("new_name")).setAsString(caption);
+            list->post();
+        } catch (...) {
+            list->cancel();
+            throw;
+        }
+        transaction.commit();
+    }
+    ui::messageBox(QStringLiteral("新字段名称修改成功！"), QStringLiteral("提示"), ui::Icon::Information);
+    accept();
+}
+
+void Tfrmzdsz_edit::FormClose()
+{
+    if (DM->FDQuery9->active())
+        DM->FDQuery9->close();
+}

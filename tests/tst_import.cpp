@@ -1,0 +1,362 @@
+// Contract and partner import from workbooks written by openpyxl and xlwt: every row or none.
+
+#include "contracts/ht_in_excel.h"
+#include "core/lzdata.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/workbook/workbook.h"
+#include "refdata/wldw_in_excel.h"
+#include "testenv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TESTS_SOURCE_DIR "/data/import/") + name;
+}
+
+const QString Prefix = QStringLiteral("要导入的EXCEL数据中，第");
+
+struct ImportFixture {
+    TestEnv env;
+    ImportFixture()
+    {
+        env.openDataModule();
+        // A contract and a partner already there, and one partner category.
+        env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-EXIST', '旧合同')"));
+        env.exec(QStringLiteral("insert into wldwzl (dwbh, dwmc) values ('DW-EXIST', '旧单位')"));
+        env.exec(QStringLiteral("insert into dwfl (id, fl_name, pid, haschild) values (7, '客户', 0, 0)"));
+    }
+    int count(const QString &table)
+    {
+        return env.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
+    // Chooses the file and clicks 确定; the boxes shown are in the script.
+    void run(ExcelImportWindow &window, const QString &path)
+    {
+        env.script.paths.enqueue(path);
+        window.BitBtn1->click();
+        window.Btnok->click();
+    }
+};
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { resetGlobals(); }
+
+    void contracts_data();
+    void contracts();
+    void goodContractsAreStoredAsTheSheetShowsThem_data();
+    void goodContractsAreStoredAsTheSheetShowsThem();
+    void sheetWithOnlyAHeaderDoesNothing();
+    void unreadableFileIsNamed();
+    void failureHalfwayLeavesNothing();
+    void cancelLeavesNothing();
+    void importInsideACallersTransactionIsASavepoint();
+    void killedImportLosesNothing();
+    void partners_data();
+    void partners();
+    void partnerCategoriesAndInitials_data();
+    void partnerCategoriesAndInitials();
+    void windowShowsCountAndOpensTemplate();
+    void shippedTemplatesImport();
+};
+
+void TestImport::contracts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("added");
+    const QString error = QStringLiteral("错误");
+    QTest::newRow("two rows with one new number") << "contracts_twice.xlsx"
+                                                  << "数据导入成功！本次共导入数据 2 条。" << 2;
+    QTest::newRow("amount header misspelt")
+        << "contracts_badheader.xlsx" << Prefix + "2行的合同金额栏为空，不能导入！" << 0;
+    QTest::newRow("bad amount in row 3")
+        << "contracts_badamount.xlsx" << Prefix + "3行的合同金额格式不是货币型数据！" << 0;
+    QTest::newRow("amount beyond what is kept")
+        << "contracts_bigamount.xlsx"
+        << Prefix + "3行的合同金额：金额超出范围！整数部分最多14位，整数和小数合计最多15位数字。" << 0;
+    QTest::newRow("entry date no date")
+        << "contracts_badentered.xlsx" << Prefix + "4行的录入日期格式不是日期型，日期格式为“yyyy-mm-dd”！"
+        << 0;
+    QTest::newRow("signing date no date")
+        << "contracts_badsigned.xlsx" << Prefix + "2行的签订日期格式不是日期型，日期格式为“yyyy-mm-dd”！"
+        << 0;
+    QTest::newRow("leftmost faulty column first")
+        << "contracts_order.xlsx" << Prefix + "4行的合同名称栏为空，不能导入！" << 0;
+    QTest::newRow("number already stored")
+        << "contracts_duplicate.xlsx" << Prefix + "3行的合同编号在数据库中重复，请检查！" << 0;
+    QTest::newRow("quote in number") << "contracts_quote.xlsx"
+                                     << Prefix + "2行的合同编号中出现了引号，不能导入！" << 0;
+}
+
+void TestImport::contracts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(int, added);
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    f.run(window, fixture(file));
+    QCOMPARE(f.env.script.lastBox().text, message);
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before + added);
+    QCOMPARE(window.ProgressBar1->value(), 0);
+    // A refused file stays chosen for another try; a written one is cleared.
+    QCOMPARE(window.Edtexcelpath->text().isEmpty(), added > 0);
+}
+
+void TestImport::goodContractsAreStoredAsTheSheetShowsThem_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "contracts_good.xlsx";
+    QTest::newRow("xls") << "contracts_good.xls";
+}
+
+void TestImport::goodContractsAreStoredAsTheSheetShowsThem()
+{
+    QFETCH(QString, file);
+    ImportFixture f;
+    Tfrmht_in_excel window;
+    f.run(window, fixture(file));
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 4 条。"));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
+    const QString rows = f.env.scalar(QStringLiteral("select group_concat(coalesce(htbh,'~') || '|' || htje "
+                                                     "|| '|' || htsfgd || '|' || coalesce(htqdrq,'null') || "
+                                                     "'|' || htlrrq || '|' || zdy1 || '|' || htmc, ';') from "
+                                                     "(select * from pactinfo where htbh<>'HT-EXIST' "
+                                                     "order by id)"));
+    QCOMPARE(rows, QStringLiteral("HT-001|1234.5|1|2024-03-05|2024-03-06||供货合同;"
+                                  "HT-002|88|0|2024-01-09|2024-03-06|红|供货合同;"
+                                  "|2500.75|1|2024-02-29|2024-03-06||无编号合同;"
+                                  "HT-004|0.25|1|null|2024-03-06||供货合同"));
+}
+
+void TestImport::sheetWithOnlyAHeaderDoesNothing()
+{
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    f.run(window, fixture(QStringLiteral("contracts_empty.xlsx")));
+    QVERIFY(f.env.script.boxes.isEmpty());
+    QVERIFY(window.Lblcount->isHidden());
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+
+    // Without a file chosen 确定 asks for one.
+    Tfrmht_in_excel fresh;
+    fresh.Btnok->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("请选择要导入数据的外部EXCEL文件！"));
+}
+
+void TestImport::unreadableFileIsNamed()
+{
+    ImportFixture f;
+    Tfrmht_in_excel window;
+    f.env.script.paths.enqueue(fixture(QStringLiteral("not_a_workbook.xlsx")));
+    window.BitBtn1->click();
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("not_a_workbook.xlsx")),
+             qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+}
+
+void TestImport::failureHalfwayLeavesNothing()
+{
+    ImportFixture f;
+    f.env.exec(QStringLiteral("create trigger refuse before insert on pactinfo when new.htbh='HT-FAIL' "
+                              "begin select raise(abort, '第三行写不进去'); end"));
+    DM->FDQuery1->setSql({QStringLiteral("select * from pactinfo order by id")});
+    DM->FDQuery1->open();
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    f.run(window, fixture(QStringLiteral("contracts_halfway.xlsx")));
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("第三行写不进去")),
+             qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+    QCOMPARE(DM->FDQuery1->recordCount(), before);
+    QVERIFY(!DM->FDCon1->inTransaction());
+    QCOMPARE(window.ProgressBar1->value(), 0);
+    QVERIFY(!window.Edtexcelpath->text().isEmpty());
+}
+
+void TestImport::cancelLeavesNothing()
+{
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    // The progress window's 取消 pressed while the first row is written.
+    QTimer::singleShot(0, &window, [&window] {
+        if (auto *progress = window.findChild<QProgressDialog *>())
+            progress->cancel();
+    });
+    f.run(window, fixture(QStringLiteral("contracts_good.xlsx")));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("导入已取消，没有导入任何数据。"));
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+    QVERIFY(!DM->FDCon1->inTransaction());
+}
+
+void TestImport::importInsideACallersTransactionIsASavepoint()
+{
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Connection &db = *DM->FDCon1;
+    {
+        Transaction outer(db);
+        db.exec(QStringLiteral("insert into pactinfo (htbh) values ('OUTER')"));
+        f.env.exec(QStringLiteral("create trigger refuse before insert on pactinfo when new.htbh='HT-FAIL' "
+                                  "begin select raise(abort, 'no'); end"));
+        const wb::Sheet sheet = wb::Sheet::read(fixture(QStringLiteral("contracts_halfway.xlsx")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, WriteImport(ContractImport(), sheet, db));
+        // Only the import's own rows went; the caller's row and transaction stand.
+        QVERIFY(db.inTransaction());
+        QCOMPARE(f.count(QStringLiteral("pactinfo")), before + 1);
+        outer.commit();
+    }
+    QCOMPARE(f.env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='OUTER'")),
+             QStringLiteral("1"));
+}
+
+void TestImport::killedImportLosesNothing()
+{
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("pactinfo"));
+    wb::XlsxWriter writer;
+    const QStringList header = {"合同编号", "合同名称", "收付类型", "合同金额", "合同状态",
+                                "甲方",     "乙方",     "录入日期", "录入人"};
+    for (int c = 0; c < header.size(); ++c)
+        writer.setText(0, c, header[c]);
+    for (int r = 1; r <= 20000; ++r) {
+        writer.setText(r, 0, QStringLiteral("BIG-%1").arg(r));
+        for (int c : {1, 2, 4, 5, 6, 8})
+            writer.setText(r, c, QStringLiteral("值%1").arg(r));
+        writer.setNumber(r, 3, r * 1.5);
+        writer.setDate(r, 7, QDate(2024, 1, 1).addDays(r % 300));
+    }
+    const QString book = f.env.dir() + QStringLiteral("/big.xlsx");
+    writer.save(book);
+
+    QProcess helper;
+    helper.start(QStringLiteral(IMPORT_HELPER_PATH), {f.env.dbPath(), book});
+    QVERIFY(helper.waitForStarted());
+    bool halfway = false;
+    while (!halfway && helper.waitForReadyRead(60000))
+        while (helper.canReadLine())
+            if (helper.readLine().trimmed() == "progress 5000")
+                halfway = true;
+    QVERIFY2(halfway, helper.readAllStandardError().constData());
+    helper.kill(); // SIGKILL: no handler runs
+    helper.waitForFinished();
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+    QCOMPARE(f.env.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+}
+
+void TestImport::partners_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("added");
+    QTest::newRow("number already stored")
+        << "partners_duplicate.xlsx" << Prefix + "3行的单位编号在数据库中重复，请检查！" << 0;
+    QTest::newRow("empty name") << "partners_noname.xlsx" << Prefix + "3行的单位名称栏为空，不能导入！" << 0;
+    QTest::newRow("only a header") << "contracts_empty.xlsx" << QString() << 0;
+}
+
+void TestImport::partners()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(int, added);
+    ImportFixture f;
+    const int before = f.count(QStringLiteral("wldwzl"));
+    Tfrmwldw_in_excel window;
+    f.run(window, fixture(file));
+    QCOMPARE(f.env.script.lastBox().text, message);
+    QCOMPARE(f.count(QStringLiteral("wldwzl")), before + added);
+}
+
+void TestImport::partnerCategoriesAndInitials_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlsx") << "partners_good.xlsx";
+    QTest::newRow("xls") << "partners_good.xls";
+}
+
+void TestImport::partnerCategoriesAndInitials()
+{
+    QFETCH(QString, file);
+    ImportFixture f;
+    DM->FDQuery8->setSql({QStringLiteral("select * from wldwzl order by id")});
+    DM->FDQuery8->open();
+    Tfrmwldw_in_excel window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("往来单位EXCEL数据导入"));
+    f.run(window, fixture(file));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 3 条。"));
+    const QString rows = f.env.scalar(QStringLiteral(
+        "select group_concat(dwbh || '|' || dwmc || '|' || pyjm || '|' || coalesce(flmc,'null') || '|' || "
+        "coalesce(lbid,'null') || '|' || lxr || '|' || lxdh || '|' || yhzh || '|' || bz, ';') "
+        "from (select * from wldwzl where dwbh<>'DW-EXIST' order by id)"));
+    QCOMPARE(rows, QStringLiteral("DW-01|北京长城公司|BJCCGS|客户|7|张三|010-1234|6222 0001|;"
+                                  "DW-02|上海海运|SHHY|没有的分类|0||||无;"
+                                  "|无名商行|WMSX|null|null||||"));
+    // The register's list shows the new partners.
+    QCOMPARE(DM->FDQuery8->recordCount(), 4);
+}
+
+void TestImport::windowShowsCountAndOpensTemplate()
+{
+    ImportFixture f;
+    Tfrmht_in_excel window;
+    QCOMPARE(window.objectName(), QStringLiteral("frmht_in_excel"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("合同EXCEL数据导入"));
+    QVERIFY(window.Lblcount->isHidden());
+    f.env.script.paths.enqueue(fixture(QStringLiteral("contracts_good.xlsx")));
+    window.BitBtn1->click();
+    QCOMPARE(window.Lblcount->text(), QStringLiteral("4"));
+    QVERIFY(!window.Lblcount->isHidden());
+
+    // The template lies beside the executable; a missing one is passed over in silence.
+    window.BtnOpen->click();
+    QVERIFY(f.env.script.opened.isEmpty());
+    QFile::copy(fixture(QStringLiteral("contracts_good.xlsx")),
+                f.env.dir() + QStringLiteral("/合同数据导入模板.xlsx"));
+    f.env.script.applicationDir = f.env.dir();
+    window.BtnOpen->click();
+    QCOMPARE(f.env.script.opened.size(), 1);
+    QVERIFY(f.env.script.opened[0].endsWith(QStringLiteral("合同数据导入模板.xlsx")));
+    QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestImport::shippedTemplatesImport()
+{
+    ImportFixture f;
+    const QString dist = QStringLiteral(TESTS_SOURCE_DIR "/../dist/");
+    Tfrmht_in_excel contracts;
+    f.run(contracts, dist + QStringLiteral("合同数据导入模板.xlsx"));
+    Tfrmwldw_in_excel partners;
+    f.run(partners, dist + QStringLiteral("往来单位资料导入模板.xlsx"));
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.env.script.boxes[0].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.script.boxes[1].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select htje || ' ' || htqdrq from pactinfo where htbh='HT2024001'")),
+             QStringLiteral("12800.5 2024-03-01"));
+}
+
+QTEST_MAIN(TestImport)
+#include "tst_import.moc"
