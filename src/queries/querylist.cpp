@@ -4,6 +4,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/gridexport.h"
+#include "platform/widgets/toolbutton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,14 +30,7 @@ QueryListWindow::QueryListWindow(const QueryList &list, QWidget *parent)
     bar->setSpacing(0);
     auto button = [&](const char *name, const QString &text, QStyle::StandardPixmap icon,
                       void (QueryListWindow::*handler)()) {
-        auto *b = new QToolButton(panel);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumSize(79, 43);
-        connect(b, &QToolButton::clicked, this, ui::guardedCall(this, handler));
+        auto *b = makeToolButton(panel, name, text, icon, QSize(79, 43), ui::guardedCall(this, handler));
         bar->addWidget(b);
         return b;
     };

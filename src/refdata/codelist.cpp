@@ -2,6 +2,7 @@
 
 #include "contracts/htgl_add.h"
 #include "platform/widgets/gridexport.h"
+#include "platform/widgets/toolbutton.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -28,14 +29,7 @@ CodeListWindow::CodeListWindow(const CodeTable &table, QWidget *parent) : FormDi
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto button = [&](const char *name, const QString &text, QStyle::StandardPixmap icon,
                       void (CodeListWindow::*handler)()) {
-        auto *b = new QToolButton(toolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumSize(49, 35);
-        connect(b, &QToolButton::clicked, this, ui::guardedCall(this, handler));
+        auto *b = makeToolButton(toolBar, name, text, icon, QSize(49, 35), ui::guardedCall(this, handler));
         toolBar->addWidget(b);
         return b;
     };

@@ -7,6 +7,7 @@
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/gridexport.h"
+#include "platform/widgets/toolbutton.h"
 #include "refdata/treerows.h"
 #include "refdata/wldw_in_excel.h"
 #include "refdata/trees.h"
@@ -85,14 +86,7 @@ Tfrmwldwzl::Tfrmwldwzl(QWidget *parent) : FormDialog(parent)
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     auto button = [&](const char *name, const QString &text, QStyle::StandardPixmap icon,
                       void (Tfrmwldwzl::*handler)()) {
-        auto *b = new QToolButton(toolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumSize(49, 35);
-        connect(b, &QToolButton::clicked, this, ui::guardedCall(this, handler));
+        auto *b = makeToolButton(toolBar, name, text, icon, QSize(49, 35), ui::guardedCall(this, handler));
         toolBar->addWidget(b);
         return b;
     };
