@@ -16,6 +16,7 @@
 #include <QPieSeries>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -79,8 +80,9 @@ int main(int argc, char **argv)
                 }));
                 direct.push_back(bench::msOf([&] { rawRun = bench::stepRaw(DM->FDCon1->handle(), raw); }));
             }
-            bench::check(window.Series1->count() == rawRun.rows && window.Series2->count() == rawRun.rows,
-                         "a slice and a bar per group");
+            const int charted = std::min(rawRun.rows, stats::ChartGroups);
+            bench::check(window.Series1->count() == charted && window.Series2->count() == charted,
+                         "a slice and a bar per charted group");
             const double ratio = bench::median(program) / bench::median(direct);
             std::printf("%-12s %8d %10.1f %10.1f %7.2f%s\n", qPrintable(groupings[g].column), rawRun.rows,
                         bench::median(program), bench::median(direct), ratio,

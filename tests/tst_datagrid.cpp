@@ -71,6 +71,9 @@ private slots:
     void deleteKeepsCurrentRowHighlighted();
     void widthsScaleToTheGridFont();
     void cutTextShowsInToolTip();
+    void rowNumbersFitTheirColumn_data();
+    void rowNumbersFitTheirColumn();
+    void footerStripOnlyWithFooters();
 };
 
 void TestDataGrid::footerFollowsEveryChange()
@@ -303,6 +306,83 @@ void TestDataGrid::cutTextShowsInToolTip()
     QApplication::sendEvent(view->viewport(), &help);
     QCOMPARE(QToolTip::text(), name);
     QToolTip::hideText();
+}
+
+void TestDataGrid::rowNumbersFitTheirColumn_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("grid font") << 0;
+    QTest::newRow("large font") << 20;
+}
+
+// The largest row number shown fits its column, drawn bold as for the current row, inside
+// the margins the style leaves; the column follows the rows however they come and go.
+void TestDataGrid::rowNumbersFitTheirColumn()
+{
+    QFETCH(int, pointSize);
+    GridFixture f;
+    if (pointSize) {
+        QFont font = f.grid.font();
+        font.setPointSize(pointSize);
+        f.grid.setFont(font);
+    }
+    QHeaderView *numbers = f.grid.view()->verticalHeader();
+    auto check = [&](int rows) {
+        QCOMPARE(f.grid.model()->rowCount(), rows);
+        QCoreApplication::processEvents();
+        QFont bold = numbers->font();
+        bold.setBold(true);
+        const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+        const int text = QFontMetrics(bold).horizontalAdvance(QString::number(rows));
+        QVERIFY2(numbers->width() - 2 * margin >= text,
+                 qPrintable(
+                     QStringLiteral("%1 rows: %2 pixels for %3").arg(rows).arg(numbers->width()).arg(text)));
+    };
+    check(3);
+    QString values;
+    for (int i = 0; i < 6; ++i)
+        values += QStringLiteral("%1('N%2')").arg(i ? QStringLiteral(",") : QString()).arg(i);
+    f.exec(QStringLiteral("insert into pactinfo (htbh) values ") + values);
+    check(9);
+    f.query->append();
+    f.query->field(QStringLiteral("htbh")).setAsString(QStringLiteral("X"));
+    f.query->post();
+    check(10);
+    values.clear();
+    for (int i = 0; i < 990; ++i)
+        values += QStringLiteral("%1('M%2')").arg(i ? QStringLiteral(",") : QString()).arg(i);
+    f.exec(QStringLiteral("insert into pactinfo (htbh) values ") + values);
+    check(1000);
+    const int wide = numbers->width();
+    f.exec(QStringLiteral("delete from pactinfo where htbh like 'M%'"));
+    check(10);
+    QVERIFY(numbers->width() < wide);
+    f.query->last();
+    f.query->remove();
+    check(9);
+}
+
+// A grid without footers leaves no empty strip under its rows.
+void TestDataGrid::footerStripOnlyWithFooters()
+{
+    GridFixture f;
+    QCoreApplication::processEvents();
+    const int withFooter = f.grid.view()->height();
+    f.grid.clearFooters();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.grid.view()->height(), f.grid.height());
+    QVERIFY(f.grid.view()->height() > withFooter);
+    f.grid.setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合计：")});
+    QCoreApplication::processEvents();
+    QCOMPARE(f.grid.view()->height(), withFooter);
+
+    DataGrid bare;
+    bare.setDataSet(f.query);
+    bare.setColumns({{QStringLiteral("htbh"), QStringLiteral("编号")}});
+    bare.resize(300, 200);
+    bare.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(bare.view()->height(), bare.height());
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -55,6 +55,9 @@ QList<Group> groups(Query *q);
 // can neither be read nor drawn in reasonable time. The table keeps every group.
 QList<Group> chartGroups(const QList<Group> &rows, int most);
 
+// Groups the window's charts show before the rest are one.
+constexpr int ChartGroups = 30;
+
 // The first signing date the window offers: ten years before today; from 29 February it
 // falls to 28 February.
 QDate presetStart(const QDate &today);

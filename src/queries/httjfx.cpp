@@ -35,7 +35,6 @@ namespace
 
 constexpr int kPieTab = 0;
 constexpr int kTableTab = 2;
-constexpr int ChartGroups = 30; // groups a chart shows before the rest are one
 
 QChartView *chartView(const QString &name, QChart *chart, QWidget *parent)
 {
@@ -275,7 +274,7 @@ void Tfrmhttjfx::FillCharts()
     Query *q = DM->FDQuery9;
     stats::prepare(q, m_request);
     q->open();
-    const QList<stats::Group> rows = stats::chartGroups(stats::groups(q), ChartGroups);
+    const QList<stats::Group> rows = stats::chartGroups(stats::groups(q), stats::ChartGroups);
 
     Series2->clear();
     Series1->clear();

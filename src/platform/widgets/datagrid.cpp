@@ -100,8 +100,9 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setAlternatingRowColors(true);
+    // The row numbers' column sizes itself to the largest number shown, in the grid's font.
     m_view->verticalHeader()->setDefaultSectionSize(22);
-    m_view->verticalHeader()->setFixedWidth(14);
+    m_view->verticalHeader()->installEventFilter(this);
     m_view->setWordWrap(false);
     m_delegate = new GridCellDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
@@ -111,6 +112,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     m_footer = new GridFooter(this);
+    m_footer->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,6 +147,14 @@ void DataGrid::setDataSet(DataSet *dataSet)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::rowsChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::rowsChanged);
     rowsChanged();
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The footer's cells start where the row numbers end.
+    if (event->type() == QEvent::Resize)
+        m_footer->update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataGrid::rowsChanged()
@@ -225,12 +235,14 @@ void DataGrid::resetColumnOrder()
 void DataGrid::setFooter(int column, const Footer &footer)
 {
     m_footers.insert(column, footer);
+    m_footer->show();
     rowsChanged();
 }
 
 void DataGrid::clearFooters()
 {
     m_footers.clear();
+    m_footer->hide();
     rowsChanged();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The read-only grid over a dataset that every list of the program uses: whole-row
 // selection (several rows with Shift or Ctrl), title clicks that sort the loaded rows,
-// movable and resizable columns, check boxes for yes/no columns and one footer row.
+// movable and resizable columns, check boxes for yes/no columns and one footer row, shown
+// once a footer is set.
 
 #include "platform/data/currency.h"
 #include "platform/data/datasetmodel.h"
@@ -69,6 +70,9 @@ public:
 signals:
     void rowDoubleClicked(int row);
     void footerDoubleClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void titleClicked(int column);
