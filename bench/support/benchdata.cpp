@@ -176,13 +176,18 @@ void fillContracts(Connection &db, int count, const CategoryFn &category)
 
 RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound)
 {
+    return stepRaw(db, sql, bound.isNull() ? QStringList() : QStringList{bound});
+}
+
+RawRun stepRaw(sqlite3 *db, const QString &sql, const QStringList &bound)
+{
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *h = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &h, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    if (!bound.isNull()) {
-        const QByteArray value = bound.toUtf8();
-        sqlite3_bind_text(h, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    for (int i = 0; i < bound.size(); ++i) {
+        const QByteArray value = bound[i].toUtf8();
+        sqlite3_bind_text(h, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
     }
     const int columns = sqlite3_column_count(h);
     RawRun run;

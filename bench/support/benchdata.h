@@ -50,6 +50,8 @@ struct RawRun {
 // Prepares sql, binds bound to its one parameter unless null, and reads every column of
 // every row as its type says; the checksum keeps the reads from being optimised away.
 RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound = {});
+// The same with one text for each parameter, in order.
+RawRun stepRaw(sqlite3 *db, const QString &sql, const QStringList &bound);
 
 double median(std::vector<double> v);
 
