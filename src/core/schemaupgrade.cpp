@@ -20,6 +20,8 @@ const char *const Upgrades[] = {
     "CREATE INDEX IF NOT EXISTS htspqk_htbh ON htspqk (htbh)",
     "CREATE INDEX IF NOT EXISTS tongzhi_kstx_date ON tongzhi (kstx_date)",
     "CREATE INDEX IF NOT EXISTS tongzhi_jstx_date ON tongzhi (jstx_date)",
+    // The summaries total each contract's records from this index alone.
+    "CREATE INDEX IF NOT EXISTS sfkjl_htbh_amounts ON sfkjl (htbh, sjje, fpje)",
 };
 
 int userVersion(Connection &connection)

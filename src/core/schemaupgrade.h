@@ -5,7 +5,7 @@
 class Connection;
 
 // The schema version this program writes into PRAGMA user_version.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Runs the idempotent upgrade statements in one transaction and records the version;
 // throws DbError for a database newer than the program, leaving it untouched.
