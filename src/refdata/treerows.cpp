@@ -2,13 +2,15 @@
 
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
 #include <QLineEdit>
-#include <QSet>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -29,72 +31,145 @@ void addRows(const TreeTable &tree, QTreeWidgetItem *parent, Query &rows, const 
     parent->addChildren(nodes);
 }
 
+// The table read once: each row's children in id order, and the row whose children a node
+// of that caption loads (the first row of that name, as a node expanding looks it up).
+class TreeRows
+{
+public:
+    explicit TreeRows(const TreeTable &tree)
+    {
+        Statement rows(
+            *DM->FDCon1,
+            QStringLiteral("select id,%1,pid from %2 order by id").arg(tree.nameColumn, tree.table));
+        std::vector<qint64> ids, pids;
+        while (rows.step()) {
+            ids.push_back(rows.columnInteger(0));
+            m_names << rows.columnText(1);
+            pids.push_back(rows.columnInteger(2));
+        }
+        const int count = int(ids.size());
+        m_firstChild.assign(count, -1);
+        m_nextSibling.assign(count, -1);
+        m_loadedFrom.resize(count);
+        m_firstNamed.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            auto first = m_firstNamed.constFind(m_names.at(row));
+            if (first == m_firstNamed.constEnd())
+                first = m_firstNamed.insert(m_names.at(row), row);
+            m_loadedFrom[row] = *first;
+        }
+        // Backwards, so that each parent's list ends up in id order.
+        for (int row = count - 1; row >= 0; --row) {
+            const auto parent = std::lower_bound(ids.begin(), ids.end(), pids[row]);
+            if (parent == ids.end() || *parent != pids[row])
+                continue;
+            const auto at = parent - ids.begin();
+            m_nextSibling[row] = m_firstChild[at];
+            m_firstChild[at] = row;
+        }
+    }
+
+    int count() const { return int(m_names.size()); }
+    const QString &name(int row) const { return m_names.at(row); }
+    int firstChild(int row) const { return m_firstChild[row]; }
+    int nextSibling(int row) const { return m_nextSibling[row]; }
+    // The row whose children a node loads; -1 when no row carries its caption.
+    int loadedFrom(const QString &caption) const { return m_firstNamed.value(caption, -1); }
+    int loadedFrom(int row) const { return m_loadedFrom[row]; }
+
+private:
+    QStringList m_names;
+    std::vector<int> m_firstChild, m_nextSibling, m_loadedFrom;
+    QHash<QString, int> m_firstNamed;
+};
+
+QTreeWidgetItem *firstCaptioned(QTreeWidget *view, const QString &caption)
+{
+    for (QTreeWidgetItemIterator it(view); *it; ++it)
+        if ((*it)->text(0) == caption)
+            return *it;
+    return nullptr;
+}
+
+// The nodes of one caption, noted while the tree is built, so that the whole tree is walked
+// only when several carry it and tree order must decide.
+struct Captioned {
+    QString caption;
+    QList<QTreeWidgetItem *> nodes;
+
+    void offer(QTreeWidgetItem *node, const QString &text)
+    {
+        if (text == caption)
+            nodes << node;
+    }
+    QTreeWidgetItem *first(QTreeWidget *view) const
+    {
+        return nodes.size() > 1 ? firstCaptioned(view, caption) : nodes.value(0);
+    }
+};
+
 // Every level at once from one read of the table; the same nodes as expanding each one.
-void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon)
+// The nodes captioned like wanted are noted in it.
+void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, Captioned &wanted)
 {
     ui::HourGlass hourGlass;
     QTreeWidget *view = root->treeWidget();
-    Query *q = DM->Fdqy_temp;
-    q->close();
-    q->clearSql();
-    q->addSql(
-        QStringLiteral("select id,%1,pid,haschild from %2 order by id").arg(tree.nameColumn, tree.table));
-    q->open();
-    struct Row {
-        QString name;
-        bool hasChild;
-    };
-    QHash<QString, qint64> idByName;
-    QHash<qint64, QList<Row>> childrenOf;
-    for (q->first(); !q->eof(); q->next()) {
-        const QString name = q->field(1).asString();
-        idByName.insert(name, idByName.value(name, q->field(0).asInteger()));
-        childrenOf[q->field(2).asInteger()].append({name, q->field(3).asBoolean()});
-    }
-    q->close();
+    const TreeRows rows(tree);
     // Every node is made anew; the selected one stays selected by its caption.
-    const QString selected = view->currentItem() ? view->currentItem()->text(0) : QString();
-    QSet<qint64> loaded;
-    QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < root->childCount(); ++i)
-        pending << root->child(i);
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *node = pending.takeLast();
-        qDeleteAll(node->takeChildren());
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        const auto id = idByName.constFind(node->text(0));
-        // A pid chain that runs in a circle would otherwise load for ever.
-        if (id == idByName.constEnd() || loaded.contains(*id))
-            continue;
-        loaded.insert(*id);
-        QList<QTreeWidgetItem *> children;
-        for (const Row &row : childrenOf.value(*id)) {
-            auto *child = new QTreeWidgetItem({row.name});
-            child->setIcon(0, icon);
-            if (row.hasChild)
-                child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-            children << child;
-        }
-        node->addChildren(children);
-        pending += children;
+    Captioned selected{view->currentItem() ? view->currentItem()->text(0) : QString(), {}};
+    const auto offer = [&](QTreeWidgetItem *node, const QString &text) {
+        selected.offer(node, text);
+        wanted.offer(node, text);
+    };
+    offer(root, root->text(0));
+    struct Pending {
+        QTreeWidgetItem *node;
+        int row;
+    };
+    std::vector<Pending> pending;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem *node = root->child(i);
+        const QString text = node->text(0);
+        offer(node, text);
+        pending.push_back({node, rows.loadedFrom(text)});
     }
-    view->expandAll();
-    for (QTreeWidgetItemIterator it(view); *it; ++it)
-        if ((*it)->text(0) == selected) {
-            view->setCurrentItem(*it);
-            break;
+    std::vector<char> loaded(rows.count());
+    // New nodes join their parent only once their own children have joined them, so the view
+    // takes each top-level node's subtree in one insert.
+    std::vector<std::pair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> joins;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        qDeleteAll(next.node->takeChildren());
+        next.node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        // A pid chain that runs in a circle would otherwise load for ever.
+        if (next.row < 0 || loaded[next.row])
+            continue;
+        loaded[next.row] = true;
+        QList<QTreeWidgetItem *> children;
+        for (int row = rows.firstChild(next.row); row >= 0; row = rows.nextSibling(row)) {
+            auto *child = new QTreeWidgetItem({rows.name(row)});
+            child->setIcon(0, icon);
+            offer(child, rows.name(row));
+            children << child;
+            pending.push_back({child, rows.loadedFrom(row)});
         }
+        joins.emplace_back(next.node, children);
+    }
+    for (auto join = joins.rbegin(); join != joins.rend(); ++join)
+        join->first->addChildren(join->second);
+    view->expandAll();
+    if (QTreeWidgetItem *node = selected.first(view))
+        view->setCurrentItem(node);
 }
 
-void selectFound(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, const QString &name)
+// found: the first node in tree order captioned name.
+void selectFound(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, const QString &name,
+                 QTreeWidgetItem *found)
 {
-    QTreeWidget *view = root->treeWidget();
-    QTreeWidgetItem *found = nullptr;
-    for (QTreeWidgetItemIterator it(view); *it && !found; ++it)
-        if ((*it)->text(0) == name)
-            found = *it;
     if (!found)
         return;
+    QTreeWidget *view = root->treeWidget();
     QTreeWidgetItem *parent = found->parent();
     if (!parent) {
         found->setExpanded(false);
@@ -174,10 +249,6 @@ void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &
     }
     QTreeWidget *view = root->treeWidget();
     FrozenTree frozen(view);
-    if (text.isEmpty())
-        view->collapseAll();
-    else
-        expandWhole(tree, root, icon);
     Query *q = DM->FDQuery9;
     q->close();
     q->clearSql();
@@ -185,6 +256,15 @@ void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &
     q->addSql(QStringLiteral("like :text or %1 like :text").arg(tree.nameColumn));
     q->bindValue(QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%'));
     q->open();
-    if (!q->isEmpty())
-        selectFound(tree, root, icon, q->field(tree.nameColumn).asString());
+    const bool matched = !q->isEmpty();
+    Captioned found{matched ? q->field(tree.nameColumn).asString() : QString(), {}};
+    if (text.isEmpty()) {
+        view->collapseAll();
+        if (matched)
+            selectFound(tree, root, icon, found.caption, firstCaptioned(view, found.caption));
+        return;
+    }
+    expandWhole(tree, root, icon, found);
+    if (matched)
+        selectFound(tree, root, icon, found.caption, found.first(view));
 }

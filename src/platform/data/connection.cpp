@@ -397,6 +397,12 @@ qint64 Statement::columnInteger(int column) const
     return sqlite3_column_int64(m_stmt, column);
 }
 
+QString Statement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
+}
+
 QString likeContaining(const QString &text)
 {
     QString pattern = text;

@@ -98,6 +98,7 @@ public:
     // Ready to run again with new bindings.
     void reset();
     qint64 columnInteger(int column) const; // 0-based, of the current row
+    QString columnText(int column) const;
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
