@@ -153,26 +153,21 @@ int listRows()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
 
-    ui::Script script;
-    script.applicationDir = dir.path();
     int status = 0;
     try {
         {
             Connection db;
-            bench::openDatabase(db, path);
+            bench::openDatabase(db, env.path);
             const double ms = bench::msOf([&] {
                 fillTree(db);
                 bench::fillContracts(db, kContracts, category);
             });
             std::printf("filled %d contracts in %.0f ms (%.1f MB file)\n", kContracts, ms,
-                        QFileInfo(path).size() / 1048576.0);
+                        QFileInfo(env.path).size() / 1048576.0);
         }
 
         bench::openMainWindow();
@@ -277,9 +272,9 @@ int main(int argc, char **argv)
         report(toTop, 0, 0);
         std::printf("search text: %s; nodes: %s, %s; all contracts held in %.1f MB\n", qPrintable(kSearchText),
                     qPrintable(leaf->text(0)), qPrintable(top->text(0)), allMemory / 1048576.0);
-        for (const ui::BoxRecord &box : script.boxes)
+        for (const ui::BoxRecord &box : env.script.boxes)
             std::printf("message box: %s: %s\n", qPrintable(box.caption), qPrintable(box.text));
-        if (!script.boxes.isEmpty())
+        if (!env.script.boxes.isEmpty())
             status = 1;
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -156,25 +156,20 @@ void exportThroughProgram(ui::Script &script, const QString &path)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
-    const QString programFile = dir.filePath(QStringLiteral("program.xlsx"));
-    const QString directFile = dir.filePath(QStringLiteral("direct.xlsx"));
+    const QString programFile = env.dir.filePath(QStringLiteral("program.xlsx"));
+    const QString directFile = env.dir.filePath(QStringLiteral("direct.xlsx"));
 
-    ui::Script script;
-    script.applicationDir = dir.path();
     int status = 0;
     try {
         {
             Connection db;
-            bench::openDatabase(db, path);
+            bench::openDatabase(db, env.path);
             const double ms = bench::msOf([&] { bench::fillContracts(db, kContracts); });
             std::printf("filled %d contracts in %.0f ms (%.1f MB file)\n", kContracts, ms,
-                        QFileInfo(path).size() / 1048576.0);
+                        QFileInfo(env.path).size() / 1048576.0);
         }
 
         bench::openMainWindow();
@@ -186,7 +181,7 @@ int main(int argc, char **argv)
         std::vector<double> program, direct, fetch;
         qint64 fetched = 0;
         for (int i = 0; i < kRuns; ++i) {
-            program.push_back(bench::msOf([&] { exportThroughProgram(script, programFile); }));
+            program.push_back(bench::msOf([&] { exportThroughProgram(env.script, programFile); }));
             direct.push_back(bench::msOf([&] { writeDirect(directFile, ds, columns); }));
             fetch.push_back(bench::msOf([&] { fetched = fetchOnly(ds, columns); }));
         }

@@ -67,17 +67,12 @@ void printCase(const Case &c)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
-    ui::Script script;
-    script.applicationDir = dir.path();
     {
         Connection db;
-        bench::openDatabase(db, path);
+        bench::openDatabase(db, env.path);
         const double ms = bench::msOf([&] { fill(db); });
         std::printf("filled %d partners in %.0f ms\n", kPartners, ms);
     }

@@ -116,19 +116,14 @@ QTreeWidgetItem *find(QTreeWidget *tree, const QString &caption)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
-    ui::Script script;
-    script.applicationDir = dir.path();
     try {
         Tree tree;
         {
             Connection db;
-            bench::openDatabase(db, path);
+            bench::openDatabase(db, env.path);
             const double ms = bench::msOf([&] { tree = fillTree(db); });
             std::printf("filled %d nodes in %.0f ms\n", kNodes, ms);
         }

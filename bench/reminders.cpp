@@ -105,19 +105,14 @@ QStringList rawStatements()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
-    ui::Script script;
-    script.applicationDir = dir.path();
-    script.pinnedToday = Today;
+    env.script.pinnedToday = Today;
     try {
         {
             Connection db;
-            bench::openDatabase(db, path);
+            bench::openDatabase(db, env.path);
             const double ms = bench::msOf([&] {
                 bench::fillContracts(db, kContracts);
                 fillRecords(db);

@@ -40,20 +40,15 @@ QString rawStatement(const QString &column, qint64 total, const QString &start, 
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = bench::copyShippedDatabase(dir, argc, argv);
-    if (path.isEmpty())
+    bench::WindowBench env(argc, argv);
+    if (!env.ready())
         return 1;
-    ui::Script script;
-    script.applicationDir = dir.path();
-    script.pinnedToday = QDate(2025, 12, 31);
+    env.script.pinnedToday = QDate(2025, 12, 31);
     int status = 0;
     try {
         {
             Connection db;
-            bench::openDatabase(db, path);
+            bench::openDatabase(db, env.path);
             const double ms = bench::msOf([&] { bench::fillContracts(db, kContracts); });
             std::printf("filled %d contracts in %.0f ms\n", kContracts, ms);
         }

@@ -278,4 +278,11 @@ void openMainWindow()
     QCoreApplication::processEvents();
 }
 
+WindowBench::WindowBench(int &argc, char **argv)
+    : m_offscreen(qputenv("QT_QPA_PLATFORM", "offscreen")), m_app(argc, argv),
+      path(copyShippedDatabase(dir, argc, argv))
+{
+    script.applicationDir = dir.path();
+}
+
 } // namespace bench

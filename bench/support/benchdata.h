@@ -1,16 +1,19 @@
 #pragma once
 // Contracts made up from a fixed seed, and timing helpers shared by the benchmarks.
 
+#include "platform/ui/script.h"
+
+#include <QApplication>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <random>
 #include <vector>
 
 class Connection;
-class QTemporaryDir;
 struct sqlite3;
 
 namespace bench
@@ -64,6 +67,23 @@ void check(bool ok, const char *what);
 // Copies the shipped database (argv[1], or the one beside the program) into dir and returns
 // the copy's path; empty, with a message, when that fails.
 QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv);
+
+// What a window benchmark stands on: an offscreen application, a copy of the shipped database
+// in a temporary folder that stands for the executable's, and a ui script over that folder.
+class WindowBench {
+public:
+    WindowBench(int &argc, char **argv);
+    bool ready() const { return !path.isEmpty(); }
+
+private:
+    bool m_offscreen;
+    QApplication m_app;
+
+public:
+    QTemporaryDir dir;
+    const QString path;
+    ui::Script script;
+};
 
 // Opens the enciphered file as the data module does.
 void openDatabase(Connection &db, const QString &path);
