@@ -13,6 +13,7 @@
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/keys.h"
+#include "platform/widgets/recordsteps.h"
 #include "refdata/codetables.h"
 #include "refdata/getpy.h"
 
@@ -518,21 +519,13 @@ void Tfrmhtgl_add::BtnfirstClick()
 
 void Tfrmhtgl_add::BtnpreClick()
 {
-    Query *list = DM->FDQuery1;
-    list->prior();
-    if (list->bof())
-        ui::messageBox(QStringLiteral("已经到第一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToPrior(DM->FDQuery1))
         Read_Htzl();
 }
 
 void Tfrmhtgl_add::BtnnextClick()
 {
-    Query *list = DM->FDQuery1;
-    list->next();
-    if (list->eof())
-        ui::messageBox(QStringLiteral("已经到最后一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToNext(DM->FDQuery1))
         Read_Htzl();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/enterchain.h"
 #include "platform/widgets/keys.h"
+#include "platform/widgets/recordsteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -435,19 +436,13 @@ void RecordForm::BtnfirstClick()
 
 void RecordForm::BtnpreClick()
 {
-    records()->prior();
-    if (records()->bof())
-        ui::messageBox(QStringLiteral("已经到第一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToPrior(records()))
         showRecord();
 }
 
 void RecordForm::BtnnextClick()
 {
-    records()->next();
-    if (records()->eof())
-        ui::messageBox(QStringLiteral("已经到最后一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToNext(records()))
         showRecord();
 }
 

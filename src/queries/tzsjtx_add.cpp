@@ -7,6 +7,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/recordsteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,19 +337,13 @@ void Tfrmtzsjtx_add::BtnfirstClick()
 
 void Tfrmtzsjtx_add::BtnpreClick()
 {
-    DM->FDQuery8->prior();
-    if (DM->FDQuery8->bof())
-        ui::messageBox(QStringLiteral("已经到第一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToPrior(DM->FDQuery8))
         Read_Tzzl();
 }
 
 void Tfrmtzsjtx_add::BtnnextClick()
 {
-    DM->FDQuery8->next();
-    if (DM->FDQuery8->eof())
-        ui::messageBox(QStringLiteral("已经到最后一条数据记录！"), Caption, ui::Icon::Information);
-    else
+    if (StepToNext(DM->FDQuery8))
         Read_Tzzl();
 }
 

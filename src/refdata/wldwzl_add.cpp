@@ -7,6 +7,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
+#include "platform/widgets/recordsteps.h"
 #include "refdata/getpy.h"
 #include "refdata/trees.h"
 
@@ -359,24 +360,14 @@ void Tfrmwldwzl_add::BtnfirstClick()
 
 void Tfrmwldwzl_add::BtnpreClick()
 {
-    DM->FDQuery8->prior();
-    if (DM->FDQuery8->bof()) {
-        ui::messageBox(QStringLiteral("已经到第一条数据记录！"), QStringLiteral("提示"),
-                       ui::Icon::Information);
-        return;
-    }
-    Read_Dwzl();
+    if (StepToPrior(DM->FDQuery8))
+        Read_Dwzl();
 }
 
 void Tfrmwldwzl_add::BtnnextClick()
 {
-    DM->FDQuery8->next();
-    if (DM->FDQuery8->eof()) {
-        ui::messageBox(QStringLiteral("已经到最后一条数据记录！"), QStringLiteral("提示"),
-                       ui::Icon::Information);
-        return;
-    }
-    Read_Dwzl();
+    if (StepToNext(DM->FDQuery8))
+        Read_Dwzl();
 }
 
 void Tfrmwldwzl_add::BtnlastClick()
