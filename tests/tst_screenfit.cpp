@@ -1,7 +1,7 @@
 // Windows open inside the available screen area, whatever size and place they ask for.
 
 #include "platform/widgets/formdialog.h"
-#include "platform/widgets/screenfit.h"
+#include "platform/ui/screenfit.h"
 
 #include <QScreen>
 #include <QTest>

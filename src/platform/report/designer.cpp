@@ -1,6 +1,7 @@
 #include "platform/report/designer.h"
 
 #include "platform/report/preview.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/ui.h"
 
 #include <QBuffer>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -980,6 +982,14 @@ void DesignerWindow::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
+}
+
+void DesignerWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Its size is meant for a large screen; a small one gets a window inside it.
+    if (!event->spontaneous())
+        fitToScreen(this);
 }
 
 } // namespace report

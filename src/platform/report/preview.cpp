@@ -1,5 +1,7 @@
 #include "platform/report/preview.h"
 
+#include "platform/ui/screenfit.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -254,6 +257,14 @@ bool PreviewWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         updateView();
     return QDialog::eventFilter(watched, event);
+}
+
+void PreviewWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Its size is meant for a large screen; a small one gets a window inside it.
+    if (!event->spontaneous())
+        fitToScreen(this);
 }
 
 } // namespace report

@@ -1,7 +1,7 @@
 #include "platform/widgets/formdialog.h"
 
 #include "platform/ui/ui.h"
-#include "platform/widgets/screenfit.h"
+#include "platform/ui/screenfit.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>

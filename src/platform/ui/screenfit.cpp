@@ -1,4 +1,4 @@
-#include "platform/widgets/screenfit.h"
+#include "platform/ui/screenfit.h"
 
 #include <QApplication>
 #include <QScreen>
