@@ -26,8 +26,6 @@ BatchChangeWindow::BatchChangeWindow(const QString &name, const QString &caption
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     BtnExit = new QPushButton(QStringLiteral("取消(&C)"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    for (QPushButton *b : {BtnSave, BtnExit})
-        b->setAutoDefault(false);
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &BatchChangeWindow::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &BatchChangeWindow::BtnExitClick);
 }

@@ -42,8 +42,6 @@ Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : FormDialog(parent)
     BackBtn->setObjectName(QStringLiteral("BackBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {BackBtn, CancelBtn})
-        b->setAutoDefault(false);
     connect(PathSearchBtn, &QToolButton::clicked, this,
             ui::guardedCall(this, &Tfrmdatabackup::PathSearchBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdatabackup::BackBtnClick));

@@ -84,8 +84,6 @@ Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : FormDialog(parent)
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn2 = new QPushButton(QStringLiteral("取消退出(&X)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {BitBtn1, BitBtn3, BitBtn2})
-        b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn1Click));
     connect(BitBtn3, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn3Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn2Click));

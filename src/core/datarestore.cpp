@@ -52,8 +52,6 @@ Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : FormDialog(parent)
     BackBtn->setObjectName(QStringLiteral("BackBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {BackBtn, CancelBtn})
-        b->setAutoDefault(false);
     connect(PathSearchBtn, &QToolButton::clicked, this,
             ui::guardedCall(this, &Tfrmdatarestore::PathSearchBtnClick));
     connect(BackBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdatarestore::BackBtnClick));

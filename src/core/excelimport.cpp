@@ -251,7 +251,6 @@ ExcelImportWindow::ExcelImportWindow(const ImportDescription &description, const
     auto button = [this](const char *objectName, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(objectName));
-        b->setAutoDefault(false);
         return b;
     };
     BitBtn1 = button("BitBtn1", QStringLiteral("..."));

@@ -80,8 +80,6 @@ Tfrmfieldviewset::Tfrmfieldviewset(QWidget *parent) : FormDialog(parent)
     Btnok->setObjectName(QStringLiteral("Btnok"));
     Btnclose = new QPushButton(QStringLiteral("取消(&C)"), this);
     Btnclose->setObjectName(QStringLiteral("Btnclose"));
-    for (QPushButton *b : {BitBtn1, BitBtn2, Btnok, Btnclose})
-        b->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BitBtn2Click));
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BtnokClick));

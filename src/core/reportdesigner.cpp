@@ -28,7 +28,6 @@ Tfrmreportdesigner::Tfrmreportdesigner(MainReport *prints, QWidget *parent)
     auto button = [this](const char *name, const QString &text, void (Tfrmreportdesigner::*handler)()) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, ui::guardedCall(this, handler));
         return b;
     };

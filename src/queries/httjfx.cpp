@@ -98,8 +98,6 @@ Tfrmhttjfx::Tfrmhttjfx(QWidget *parent) : FormDialog(parent)
     ExcelBtn->setObjectName(QStringLiteral("ExcelBtn"));
     ExitBtn = new QPushButton(QStringLiteral("退出(&X)"), this);
     ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
-    for (QPushButton *b : {CmdExport, ExcelBtn, ExitBtn})
-        b->setAutoDefault(false);
 
     Series1 = new QPieSeries(this);
     Series1->setObjectName(QStringLiteral("Series1"));

@@ -270,7 +270,6 @@ void Tfrmhttx::build()
         auto *b = new QPushButton(caption);
         b->setObjectName(QLatin1String(name));
         b->setMinimumWidth(73);
-        b->setAutoDefault(false);
         return b;
     };
     Btnrefresh = button("Btnrefresh", QStringLiteral("刷新(&R)"));

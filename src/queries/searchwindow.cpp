@@ -111,10 +111,8 @@ SearchWindow::SearchWindow(const SearchForm &form, QWidget *parent) : FormDialog
     SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {SearchBtn, CancelBtn}) {
-        b->setAutoDefault(false);
+    for (QPushButton *b : {SearchBtn, CancelBtn})
         b->setMinimumWidth(80);
-    }
     connect(SearchBtn, &QPushButton::clicked, this, ui::guardedCall(this, &SearchWindow::SearchBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, ui::guardedCall(this, &SearchWindow::CancelBtnClick));
     auto *bottom = new QHBoxLayout;

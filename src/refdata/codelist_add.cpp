@@ -46,8 +46,6 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     BtnExit = new QPushButton(QStringLiteral("退出(&X)"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    for (QPushButton *b : {BtnSave, BtnExit})
-        b->setAutoDefault(false);
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &CodeEditDialog::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &CodeEditDialog::BtnExitClick);
 

@@ -49,8 +49,6 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
     SureBtn->setObjectName(QStringLiteral("SureBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {SureBtn, CancelBtn})
-        b->setAutoDefault(false);
     connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmgsxx::SureBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
     auto *buttons = new QHBoxLayout;

@@ -33,7 +33,6 @@ QPushButton *button(const QString &text, const char *name)
 {
     auto *b = new QPushButton(text);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
     return b;
 }
 

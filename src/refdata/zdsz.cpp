@@ -20,7 +20,6 @@ Tfrmzdsz::Tfrmzdsz(QWidget *parent) : FormDialog(parent)
     auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
         return b;
     };
     ModifyBtn = button("ModifyBtn", QStringLiteral("修改(&E)"));

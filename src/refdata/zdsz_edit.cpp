@@ -27,8 +27,6 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
     SureBtn->setObjectName(QStringLiteral("SureBtn"));
     CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *b : {SureBtn, CancelBtn})
-        b->setAutoDefault(false);
     connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmzdsz_edit::SureBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::CancelBtnClick);
 

@@ -65,8 +65,6 @@ Tfrmshengfenidsearch::Tfrmshengfenidsearch(QWidget *parent) : FormDialog(parent)
     Btnok->setObjectName(QStringLiteral("Btnok"));
     Btnclose = new QPushButton(QStringLiteral("取消(&C)"), this);
     Btnclose->setObjectName(QStringLiteral("Btnclose"));
-    for (QPushButton *b : {Btnok, Btnclose})
-        b->setAutoDefault(false);
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmshengfenidsearch::BtnokClick));
     connect(Btnclose, &QPushButton::clicked, this, &Tfrmshengfenidsearch::BtncloseClick);
 

@@ -62,11 +62,9 @@ Tfrmybqhinfo::Tfrmybqhinfo(QWidget *parent) : FormDialog(parent)
     auto button = [this](const char *name, const QString &text, void (Tfrmybqhinfo::*handler)()) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, ui::guardedCall(this, handler));
         return b;
     };
-    SearchBtn->setAutoDefault(false);
     connect(SearchBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmybqhinfo::SearchBtnClick));
     AddBtn = button("AddBtn", QStringLiteral("添加(&A)"), &Tfrmybqhinfo::AddBtnClick);
     EditBtn = button("EditBtn", QStringLiteral("修改(&E)"), &Tfrmybqhinfo::EditBtnClick);

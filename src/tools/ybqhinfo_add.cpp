@@ -39,8 +39,6 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
     BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton *b : {SaveBtn, BitBtn2})
-        b->setAutoDefault(false);
     connect(SaveBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmybqhinfo_add::SaveBtnClick));
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmybqhinfo_add::BitBtn2Click);
 
