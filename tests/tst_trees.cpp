@@ -333,7 +333,7 @@ void TestTrees::addRefusesBadNames()
         dialog->BtnSave->click();
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->Edtname->text(), name);
-        QVERIFY(dialog->Edtname->hasFocus());
+        QCOMPARE(dialog->focusWidget(), dialog->Edtname);
     });
     w->BtnAddlb->click();
     QCOMPARE(f.lastBox().text, message);

@@ -597,6 +597,13 @@ DesignerWindow::DesignerWindow(Report &report, const FieldCatalogue &fields, QWi
     updateTitle();
 }
 
+// The undo stack is a child and outlives this part of the window: it signals cleanChanged as it
+// goes, which must not reach a window that is half destroyed.
+DesignerWindow::~DesignerWindow()
+{
+    disconnect(m_undo, nullptr, this, nullptr);
+}
+
 void DesignerWindow::updateTitle()
 {
     setWindowTitle(QStringLiteral("报表设计器 - ") + QFileInfo(m_report.fileName()).fileName() +

@@ -31,6 +31,7 @@ class DesignerWindow : public QDialog
     Q_OBJECT
 public:
     DesignerWindow(Report &report, const FieldCatalogue &fields, QWidget *parent = nullptr);
+    ~DesignerWindow() override;
 
     Template &templ() { return m_report.templ(); }
     QUndoStack *undoStack() const { return m_undo; }
