@@ -1,6 +1,8 @@
 // The calendar control and the perpetual-calendar window opened from the tools menu.
 
 #include "core/main.h"
+#include "platform/lunar/festivals.h"
+#include "platform/lunar/lunar.h"
 #include "platform/widgets/noxcalendar.h"
 #include "testenv.h"
 #include "tools/wnl.h"
@@ -71,8 +73,24 @@ private slots:
                                     << "";
         QTest::newRow("eve, 29-day twelfth month") << QDate(2025, 1, 28) << "廿九"
                                                    << "除夕";
-        QTest::newRow("leap month keyed like its base") << QDate(2023, 3, 23) << "初二"
-                                                        << "龙抬头 世界气象日";
+        QTest::newRow("龙抬头") << QDate(2023, 2, 21) << "初二"
+                                << "龙抬头 国际母语日";
+        QTest::newRow("no 龙抬头 in the leap month") << QDate(2023, 3, 23) << "初二"
+                                                     << "世界气象日";
+        QTest::newRow("no 七夕 in the leap month") << QDate(2006, 8, 30) << "初七"
+                                                   << "";
+        QTest::newRow("no 重阳 in the leap month") << QDate(2014, 11, 1) << "初九"
+                                                   << "";
+        QTest::newRow("no 中秋 in the leap month") << QDate(1995, 10, 9) << "寒露"
+                                                   << "世界邮政日";
+        QTest::newRow("no 端午 in the leap month") << QDate(2009, 6, 27) << "初五"
+                                                   << "";
+        QTest::newRow("term the formula put on 12-21") << QDate(2013, 12, 22) << "冬至"
+                                                       << "";
+        QTest::newRow("term the formula put on 06-22") << QDate(2023, 6, 21) << "夏至"
+                                                       << "";
+        QTest::newRow("not a term day") << QDate(2023, 6, 22) << "初五"
+                                        << "端午节";
         QTest::newRow("last Sunday of September, also the fourth") << QDate(2025, 9, 28) << "初七"
                                                                    << "世界海事日";
         QTest::newRow("lunar, solar, then week") << QDate(2024, 5, 12) << "初五"
@@ -89,12 +107,45 @@ private slots:
         QCOMPARE(cal.GetFtv(date), festival);
     }
 
-    void hintOfALeapMonth()
+    void noLeapMonthDayShowsALunarFestival()
     {
         TNoxCalendar cal;
-        const QString hint = cal.hintText(QDate(2025, 8, 8));
-        QVERIFY2(hint.contains(QStringLiteral("农历= 二零二五年闰六月十五")), qPrintable(hint));
-        QVERIFY2(hint.contains(QStringLiteral("干支= 乙巳(蛇)年")), qPrintable(hint));
+        for (QDate d(1900, 1, 31); d <= QDate(2100, 12, 31); d = d.addDays(1)) {
+            if (!lunar::fromJulianDay(d.toJulianDay()).leap)
+                continue;
+            const QString ftv = cal.GetFtv(d);
+            for (const lunar::Observance &o : lunar::LunarObservances)
+                if (ftv.contains(QString::fromUtf8(o.text)))
+                    QFAIL(qPrintable(d.toString(Qt::ISODate) + QLatin1Char(' ') + ftv));
+        }
+    }
+
+    void hint_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("lunar");
+        QTest::addColumn<QString>("pillars");
+        QTest::newRow("leap month") << QDate(2025, 8, 8) << "二零二五年闰六月十五"
+                                    << "乙巳(蛇)年甲申月";
+        QTest::newRow("day of 立春: year and month turn together")
+            << QDate(2024, 2, 4) << "二零二三年腊月廿五"
+            << "甲辰(龙)年丙寅月";
+        QTest::newRow("day before 立春") << QDate(2024, 2, 3) << "二零二三年腊月廿四"
+                                         << "癸卯(兔)年乙丑月";
+        QTest::newRow("大雪 at 01:18") << QDate(2012, 12, 7) << "二零一二年十月廿四"
+                                       << "壬辰(龙)年壬子月";
+        QTest::newRow("雨水 is no month turn") << QDate(2018, 2, 19) << "二零一八年正月初四"
+                                               << "戊戌(狗)年甲寅月";
+    }
+    void hint()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, lunar);
+        QFETCH(QString, pillars);
+        TNoxCalendar cal;
+        const QString hint = cal.hintText(date);
+        QVERIFY2(hint.contains(QStringLiteral("农历= ") + lunar + QLatin1Char('\n')), qPrintable(hint));
+        QVERIFY2(hint.contains(QStringLiteral("干支= ") + pillars), qPrintable(hint));
     }
 
     void keyboardAndRange()

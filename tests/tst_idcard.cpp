@@ -66,9 +66,33 @@ private slots:
         QTest::newRow("withdrawn county, 县 hidden")
             << "500228197001010014"
             << "" << QStringList{"18位号码", "500228", "重庆市梁平县", "1970年1月1日", "男", "校验正确"};
-        QTest::newRow("future birth date is no test")
-            << "110102209912310038"
-            << "" << QStringList{"18位号码", "110102", "北京市西城区", "2099年12月31日", "男", "校验正确"};
+        QTest::newRow("born today") << "110102202506300035"
+                                    << "" << QStringList{"18位号码",      "110102", "北京市西城区",
+                                                         "2025年6月30日", "男",     "校验正确"};
+        QTest::newRow("born tomorrow") << "11010220250701003X" << wrong << empty;
+        QTest::newRow("born 2030") << "110102203001010037" << wrong << empty;
+        QTest::newRow("born 2099") << "110102209912310038" << wrong << empty;
+        QTest::newRow("prefecture code names it once")
+            << "44190019900101001X"
+            << "" << QStringList{"18位号码", "441900", "广东省东莞市", "1990年1月1日", "男", "校验正确"};
+        QTest::newRow("province code names it once")
+            << "110000199001010013"
+            << "" << QStringList{"18位号码", "110000", "北京市", "1990年1月1日", "男", "校验正确"};
+        QTest::newRow("directly governed county, placeholder hidden")
+            << "42900419900101001X"
+            << "" << QStringList{"18位号码", "429004", "湖北省仙桃市", "1990年1月1日", "男", "校验正确"};
+        QTest::newRow("county of 2020")
+            << "460302199001010012"
+            << ""
+            << QStringList{"18位号码", "460302", "海南省三沙市西沙区", "1990年1月1日", "男", "校验正确"};
+        QTest::newRow("county of 2024")
+            << "653228199001010019"
+            << "" << QStringList{"18位号码",     "653228", "新疆维吾尔自治区和田地区和康县",
+                                 "1990年1月1日", "男",     "校验正确"};
+        QTest::newRow("withdrawn in 2020, kept for old numbers")
+            << "460321199001010011"
+            << ""
+            << QStringList{"18位号码", "460321", "海南省三沙市西沙群岛", "1990年1月1日", "男", "校验正确"};
         QTest::newRow("unknown region")
             << "990000199001010017"
             << "" << QStringList{"18位号码", "990000", "未知", "1990年1月1日", "男", "校验正确"};
@@ -87,6 +111,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, results);
         TestEnv env(false);
+        env.script.pinnedToday = QDate(2025, 6, 30);
         QVERIFY(QFile::copy(ShippedRegionFile, QDir(env.dir()).filePath(QStringLiteral("regioncode.dat"))));
         Tfrmshengfenidsearch w;
         QVERIFY(env.script.boxes.isEmpty());
@@ -114,15 +139,16 @@ private slots:
     void parseIDNum()
     {
         TIDNumInfo info;
-        QVERIFY(ParseIDNum(QStringLiteral("11010519491231002x"), info));
+        const QDate today(2025, 6, 30);
+        QVERIFY(ParseIDNum(QStringLiteral("11010519491231002x"), info, today));
         QCOMPARE(info.ChecksumRst, csChecksumCorrect);
         QCOMPARE(info.BirthDay, QDate(1949, 12, 31));
         QCOMPARE(info.Sex, sexFemale);
-        QVERIFY(!ParseIDNum(QStringLiteral("110105194912310021"), info));
+        QVERIFY(!ParseIDNum(QStringLiteral("110105194912310021"), info, today));
         QCOMPARE(info.RegionCode, QStringLiteral("110105")); // cleared, then filled before the check
         QCOMPARE(info.ChecksumRst, csNoChecksum);
-        QVERIFY(!ParseIDNum(QStringLiteral("110105000229101"), info)); // 1900 was no leap year
-        QVERIFY(ParseIDNum(QStringLiteral("110105000228102"), info));
+        QVERIFY(!ParseIDNum(QStringLiteral("110105000229101"), info, today)); // 1900 was no leap year
+        QVERIFY(ParseIDNum(QStringLiteral("110105000228102"), info, today));
         QCOMPARE(info.BirthDay, QDate(1900, 2, 28));
         QCOMPARE(info.Sex, sexFemale);
     }
@@ -175,10 +201,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("county") << "130102"
                                 << "河北省石家庄市长安区";
-        QTest::newRow("city code repeats the city") << "130100"
-                                                    << "河北省石家庄市石家庄市";
-        QTest::newRow("province code repeats the province") << "130000"
-                                                            << "河北省河北省河北省";
+        QTest::newRow("city code names the city once") << "130100"
+                                                       << "河北省石家庄市";
+        QTest::newRow("province code names the province once") << "130000"
+                                                               << "河北省";
+        QTest::newRow("directly governed county") << "429004"
+                                                  << "湖北省仙桃市";
+        QTest::newRow("their placeholder level") << "429000"
+                                                 << "湖北省";
+        QTest::newRow("市 placeholder") << "500301"
+                                        << "重庆市某区";
+        QTest::newRow("市辖区 placeholder") << "500101"
+                                            << "重庆市万州区";
         QTest::newRow("unknown county") << "130199"
                                         << "河北省石家庄市";
         QTest::newRow("unknown city") << "139901"
@@ -204,20 +238,37 @@ private slots:
                                                {"130000", "河北省"},
                                                {"130100", "石家庄市"},
                                                {"130102", "长安区"},
+                                               {"420000", "湖北省"},
+                                               {"429000", "省直辖县级行政区划"},
+                                               {"429004", "仙桃市"},
                                                {"500000", "重庆市"},
+                                               {"500100", "市辖区"},
+                                               {"500101", "万州区"},
                                                {"500200", "县"},
-                                               {"500228", "梁平县"}});
+                                               {"500228", "梁平县"},
+                                               {"500300", "市"},
+                                               {"500301", "某区"}});
         QCOMPARE(TransRegionCode(code, t), name);
     }
 
-    // Names are found by binary search: an entry out of order is lost.
-    void unsortedTableLosesEntries()
+    // Names are found by binary search: an entry out of order in a table is lost, but a file
+    // out of order is sorted as it is read.
+    void unsortedEntries()
     {
         const TRegionCodeTransArray t =
             table({{"130000", "河北省"}, {"110000", "北京市"}, {"120000", "天津市"}, {"140000", "山西省"}});
-        QCOMPARE(TransRegionCode(QStringLiteral("110000"), t), QStringLiteral("北京市北京市北京市"));
+        QCOMPARE(TransRegionCode(QStringLiteral("110000"), t), QStringLiteral("北京市"));
         QCOMPARE(TransRegionCode(QStringLiteral("130000"), t), QString());
         QCOMPARE(TransRegionCode(QStringLiteral("130000"), {}), QString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("regioncode.dat"));
+        writeFile(path, "130000,河北省\n130100,石家庄市\n110000,北京市\n130102,长安区\n120000,天津市\n");
+        QVERIFY(LoadRegionCodeTrans(path));
+        for (const auto &[code, name] : {std::pair{"130102", "河北省石家庄市长安区"},
+                                         {"110000", "北京市"},
+                                         {"120000", "天津市"},
+                                         {"130000", "河北省"}})
+            QCOMPARE(RegionCodeToStr(QString::fromLatin1(code)), QString::fromUtf8(name));
     }
 
     // The shipped file: every line an entry or a comment, ascending, and the known codes.
@@ -242,8 +293,18 @@ private slots:
         QCOMPARE(RegionCodeToStr(QStringLiteral("650102")),
                  QStringLiteral("新疆维吾尔自治区乌鲁木齐市天山区"));
         QCOMPARE(RegionCodeToStr(QStringLiteral("110103")), QStringLiteral("北京市崇文区")); // withdrawn 2010
-        QCOMPARE(RegionCodeToStr(QStringLiteral("341400")), QStringLiteral("安徽省巢湖市巢湖市")); // 2011
-        QCOMPARE(RegionCodeToStr(QStringLiteral("710000")), QStringLiteral("台湾省台湾省台湾省"));
+        QCOMPARE(RegionCodeToStr(QStringLiteral("341400")), QStringLiteral("安徽省巢湖市")); // 2011
+        QCOMPARE(RegionCodeToStr(QStringLiteral("710000")), QStringLiteral("台湾省"));
+        QCOMPARE(RegionCodeToStr(QStringLiteral("460303")), QStringLiteral("海南省三沙市南沙区"));
+        QCOMPARE(RegionCodeToStr(QStringLiteral("653229")), QStringLiteral("新疆维吾尔自治区和田地区和安县"));
+        // No shown name is a placeholder or repeats a level.
+        for (const TRegionCodeTransRec &r : t) {
+            const QString name = RegionCodeToStr(r.RegionCode);
+            for (const QString &placeholder : {QStringLiteral("直辖县级行政区划"), QStringLiteral("市辖区")})
+                QVERIFY2(!name.contains(placeholder), qPrintable(r.RegionCode + name));
+            if (r.RegionStr.size() > 1 && name.count(r.RegionStr) > 1)
+                QFAIL(qPrintable(r.RegionCode + name));
+        }
     }
 
     void loadRegionFile_data()
@@ -263,6 +324,9 @@ private slots:
         QTest::newRow("UTF-16 with BOM")
             << QByteArray(utf16.encode(QStringLiteral("110000,北京市\r\n"))) << QStringList{"110000|北京市"};
         QTest::newRow("no valid line") << QByteArray("# nothing\n\n") << QStringList{};
+        QTest::newRow("sorted by code, equal codes kept in file order")
+            << QByteArray("130000,河北省\n110000,北京市\n120000,天津市\n110000,北京\n")
+            << QStringList{"110000|北京市", "110000|北京", "120000|天津市", "130000|河北省"};
     }
     void loadRegionFile()
     {

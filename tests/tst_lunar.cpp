@@ -88,36 +88,118 @@ private slots:
         QCOMPARE(differing, 4 * 30); // day 30 of the first month through the second
     }
 
-    // The first solar term of each month, February..December 1950..2049 (the converter
-    // reckons January's on its own). Where the two disagree the formula puts the term within
-    // a few hours of midnight, or the converter's own table is off on the listed days.
-    void solarTermsMatchOracle()
+    // The month pillar of the calendar's hint against the converter's four-pillar month, which
+    // moves on at the first solar term of each Gregorian month, February..December 1901..2049
+    // (the converter reckons January's on its own). On the listed days the converter is a day
+    // late and the sky, in solar_terms.txt, sides with us: it keeps UTC+8 before 1929, where the
+    // terms fall at 23:46 and 23:52 Beijing local mean time, and its own table is off on the rest.
+    void monthPillarMatchesOracle()
     {
-        const QSet<QString> converterOff = {"1985-02-05", "1985-06-05", "1985-07-08", "1985-09-07",
-                                            "1989-02-05", "1989-06-05", "1993-02-05", "1993-06-05",
-                                            "1997-02-05", "1997-04-04", "1997-06-05"};
+        const QStringList converterOff = {
+            "1911-05-07", "1912-10-09", "1921-11-09", "1985-02-05", "1985-06-05", "1985-07-08", "1985-09-07",
+            "1989-02-05", "1989-06-05", "1993-02-05", "1993-06-05", "1997-02-05", "1997-04-04"};
         const QList<OracleDay> &days = oracle();
-        int disagreements = 0;
+        QStringList differing;
         for (int i = 1; i < days.size(); ++i) {
             const QDate day = QDate::fromJulianDay(days[i].jd);
-            if (day.year() < 1950 || day.month() == 1)
-                continue;
             const bool oracleTerm = days[i].pillarMonth != days[i - 1].pillarMonth;
             const bool ourTerm = lunar::solarTermOn(days[i].jd) == 2 * day.month() - 2;
-            if (oracleTerm == ourTerm)
-                continue;
-            ++disagreements;
-            if (!oracleTerm)
-                continue; // counted once, from the converter's side
-            if (converterOff.contains(day.toString(Qt::ISODate)))
-                continue;
-            const long long ms = lunar::solarTermMs(day.year(), 2 * day.month() - 2);
-            const long long fromMidnight = ms % 86400000;
-            const long long distance = std::min(fromMidnight, 86400000 - fromMidnight);
-            QVERIFY2(distance < 2 * 3600000, qPrintable(day.toString(Qt::ISODate)));
-            QVERIFY(std::abs(lunar::solarTermJulianDay(day.year(), 2 * day.month() - 2) - days[i].jd) == 1);
+            if (day.month() > 1 && oracleTerm && !ourTerm)
+                differing << day.toString(Qt::ISODate);
         }
-        QVERIFY(disagreements > 0);
+        QCOMPARE(differing, converterOff);
+    }
+
+    // Every solar term 1900..2100 against tests/data/solar_terms.txt, computed from the sun by
+    // tests/tools/make_sky_fixtures.js with another series than the one behind our table. The
+    // two differ only where the instant lies within seconds of midnight.
+    void solarTermsMatchTheSky()
+    {
+        QFile file(QStringLiteral(TESTS_SOURCE_DIR "/data/solar_terms.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QSet<QString> atMidnight = {QStringLiteral("1951 冬至")}; // 12-22 23:59:56 or 12-23 00:00:01
+        int terms = 0;
+        QStringList differing;
+        while (!file.atEnd()) {
+            const QList<QByteArray> f = file.readLine().trimmed().split(' ');
+            QCOMPARE(f.size(), 4);
+            const int year = f[0].toInt(), n = f[1].toInt();
+            const QDateTime when = QDateTime::fromString(QString::fromLatin1(f[2] + ' ' + f[3]),
+                                                         QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            QVERIFY(when.isValid());
+            ++terms;
+            const QDate ours = QDate::fromJulianDay(lunar::solarTermJulianDay(year, n));
+            QCOMPARE(GetSolarTermIndex(ours), n);
+            QCOMPARE(GetSolarTermIndex(ours.addDays(1)) == n, false);
+            if (ours == when.date())
+                continue;
+            const QString name =
+                QString::number(year) + QLatin1Char(' ') + QString::fromUtf8(lunar::SolarTerms[n]);
+            differing << name;
+            const int fromMidnight = when.time().msecsSinceStartOfDay() / 1000;
+            QVERIFY2(std::min(fromMidnight, 86400 - fromMidnight) < 60 &&
+                         std::abs(ours.daysTo(when.date())) == 1,
+                     qPrintable(name));
+        }
+        QCOMPARE(terms, 201 * 24);
+        QCOMPARE(QSet<QString>(differing.begin(), differing.end()), atMidnight);
+    }
+
+    // Days the mean-motion formula got wrong by more than an hour.
+    void solarTermDays_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("term");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("2012 大雪, 01:18") << 2012 << 22 << QDate(2012, 12, 7);
+        QTest::newRow("2013 冬至, 01:10") << 2013 << 23 << QDate(2013, 12, 22);
+        QTest::newRow("2018 雨水, 01:18") << 2018 << 3 << QDate(2018, 2, 19);
+        QTest::newRow("2023 夏至, 22:57") << 2023 << 11 << QDate(2023, 6, 21);
+        QTest::newRow("2024 处暑, 22:55") << 2024 << 15 << QDate(2024, 8, 22);
+        QTest::newRow("2030 芒种, 22:44") << 2030 << 10 << QDate(2030, 6, 5);
+        QTest::newRow("1911 立夏, 23:46 local mean time") << 1911 << 8 << QDate(1911, 5, 6);
+        QTest::newRow("2100 冬至") << 2100 << 23 << QDate(2100, 12, 22);
+    }
+    void solarTermDays()
+    {
+        QFETCH(int, year);
+        QFETCH(int, term);
+        QFETCH(QDate, day);
+        QCOMPARE(QDate::fromJulianDay(lunar::solarTermJulianDay(year, term)), day);
+        QCOMPARE(lunar::solarTermOn(day.toJulianDay()), term);
+        QCOMPARE(lunar::solarTermOn(day.addDays(-1).toJulianDay()), -1);
+        TTransDate t;
+        t.setDate(day);
+        QCOMPARE(t.LunarDate().SolarTerm, QString::fromUtf8(lunar::SolarTerms[term]));
+    }
+
+    // Month starts 2050..2100 against tests/data/lunar_months.txt. Where the new moon falls
+    // within a minute of midnight the sources split and the table stays: 2057-09-28 23:59:50
+    // (the fixture sides with the table) and 2097-08-07 23:59:18.
+    void monthStartsMatchTheSky()
+    {
+        QFile file(QStringLiteral(TESTS_SOURCE_DIR "/data/lunar_months.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QSet<QString> atMidnight = {QStringLiteral("2097-07-09"), QStringLiteral("2097-08-07")};
+        int months = 0;
+        while (!file.atEnd()) {
+            const QList<QByteArray> f = file.readLine().trimmed().split(' ');
+            QCOMPARE(f.size(), 3);
+            const QDate start = QDate::fromString(QString::fromLatin1(f[0]), QStringLiteral("yyyy-M-d"));
+            ++months;
+            const int month = std::abs(f[1].toInt()), days = f[2].toInt();
+            const lunar::Date first = lunar::fromJulianDay(start.toJulianDay());
+            const lunar::Date expected{first.year, month, 1, f[1].toInt() < 0};
+            const bool agrees = first == expected &&
+                                lunar::fromJulianDay(start.addDays(days - 1).toJulianDay()).day == days &&
+                                lunar::fromJulianDay(start.addDays(days).toJulianDay()).day != days + 1;
+            QVERIFY2(agrees != atMidnight.contains(start.toString(Qt::ISODate)),
+                     qPrintable(start.toString(Qt::ISODate)));
+        }
+        QVERIFY(months > 600);
+        // The month the sky starts a day earlier than the old table did.
+        QCOMPARE(lunar::fromJulianDay(QDate(2089, 9, 4).toJulianDay()), (lunar::Date{2089, 8, 1, false}));
+        QCOMPARE(lunar::monthDays(2089, 7), 29);
     }
 
     void statusBarTablesComeFromTheOneTable()
@@ -128,9 +210,10 @@ private slots:
         QCOMPARE(LunarMonthDaysTable[2020 - 1900], std::uint16_t(0x74A8));
         QCOMPARE(LunarLeapMonthTable[0] >> 4, 8);
         QCOMPARE(GetLeapMonth(2033), 11);
-        QCOMPARE(GetLeapMonth(2054), 0);
-        QCOMPARE(GetLunarYearDays(2054), 0);
-        QCOMPARE(GetLunarMonthDays(2054, 1), 30);
+        QCOMPARE(GetLeapMonth(2052), 8);
+        QCOMPARE(GetLeapMonth(2101), 0);
+        QCOMPARE(GetLunarYearDays(2101), 0);
+        QCOMPARE(GetLunarMonthDays(2101, 1), 30);
         int leapYears = 0;
         for (int y = MinLunarYear; y <= MaxLunarYear; ++y) {
             QCOMPARE(GetLeapMonth(y), lunar::leapMonth(y));
@@ -142,27 +225,22 @@ private slots:
                 QCOMPARE(both >> 16, m == lunar::leapMonth(y) ? lunar::leapMonthDays(y) : 0);
             }
         }
-        QCOMPARE(leapYears, 57);
+        QCOMPARE(leapYears, 74);
     }
 
-    void solarTermTableMatchesFormula()
+    void solarTermTableLayout()
     {
-        for (int y = MinLunarYear; y <= MaxLunarYear; ++y)
-            for (int n = 0; n < 24; ++n) {
-                const QDate day = QDate::fromJulianDay(lunar::solarTermJulianDay(y, n));
-                QCOMPARE(day.year(), y);
-                QCOMPARE(day.month(), n / 2 + 1);
-                QCOMPARE(GetSolarTermIndex(day), n);
-                QCOMPARE(lunar::solarTermOn(day.toJulianDay()), n);
-                QCOMPARE(GetSolarTermIndex(day.addDays(1)) == n, false);
-            }
-        // The telling rows.
+        // The telling rows; 2019 夏至 falls at 23:54 on 06-21.
         const std::pair<int, QByteArray> rows[] = {{1900, "95B496A59697887878697887"},
                                                    {2000, "96B4A5B5A6A6878888788786"},
-                                                   {2019, "A5B496A59697887878797787"}};
+                                                   {2019, "A5B496A59696887878797787"}};
         for (const auto &[year, hex] : rows)
-            QCOMPARE(QByteArray(reinterpret_cast<const char *>(SolarTermDayTable) + (year - 1900) * 12, 12),
-                     QByteArray::fromHex(hex));
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char *>(lunar::SolarTermDayTable) + (year - 1900) * 12, 12),
+                QByteArray::fromHex(hex));
+        QCOMPARE(lunar::solarTermJulianDay(1899, 0), 0L);
+        QCOMPARE(lunar::solarTermJulianDay(2101, 0), 0L);
+        QCOMPARE(GetSolarTermIndex(QDate(2101, 1, 5)), -1);
     }
 
     void statusBarText_data()
@@ -171,8 +249,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("first day") << QDate(1900, 1, 31) << "1900年 1月 1日";
         QTest::newRow("before the tables") << QDate(1900, 1, 30) << "";
-        QTest::newRow("last day") << QDate(2054, 2, 7) << "2053年 12月 30日";
-        QTest::newRow("after the tables") << QDate(2054, 2, 8) << "";
+        QTest::newRow("end of lunar 2053") << QDate(2054, 2, 7) << "2053年 12月 30日";
+        QTest::newRow("lunar 2054") << QDate(2054, 2, 8) << "2054年 1月 1日";
+        QTest::newRow("the calendar's last day") << QDate(2100, 12, 31) << "2100年 12月 1日";
+        QTest::newRow("last day") << QDate(2101, 1, 28) << "2100年 12月 29日";
+        QTest::newRow("after the tables") << QDate(2101, 1, 29) << "";
         QTest::newRow("leap 4th of 2020") << QDate(2020, 5, 31) << "2020年 闰4月 9日";
         QTest::newRow("leap 6th of 2025") << QDate(2025, 7, 25) << "2025年 闰6月 1日";
         QTest::newRow("last of leap 6th 2025") << QDate(2025, 8, 22) << "2025年 闰6月 29日";
@@ -213,9 +294,40 @@ private slots:
         QCOMPARE(t.LunarDate().lDay, 15);
         t.setDate(QDate(2024, 11, 28));
         QVERIFY(t.Feast.startsWith(QStringLiteral("感恩节(United States) Thanksgiving Day ")));
-        t.setDate(QDate(2024, 3, 31)); // Easter of 2024
-        QCOMPARE(t.Feast, QStringLiteral("复活节 Easter Sunday"));
+        t.setDate(QDate(2024, 3, 31)); // a Sunday without a feast
+        QCOMPARE(t.Feast, QString());
         QCOMPARE(t.Week, 1);
+    }
+
+    void lunarFestivalsSkipLeapMonths_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("festival");
+        QTest::newRow("二月初二") << QDate(2023, 2, 21) << "龙抬头";
+        QTest::newRow("闰二月初二") << QDate(2023, 3, 23) << "";
+        QTest::newRow("闰七月初七") << QDate(2006, 8, 30) << "";
+        QTest::newRow("闰九月初九") << QDate(2014, 11, 1) << "";
+        QTest::newRow("闰八月十五") << QDate(1995, 10, 9) << "";
+        QTest::newRow("八月十五 of 1995") << QDate(1995, 9, 9) << "中秋节";
+    }
+    void lunarFestivalsSkipLeapMonths()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, festival);
+        TTransDate t;
+        t.setDate(date);
+        QCOMPARE(t.LunarDate().FeastOfLunar, festival);
+    }
+
+    // Every day to the calendar's end has a lunar date, and none in a leap month a festival.
+    void statusBarEveryDayTo2100()
+    {
+        TLunarDate l;
+        for (QDate d(1900, 1, 31); d <= QDate(2100, 12, 31); d = d.addDays(1)) {
+            QVERIFY(TTransDate::DateToLunarDate(l, d));
+            if (l.FlagLeapMonth && !l.FeastOfLunar.isEmpty() && l.FeastOfLunar != QStringLiteral("清明节"))
+                QFAIL(qPrintable(d.toString(Qt::ISODate) + QLatin1Char(' ') + l.FeastOfLunar));
+        }
     }
 
     void calendarTexts()
@@ -231,11 +343,33 @@ private slots:
         QCOMPARE(gz.year, 155);
         QCOMPARE(QString::fromStdString(lunar::cyclical(gz.year)), QStringLiteral("己亥"));
         QCOMPARE(QString::fromStdString(lunar::animal(gz.year)), QStringLiteral("猪"));
-        // The day pillar agrees with the status bar's, the year turns at 立春.
+        // The day pillar agrees with the status bar's.
         QCOMPARE(lunar::ganZhi(QDate(1900, 1, 31).toJulianDay()).day % 60, 40);
-        const long spring = lunar::solarTermJulianDay(2019, 2);
-        QCOMPARE(lunar::ganZhi(spring).year, 154);
-        QCOMPARE(lunar::ganZhi(spring + 1).year, 155);
+    }
+
+    // Year and month move on together at the start of the day of 立春 (2024: 16:27).
+    void pillarsOnTheDayOfSpring_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("month");
+        QTest::newRow("eve") << QDate(2024, 2, 3) << "癸卯"
+                             << "乙丑";
+        QTest::newRow("立春") << QDate(2024, 2, 4) << "甲辰"
+                              << "丙寅";
+        QTest::newRow("2019 立春") << QDate(2019, 2, 4) << "己亥"
+                                   << "丙寅";
+        QTest::newRow("惊蛰") << QDate(2024, 3, 5) << "甲辰"
+                              << "丁卯";
+    }
+    void pillarsOnTheDayOfSpring()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, year);
+        QFETCH(QString, month);
+        const lunar::GanZhi gz = lunar::ganZhi(date.toJulianDay());
+        QCOMPARE(QString::fromStdString(lunar::cyclical(gz.year)), year);
+        QCOMPARE(QString::fromStdString(lunar::cyclical(gz.month)), month);
     }
 
     void calendarRange()

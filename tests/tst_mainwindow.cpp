@@ -262,6 +262,13 @@ void TestMainWindow::clockAndStartupReminder()
     f.env.script.pinnedToday = QDate(2024, 3, 16);
     f.main->Timer1Timer();
     QCOMPARE(f.main->StatusPanels[5]->text(), QStringLiteral("  农历  2024年 2月 7日"));
+    // The lunar date runs as far as the perpetual calendar.
+    for (const auto &[day, text] : {std::pair{QDate(2054, 2, 8), "  农历  2054年 1月 1日"},
+                                    std::pair{QDate(2100, 12, 31), "  农历  2100年 12月 1日"}}) {
+        f.env.script.pinnedToday = day;
+        f.main->Timer1Timer();
+        QCOMPARE(f.main->StatusPanels[5]->text(), QString::fromUtf8(text));
+    }
     QVERIFY(f.main->Timer1->isActive());
     QVERIFY(f.main->Timer3->isActive()); // enabled at the end of the start-up sequence
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -274,8 +275,11 @@ private slots:
                      "select count(*) from ybqh where post_id not glob '[0-8][0-9][0-9][0-9][0-9]"
                      "[0-9]' or tel_id not glob '0[1-9][0-9]*' or length(tel_id) not in (3, 4)")),
                  QStringLiteral("0"));
-        const QStringList known{"北京/北京市/010/100000", "广东/广州市/020/510000", "四川/成都市/028/610000",
-                                "新疆/乌鲁木齐市/0991/830000", "内蒙古/锡林郭勒盟/0479/026000"};
+        const QStringList known{"北京/北京市/010/100000",         "广东/广州市/020/510000",
+                                "四川/成都市/028/610000",         "新疆/乌鲁木齐市/0991/830000",
+                                "内蒙古/锡林郭勒盟/0479/026000",  "安徽/亳州市/0558/236800",
+                                "四川/眉山市/028/620000",         "青海/海东市/0972/810700",
+                                "青海/海北藏族自治州/0970/812200"};
         for (const QString &row : known) {
             const QStringList p = row.split(QLatin1Char('/'));
             QCOMPARE(env.scalar(
@@ -283,6 +287,47 @@ private slots:
                                         "city = '%2'")
                              .arg(p[0], p[1])),
                      p[2] + QLatin1Char('/') + p[3]);
+        }
+    }
+
+    // Every shipped area code against python3-phonenumbers: a place of the row's province, and
+    // the row's own city where the library names it under some code.
+    void shippedAreaCodesMatchPhonenumbers()
+    {
+        TestEnv env;
+        env.openDataModule();
+        const QStringList rows =
+            env.scalar(QStringLiteral("select group_concat(province || '/' || city || '/' || "
+                                      "tel_id, ',') from ybqh"))
+                .split(QLatin1Char(','));
+        QStringList codes;
+        for (const QString &row : rows)
+            codes << row.section(QLatin1Char('/'), 2);
+        codes.removeDuplicates();
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(TESTS_SOURCE_DIR "/tools/area_code_places.py")});
+        python.write(codes.join(QLatin1Char('\n')).toUtf8() + '\n');
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(60000));
+        if (python.exitCode() == 3)
+            QSKIP("/usr/bin/python3 has no phonenumbers");
+        QCOMPARE(python.exitCode(), 0);
+        const QStringList places = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QMap<QString, QString> placeOf;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            placeOf[codes[i]] = places.value(i);
+        const auto namesCity = [](const QString &place, const QString &city) {
+            return place.contains(city.left(2));
+        };
+        for (const QString &row : rows) {
+            const QStringList p = row.split(QLatin1Char('/'));
+            const QString place = placeOf.value(p[2]);
+            QVERIFY2(place.startsWith(p[0]), qPrintable(row + QStringLiteral(": ") + place));
+            for (auto it = placeOf.cbegin(); it != placeOf.cend(); ++it)
+                if (it.value().startsWith(p[0]) && namesCity(it.value().mid(p[0].size()), p[1]))
+                    QVERIFY2(namesCity(place.mid(p[0].size()), p[1]),
+                             qPrintable(row + QStringLiteral(" is at ") + it.key()));
         }
     }
 

@@ -89,27 +89,10 @@ struct LastWeekdayFeast {
 const LastWeekdayFeast LastWeekdayFeasts[3] = {
     {1, 7, "世界防治麻风病日"}, {5, 1, "美国阵亡将士纪念日"}, {9, 7, "国际聋人节"}};
 
-QDate easterOf(int year)
-{
-    QDate equinox(year, 3, 16);
-    for (int i = 0; i < 36 && GetSolarTermIndex(equinox) != 5; ++i)
-        equinox = equinox.addDays(1);
-    TLunarDate lunarDate;
-    if (GetSolarTermIndex(equinox) != 5 || !TTransDate::DateToLunarDate(lunarDate, equinox))
-        return {};
-    const QDate fullMoon = lunarDate.lDay <= 15
-                               ? equinox.addDays(15 - lunarDate.lDay)
-                               : equinox.addDays(lunarDate.MaxMonthDays - lunarDate.lDay + 15);
-    return fullMoon.addDays(7 - fullMoon.dayOfWeek() % 7);
-}
-
 } // namespace
 
 const std::array<std::uint16_t, MaxLunarYear - MinLunarYear + 1> LunarMonthDaysTable = packMonthDays();
 const std::array<std::uint8_t, (MaxLunarYear - MinLunarYear + 2) / 2> LunarLeapMonthTable = packLeapMonths();
-const std::uint8_t SolarTermDayTable[(MaxLunarYear - MinLunarYear + 1) * 12] = {
-#include "solartermdays.inc"
-};
 
 int GetLeapMonth(int year)
 {
@@ -147,12 +130,7 @@ int GetLunarYearDays(int year)
 
 int GetSolarTermIndex(const QDate &date)
 {
-    if (!date.isValid() || date.year() < MinLunarYear || date.year() > MaxLunarYear)
-        return -1;
-    const int byte = SolarTermDayTable[(date.year() - MinLunarYear) * 12 + date.month() - 1];
-    if (date.day() < 15)
-        return date.day() == 15 - (byte >> 4) ? 2 * (date.month() - 1) : -1;
-    return date.day() == 15 + (byte & 0xF) ? 2 * (date.month() - 1) + 1 : -1;
+    return date.isValid() ? lunar::solarTermOn(date.toJulianDay()) : -1;
 }
 
 int TLunarDate::GetMonthDays(int year, int month) const
@@ -185,8 +163,9 @@ bool TTransDate::DateToLunarDate(TLunarDate &lunarDate, const QDate &date)
     const int term = GetSolarTermIndex(date);
     lunarDate.SolarTerm = term >= 0 ? QString::fromUtf8(lunar::SolarTerms[term]) : QString();
     lunarDate.FeastOfLunar.clear();
+    // A leap month repeats its base month's number, not its festivals.
     for (const lunar::Observance &o : lunar::LunarObservances)
-        if (o.day != 0 && o.month == l.month && o.day == l.day) {
+        if (!l.leap && o.day != 0 && o.month == l.month && o.day == l.day) {
             lunarDate.FeastOfLunar = QString::fromUtf8(o.text);
             break;
         }
@@ -223,8 +202,6 @@ void TTransDate::computeFeast()
 {
     const QDate &d = m_date;
     Feast.clear();
-    if (d >= QDate(d.year(), 3, 21) && d <= QDate(d.year(), 4, 25) && d == easterOf(d.year()))
-        Feast = QStringLiteral("复活节 Easter Sunday");
     const int nth = (d.day() - 1) / 7 + 1;
     if (d.month() == 11 && d.dayOfWeek() == 4 && nth == 4)
         Feast += QStringLiteral("感恩节(United States) Thanksgiving Day ");

@@ -1,6 +1,6 @@
 #pragma once
 // The lunar date of the main window's status bar: a Gregorian date, its lunar date and
-// the texts built from them, over the packed tables of lunar years 1900..2053.
+// the texts built from them, over the packed tables of lunar years 1900..2100.
 
 #include <QDate>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 constexpr int MinLunarYear = 1900;
-constexpr int MaxLunarYear = 2053;
+constexpr int MaxLunarYear = 2100;
 
 int GetLeapMonth(int year);
 // Month length in the low 16 bits, the leap month's length in the high 16 bits.
@@ -20,7 +20,6 @@ int GetSolarTermIndex(const QDate &date);
 // bit after its base month (set = 30 days); leap months two years a byte, the even year high.
 extern const std::array<std::uint16_t, MaxLunarYear - MinLunarYear + 1> LunarMonthDaysTable;
 extern const std::array<std::uint8_t, (MaxLunarYear - MinLunarYear + 2) / 2> LunarLeapMonthTable;
-extern const std::uint8_t SolarTermDayTable[(MaxLunarYear - MinLunarYear + 1) * 12];
 
 struct TLunarDate {
     int lYear = 0;
@@ -56,7 +55,7 @@ public:
     QString Constellation;
     QString Feast;
 
-    // False for a date outside 1900-01-31 .. 2054-02-07; the object is then left as it was.
+    // False for a date outside 1900-01-31 .. 2101-01-28; the object is then left as it was.
     static bool DateToLunarDate(TLunarDate &lunar, const QDate &date);
     static QDate LunarDateToDate(const TLunarDate &lunar);
     QString LunarDateToStr() const;

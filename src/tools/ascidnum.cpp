@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 TRegionCodeTransArray RegionCodeTrans;
@@ -13,10 +14,12 @@ namespace
 const int CheckWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 const char CheckChars[] = "10X98765432";
 
-// Names that stand for "the districts" or "the counties" of a city and are never shown.
+// Names that stand for "the districts", "the counties" or "the directly governed counties" of a
+// level, never for a place.
 bool isPlaceholderName(const QString &name)
 {
-    return name == QStringLiteral("市辖区") || name == QStringLiteral("县");
+    return name == QStringLiteral("市辖区") || name == QStringLiteral("县") || name == QStringLiteral("市") ||
+           name.endsWith(QStringLiteral("直辖县级行政区划"));
 }
 
 } // namespace
@@ -46,7 +49,7 @@ QChar GetIDCheckChar(const QString &idNum)
     return QLatin1Char(CheckChars[sum % 11]);
 }
 
-bool ParseIDNum(const QString &idNum, TIDNumInfo &info)
+bool ParseIDNum(const QString &idNum, TIDNumInfo &info, const QDate &today)
 {
     info = TIDNumInfo();
     int year, month, day;
@@ -73,7 +76,7 @@ bool ParseIDNum(const QString &idNum, TIDNumInfo &info)
         return false;
     }
     info.RegionCode = idNum.left(6);
-    if (year < 1 || !QDate::isValid(year, month, day))
+    if (year < 1 || !QDate::isValid(year, month, day) || QDate(year, month, day) > today)
         return false;
     info.BirthDay = QDate(year, month, day);
     info.Sex = (sexDigit.unicode() - '0') % 2 ? sexMale : sexFemale;
@@ -89,7 +92,7 @@ QString TransRegionCode(const QString &regionCode, const TRegionCodeTransArray &
 {
     if (regionCode.size() != 6 || !IsAllDigits(regionCode) || table.isEmpty())
         return QString();
-    // Binary search by numeric value, as the file is ordered by its codes.
+    // Binary search by numeric value; the loader sorts the table by code.
     auto FindRegionStr = [&table](const QString &code) {
         const int value = code.toInt();
         int low = 0, high = int(table.size()) - 1;
@@ -108,18 +111,21 @@ QString TransRegionCode(const QString &regionCode, const TRegionCodeTransArray &
     const TSepRegionCode sep{regionCode.mid(0, 2), regionCode.mid(2, 2), regionCode.mid(4, 2)};
     if (sep.ProvinceCode.toInt() <= 10)
         return QString();
-    QString result = FindRegionStr(sep.ProvinceCode + QStringLiteral("0000"));
-    if (result.isEmpty())
+    const QString zero = QStringLiteral("00");
+    const QString province = FindRegionStr(sep.ProvinceCode + zero + zero);
+    if (province.isEmpty())
         return QString();
-    const QString city = FindRegionStr(sep.ProvinceCode + sep.CityCode + QStringLiteral("00"));
-    if (city.isEmpty())
-        return result;
-    if (!isPlaceholderName(city))
-        result += city;
-    const QString county = FindRegionStr(regionCode);
-    if (!county.isEmpty() && !isPlaceholderName(county))
-        result += county;
-    return result;
+    // A code ending in 00 names its level itself: no look-up repeats it.
+    QStringList names{province};
+    const auto append = [&names](const QString &name) {
+        if (!name.isEmpty() && !isPlaceholderName(name) && !names.contains(name))
+            names << name;
+    };
+    if (sep.CityCode != zero)
+        append(FindRegionStr(sep.ProvinceCode + sep.CityCode + zero));
+    if (sep.CountyCode != zero)
+        append(FindRegionStr(regionCode));
+    return names.join(QString());
 }
 
 QString RegionCodeToStr(const QString &regionCode)
@@ -166,6 +172,10 @@ bool LoadRegionCodeTransFile(const QString &fileName, TRegionCodeTransArray &tab
             continue;
         table.append({items[0], items[1]});
     }
+    std::stable_sort(table.begin(), table.end(),
+                     [](const TRegionCodeTransRec &a, const TRegionCodeTransRec &b) {
+                         return a.RegionCode.toInt() < b.RegionCode.toInt();
+                     });
     return !table.isEmpty();
 }
 

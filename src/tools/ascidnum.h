@@ -40,12 +40,15 @@ bool IsDigitChar(QChar c);
 bool IsAllDigits(const QString &text);
 // The ISO 7064 MOD 11-2 check character of an 18-character number; a space otherwise.
 QChar GetIDCheckChar(const QString &idNum);
-bool ParseIDNum(const QString &idNum, TIDNumInfo &info);
-// Province, city and county names joined; empty when the province is not found. The table
-// must be in ascending order of its codes.
+// Fails for a malformed number, an impossible birth date or one after today.
+bool ParseIDNum(const QString &idNum, TIDNumInfo &info, const QDate &today);
+// Province, prefecture and county names joined, each once, without the placeholders that stand
+// for "the districts" or "the directly governed counties"; empty when the province is not
+// found. The table must be in ascending order of its codes.
 QString TransRegionCode(const QString &regionCode, const TRegionCodeTransArray &table);
 QString RegionCodeToStr(const QString &regionCode);
 bool GetIDNumRegionStr(TIDNumInfo &info);
 int SplitStrToArray(const QString &text, QChar separator, TStrArray &items);
+// Reads a region file and sorts it by code, as the look-up is a binary search.
 bool LoadRegionCodeTransFile(const QString &fileName, TRegionCodeTransArray &table);
 bool LoadRegionCodeTrans(const QString &fileName);

@@ -101,7 +101,7 @@ void Tfrmshengfenidsearch::clearResults()
 void Tfrmshengfenidsearch::BtnokClick()
 {
     TIDNumInfo info;
-    if (!ParseIDNum(leIDNum->text(), info)) {
+    if (!ParseIDNum(leIDNum->text(), info, ui::today())) {
         ui::messageBox(QStringLiteral("输入的身份证号码不正确！"), QStringLiteral("提示"),
                        ui::Icon::Information);
         clearResults();

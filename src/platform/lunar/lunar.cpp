@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace lunar
 {
@@ -10,7 +9,8 @@ namespace lunar
 namespace
 {
 
-// Lunar years 1900..2100, in the form described in lunar.h.
+// Lunar years 1900..2100, in the form described in lunar.h. The eighth month of 2089 starts
+// on 09-04: the new moon falls at 23:57 China time.
 constexpr std::uint16_t YearTable[LastYear - FirstYear + 1] = {
     0x4BD8, 0x4AE0, 0xA570, 0x54D5, 0xD260, 0xD950, 0x6554, 0x56AF, 0x9AD0, 0x55D2, // 1900
     0x4AE0, 0xA5B6, 0xA4D0, 0xD250, 0xD255, 0xB54F, 0xD6A0, 0xADA2, 0x95B0, 0x4977, // 1910
@@ -30,7 +30,7 @@ constexpr std::uint16_t YearTable[LastYear - FirstYear + 1] = {
     0x4B63, 0x937F, 0x49F8, 0x4970, 0x64B0, 0x68A6, 0xEA5F, 0x6B20, 0xA6C4, 0xAAEF, // 2050
     0x92E0, 0xD2E3, 0xC960, 0xD557, 0xD4A0, 0xDA50, 0x5D55, 0x56A0, 0xA6D0, 0x55D4, // 2060
     0x52D0, 0xA9B8, 0xA950, 0xB4A0, 0xB6A6, 0xAD50, 0x55A0, 0xABA4, 0xA5B0, 0x52B0, // 2070
-    0xB273, 0x6930, 0x7337, 0x6AA0, 0xAD50, 0x4B55, 0x4B6F, 0xA570, 0x54E4, 0xD260, // 2080
+    0xB273, 0x6930, 0x7337, 0x6AA0, 0xAD50, 0x4B55, 0x4B6F, 0xA570, 0x54E4, 0xD160, // 2080
     0xE968, 0xD520, 0xDAA0, 0x6AA6, 0x56DF, 0x4AE0, 0xA9D4, 0xA4D0, 0xD150, 0xF252, // 2090
     0xD520,                                                                         // 2100
 };
@@ -74,13 +74,6 @@ constexpr auto NewYears = [] {
         days[y - FirstYear + 1] = days[y - FirstYear] + yearDaysOf(y);
     return days;
 }();
-
-constexpr long long MsPerDay = 86400000;
-// 1900-01-06 02:05, the 小寒 the formula counts from.
-constexpr long long TermEpochMs = 5 * MsPerDay + (2 * 60 + 5) * 60000LL;
-constexpr int TermMinutes[24] = {0,      21208,  42467,  63836,  85337,  107014, 128867, 150921,
-                                 173149, 195551, 218072, 240693, 263343, 285989, 308563, 331033,
-                                 353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758};
 
 long floorDiv(long long a, long long b)
 {
@@ -184,15 +177,18 @@ void julianDayToCivil(long jd, int &year, int &month, int &day)
     year = int(100 * b + d - 4800 + m / 10);
 }
 
-long long solarTermMs(int year, int n)
-{
-    const double offset = (year - 1900) * 31556925974.7 + TermMinutes[n] * 60000.0;
-    return TermEpochMs + static_cast<long long>(std::floor(offset));
-}
+const std::uint8_t SolarTermDayTable[(LastYear - FirstYear + 1) * 12] = {
+#include "solartermdays.inc"
+};
 
 long solarTermJulianDay(int year, int n)
 {
-    return julianDay1900 + floorDiv(solarTermMs(year, n), MsPerDay);
+    if (!inTable(year) || n < 0 || n > 23)
+        return 0;
+    const int month = n / 2 + 1;
+    const int byte = SolarTermDayTable[(year - FirstYear) * 12 + month - 1];
+    const int day = n % 2 ? 15 + (byte & 0xF) : 15 - (byte >> 4);
+    return civilToJulianDay(year, month, day);
 }
 
 int solarTermOn(long jd)
@@ -210,8 +206,7 @@ GanZhi ganZhi(long jd)
     int y, m, d;
     julianDayToCivil(jd, y, m, d);
     GanZhi gz;
-    const long long ms = (jd - julianDay1900) * MsPerDay;
-    gz.year = m < 2 || (m == 2 && ms < solarTermMs(y, 2)) ? y - 1865 : y - 1864;
+    gz.year = m < 2 || (m == 2 && jd < solarTermJulianDay(y, 2)) ? y - 1865 : y - 1864;
     gz.month = y * 12 + m - 22789 + (jd >= solarTermJulianDay(y, 2 * m - 2) ? 1 : 0);
     gz.day = int(jd - julianDay1900) + 10;
     return gz;

@@ -44,9 +44,11 @@ long civilToJulianDay(int year, int month, int day);
 void julianDayToCivil(long jd, int &year, int &month, int &day);
 constexpr long julianDay1900 = 2415021; // 1900-01-01
 
-// Solar term n (0 = 小寒 .. 23 = 冬至) of Gregorian year: milliseconds since 1900-01-01 00:00,
-// by the mean-motion formula, and the Julian day it falls on.
-long long solarTermMs(int year, int n);
+// The day of each solar term of Gregorian years 1900..2100, computed from the sun's apparent
+// longitude in China time: 12 bytes a year, one a month, (15 - day of its first term) << 4 |
+// (day of its second term - 15).
+extern const std::uint8_t SolarTermDayTable[(LastYear - FirstYear + 1) * 12];
+// The Julian day of solar term n (0 = 小寒 .. 23 = 冬至) of Gregorian year, or 0 outside the table.
 long solarTermJulianDay(int year, int n);
 // The term that falls on a Julian day, or -1.
 int solarTermOn(long jd);
@@ -55,6 +57,7 @@ int solarTermOn(long jd);
 struct GanZhi {
     int year = 0, month = 0, day = 0;
 };
+// Year and month move on together at the start of the day of their term (立春 for the year).
 GanZhi ganZhi(long jd); // Gregorian years from 1900
 
 // Texts (UTF-8).

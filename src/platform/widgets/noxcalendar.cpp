@@ -331,9 +331,10 @@ QString TNoxCalendar::GetFtv(const QDate &date, QColor *colour) const
         text = (text + QLatin1Char(' ') + e->text).trimmed();
     };
     const lunar::Date l = lunarOf(date), next = lunarOf(date.addDays(1));
-    if (l.valid() && next.valid() && (next.month != l.month || next.leap != l.leap))
+    // Lunar festivals belong to the ordinary month; a leap month only repeats its number.
+    if (l.valid() && next.valid() && !next.leap && next.month != l.month)
         add(FtvList.find(1, key(next.month, 0)));
-    if (l.valid())
+    if (l.valid() && !l.leap)
         add(FtvList.find(1, key(l.month, l.day)));
     add(FtvList.find(0, key(date.month(), date.day())));
     const int weekday = date.dayOfWeek() % 7;
