@@ -82,8 +82,16 @@ void TestImport::contracts_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("added");
     const QString error = QStringLiteral("错误");
-    QTest::newRow("two rows with one new number") << "contracts_twice.xlsx"
-                                                  << "数据导入成功！本次共导入数据 2 条。" << 2;
+    QTest::newRow("two rows with one new number")
+        << "contracts_twice.xlsx" << Prefix + "4行的合同编号与第2行重复，请检查！" << 0;
+    QTest::newRow("empty number") << "contracts_nonumber.xlsx" << Prefix + "3行的合同编号栏为空，不能导入！"
+                                  << 0;
+    QTest::newRow("no number column")
+        << "contracts_nonumbercolumn.xlsx"
+        << "要导入的EXCEL数据中没有合同编号栏（标题为“合同编号”或“编号”），不能导入！" << 0;
+    QTest::newRow("no name column, told before a faulty row")
+        << "contracts_nonamecolumn.xlsx"
+        << "要导入的EXCEL数据中没有合同名称栏（标题为“合同名称”或“名称”），不能导入！" << 0;
     QTest::newRow("amount header misspelt")
         << "contracts_badheader.xlsx" << Prefix + "2行的合同金额栏为空，不能导入！" << 0;
     QTest::newRow("bad amount in row 3")
@@ -144,7 +152,7 @@ void TestImport::goodContractsAreStoredAsTheSheetShowsThem()
                                                      "order by id)"));
     QCOMPARE(rows, QStringLiteral("HT-001|1234.5|1|2024-03-05|2024-03-06||供货合同;"
                                   "HT-002|88|0|2024-01-09|2024-03-06|红|供货合同;"
-                                  "|2500.75|1|2024-02-29|2024-03-06||无编号合同;"
+                                  "HT-003|2500.75|1|2024-02-29|2024-03-06||供货合同;"
                                   "HT-004|0.25|1|null|2024-03-06||供货合同"));
 }
 
@@ -275,6 +283,11 @@ void TestImport::partners_data()
     QTest::newRow("number already stored")
         << "partners_duplicate.xlsx" << Prefix + "3行的单位编号在数据库中重复，请检查！" << 0;
     QTest::newRow("empty name") << "partners_noname.xlsx" << Prefix + "3行的单位名称栏为空，不能导入！" << 0;
+    QTest::newRow("no name column")
+        << "partners_nonamecolumn.xlsx"
+        << "要导入的EXCEL数据中没有单位名称栏（标题为“单位名称”或“名称”），不能导入！" << 0;
+    QTest::newRow("number repeated, empty ones not")
+        << "partners_twice.xlsx" << Prefix + "5行的单位编号与第2行重复，请检查！" << 0;
     QTest::newRow("only a header") << "contracts_empty.xlsx" << QString() << 0;
 }
 
@@ -354,8 +367,9 @@ void TestImport::shippedTemplatesImport()
     QCOMPARE(f.env.script.boxes.size(), 2);
     QCOMPARE(f.env.script.boxes[0].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
     QCOMPARE(f.env.script.boxes[1].text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
-    QCOMPARE(f.env.scalar(QStringLiteral("select htje || ' ' || htqdrq from pactinfo where htbh='HT2024001'")),
-             QStringLiteral("12800.5 2024-03-01"));
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select htje || ' ' || htqdrq from pactinfo where htbh='HT2024001'")),
+        QStringLiteral("12800.5 2024-03-01"));
 }
 
 QTEST_MAIN(TestImport)

@@ -679,6 +679,10 @@ void TestWorkbook::damagedFiles_data()
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
+    // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
+    QByteArray forged = xls;
+    forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
+                   QByteArray::fromHex("0000000000000100000000010000"));
 
     // clang-format off
     QTest::newRow("empty file") << QByteArray("") << none << notExcel;
@@ -687,6 +691,7 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("truncated xlsx") << shared.left(shared.size() / 2) << none << notExcel;
     QTest::newRow("xlsx cut before its directory") << shared.left(shared.size() - 30) << none << notExcel;
     QTest::newRow("truncated xls") << xls.left(1536) << none << notExcel;
+    QTest::newRow("xls dimensions forged") << forged << none << "文件已损坏";
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()

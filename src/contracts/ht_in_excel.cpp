@@ -11,8 +11,8 @@ const ImportDescription &ContractImport()
         "pactinfo",
         "htbh",
         {
-            {{"合同编号", "编号"}, "htbh", C::Text},
-            {{"合同名称", "名称"}, "htmc", C::Text},
+            {{"合同编号", "编号"}, "htbh", C::Text, C::Required},
+            {{"合同名称", "名称"}, "htmc", C::Text, C::Required},
             {{"合同分类", "分类"}, "htfl", C::Text},
             {{"所属项目"}, "ssxm", C::Text},
             {{"合同形式", "形式"}, "htxs", C::Text},
@@ -51,6 +51,9 @@ const ImportDescription &ContractImport()
         },
         {
             {{"合同编号", "编号"}, K::NoQuote, "行的合同编号中出现了引号，不能导入！"},
+            // Records find their contract by its number: it must be there and unique, as the form demands.
+            {{"合同编号", "编号"}, K::NotEmpty, "行的合同编号栏为空，不能导入！"},
+            {{"合同编号", "编号"}, K::NotRepeated, "行的合同编号与第%1行重复，请检查！"},
             {{"合同编号", "编号"}, K::NotInDatabase, "行的合同编号在数据库中重复，请检查！"},
             {{"合同名称", "名称"}, K::NotEmpty, "行的合同名称栏为空，不能导入！"},
             {{"收付类型"}, K::NotEmpty, "行的收付类型栏为空，不能导入！"},

@@ -51,6 +51,23 @@ QHash<QString, int> columnsOf(const ImportDescription &d, const wb::Sheet &sheet
     return found;
 }
 
+// Without a required column every row would come in without the value that tells it apart;
+// the message names the column by the header texts it may carry.
+QString missingColumn(const ImportDescription &d, const wb::Sheet &sheet)
+{
+    const QHash<QString, int> found = columnsOf(d, sheet);
+    for (const ImportColumn &column : d.columns) {
+        if (column.need != ImportColumn::Required || found.contains(QLatin1String(column.column)))
+            continue;
+        QStringList titles;
+        for (const QString &header : column.headers)
+            titles << QStringLiteral("“%1”").arg(header);
+        return QStringLiteral("要导入的EXCEL数据中没有%1栏（标题为%2），不能导入！")
+            .arg(column.headers.value(0), titles.join(QStringLiteral("或")));
+    }
+    return QString();
+}
+
 QString cellText(const wb::Sheet &sheet, int row, int column)
 {
     return column < 0 ? QString() : sheet.text(row, column).trimmed();
@@ -99,6 +116,8 @@ QString ImportDate(const QString &text)
 
 QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connection &connection)
 {
+    if (const QString missing = missingColumn(d, sheet); !missing.isEmpty())
+        return missing;
     const int first = sheet.firstRow() + 1;
     Statement duplicate(connection, QStringLiteral("select count(*) as bh_count from %1 where %2=?")
                                         .arg(QLatin1String(d.table), QLatin1String(d.numberColumn)));
@@ -113,6 +132,7 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
             if (cells.isEmpty())
                 for (int row = first; row <= sheet.lastRow(); ++row)
                     cells << cellText(sheet, row, c);
+            QHash<QString, int> firstRows; // of each value, for NotRepeated
             for (int row = first; row <= sheet.lastRow(); ++row) {
                 const QString &value = cells[row - first];
                 bool fault = false;
@@ -125,6 +145,14 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                         duplicate.reset();
                         duplicate.bind(1, value);
                         fault = duplicate.step() && duplicate.columnInteger(0) > 0;
+                    }
+                    break;
+                case ImportCheck::NotRepeated:
+                    if (!value.isEmpty()) {
+                        const auto earlier = firstRows.constFind(value);
+                        if (earlier != firstRows.cend())
+                            return rowMessage(row, check.ending).arg(*earlier + 1);
+                        firstRows.insert(value, row);
                     }
                     break;
                 case ImportCheck::NotEmpty:

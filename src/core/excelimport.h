@@ -33,13 +33,17 @@ struct ImportColumn {
         YesNo,  // 1 for "是", otherwise 0
         Hook,   // read by the description's row hook only
     };
+    // A sheet without a required column is refused before its rows are checked.
+    enum Need { Optional, Required };
     QStringList headers;
     const char *column;
     Kind kind;
+    Need need = Optional;
 };
 
 struct ImportCheck {
-    enum Rule { NoQuote, NotInDatabase, NotEmpty, IsAmount, IsYesNo, IsDate };
+    // NotRepeated passes over empty values; its ending names the earlier row as %1.
+    enum Rule { NoQuote, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
     QStringList headers;
     Rule rule;
     const char *ending; // after "要导入的EXCEL数据中，第" and the row number
@@ -70,8 +74,8 @@ private:
     QString m_message;
 };
 
-// The message of the first fault: the topmost faulty row of the leftmost faulty column;
-// empty when every row passes. Nothing is written.
+// The message of the first fault: a missing required column, else the topmost faulty row of
+// the leftmost faulty column; empty when every row passes. Nothing is written.
 QString CheckImport(const ImportDescription &description, const wb::Sheet &sheet, Connection &connection);
 
 // Writes every record row in one transaction (a savepoint inside the caller's) and returns

@@ -36,7 +36,7 @@ const ImportDescription &PartnerImport()
         "dwbh",
         {
             {{"单位编号", "编号"}, "dwbh", C::Text},
-            {{"单位名称", "名称"}, "dwmc", C::Text},
+            {{"单位名称", "名称"}, "dwmc", C::Text, C::Required},
             {{"单位分类", "分类名称"}, "flmc", C::Hook},
             {{"联系人"}, "lxr", C::Text},
             {{"联系电话", "电话"}, "lxdh", C::Text},
@@ -53,6 +53,7 @@ const ImportDescription &PartnerImport()
         },
         {
             {{"单位编号", "编号"}, K::NoQuote, "行的单位编号中出现了引号，不能导入！"},
+            {{"单位编号", "编号"}, K::NotRepeated, "行的单位编号与第%1行重复，请检查！"},
             {{"单位编号", "编号"}, K::NotInDatabase, "行的单位编号在数据库中重复，请检查！"},
             {{"单位名称", "名称"}, K::NotEmpty, "行的单位名称栏为空，不能导入！"},
         },

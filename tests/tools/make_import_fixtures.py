@@ -62,7 +62,7 @@ def main():
     good = [
         contract("HT-001", amount=1234.5),
         contract("HT-002", amount=88, archived="否", signed="2024/1/9", extra="红"),
-        contract("", name="无编号合同", amount="2,500.75", signed="2024-2-29"),
+        contract("HT-003", amount="2,500.75", signed="2024-2-29"),
         contract("HT-004", amount=0.25, signed=None),
     ]
     xlsx("contracts_good.xlsx", CONTRACT_HEADER, good, amount_format="#,##0.00")
@@ -87,7 +87,13 @@ def main():
     xlsx("contracts_duplicate.xlsx", CONTRACT_HEADER,
          [contract("HT-701"), contract("HT-EXIST"), contract("HT-703")])
     xlsx("contracts_quote.xlsx", CONTRACT_HEADER, [contract("HT-'1")])
-    xlsx("contracts_twice.xlsx", CONTRACT_HEADER, [contract("HT-801"), contract("HT-801")])
+    xlsx("contracts_twice.xlsx", CONTRACT_HEADER, [contract("HT-801"), contract("HT-802"), contract("HT-801")])
+    xlsx("contracts_nonumber.xlsx", CONTRACT_HEADER, [contract("HT-811"), contract("")])
+    # Without the number column; without the name column, where a quote in a number stands
+    # further left: a missing column is told before any row.
+    xlsx("contracts_nonumbercolumn.xlsx", CONTRACT_HEADER[1:], [contract("HT-821")[1:]])
+    xlsx("contracts_nonamecolumn.xlsx", CONTRACT_HEADER[:1] + CONTRACT_HEADER[2:],
+         [(lambda row: row[:1] + row[2:])(contract("HT-'831"))])
     xlsx("contracts_empty.xlsx", CONTRACT_HEADER, [])
     xlsx("contracts_halfway.xlsx", CONTRACT_HEADER,
          [contract("HT-901"), contract("HT-902"), contract("HT-FAIL"), contract("HT-904")])
@@ -102,6 +108,10 @@ def main():
     xls("partners_good.xls", partner_header, partners)
     xlsx("partners_duplicate.xlsx", partner_header, [partners[0], ["DW-EXIST", "重复单位", "", "", "", "", ""]])
     xlsx("partners_noname.xlsx", partner_header, [partners[0], ["DW-03", "", "", "", "", "", ""]])
+    xlsx("partners_nonamecolumn.xlsx", partner_header[:1] + partner_header[2:], [["DW-04", "", "", "", "", ""]])
+    # Empty numbers are no repeats of each other.
+    xlsx("partners_twice.xlsx", partner_header,
+         [partners[0], partners[2], ["", "又一商行", "", "", "", "", ""], ["DW-01", "长城分公司", "", "", "", "", ""]])
     with open(os.path.join(OUT, "not_a_workbook.xlsx"), "w") as junk:
         junk.write("plain text, no workbook")
 

@@ -1,9 +1,10 @@
 // The first sheet of an .xls file through FreeXL.
 //
 // FreeXL believes the lengths and counts in a file, and a forged .xls makes it read past its
-// buffers. So on Unix it runs in a child process that sends the cells back through a pipe: a child
-// that crashes, hangs or sends nonsense makes the file unreadable, never the program. Without fork
-// it runs in this process.
+// buffers or allocate what its dimension records claim. So on Unix it runs in a child process,
+// held to a memory and CPU budget, that sends the cells back through a pipe: a child that
+// crashes, hangs, runs out of its budget or sends nonsense makes the file unreadable, never the
+// program. Without fork it runs in this process.
 //
 // The child writes 'C' row:u32 column:u16 type:u8 and then an i32, an f64 or a u32 length and
 // UTF-8 bytes for each cell; 'F' stage:i32 code:i32 when it fails; 'D' when it is done.
@@ -21,11 +22,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #endif
 
@@ -39,7 +42,16 @@ namespace
 constexpr unsigned kXlsRows = 65536;
 constexpr unsigned kXlsColumns = 256;
 
-enum XlsStage : qint32 { Open, Protected, NoSheet, NoFirstSheet, NoDimensions, BadDimensions, BadCell };
+enum XlsStage : qint32 {
+    Open,
+    NoWorkbook,
+    Protected,
+    NoSheet,
+    NoFirstSheet,
+    NoDimensions,
+    BadDimensions,
+    BadCell
+};
 
 // Gives the sink each cell of the first sheet that holds a value; the sink's failure() does not
 // return. The caller owns the handle, so that the child can leave it to _exit.
@@ -48,6 +60,9 @@ template <typename Sink> void scanXls(const char *path, const void *&handle, Sin
     const int opened = freexl_open(path, &handle);
     if (opened != FREEXL_OK)
         sink.failure(Open, opened);
+    // FreeXL reports success without a workbook when its parsing gave up, out of memory too.
+    if (!handle)
+        sink.failure(NoWorkbook, 0);
     unsigned info = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
         sink.failure(Protected, 0);
@@ -117,6 +132,8 @@ public:
             if (code == FREEXL_FILE_NOT_FOUND)
                 fail(m_path, QStringLiteral("文件不存在或无法打开。"));
             notExcel(m_path, freexlReason(code));
+        case NoWorkbook:
+            notExcel(m_path, QStringLiteral("文件已损坏，或读取所需的内存超出限制"));
         case Protected:
             fail(m_path, QStringLiteral("文件设有密码保护，请先取消密码。"));
         case NoSheet:
@@ -140,6 +157,32 @@ private:
 #ifdef Q_OS_UNIX
 
 constexpr int kXlsSeconds = 30;
+// Room for kMaxCells cells and their text; a forged dimension record makes FreeXL ask for up
+// to 256 MB at once for a sheet of a few rows.
+constexpr rlim_t kXlsMemory = 192u << 20;
+
+// The child's budget on top of the address space it was forked with, which is large under a
+// sanitizer; where that size cannot be read only the CPU is limited. The CPU limit also ends a
+// child whose parent is gone; a crash leaves no core.
+void limitChild()
+{
+    rlim_t mapped = 0;
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[64] = {};
+        if (::read(fd, text, sizeof text - 1) > 0)
+            mapped = std::strtoull(text, nullptr, 10) * rlim_t(::sysconf(_SC_PAGESIZE));
+        ::close(fd);
+    }
+    if (mapped > 0) {
+        const rlimit memory{mapped + kXlsMemory, mapped + kXlsMemory};
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+    const rlimit cpu{kXlsSeconds, kXlsSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    const rlimit core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &core);
+}
 
 // The child's sink: the cells go into the pipe.
 class PipeWriter
@@ -264,6 +307,7 @@ void readXls(const QString &path, Cells &cells)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        limitChild();
         scanInChild(name.constData(), ends[1]);
     }
     ::close(ends[1]);
