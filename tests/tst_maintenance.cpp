@@ -62,37 +62,6 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-// A folder nobody may write into, root included (root needs the immutable flag).
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (!writable())
-            return;
-        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool writable() const
-    {
-        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
-        const bool ok = probe.open(QIODevice::WriteOnly);
-        if (ok)
-            probe.remove();
-        return ok;
-    }
-
-private:
-    QString m_path;
-    bool m_immutable = false;
-};
-
 // Opens a file under the program's key, as the data module does; throws when it cannot.
 qint64 count(const QString &path, const QString &table)
 {
