@@ -13,7 +13,6 @@
 
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
-#include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
@@ -60,11 +59,8 @@ bool build(sqlite3 *db, const QString &schema, const QString &seed)
 bool upgrade(const QString &path)
 {
     Connection connection;
-    connection.params << QStringLiteral("Database=") + path
-                      << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
     try {
-        connection.open();
-        UpgradeSchema(connection);
+        OpenDatabase(connection, path);
         return true;
     } catch (const DbError &e) {
         std::fprintf(stderr, "mkdb: upgrade: %s\n", qPrintable(e.message()));

@@ -143,7 +143,7 @@ QString partialName(const QString &target)
     return target + QStringLiteral(".part");
 }
 
-void verify(const QString &path, const QByteArray &key, const QStringList &tables)
+void verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
@@ -158,10 +158,17 @@ void verify(const QString &path, const QByteArray &key, const QStringList &table
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
             throw DbError(QStringLiteral("〖%1〗缺少数据表 %2").arg(QDir::toNativeSeparators(path), table));
+    if (!check)
+        return;
+    try {
+        check(h.db());
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }
 
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress)
+           const Progress &progress, const Prepare &prepare)
 {
     const QString partial = partialName(target);
     removeFile(partial);
@@ -173,6 +180,8 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             copyPages(source, out, progress);
         }
         verify(partial, key, tables);
+        if (prepare)
+            prepare(partial);
         replace(partial, target);
     } catch (...) {
         removeFile(partial);
@@ -181,11 +190,11 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 }
 
 void writeFromFile(const QString &sourcePath, const QString &target, const QByteArray &key,
-                   const QStringList &tables, const Progress &progress)
+                   const QStringList &tables, const Progress &progress, const Prepare &prepare)
 {
     const Handle in(sourcePath, key, SQLITE_OPEN_READONLY);
     in.check(sqlite3_exec(in.db(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr));
-    write(in.db(), target, key, tables, progress);
+    write(in.db(), target, key, tables, progress, prepare);
 }
 
 } // namespace snapshot
