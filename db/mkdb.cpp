@@ -92,7 +92,8 @@ int main(int argc, char **argv)
     }
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(argv[3], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(outPath.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok)
         std::fprintf(stderr, "mkdb: cannot create %s: %s\n", argv[3],

@@ -396,7 +396,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
     const QString file = QDir(f.folder(QStringLiteral("in"))).filePath(QStringLiteral("lzdeal20240101.bak"));
     auto makeDatabase = [&](const QByteArray &key, const char *statements) {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         if (!key.isEmpty())
             sqlite3_key(db, key.constData(), int(key.size()));
         QCOMPARE(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -578,6 +578,16 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     QCOMPARE(count(env.dbPath(), QStringLiteral("pactinfo")), live);
     QCOMPARE(integrity(backup), QStringLiteral("ok"));
     QCOMPARE(count(backup, QStringLiteral("pactinfo")), backedUp);
+
+    if (operation == QLatin1String("backup")) {
+        // The next backup, a day later, clears what the killed one left under its day's name.
+        const QStringList partials{QStringLiteral("*.part")};
+        QCOMPARE(QDir(folder).entryList(partials, QDir::Files).size(), 1);
+        Connection db;
+        OpenDatabase(db, env.dbPath());
+        BackupDatabase(db, folder, QDate::currentDate().addDays(1));
+        QCOMPARE(QDir(folder).entryList(partials, QDir::Files), QStringList());
+    }
 }
 
 void TestMaintenance::compactionRunsVacuum()

@@ -71,6 +71,8 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now)
 QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
 {
     const QString target = BackupFileName(folder, day);
+    // A backup killed on another day left its copy under that day's name.
+    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
     snapshot::write(db.handle(), target, key(), DatabaseTables(), progress);
     return target;
 }

@@ -22,7 +22,8 @@ QString BackupFileName(const QString &folder, QDate day);
 QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
 // Writes a checked snapshot of the open database to the day's backup file in folder and
-// returns its name; the earlier backup of that day stays until the new one is whole.
+// returns its name; the earlier backup of that day stays until the new one is whole. What
+// killed backups left in folder goes first.
 QString BackupDatabase(Connection &db, const QString &folder, QDate day,
                        const snapshot::Progress &progress = {});
 

@@ -42,7 +42,8 @@ class Handle
 public:
     Handle(const QString &path, const QByteArray &key, int flags) : m_path(path)
     {
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        // The engine takes file names in UTF-8 on every system.
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_key(m_db, key.constData(), int(key.size()));
         check(rc);
@@ -141,6 +142,13 @@ void copyPages(sqlite3 *source, const Handle &target, const Progress &progress)
 QString partialName(const QString &target)
 {
     return target + QStringLiteral(".part");
+}
+
+void removePartials(const QString &folder, const QString &pattern)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({partialName(pattern)}, QDir::Files | QDir::Hidden))
+        removeFile(dir.filePath(name));
 }
 
 void verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check)

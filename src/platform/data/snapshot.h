@@ -40,4 +40,8 @@ void writeFromFile(const QString &sourcePath, const QString &target, const QByte
 // The temporary name a copy for target is written under.
 QString partialName(const QString &target);
 
+// Removes from folder the temporary copies that a killed process left for targets whose
+// names match the wildcard pattern.
+void removePartials(const QString &folder, const QString &pattern);
+
 } // namespace snapshot
