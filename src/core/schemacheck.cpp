@@ -120,16 +120,16 @@ void checkObjects(sqlite3 *db, const Schema &ours)
             throw DbError(QStringLiteral("含有触发器 %1").arg(name));
         if (type == QLatin1String("view"))
             throw DbError(QStringLiteral("含有视图 %1").arg(name));
-        if (type == QLatin1String("table") && sql.startsWith(QLatin1String("create virtual table")))
-            throw DbError(QStringLiteral("含有虚拟表 %1").arg(name));
         if (type == QLatin1String("table")) {
+            if (sql.startsWith(QLatin1String("create virtual table")))
+                throw DbError(QStringLiteral("含有虚拟表 %1").arg(name));
             if (!ours.tables.contains(name.toLower()))
                 throw DbError(QStringLiteral("含有本系统没有的数据表 %1").arg(name));
-            continue;
+        } else {
+            const auto index = ours.indexes.find(name.toLower());
+            if (index == ours.indexes.end() || *index != sql)
+                throw DbError(QStringLiteral("含有本系统没有的索引 %1").arg(name));
         }
-        const auto index = ours.indexes.find(name.toLower());
-        if (type != QLatin1String("index") || index == ours.indexes.end() || *index != sql)
-            throw DbError(QStringLiteral("含有本系统没有的索引 %1").arg(name));
     }
 }
 

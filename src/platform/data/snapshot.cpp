@@ -147,7 +147,7 @@ QString partialName(const QString &target)
 void removePartials(const QString &folder, const QString &pattern)
 {
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({partialName(pattern)}, QDir::Files | QDir::Hidden))
+    for (const QString &name : dir.entryList({partialName(pattern)}, QDir::Files))
         removeFile(dir.filePath(name));
 }
 
