@@ -13,7 +13,6 @@
 
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
-#include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
@@ -60,11 +59,8 @@ bool build(sqlite3 *db, const QString &schema, const QString &seed)
 bool upgrade(const QString &path)
 {
     Connection connection;
-    connection.params << QStringLiteral("Database=") + path
-                      << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
     try {
-        connection.open();
-        UpgradeSchema(connection);
+        OpenDatabase(connection, path);
         return true;
     } catch (const DbError &e) {
         std::fprintf(stderr, "mkdb: upgrade: %s\n", qPrintable(e.message()));
@@ -96,7 +92,8 @@ int main(int argc, char **argv)
     }
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(argv[3], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(outPath.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok)
         std::fprintf(stderr, "mkdb: cannot create %s: %s\n", argv[3],

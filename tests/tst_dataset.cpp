@@ -757,7 +757,7 @@ void TestDataSet::unopenableFileFailsUntouched()
     } else if (kind == "plain") {
         path = QDir(dir).filePath("plain.db");
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "create table t (a); insert into t values (1);", nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);

@@ -11,6 +11,7 @@
 #include "core/fieldviewset.h"
 #include "core/lzdata.h"
 #include "core/main.h"
+#include "core/schemaupgrade.h"
 #include "core/systemset.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -62,60 +63,28 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-// A folder nobody may write into, root included (root needs the immutable flag).
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (!writable())
-            return;
-        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool writable() const
-    {
-        QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
-        const bool ok = probe.open(QIODevice::WriteOnly);
-        if (ok)
-            probe.remove();
-        return ok;
-    }
-
-private:
-    QString m_path;
-    bool m_immutable = false;
-};
-
-// Opens a file under the program's key, as the data module does; throws when it cannot.
-qint64 count(const QString &path, const QString &table)
+// The first value sql reads in a file opened under the program's key, left as it is (no
+// upgrade); throws when the file cannot be opened.
+QString valueIn(const QString &path, const QString &sql)
 {
     Connection db;
     db.params << QStringLiteral("Database=") + path
               << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
     db.open();
     Query q(&db);
-    q.addSql(QStringLiteral("select count(*) from ") + table);
+    q.addSql(sql);
     q.open();
-    return q.field(0).asInteger();
+    return q.field(0).asString();
+}
+
+qint64 count(const QString &path, const QString &table)
+{
+    return valueIn(path, QStringLiteral("select count(*) from ") + table).toLongLong();
 }
 
 QString integrity(const QString &path)
 {
-    Connection db;
-    db.params << QStringLiteral("Database=") + path
-              << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
-    db.open();
-    Query q(&db);
-    q.addSql(QStringLiteral("pragma integrity_check"));
-    q.open();
-    return q.field(0).asString();
+    return valueIn(path, QStringLiteral("pragma integrity_check"));
 }
 
 void addDepartments(int n, const QString &stem)
@@ -184,6 +153,7 @@ private slots:
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
+    void restoreUpgradesOlderBackup();
     void failedRestoreReopensOldDatabase();
     void killedMidWayLeavesWholeDatabase_data();
     void killedMidWayLeavesWholeDatabase();
@@ -384,27 +354,52 @@ void TestMaintenance::restoreChecksPath()
 void TestMaintenance::restoreRefusesForeignFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("empty file") << "empty";
-    QTest::newRow("truncated backup") << "truncated";
-    QTest::newRow("another key") << "otherkey";
-    QTest::newRow("plain database") << "plain";
-    QTest::newRow("not our tables") << "foreign";
+    QTest::addColumn<QByteArray>("sql"); // run under the key on a whole backup ("crafted")
+    QTest::addColumn<QString>("reason");
+    const QString notOurs = QStringLiteral("不是数据库文件、已损坏或加密密码不同");
+    QTest::newRow("text file") << "text" << QByteArray() << notOurs;
+    QTest::newRow("empty file") << "empty" << QByteArray() << QStringLiteral("缺少数据表 pactinfo");
+    QTest::newRow("truncated backup") << "truncated" << QByteArray() << QStringLiteral("已损坏");
+    QTest::newRow("another key") << "otherkey" << QByteArray() << notOurs;
+    QTest::newRow("plain database") << "plain" << QByteArray() << notOurs;
+    QTest::newRow("not our tables") << "foreign" << QByteArray() << QStringLiteral("缺少数据表 sfkjl");
+    // The key is in the program: anyone can make a file that acts when the program writes.
+    QTest::newRow("trigger") << "crafted"
+                             << QByteArray("create trigger wipe after update on baseset begin delete from "
+                                           "sfkjl; update operator set pass='x'; end")
+                             << QStringLiteral("含有触发器 wipe");
+    QTest::newRow("view") << "crafted" << QByteArray("create view czy as select czy, pass from operator")
+                          << QStringLiteral("含有视图 czy");
+    QTest::newRow("virtual table") << "crafted" << QByteArray("create virtual table notes using fts4(body)")
+                                   << QStringLiteral("含有虚拟表 notes");
+    QTest::newRow("index of its own")
+        << "crafted" << QByteArray("create index pactinfo_htmc on pactinfo (htmc)")
+        << QStringLiteral("含有本系统没有的索引 pactinfo_htmc");
+    QTest::newRow("newer version") << "crafted"
+                                   << "pragma user_version=" + QByteArray::number(kSchemaVersion + 1)
+                                   << QStringLiteral("数据库文件由较新版本的程序建立");
+    QTest::newRow("missing column") << "crafted"
+                                    << QByteArray("alter table pactinfo rename to old; create table pactinfo "
+                                                  "(id INTEGER PRIMARY KEY AUTOINCREMENT, htbh TEXT, htmc "
+                                                  "TEXT); drop table old")
+                                    << QStringLiteral("数据表 pactinfo 缺少字段 htfl");
 }
 
 void TestMaintenance::restoreRefusesForeignFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, reason);
     Fixture f;
     addDepartments(300, QStringLiteral("现有的部门，名称长一些好占满几页"));
     const qint64 live = f.rows(QStringLiteral("departset"));
     const QString file = QDir(f.folder(QStringLiteral("in"))).filePath(QStringLiteral("lzdeal20240101.bak"));
-    auto makeDatabase = [&](const QByteArray &key, const char *sql) {
+    auto makeDatabase = [&](const QByteArray &key, const char *statements) {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         if (!key.isEmpty())
             sqlite3_key(db, key.constData(), int(key.size()));
-        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
     QFile out(file);
@@ -423,8 +418,11 @@ void TestMaintenance::restoreRefusesForeignFiles()
         makeDatabase("another-key", "create table pactinfo(id); create table operator(id)");
     } else if (kind == QLatin1String("plain")) {
         makeDatabase({}, "create table pactinfo(id); create table operator(id)");
-    } else {
+    } else if (kind == QLatin1String("foreign")) {
         makeDatabase(kDatabasePassword, "create table pactinfo(id); create table operator(id)");
+    } else {
+        QVERIFY(QFile::copy(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("whole")), Today), file));
+        makeDatabase(kDatabasePassword, sql.constData());
     }
     out.close();
 
@@ -434,6 +432,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
     QVERIFY(f.env.script.lastBox().text.startsWith(
         QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
     QVERIFY(f.env.script.lastBox().text.contains(QDir::toNativeSeparators(file)));
+    QVERIFY2(f.env.script.lastBox().text.contains(reason), qPrintable(f.env.script.lastBox().text));
     QCOMPARE(f.env.script.terminations, 0);
     // Untouched: open, the same rows, and no safety copy written.
     QVERIFY(DM->FDCon1->connected());
@@ -478,6 +477,33 @@ void TestMaintenance::restoreReplacesDatabaseAndKeepsSafetyCopies()
     f.restoreFrom(backup);
     QCOMPARE(count(safety, QStringLiteral("departset")), before);
     QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
+}
+
+void TestMaintenance::restoreUpgradesOlderBackup()
+{
+    Fixture f;
+    addDepartments(3, QStringLiteral("早先"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Today);
+    const QString indexes = QStringLiteral("select count(*) from sqlite_master where type='index' and name "
+                                           "in ('pactinfo_htbh','sfkjl_htbh_amounts')");
+    // As the first release wrote it: version 0, without the indexes the upgrade adds.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(backup.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
+    QCOMPARE(sqlite3_exec(db,
+                          "drop index pactinfo_htbh; drop index sfkjl_htbh_amounts; pragma user_version=0",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    QCOMPARE(valueIn(backup, indexes), QStringLiteral("0"));
+
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    // Upgraded before it took the old file's place.
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("pragma user_version")), QString::number(kSchemaVersion));
+    QCOMPARE(valueIn(f.env.dbPath(), indexes), QStringLiteral("2"));
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset where departname like '早先%'")), 3);
 }
 
 void TestMaintenance::failedRestoreReopensOldDatabase()
@@ -552,6 +578,16 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     QCOMPARE(count(env.dbPath(), QStringLiteral("pactinfo")), live);
     QCOMPARE(integrity(backup), QStringLiteral("ok"));
     QCOMPARE(count(backup, QStringLiteral("pactinfo")), backedUp);
+
+    if (operation == QLatin1String("backup")) {
+        // The next backup, a day later, clears what the killed one left under its day's name.
+        const QStringList partials{QStringLiteral("*.part")};
+        QCOMPARE(QDir(folder).entryList(partials, QDir::Files).size(), 1);
+        Connection db;
+        OpenDatabase(db, env.dbPath());
+        BackupDatabase(db, folder, QDate::currentDate().addDays(1));
+        QCOMPARE(QDir(folder).entryList(partials, QDir::Files), QStringList());
+    }
 }
 
 void TestMaintenance::compactionRunsVacuum()

@@ -29,8 +29,8 @@ using Db = std::unique_ptr<sqlite3, DbClose>;
 Db openDb(const QString &path, const char *key, bool writable = false)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                    writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                    nullptr);
     if (db && key)
         sqlite3_key(db, key, int(std::strlen(key)));
     return Db(db);

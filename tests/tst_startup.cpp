@@ -133,6 +133,11 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox_data()
                                     << QStringLiteral(
                                            "数据库文件是只读的，不能保存修改。请检查数据库文件的写入权限。\n"
                                            "(attempt to write a readonly database:");
+    // The engine writes its journal beside the file: found at start-up, not at the first save.
+    QTest::newRow("read-only folder") << "readonlyfolder"
+                                      << QStringLiteral("数据库文件所在的文件夹“%1”不能写入，不能保存修改。"
+                                                        "请检查这个文件夹的写入权限。\n(unable to open "
+                                                        "database file:");
 }
 
 void TestStartup::unreadableDatabaseEndsWithExceptionBox()
@@ -142,10 +147,16 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox()
     TestEnv env;
     const QString path = env.dbPath();
     std::optional<ReadOnlyFile> readOnly;
+    std::optional<ReadOnlyFolder> readOnlyFolder;
     if (kind == QLatin1String("readonly")) {
         readOnly.emplace(path);
         if (!readOnly->holds())
             QSKIP("this account can write a file whatever its permissions");
+    } else if (kind == QLatin1String("readonlyfolder")) {
+        readOnlyFolder.emplace(env.dir());
+        if (readOnlyFolder->writable())
+            QSKIP("this machine lets the process write into any folder");
+        message = message.arg(QDir::toNativeSeparators(env.dir()));
     } else if (kind == QLatin1String("otherkey")) {
         QFile::remove(path);
         sqlite3 *db = nullptr;

@@ -1,6 +1,7 @@
 #include "core/dbmaintenance.h"
 
 #include "core/lzdata.h"
+#include "core/schemacheck.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
@@ -21,6 +22,19 @@ snapshot::Progress part(const snapshot::Progress &progress, int from, int to)
     if (!progress)
         return {};
     return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
+}
+
+// The copy of a file to be restored must open as the program opens its database, and is
+// upgraded, before it takes the old one's place.
+void prepareRestored(const QString &copy, const QString &file)
+{
+    Connection restored;
+    OpenDatabase(restored, copy);
+    try {
+        CheckSchema(restored.handle(), true);
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(file), e.message()));
+    }
 }
 
 } // namespace
@@ -57,13 +71,15 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now)
 QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
 {
     const QString target = BackupFileName(folder, day);
+    // A backup killed on another day left its copy under that day's name.
+    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
     snapshot::write(db.handle(), target, key(), DatabaseTables(), progress);
     return target;
 }
 
 void CheckRestoreFile(const QString &file)
 {
-    snapshot::verify(file, key(), DatabaseTables());
+    snapshot::verify(file, key(), DatabaseTables(), [](sqlite3 *db) { CheckSchema(db); });
 }
 
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
@@ -76,7 +92,8 @@ void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath,
     snapshot::write(db.handle(), safetyCopy, key(), DatabaseTables(), part(progress, 0, 50));
     db.close();
     try {
-        snapshot::writeFromFile(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100));
+        snapshot::writeFromFile(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100),
+                                [&file](const QString &copy) { prepareRestored(copy, file); });
     } catch (...) {
         try {
             db.open();

@@ -22,15 +22,18 @@ QString BackupFileName(const QString &folder, QDate day);
 QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
 // Writes a checked snapshot of the open database to the day's backup file in folder and
-// returns its name; the earlier backup of that day stays until the new one is whole.
+// returns its name; the earlier backup of that day stays until the new one is whole. What
+// killed backups left in folder goes first.
 QString BackupDatabase(Connection &db, const QString &folder, QDate day,
                        const snapshot::Progress &progress = {});
 
-// Checks that file can be restored: throws DbError naming the file and the reason.
+// Checks, reading only, that file can be restored: a whole database under the program's key
+// with the program's schema (CheckSchema). Throws DbError naming the file and the reason.
 void CheckRestoreFile(const QString &file);
 
 // Replaces the database at dbPath, open on db, by file: checks file first, writes the
-// safety copy safetyCopy, closes db and puts a checked copy of file in place in one rename.
+// safety copy safetyCopy, closes db and puts a checked copy of file in place in one rename,
+// once the copy has passed the start-up checks and been upgraded (OpenDatabase).
 // On failure db is open again on the old database, whole.
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
                      const snapshot::Progress &progress = {});

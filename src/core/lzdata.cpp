@@ -33,6 +33,16 @@ bool HtxsPickMode = false, ZxfsPickMode = false, JsfsPickMode = false, Moneytype
      DepartPickMode = false, ZrrPickMode = false, YwyPickMode = false;
 bool HtsfkhzSearchMode = false, WldwsfkhzSearchMode = false, YwysfkhzSearchMode = false;
 
+void OpenDatabase(Connection &connection, const QString &path)
+{
+    connection.params.clear();
+    connection.close();
+    connection.params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
+                      << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
+    connection.open();
+    UpgradeSchema(connection);
+}
+
 TDM::TDM(QObject *parent) : QObject(parent)
 {
     FDCon1 = new Connection(this);
@@ -75,13 +85,8 @@ void TDM::DataModuleCreate()
         ui::terminateApplication();
         return;
     }
-    FDCon1->params.clear();
-    FDCon1->close();
-    FDCon1->params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
-                   << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
     try {
-        FDCon1->open();
-        UpgradeSchema(*FDCon1);
+        OpenDatabase(*FDCon1, path);
     } catch (const DbError &e) {
         ui::showException(e.message());
         ui::terminateApplication();

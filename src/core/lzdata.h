@@ -36,6 +36,11 @@ public:
 inline constexpr char kDatabasePassword[] = "qzroutk_517";
 inline constexpr char kDatabaseFileName[] = "lzdeal.mdb";
 
+// Opens the database file at path on connection as the program does at start-up: under the
+// program's key, refusing a file or folder it may not write, and brought up to this version.
+// Throws DbError.
+void OpenDatabase(Connection &connection, const QString &path);
+
 extern TDM *DM;
 
 extern QString CurrentOperator;

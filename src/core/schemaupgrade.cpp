@@ -32,14 +32,24 @@ int userVersion(Connection &connection)
 
 } // namespace
 
-void UpgradeSchema(Connection &connection)
+std::span<const char *const> SchemaUpgrades()
 {
-    const int version = userVersion(connection);
+    return Upgrades;
+}
+
+void CheckSchemaVersion(int version)
+{
     if (version > kSchemaVersion)
         throw DbError(QStringLiteral("数据库文件由较新版本的程序建立（版本%1），本程序只能使用版本%2以下的数据库，"
                                      "请安装新版本的程序。")
                           .arg(version)
                           .arg(kSchemaVersion));
+}
+
+void UpgradeSchema(Connection &connection)
+{
+    const int version = userVersion(connection);
+    CheckSchemaVersion(version);
     if (version == kSchemaVersion)
         return;
     Transaction upgrade(connection);

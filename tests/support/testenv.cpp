@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -95,6 +96,30 @@ void SecondConnection::release()
     m_reading.reset();
     if (m_connection->inTransaction())
         m_connection->rollback();
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    if (!writable())
+        return;
+    m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ReadOnlyFolder::writable() const
+{
+    QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
+    const bool ok = probe.open(QIODevice::WriteOnly);
+    if (ok)
+        probe.remove();
+    return ok;
 }
 
 void whenModal(const std::function<void(QWidget *)> &fn)

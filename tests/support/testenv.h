@@ -53,6 +53,23 @@ private:
     std::unique_ptr<Statement> m_reading;
 };
 
+// A folder nobody may write into for the object's life, root included (root needs the
+// immutable flag).
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    // Whether this machine lets the process write into it all the same.
+    bool writable() const;
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
 

@@ -3,6 +3,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <sqlcipher/sqlite3.h>
@@ -22,6 +23,34 @@ QString engineMessage(int resultCode, const QString &path)
 {
     return engineErrorText(resultCode,
                            QString::fromUtf8(sqlite3_errstr(resultCode)) + QStringLiteral(": ") + path);
+}
+
+// The engine writes its journal beside the file: a folder it may not write in would show
+// only at the first save. One write, rolled back, finds it at once; the reason, or nothing.
+QString probeWrite(sqlite3 *db, const QString &path)
+{
+    sqlite3_stmt *st = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "pragma user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray write = "begin; pragma user_version = " + QByteArray::number(version) + ';';
+    const int rc = sqlite3_exec(db, write.constData(), nullptr, nullptr, nullptr);
+    QString reason;
+    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        reason =
+            QStringLiteral("数据库文件所在的文件夹“%1”不能写入，不能保存修改。请检查这个文件夹的写入权限。")
+                .arg(folder) +
+            QStringLiteral("\n(") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(": ") + path +
+            QLatin1Char(')');
+    } else if (rc != SQLITE_OK) {
+        reason = engineMessage(db);
+    }
+    if (sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    return reason;
 }
 
 } // namespace
@@ -104,6 +133,11 @@ void Connection::open()
         throw DbError(engineMessage(SQLITE_READONLY, path));
     }
     sqlite3_busy_timeout(db, 5000);
+    const QString notWritable = probeWrite(db, path);
+    if (!notWritable.isEmpty()) {
+        sqlite3_close(db);
+        throw DbError(notWritable);
+    }
     // Every page is deciphered on its way in: a larger cache spares rereading the file.
     sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
     m_db = db;

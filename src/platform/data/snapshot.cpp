@@ -42,7 +42,8 @@ class Handle
 public:
     Handle(const QString &path, const QByteArray &key, int flags) : m_path(path)
     {
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        // The engine takes file names in UTF-8 on every system.
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_key(m_db, key.constData(), int(key.size()));
         check(rc);
@@ -143,7 +144,14 @@ QString partialName(const QString &target)
     return target + QStringLiteral(".part");
 }
 
-void verify(const QString &path, const QByteArray &key, const QStringList &tables)
+void removePartials(const QString &folder, const QString &pattern)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({partialName(pattern)}, QDir::Files))
+        removeFile(dir.filePath(name));
+}
+
+void verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
@@ -158,10 +166,17 @@ void verify(const QString &path, const QByteArray &key, const QStringList &table
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
             throw DbError(QStringLiteral("〖%1〗缺少数据表 %2").arg(QDir::toNativeSeparators(path), table));
+    if (!check)
+        return;
+    try {
+        check(h.db());
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
 }
 
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress)
+           const Progress &progress, const Prepare &prepare)
 {
     const QString partial = partialName(target);
     removeFile(partial);
@@ -173,6 +188,8 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             copyPages(source, out, progress);
         }
         verify(partial, key, tables);
+        if (prepare)
+            prepare(partial);
         replace(partial, target);
     } catch (...) {
         removeFile(partial);
@@ -181,11 +198,11 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 }
 
 void writeFromFile(const QString &sourcePath, const QString &target, const QByteArray &key,
-                   const QStringList &tables, const Progress &progress)
+                   const QStringList &tables, const Progress &progress, const Prepare &prepare)
 {
     const Handle in(sourcePath, key, SQLITE_OPEN_READONLY);
     in.check(sqlite3_exec(in.db(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr));
-    write(in.db(), target, key, tables, progress);
+    write(in.db(), target, key, tables, progress, prepare);
 }
 
 } // namespace snapshot
