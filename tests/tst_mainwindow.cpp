@@ -299,11 +299,17 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     QCOMPARE(root->child(0)->childCount(), 1);
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("国内销售"));
 
-    // Added meanwhile: seen after collapsing and expanding again.
+    // Added meanwhile: seen after collapsing and expanding again, beside the nodes already shown,
+    // which stay as they are (the current one among them).
+    QTreeWidgetItem *shown = root->child(0)->child(0);
+    tree->setCurrentItem(shown);
     env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (4, '出口销售', 1, 0)"));
     root->child(0)->setExpanded(false);
     root->child(0)->setExpanded(true);
     QCOMPARE(root->child(0)->childCount(), 2);
+    QCOMPARE(root->child(0)->child(0), shown);
+    QCOMPARE(root->child(0)->child(1)->text(0), QStringLiteral("出口销售"));
+    QCOMPARE(tree->currentItem(), shown);
     closeMainWindow();
 }
 

@@ -136,6 +136,8 @@ class TestTrees : public QObject
 private slots:
     void childrenLoadWhenANodeExpands_data() { threeTrees(); }
     void childrenLoadWhenANodeExpands();
+    void childAddedUnderACollapsedNodeIsSelectedAndDeleted_data() { threeTrees(); }
+    void childAddedUnderACollapsedNodeIsSelectedAndDeleted();
     void quickFindByInitialsOrName();
     void quickFindRefusesQuotes_data();
     void quickFindRefusesQuotes();
@@ -186,12 +188,48 @@ void TestTrees::childrenLoadWhenANodeExpands()
 
     first->setExpanded(true);
     QCOMPARE(childCaptions(first), QStringList{"甲一"});
-    QCOMPARE(first->child(0)->childCount(), 0);
-    // Each expansion reads the level again.
-    f.row(tree, 5, QStringLiteral("甲二"), QStringLiteral("JE"), 1);
+    QTreeWidgetItem *child = first->child(0);
+    QCOMPARE(child->childCount(), 0);
+    // Loaded once: expanding again keeps the nodes the view may be holding.
     first->setExpanded(false);
     first->setExpanded(true);
-    QCOMPARE(childCaptions(first), (QStringList{"甲一", "甲二"}));
+    QCOMPARE(first->childCount(), 1);
+    QCOMPARE(first->child(0), child);
+}
+
+void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
+{
+    QFETCH(NameTree, tree);
+    const TreeDescription &d = TreeDescriptionOf(tree);
+    Fixture f;
+    f.row(tree, 1, QStringLiteral("乙"), QStringLiteral("Y"), 0);
+    TreeWindow *w = f.open(tree);
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("甲"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    select(w, QStringLiteral("甲"));
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("甲一"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    QTreeWidgetItem *parent = node(w, QStringLiteral("甲"));
+    QVERIFY(!parent->isExpanded());
+
+    // Selecting the child makes the view expand its parent, whose first load keeps the child.
+    select(w, QStringLiteral("甲一"));
+    QVERIFY(parent->isExpanded());
+    QCOMPARE(childCaptions(parent), QStringList{"甲一"});
+    QCOMPARE(w->selectedNode(), parent->child(0));
+
+    w->BtnDeletelb->click();
+    QCOMPARE(f.lastBox().text, QStringLiteral("确实要删除%1【甲一】吗？").arg(d.rootCaption));
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.rows(tree), (QStringList{"1|乙|Y|0|0", "2|甲|J|0|0"}));
+    QCOMPARE(parent->childCount(), 0);
+    QCOMPARE(childCaptions(w->root()), (QStringList{"乙", "甲"}));
 }
 
 void TestTrees::quickFindByInitialsOrName()

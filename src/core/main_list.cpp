@@ -325,6 +325,7 @@ void TfrmMain::TreeView1Expanding(QTreeWidgetItem *node)
         return;
     ui::HourGlass hourGlass;
     const QSignalBlocker blocker(TreeView1);
+    // Read on every expansion: categories added in their own window meanwhile show up.
     LoadTreeChildren(CategoryTree, node, style()->standardIcon(QStyle::SP_DirIcon));
 }
 
