@@ -241,6 +241,7 @@ void TestTrees::quickFindByInitialsOrName()
     f.row(tree, 3, QStringLiteral("土建工程"), QStringLiteral("TJGC"), 1, true);
     f.row(tree, 4, QStringLiteral("基础土方"), QStringLiteral("JCTF"), 3);
     f.row(tree, 5, QStringLiteral("出口销售"), QStringLiteral("CKXS"), 2);
+    f.row(tree, 6, QStringLiteral("九五折%"), QStringLiteral("JWZ%"), 2);
     TreeWindow *w = f.open(tree);
 
     // Small letters find the initials; a node three levels down is loaded and selected.
@@ -259,6 +260,12 @@ void TestTrees::quickFindByInitialsOrName()
     w->Edtsearch->setText(QStringLiteral("无此分类"));
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("出口销售"));
     QVERIFY(node(w, QStringLiteral("工程合同"))->isExpanded());
+
+    // Wildcards are characters: "_" matches nothing here, "%" only the name that holds it.
+    w->Edtsearch->setText(QStringLiteral("_"));
+    QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("出口销售"));
+    w->Edtsearch->setText(QStringLiteral("%"));
+    QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("九五折%"));
 
     // Empty: collapsed, and the first row of the table is selected.
     w->Edtsearch->setText(QString());

@@ -297,8 +297,8 @@ void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &
     q->close();
     q->clearSql();
     q->addSql(QStringLiteral("select %1 from %2 where pyjm ").arg(tree.nameColumn, tree.table));
-    q->addSql(QStringLiteral("like :text or %1 like :text").arg(tree.nameColumn));
-    q->bindValue(QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->addSql(QStringLiteral("like :text escape '\\' or %1 like :text escape '\\'").arg(tree.nameColumn));
+    q->bindValue(QStringLiteral("text"), likeContaining(text));
     q->open();
     const bool matched = !q->isEmpty();
     Captioned found{matched ? q->field(tree.nameColumn).asString() : QString(), {}};
