@@ -474,6 +474,9 @@ void TestMainWindow::searchBar_data()
     QTest::newRow("dates with both ends") << "签订日期" << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
     QTest::newRow("positive amounts") << "合同金额" << "> 0" << QStringList{"HT-1", "HT-2"};
     QTest::newRow("amount at least") << "合同金额" << ">= 5000.5" << QStringList{"HT-2"};
+    QTest::newRow("amount equal") << "合同金额" << "= 5000.50" << QStringList{"HT-2"};
+    QTest::newRow("amount below") << "合同金额" << "< 0" << QStringList{"HT-4"};
+    QTest::newRow("amount at most") << "合同金额" << "<= 0" << QStringList{"HT-3", "HT-4"};
     QTest::newRow("archived") << "合同是否归档" << "已归档" << QStringList{"HT-1"};
     QTest::newRow("not archived, no value in neither") << "合同是否归档" << "未归档" << QStringList{"HT-2"};
 }
