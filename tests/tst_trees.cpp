@@ -202,7 +202,8 @@ void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
     QFETCH(NameTree, tree);
     const TreeDescription &d = TreeDescriptionOf(tree);
     Fixture f;
-    f.row(tree, 1, QStringLiteral("乙"), QStringLiteral("Y"), 0);
+    f.row(tree, 1, QStringLiteral("乙"), QStringLiteral("Y"), 0, true);
+    f.row(tree, 2, QStringLiteral("乙一"), QStringLiteral("YY"), 1);
     TreeWindow *w = f.open(tree);
     onNodeDialog([](TreeNodeDialog *dialog) {
         dialog->Edtname->setText(QStringLiteral("甲"));
@@ -227,9 +228,22 @@ void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
     w->BtnDeletelb->click();
     QCOMPARE(f.lastBox().text, QStringLiteral("确实要删除%1【甲一】吗？").arg(d.rootCaption));
     QCOMPARE(f.env.script.boxes.size(), 1);
-    QCOMPARE(f.rows(tree), (QStringList{"1|乙|Y|0|0", "2|甲|J|0|0"}));
+    QCOMPARE(f.rows(tree), (QStringList{"1|乙|Y|0|1", "2|乙一|YY|1|0", "3|甲|J|0|0"}));
     QCOMPARE(parent->childCount(), 0);
     QCOMPARE(childCaptions(w->root()), (QStringList{"乙", "甲"}));
+
+    // A child added under a node whose stored children are not loaded yet: the quick find loads
+    // them beside it, in id order, without a second node for it.
+    select(w, QStringLiteral("乙"));
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("乙二"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    QTreeWidgetItem *added = node(w, QStringLiteral("乙二"));
+    w->Edtsearch->setText(QStringLiteral("乙二"));
+    QCOMPARE(childCaptions(node(w, QStringLiteral("乙"))), (QStringList{"乙一", "乙二"}));
+    QCOMPARE(w->selectedNode(), added);
 }
 
 void TestTrees::quickFindByInitialsOrName()

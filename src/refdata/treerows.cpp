@@ -40,7 +40,7 @@ QTreeWidgetItem *newNode(const QString &name, bool hasChild, const QIcon &icon)
     return node;
 }
 
-// Takes a parent's rows in id order. The parent may show some of them already (the window adds
+// Adds a parent's rows in id order. The parent may show some of them already (the window adds
 // a node under a parent not yet loaded); those nodes are kept and the others placed around them.
 // Under a parent that shows none, the new nodes wait in a batch, so the view takes them in one
 // insert.
@@ -53,17 +53,16 @@ public:
             m_shown.insert(parent->child(i)->text(0));
     }
 
-    QTreeWidgetItem *take(const QString &name, bool hasChild, const QIcon &icon)
+    // The new node for a row; null when the parent shows the row already.
+    QTreeWidgetItem *add(const QString &name, bool hasChild, const QIcon &icon)
     {
         if (m_shown.contains(name)) {
             for (int i = m_at; i < m_parent->childCount(); ++i)
                 if (m_parent->child(i)->text(0) == name) {
                     m_at = i + 1;
-                    return m_parent->child(i);
+                    break;
                 }
-            for (int i = 0; i < m_at; ++i)
-                if (m_parent->child(i)->text(0) == name)
-                    return m_parent->child(i);
+            return nullptr;
         }
         QTreeWidgetItem *node = newNode(name, hasChild, icon);
         if (m_shown.isEmpty())
@@ -88,7 +87,7 @@ void addRows(const TreeTable &tree, QTreeWidgetItem *parent, Query &rows, const 
     Field hasChild = rows.field(QStringLiteral("haschild"));
     ChildMerge merge(parent);
     for (rows.first(); !rows.eof(); rows.next())
-        merge.take(name.asString(), hasChild.asBoolean(), icon);
+        merge.add(name.asString(), hasChild.asBoolean(), icon);
     parent->addChildren(merge.takeBatch());
 }
 
@@ -202,19 +201,19 @@ void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon
         const bool seen = next.row >= 0 && visited[next.row];
         if (next.row >= 0)
             visited[next.row] = true;
-        if (childrenLoaded(next.node)) {
-            if (!seen)
-                shown(next.node);
+        if (!seen)
+            shown(next.node);
+        if (childrenLoaded(next.node))
             continue;
-        }
         markLoaded(next.node);
         if (next.row < 0 || seen)
             continue;
         ChildMerge merge(next.node);
         for (int row = rows.firstChild(next.row); row >= 0; row = rows.nextSibling(row)) {
-            QTreeWidgetItem *child = merge.take(rows.name(row), false, icon);
-            wanted.offer(child, rows.name(row));
-            pending.push_back({child, rows.loadedFrom(row)});
+            if (QTreeWidgetItem *child = merge.add(rows.name(row), false, icon)) {
+                wanted.offer(child, rows.name(row));
+                pending.push_back({child, rows.loadedFrom(row)});
+            }
         }
         joins.emplace_back(next.node, merge.takeBatch());
     }
