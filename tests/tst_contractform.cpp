@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -305,6 +307,8 @@ private slots:
     void pickersCheckTheirRight_data();
     void pickersCheckTheirRight();
     void fileButtons();
+    void viewFileOpensOnlyALocalDocument_data();
+    void viewFileOpensOnlyALocalDocument();
     void dateEditMayStayEmpty_data();
     void dateEditMayStayEmpty();
     void dateEditCalendar();
@@ -1335,12 +1339,68 @@ void TestContractForm::fileButtons()
     QCOMPARE(f.form->Edtdzht->text(), QStringLiteral("/data/合同/甲.pdf"));
     f.form->Btnaddfile->click(); // cancelled: kept
     QCOMPARE(f.form->Edtdzht->text(), QStringLiteral("/data/合同/甲.pdf"));
-    f.form->Edtdzht->setText(QStringLiteral("  /data/b.doc "));
-    f.form->Btnviewfile->click();
-    QCOMPARE(f.env.script.opened, QStringList{QStringLiteral("/data/b.doc")});
-    QCOMPARE(ui::hourGlassDepth(), 0);
     QCOMPARE(f.form->Btnaddfile->toolTip(), QStringLiteral("添加文件"));
     QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+void TestContractForm::viewFileOpensOnlyALocalDocument_data()
+{
+    // <dir> stands for a folder holding 合同 甲.pdf, setup.exe, a.LNK, a.desktop, run (executable)
+    // and 图纸.dwg, which the desktop fails to open.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message"); // %1: the trimmed field; empty: opened without a word
+    const QString notLocal = QStringLiteral("电子合同文件栏内是“%1”，不是本机上文件的完整路径，不能打开。");
+    const QString program = QStringLiteral("电子合同文件“%1”是可以运行的程序，为安全起见不能打开。");
+    QTest::newRow("document") << "<dir>/合同 甲.pdf" << "";
+    QTest::newRow("document, blanks around") << "  <dir>/合同 甲.pdf " << "";
+    QTest::newRow("empty") << "  " << "没有填写电子合同文件！";
+    QTest::newRow("web address") << "https://example.com/合同.pdf" << notLocal;
+    QTest::newRow("other scheme") << "mailto:a@example.com" << notLocal;
+    QTest::newRow("file address") << "file:///etc/hostname" << notLocal;
+    QTest::newRow("network path") << "\\\\server\\share\\合同.pdf" << notLocal;
+    QTest::newRow("network path, slashes") << "//server/share/合同.pdf" << notLocal;
+    QTest::newRow("relative path") << "合同 甲.pdf" << notLocal;
+    QTest::newRow("missing") << "<dir>/无此合同.pdf" << "找不到电子合同文件“%1”！";
+    QTest::newRow("folder") << "<dir>" << "电子合同文件“%1”是文件夹，不是文件，不能打开。";
+    QTest::newRow("program") << "<dir>/setup.exe" << program;
+    QTest::newRow("shortcut, any case") << "<dir>/a.LNK" << program;
+    QTest::newRow("desktop entry") << "<dir>/a.desktop" << program;
+    QTest::newRow("executable") << "<dir>/run" << program;
+    QTest::newRow("desktop cannot open it")
+        << "<dir>/图纸.dwg" << "无法打开电子合同文件“%1”，请检查本机是否装有打开这类文件的程序。";
+}
+
+void TestContractForm::viewFileOpensOnlyALocalDocument()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    FormFixture f;
+    const QString dir = f.env.dir() + QStringLiteral("/电子合同");
+    QVERIFY(QDir().mkpath(dir));
+    for (const char *name : {"合同 甲.pdf", "setup.exe", "a.LNK", "a.desktop", "run", "图纸.dwg"}) {
+        QFile file(dir + QLatin1Char('/') + QString::fromUtf8(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QVERIFY(QFile::setPermissions(dir + QStringLiteral("/run"), QFile::ReadOwner | QFile::ExeOwner));
+    f.env.script.unopenable << dir + QStringLiteral("/图纸.dwg");
+    f.open(QStringLiteral("add"));
+    field.replace(QStringLiteral("<dir>"), dir);
+    const QString path = field.trimmed();
+    f.form->Edtdzht->setText(field);
+    f.form->Btnviewfile->click();
+    QCOMPARE(ui::hourGlassDepth(), 0);
+    const bool handed = message.isEmpty() || message.startsWith(QStringLiteral("无法打开"));
+    QCOMPARE(f.env.script.opened, handed ? QStringList{path} : QStringList{});
+    if (message.isEmpty()) {
+        QVERIFY(f.env.script.boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text,
+             message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, path.isEmpty() ? ui::Icon::Information : ui::Icon::Warning);
 }
 
 void TestContractForm::dateEditMayStayEmpty_data()

@@ -306,11 +306,17 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     QCOMPARE(root->child(0)->childCount(), 1);
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("国内销售"));
 
-    // Added meanwhile: seen after collapsing and expanding again.
+    // Added meanwhile: seen after collapsing and expanding again, beside the nodes already shown,
+    // which stay as they are (the current one among them).
+    QTreeWidgetItem *shown = root->child(0)->child(0);
+    tree->setCurrentItem(shown);
     env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (4, '出口销售', 1, 0)"));
     root->child(0)->setExpanded(false);
     root->child(0)->setExpanded(true);
     QCOMPARE(root->child(0)->childCount(), 2);
+    QCOMPARE(root->child(0)->child(0), shown);
+    QCOMPARE(root->child(0)->child(1)->text(0), QStringLiteral("出口销售"));
+    QCOMPARE(tree->currentItem(), shown);
     closeMainWindow();
 }
 
@@ -475,6 +481,9 @@ void TestMainWindow::searchBar_data()
     QTest::newRow("dates with both ends") << "签订日期" << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
     QTest::newRow("positive amounts") << "合同金额" << "> 0" << QStringList{"HT-1", "HT-2"};
     QTest::newRow("amount at least") << "合同金额" << ">= 5000.5" << QStringList{"HT-2"};
+    QTest::newRow("amount equal") << "合同金额" << "= 5000.50" << QStringList{"HT-2"};
+    QTest::newRow("amount below") << "合同金额" << "< 0" << QStringList{"HT-4"};
+    QTest::newRow("amount at most") << "合同金额" << "<= 0" << QStringList{"HT-3", "HT-4"};
     QTest::newRow("archived") << "合同是否归档" << "已归档" << QStringList{"HT-1"};
     QTest::newRow("not archived, no value in neither") << "合同是否归档" << "未归档" << QStringList{"HT-2"};
 }

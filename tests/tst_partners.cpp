@@ -533,6 +533,10 @@ void TestPartners::searchCategoryTakesTheTypedInitials()
     s.Edtdwfl->setEditText(QStringLiteral("tjdw"));
     s.EdtdwflExit();
     QCOMPARE(s.Edtdwfl->currentText(), QStringLiteral("土建单位"));
+    // A wildcard is a character like any other: no category holds it.
+    s.Edtdwfl->setEditText(QStringLiteral("_"));
+    s.EdtdwflExit();
+    QCOMPARE(s.Edtdwfl->currentText(), QStringLiteral("_"));
     // Text with a quote is left as typed and found as typed.
     s.Edtdwfl->setEditText(QStringLiteral("土'"));
     s.EdtdwflExit();
@@ -595,6 +599,10 @@ void TestPartners::quickFindRefusesQuotesAndFilters()
     Fixture f;
     Tfrmwldwzl *w = f.open();
     w->Edtsearch->setText(QStringLiteral("tjdw"));
+    QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("土建单位"));
+    QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
+    // Wildcards are characters: nothing matches, and the selection stays.
+    w->Edtsearch->setText(QStringLiteral("%"));
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("土建单位"));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     w->Edtsearch->setText(QStringLiteral("土'"));

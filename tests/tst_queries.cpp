@@ -122,6 +122,7 @@ struct Fixture {
         bool closed = false;
         whenModal([&](QWidget *w) {
             QVERIFY(qobject_cast<SearchWindow *>(w));
+            QCOMPARE(w->windowTitle(), QStringLiteral("查询"));
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (it.key() == QLatin1String("exact")) {
                     w->findChild<QRadioButton *>(QStringLiteral("Opt2"))->setChecked(true);
@@ -484,6 +485,7 @@ private slots:
         bool closed = false;
         whenModal([&](QWidget *w) {
             QCOMPARE(w->objectName(), QStringLiteral("frmhtzhsearch"));
+            QCOMPARE(w->windowTitle(), QStringLiteral("合同组合查找"));
             QCOMPARE(w->findChild<DatePicker *>(QStringLiteral("DTP1_qdrq"))->date(), QDate(2024, 2, 14));
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 if (it.key() == QLatin1String("exact")) {

@@ -136,6 +136,8 @@ class TestTrees : public QObject
 private slots:
     void childrenLoadWhenANodeExpands_data() { threeTrees(); }
     void childrenLoadWhenANodeExpands();
+    void childAddedUnderACollapsedNodeIsSelectedAndDeleted_data() { threeTrees(); }
+    void childAddedUnderACollapsedNodeIsSelectedAndDeleted();
     void quickFindByInitialsOrName();
     void quickFindRefusesQuotes_data();
     void quickFindRefusesQuotes();
@@ -186,12 +188,62 @@ void TestTrees::childrenLoadWhenANodeExpands()
 
     first->setExpanded(true);
     QCOMPARE(childCaptions(first), QStringList{"甲一"});
-    QCOMPARE(first->child(0)->childCount(), 0);
-    // Each expansion reads the level again.
-    f.row(tree, 5, QStringLiteral("甲二"), QStringLiteral("JE"), 1);
+    QTreeWidgetItem *child = first->child(0);
+    QCOMPARE(child->childCount(), 0);
+    // Loaded once: expanding again keeps the nodes the view may be holding.
     first->setExpanded(false);
     first->setExpanded(true);
-    QCOMPARE(childCaptions(first), (QStringList{"甲一", "甲二"}));
+    QCOMPARE(first->childCount(), 1);
+    QCOMPARE(first->child(0), child);
+}
+
+void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
+{
+    QFETCH(NameTree, tree);
+    const TreeDescription &d = TreeDescriptionOf(tree);
+    Fixture f;
+    f.row(tree, 1, QStringLiteral("乙"), QStringLiteral("Y"), 0, true);
+    f.row(tree, 2, QStringLiteral("乙一"), QStringLiteral("YY"), 1);
+    TreeWindow *w = f.open(tree);
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("甲"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    select(w, QStringLiteral("甲"));
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("甲一"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    QTreeWidgetItem *parent = node(w, QStringLiteral("甲"));
+    QVERIFY(!parent->isExpanded());
+
+    // Selecting the child makes the view expand its parent, whose first load keeps the child.
+    select(w, QStringLiteral("甲一"));
+    QVERIFY(parent->isExpanded());
+    QCOMPARE(childCaptions(parent), QStringList{"甲一"});
+    QCOMPARE(w->selectedNode(), parent->child(0));
+
+    w->BtnDeletelb->click();
+    QCOMPARE(f.lastBox().text, QStringLiteral("确实要删除%1【甲一】吗？").arg(d.rootCaption));
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.rows(tree), (QStringList{"1|乙|Y|0|1", "2|乙一|YY|1|0", "3|甲|J|0|0"}));
+    QCOMPARE(parent->childCount(), 0);
+    QCOMPARE(childCaptions(w->root()), (QStringList{"乙", "甲"}));
+
+    // A child added under a node whose stored children are not loaded yet: the quick find loads
+    // them beside it, in id order, without a second node for it.
+    select(w, QStringLiteral("乙"));
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("乙二"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    QTreeWidgetItem *added = node(w, QStringLiteral("乙二"));
+    w->Edtsearch->setText(QStringLiteral("乙二"));
+    QCOMPARE(childCaptions(node(w, QStringLiteral("乙"))), (QStringList{"乙一", "乙二"}));
+    QCOMPARE(w->selectedNode(), added);
 }
 
 void TestTrees::quickFindByInitialsOrName()
@@ -203,6 +255,7 @@ void TestTrees::quickFindByInitialsOrName()
     f.row(tree, 3, QStringLiteral("土建工程"), QStringLiteral("TJGC"), 1, true);
     f.row(tree, 4, QStringLiteral("基础土方"), QStringLiteral("JCTF"), 3);
     f.row(tree, 5, QStringLiteral("出口销售"), QStringLiteral("CKXS"), 2);
+    f.row(tree, 6, QStringLiteral("九五折%"), QStringLiteral("JWZ%"), 2);
     TreeWindow *w = f.open(tree);
 
     // Small letters find the initials; a node three levels down is loaded and selected.
@@ -221,6 +274,12 @@ void TestTrees::quickFindByInitialsOrName()
     w->Edtsearch->setText(QStringLiteral("无此分类"));
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("出口销售"));
     QVERIFY(node(w, QStringLiteral("工程合同"))->isExpanded());
+
+    // Wildcards are characters: "_" matches nothing here, "%" only the name that holds it.
+    w->Edtsearch->setText(QStringLiteral("_"));
+    QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("出口销售"));
+    w->Edtsearch->setText(QStringLiteral("%"));
+    QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("九五折%"));
 
     // Empty: collapsed, and the first row of the table is selected.
     w->Edtsearch->setText(QString());

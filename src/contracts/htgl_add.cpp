@@ -3,6 +3,7 @@
 #include "contracts/htgl_add.h"
 
 #include "contracts/autonumber.h"
+#include "contracts/contractfile.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
@@ -507,8 +508,24 @@ void Tfrmhtgl_add::BtnaddfileClick()
 
 void Tfrmhtgl_add::BtnviewfileClick()
 {
-    ui::HourGlass hourGlass;
-    ui::shellOpen(Edtdzht->text().trimmed());
+    const QString path = Edtdzht->text().trimmed();
+    if (path.isEmpty()) {
+        ui::messageBox(QStringLiteral("没有填写电子合同文件！"), Caption, ui::Icon::Information);
+        return;
+    }
+    if (const QString refusal = ContractFileRefusal(path); !refusal.isEmpty()) {
+        ui::messageBox(refusal, Caption, ui::Icon::Warning);
+        return;
+    }
+    bool opened;
+    {
+        ui::HourGlass hourGlass;
+        opened = ui::shellOpen(path);
+    }
+    if (!opened)
+        ui::messageBox(QStringLiteral("无法打开电子合同文件“") + path +
+                           QStringLiteral("”，请检查本机是否装有打开这类文件的程序。"),
+                       Caption, ui::Icon::Warning);
 }
 
 void Tfrmhtgl_add::BtnfirstClick()

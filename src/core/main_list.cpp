@@ -45,6 +45,7 @@ const QStringList ListHead = {
 const QString AllContracts = QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id");
 const QString ContractsWhere = QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo where ");
 const QString ContractsFrom = QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo ");
+const QStringList Comparisons = {"=", ">", "<", ">=", "<="};
 
 const QStringList ListFields = {
     "htbh",     "htmc",    "htfl",   "sfklx",    "htje",   "money_type", "jsfs",   "htqdrq", "htzt",   "ssxm",
@@ -139,8 +140,7 @@ void TfrmMain::buildSearchBar()
     Edtsearch->setMinimumWidth(180);
     Cmbtj = new QComboBox;
     Cmbtj->setObjectName(QStringLiteral("Cmbtj"));
-    Cmbtj->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
-                     QStringLiteral("<=")});
+    Cmbtj->addItems(Comparisons);
     Edttj_value = new QLineEdit(QStringLiteral("0"));
     Edttj_value->setObjectName(QStringLiteral("Edttj_value"));
     DT_Date1 = new QDateEdit;
@@ -325,6 +325,7 @@ void TfrmMain::TreeView1Expanding(QTreeWidgetItem *node)
         return;
     ui::HourGlass hourGlass;
     const QSignalBlocker blocker(TreeView1);
+    // Read on every expansion: categories added in their own window meanwhile show up.
     LoadTreeChildren(CategoryTree, node, style()->standardIcon(QStyle::SP_DirIcon));
 }
 
@@ -456,9 +457,11 @@ void TfrmMain::BtnSearchClick()
             Edttj_value->setFocus();
             return;
         }
+        // The comparison is taken from our own list by position, the amount is bound.
         loadContracts(ContractsFrom,
-                      QStringLiteral("where htje") + Cmbtj->currentText() + amount->toShortestString() +
-                          QStringLiteral(" order by id"));
+                      QStringLiteral("where htje") + Comparisons.value(qMax(0, Cmbtj->currentIndex())) +
+                          QStringLiteral(":amount order by id"),
+                      {{QStringLiteral("amount"), amount->toValue()}});
     } else if (Pel_Date->isVisibleTo(Panel1)) {
         loadContracts(ContractsFrom,
                       QStringLiteral("where ") + mapped(DateFields, field) +

@@ -61,7 +61,8 @@ const SearchForm Form{
     30,
     {"Cmbhtfl", "Cmbhtxs", "Cmbzxfs", "Cmbssxm", "Cmbhtjf", "Cmbhtyf", "Cmbmoneytype", "Cmbjsfs", "Cmbzrbm",
      "Cmbzrr", "Cmbhtzt", "Cmbywy"},
-    reloadContracts};
+    reloadContracts,
+    "合同组合查找"};
 
 } // namespace
 

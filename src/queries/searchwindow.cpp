@@ -48,7 +48,7 @@ private:
 SearchWindow::SearchWindow(const SearchForm &form, QWidget *parent) : FormDialog(parent), m_form(form)
 {
     setObjectName(QLatin1String(form.className).mid(1));
-    setWindowTitle(QStringLiteral("查询"));
+    setWindowTitle(QString::fromUtf8(form.caption));
     setWindowFlags(FixedSize);
 
     auto *grid = new QGridLayout;

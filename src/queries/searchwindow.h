@@ -64,6 +64,7 @@ struct SearchForm {
     QList<const char *> fillOrder = {};
     // Reloads the list with the condition; throws when the statement fails.
     std::function<void(const SearchCondition &)> run = {};
+    const char *caption = "查询";
 };
 
 class SearchWindow : public FormDialog

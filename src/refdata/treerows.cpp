@@ -7,28 +7,88 @@
 #include "platform/ui/ui.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
+// Set on a node once its children have been read from the table.
+constexpr int LoadedRole = Qt::UserRole;
+
+bool childrenLoaded(const QTreeWidgetItem *node)
+{
+    return node->data(0, LoadedRole).toBool();
+}
+
+void markLoaded(QTreeWidgetItem *node)
+{
+    node->setData(0, LoadedRole, true);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+QTreeWidgetItem *newNode(const QString &name, bool hasChild, const QIcon &icon)
+{
+    auto *node = new QTreeWidgetItem({name});
+    node->setIcon(0, icon);
+    if (hasChild)
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return node;
+}
+
+// Adds a parent's rows in id order. The parent may show some of them already (the window adds
+// a node under a parent not yet loaded); those nodes are kept and the others placed around them.
+// Under a parent that shows none, the new nodes wait in a batch, so the view takes them in one
+// insert.
+class ChildMerge
+{
+public:
+    explicit ChildMerge(QTreeWidgetItem *parent) : m_parent(parent)
+    {
+        for (int i = 0; i < parent->childCount(); ++i)
+            m_shown.insert(parent->child(i)->text(0));
+    }
+
+    // The new node for a row; null when the parent shows the row already.
+    QTreeWidgetItem *add(const QString &name, bool hasChild, const QIcon &icon)
+    {
+        if (m_shown.contains(name)) {
+            for (int i = m_at; i < m_parent->childCount(); ++i)
+                if (m_parent->child(i)->text(0) == name) {
+                    m_at = i + 1;
+                    break;
+                }
+            return nullptr;
+        }
+        QTreeWidgetItem *node = newNode(name, hasChild, icon);
+        if (m_shown.isEmpty())
+            m_batch << node;
+        else
+            m_parent->insertChild(m_at++, node);
+        return node;
+    }
+
+    QList<QTreeWidgetItem *> takeBatch() { return std::exchange(m_batch, {}); }
+
+private:
+    QTreeWidgetItem *m_parent;
+    QSet<QString> m_shown;
+    int m_at = 0;
+    QList<QTreeWidgetItem *> m_batch;
+};
+
 void addRows(const TreeTable &tree, QTreeWidgetItem *parent, Query &rows, const QIcon &icon)
 {
     Field name = rows.field(tree.nameColumn);
     Field hasChild = rows.field(QStringLiteral("haschild"));
-    QList<QTreeWidgetItem *> nodes;
-    nodes.reserve(rows.recordCount());
-    for (rows.first(); !rows.eof(); rows.next()) {
-        auto *node = new QTreeWidgetItem({name.asString()});
-        node->setIcon(0, icon);
-        if (hasChild.asBoolean())
-            node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        nodes << node;
-    }
-    parent->addChildren(nodes);
+    ChildMerge merge(parent);
+    for (rows.first(); !rows.eof(); rows.next())
+        merge.add(name.asString(), hasChild.asBoolean(), icon);
+    parent->addChildren(merge.takeBatch());
 }
 
 // The table read once: each row's children in id order, and the row whose children a node
@@ -108,87 +168,69 @@ struct Captioned {
     }
 };
 
-// Every level at once from one read of the table; the same nodes as expanding each one.
-// The nodes captioned like wanted are noted in it.
+// Every level at once from one read of the table; the same nodes as expanding each one, and
+// the nodes that exist stay. The nodes captioned like wanted are noted in it.
 void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, Captioned &wanted)
 {
     ui::HourGlass hourGlass;
     QTreeWidget *view = root->treeWidget();
     const TreeRows rows(tree);
-    // Every node is made anew; the selected one stays selected by its caption.
-    Captioned selected{view->currentItem() ? view->currentItem()->text(0) : QString(), {}};
-    const auto offer = [&](QTreeWidgetItem *node, const QString &text) {
-        selected.offer(node, text);
-        wanted.offer(node, text);
-    };
-    offer(root, root->text(0));
+    wanted.offer(root, root->text(0));
     struct Pending {
         QTreeWidgetItem *node;
         int row;
     };
     std::vector<Pending> pending;
-    for (int i = 0; i < root->childCount(); ++i) {
-        QTreeWidgetItem *node = root->child(i);
-        const QString text = node->text(0);
-        offer(node, text);
-        pending.push_back({node, rows.loadedFrom(text)});
-    }
-    std::vector<char> loaded(rows.count());
+    const auto shown = [&](QTreeWidgetItem *parent) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem *node = parent->child(i);
+            const QString text = node->text(0);
+            wanted.offer(node, text);
+            pending.push_back({node, rows.loadedFrom(text)});
+        }
+    };
+    shown(root);
+    std::vector<char> visited(rows.count());
     // New nodes join their parent only once their own children have joined them, so the view
-    // takes each top-level node's subtree in one insert.
+    // takes each new subtree in one insert.
     std::vector<std::pair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> joins;
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
-        qDeleteAll(next.node->takeChildren());
-        next.node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         // A pid chain that runs in a circle would otherwise load for ever.
-        if (next.row < 0 || loaded[next.row])
+        const bool seen = next.row >= 0 && visited[next.row];
+        if (next.row >= 0)
+            visited[next.row] = true;
+        if (!seen)
+            shown(next.node);
+        if (childrenLoaded(next.node))
             continue;
-        loaded[next.row] = true;
-        QList<QTreeWidgetItem *> children;
+        markLoaded(next.node);
+        if (next.row < 0 || seen)
+            continue;
+        ChildMerge merge(next.node);
         for (int row = rows.firstChild(next.row); row >= 0; row = rows.nextSibling(row)) {
-            auto *child = new QTreeWidgetItem({rows.name(row)});
-            child->setIcon(0, icon);
-            offer(child, rows.name(row));
-            children << child;
-            pending.push_back({child, rows.loadedFrom(row)});
+            if (QTreeWidgetItem *child = merge.add(rows.name(row), false, icon)) {
+                wanted.offer(child, rows.name(row));
+                pending.push_back({child, rows.loadedFrom(row)});
+            }
         }
-        joins.emplace_back(next.node, children);
+        joins.emplace_back(next.node, merge.takeBatch());
     }
     for (auto join = joins.rbegin(); join != joins.rend(); ++join)
         join->first->addChildren(join->second);
     view->expandAll();
-    if (QTreeWidgetItem *node = selected.first(view))
-        view->setCurrentItem(node);
 }
 
-// found: the first node in tree order captioned name.
-void selectFound(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon, const QString &name,
-                 QTreeWidgetItem *found)
+// found: the first node in tree order captioned like the first match.
+void selectFound(QTreeWidgetItem *found)
 {
     if (!found)
         return;
-    QTreeWidget *view = root->treeWidget();
-    QTreeWidgetItem *parent = found->parent();
-    if (!parent) {
-        found->setExpanded(false);
-        found->setExpanded(true);
-    } else {
-        parent->setExpanded(false);
-        // Nodes carry nothing but their caption.
-        if (parent->text(0) != root->text(0)) {
-            // Expanding reloads the parent's children, the found node among them.
-            LoadTreeChildren(tree, parent, icon);
-            found = nullptr;
-            for (int i = 0; i < parent->childCount() && !found; ++i)
-                if (parent->child(i)->text(0) == name)
-                    found = parent->child(i);
-        }
-        parent->setExpanded(true);
-    }
-    if (found)
-        view->setCurrentItem(found);
+    QTreeWidgetItem *shown = found->parent() ? found->parent() : found;
+    shown->setExpanded(false);
+    shown->setExpanded(true);
+    found->treeWidget()->setCurrentItem(found);
 }
 
 } // namespace
@@ -211,12 +253,10 @@ void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon 
     q->addSql(QStringLiteral("select ID from %1 where %2=:name").arg(tree.table, tree.nameColumn));
     q->bindValue(QStringLiteral("name"), node->text(0));
     q->open();
-    qDeleteAll(node->takeChildren());
+    markLoaded(node);
     // Renamed or deleted meanwhile: its pid would be 0 and bring the top level in here.
-    if (q->isEmpty()) {
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (q->isEmpty())
         return;
-    }
     Query *children = DM->Fdqy_temp;
     children->close();
     children->clearSql();
@@ -225,15 +265,18 @@ void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon 
     children->bindValue(QStringLiteral("pid"), q->field(QStringLiteral("ID")).asInteger());
     children->open();
     addRows(tree, node, *children, icon);
-    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void LoadTreeChildrenOnce(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon)
+{
+    if (!childrenLoaded(node))
+        LoadTreeChildren(tree, node, icon);
 }
 
 QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon)
 {
-    auto *node = new QTreeWidgetItem(parent, {name});
-    node->setIcon(0, icon);
-    if (hasChild)
-        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    QTreeWidgetItem *node = newNode(name, hasChild, icon);
+    parent->addChild(node);
     return node;
 }
 
@@ -253,18 +296,18 @@ void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &
     q->close();
     q->clearSql();
     q->addSql(QStringLiteral("select %1 from %2 where pyjm ").arg(tree.nameColumn, tree.table));
-    q->addSql(QStringLiteral("like :text or %1 like :text").arg(tree.nameColumn));
-    q->bindValue(QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->addSql(QStringLiteral("like :text escape '\\' or %1 like :text escape '\\'").arg(tree.nameColumn));
+    q->bindValue(QStringLiteral("text"), likeContaining(text));
     q->open();
     const bool matched = !q->isEmpty();
     Captioned found{matched ? q->field(tree.nameColumn).asString() : QString(), {}};
     if (text.isEmpty()) {
         view->collapseAll();
         if (matched)
-            selectFound(tree, root, icon, found.caption, firstCaptioned(view, found.caption));
+            selectFound(firstCaptioned(view, found.caption));
         return;
     }
     expandWhole(tree, root, icon, found);
     if (matched)
-        selectFound(tree, root, icon, found.caption, found.first(view));
+        selectFound(found.first(view));
 }

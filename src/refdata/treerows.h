@@ -31,9 +31,15 @@ struct TreeTable {
 // The rows with pid 0, in id order, as the children of root.
 void LoadTreeTopLevel(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon);
 
-// Replaces node's children with the rows under the row named like it, in id order.
-// A node whose row is gone is left without children or expand button.
+// Adds to node's children the rows under the row named like it that it does not show yet, each
+// at its place in id order. Nodes that exist stay: the view may be working with them, as when
+// it expands a parent itself to show a child being selected. A node whose row is gone gets no
+// expand button.
 void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon);
+
+// LoadTreeChildren on the node's first expansion only, for a window that keeps its nodes in
+// step with the table itself or rebuilds the whole tree.
+void LoadTreeChildrenOnce(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon);
 
 // A new node for one row, as the last child of parent.
 QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon);

@@ -196,7 +196,7 @@ void TreeWindow::TreeView1Expanding(QTreeWidgetItem *node)
         return;
     ui::HourGlass hourGlass;
     FrozenTree frozen(TreeView1);
-    LoadTreeChildren(m_d.rows, node, m_nodeIcon);
+    LoadTreeChildrenOnce(m_d.rows, node, m_nodeIcon);
 }
 
 int TreeWindow::rowCount(const QString &alias)

@@ -190,7 +190,7 @@ void Tfrmwldwzl::TreeView1Expanding(QTreeWidgetItem *node)
         return;
     ui::HourGlass hourGlass;
     FrozenTree frozen(TreeView1);
-    LoadTreeChildren(categories(), node, m_nodeIcon);
+    LoadTreeChildrenOnce(categories(), node, m_nodeIcon);
 }
 
 void Tfrmwldwzl::loadList(const QString &filter, const QVariantMap &params)

@@ -145,9 +145,9 @@ void Tfrmwldwzl_search::EdtdwflExit()
     q->close();
     q->clearSql();
     q->addSql(QStringLiteral("select fl_name from dwfl where "));
-    q->addSql(QStringLiteral("(pyjm like :text or fl_name like :text) and "));
+    q->addSql(QStringLiteral("(pyjm like :text escape '\\' or fl_name like :text escape '\\') and "));
     q->addSql(QStringLiteral("fl_name<>'往来单位分类'"));
-    q->bindValue(QStringLiteral("text"), QLatin1Char('%') + text + QLatin1Char('%'));
+    q->bindValue(QStringLiteral("text"), likeContaining(text));
     q->open();
     if (!q->isEmpty())
         Edtdwfl->setEditText(q->field(QStringLiteral("fl_name")).asString());

@@ -37,6 +37,7 @@ public:
     QDateTime pinnedNow;     // when valid, now() returns it
     QString applicationDir;  // when set, applicationDir() returns it
     QStringList installedPrograms; // what launchProgram finds installed
+    QStringList unopenable;        // what shellOpen fails to open
 
     BoxRecord lastBox() const { return boxes.isEmpty() ? BoxRecord{} : boxes.last(); }
 

@@ -166,14 +166,14 @@ QString getExistingDirectory(const QString &caption, const QString &dir)
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
 
-void shellOpen(const QString &target)
+bool shellOpen(const QString &target)
 {
     if (g_script) {
         g_script->opened << target;
-        return;
+        return !g_script->unopenable.contains(target);
     }
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool launchProgram(const QStringList &candidates)
