@@ -84,7 +84,6 @@ PreviewWindow::PreviewWindow(Report &report, const QString &title, QWidget *pare
       m_layout(QPageSize(report.templ().pageSize), report.templ().orientation, report.templ().margins,
                QPageLayout::Millimeter)
 {
-    const PreparedReport &prepared = report.prepared();
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("打印预览 - ") + title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -105,14 +104,14 @@ PreviewWindow::PreviewWindow(Report &report, const QString &title, QWidget *pare
     add("actPrior", QStringLiteral("上页"), QStyle::SP_MediaSeekBackward, [this] { setPage(m_page - 1); });
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(QStringLiteral("PageNo"));
-    m_pageBox->setRange(1, std::max(1, prepared.pageCount()));
+    m_pageBox->setRange(1, std::max(1, prepared().pageCount()));
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
     bar->addWidget(m_pageBox);
-    m_pageCount = new QLabel(QStringLiteral(" / %1 ").arg(prepared.pageCount()), bar);
+    m_pageCount = new QLabel(QStringLiteral(" / %1 ").arg(prepared().pageCount()), bar);
     bar->addWidget(m_pageCount);
     add("actNext", QStringLiteral("下页"), QStyle::SP_MediaSeekForward, [this] { setPage(m_page + 1); });
     add("actLast", QStringLiteral("末页"), QStyle::SP_MediaSkipForward,
-        [this] { setPage(this->prepared().pageCount() - 1); });
+        [this] { setPage(prepared().pageCount() - 1); });
     bar->addSeparator();
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
