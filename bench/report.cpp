@@ -226,7 +226,7 @@ int main(int argc, char **argv)
     const double prep = bench::msOf([&] { bench::check(report.prepare(), "prepare 100,000"); });
     const qint64 afterPrepare = residentKiB();
     {
-        report::PreviewWindow preview(report.prepared(), QStringLiteral("AllHtInfo"));
+        report::PreviewWindow preview(report, report.title());
         preview.show();
         const int last = report.prepared().pageCount() - 1;
         for (int page : {0, last / 2, last}) {

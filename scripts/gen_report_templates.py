@@ -69,7 +69,7 @@ CONTRACT = [('合同编号', 'htbh'), ('合同名称', 'htmc'), ('合同分类',
             ('业务员', 'ywy'), ('录入人', 'lrr')]
 
 
-def contract_block(width, stretch_rows=True):
+def contract_block(width):
     objs = []
     y = 0
     half = width / 2
@@ -80,28 +80,32 @@ def contract_block(width, stretch_rows=True):
             objs.append(memo(x, y, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
             objs.append(memo(x + 28, y, half - 28, 8, f'[{L1}."{field}"]', frame=15, fmt=fmt))
         y += 8
-    # Long texts wrap within rows tall enough for a few lines; a row cannot grow here
-    # without running into the rows below it.
-    for label, field, h in [('合同标的', 'htbd', 12), ('主要内容', 'htzynr', 20), ('备注', 'bz', 12)]:
-        objs.append(memo(0, y, 28, h, label, bold=True, frame=15, align='hcenter|vcenter'))
-        objs.append(memo(28, y, width - 28, h, f'[{L1}."{field}"]', frame=15, wrap=True))
-        y += h
-    return band('MasterData', y, objs, L1)
+    bands = [band('MasterData', y, objs, L1)]
+    # Long texts get a band each, so that a row grows with its text and pushes the rest down.
+    for label, field in [('合同标的', 'htbd'), ('主要内容', 'htzynr'), ('备注', 'bz')]:
+        bands.append(band('MasterData', 8, [
+            memo(0, 0, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'),
+            memo(28, 0, width - 28, 8, f'[{L1}."{field}"]', frame=15, stretch=True)], L1))
+    return bands
 
 
+# Numbers in the program's own pattern (HT-20261212-0001) need 31 mm at 9.5 pt.
 RECORDS = {
-    2: ('收付款记录', [('收付款编号', 'sfbh', 30), ('结算方式', 'jsfs', 25), ('发票金额', 'fpje', 30),
-                       ('实际金额', 'sjje', 30), ('收付日期', 'sfrq', 25), ('备注', 'bz', 40)]),
+    2: ('收付款记录', [('收付款编号', 'sfbh', 32), ('结算方式', 'jsfs', 25), ('发票金额', 'fpje', 30),
+                       ('实际金额', 'sjje', 30), ('收付日期', 'sfrq', 25), ('备注', 'bz', 38)]),
     3: ('执行情况', [('日期', 'rq', 25), ('执行进度', 'zxjd', 30), ('执行情况说明', 'htzxqksm', 95),
                      ('责任人', 'zrr', 30)]),
-    4: ('变更情况', [('变更编号', 'bgbh', 28), ('变更项目', 'bgxm', 28), ('变更前', 'bgq', 32),
-                     ('变更后', 'bgh', 32), ('变更日期', 'bgrq', 25), ('批准人', 'pzr', 35)]),
-    5: ('违约情况', [('违约编号', 'wybh', 28), ('对方当事人', 'dfdsr', 32), ('违约金额', 'wyje', 28),
-                     ('违约原因', 'wyyy', 50), ('处理结果', 'cljg', 42)]),
-    6: ('索赔情况', [('索赔编号', 'spbh', 28), ('索赔日期', 'sprq', 25), ('索赔方式', 'spfs', 27),
-                     ('索赔金额', 'spje', 28), ('索赔原因', 'spyy', 72)]),
+    4: ('变更情况', [('变更编号', 'bgbh', 32), ('变更项目', 'bgxm', 28), ('变更前', 'bgq', 32),
+                     ('变更后', 'bgh', 32), ('变更日期', 'bgrq', 25), ('批准人', 'pzr', 31)]),
+    5: ('违约情况', [('违约编号', 'wybh', 32), ('对方当事人', 'dfdsr', 32), ('违约金额', 'wyje', 28),
+                     ('违约原因', 'wyyy', 48), ('处理结果', 'cljg', 40)]),
+    6: ('索赔情况', [('索赔编号', 'spbh', 32), ('索赔日期', 'sprq', 25), ('索赔方式', 'spfs', 27),
+                     ('索赔金额', 'spje', 28), ('索赔原因', 'spyy', 68)]),
 }
 MONEY = {'fpje', 'sjje', 'htje', 'wyje', 'spje', 'je'}
+# Numbers, dates and amounts keep to one line: a cell too narrow for one shrinks its text.
+ONE_LINE = {'htbh', 'sfbh', 'bgbh', 'wybh', 'spbh', 'dwbh', 'tzbh', 'lxdh', 'mobile', 'htqdrq', 'sfrq', 'rq',
+            'bgrq', 'sprq', 'wyksrq', 'kstx_date', 'jstx_date', 'start_date', 'end_date'}
 
 
 def table_bands(link, caption, cols, header_kind, data_kind, x0=0):
@@ -112,7 +116,7 @@ def table_bands(link, caption, cols, header_kind, data_kind, x0=0):
         heads.append(memo(x, 0, w, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
         cells.append(memo(x, 0, w, 7, f'[{link}."{field}"]', size=9.5, frame=15,
                           align='right|vcenter' if money else 'left|vcenter',
-                          fmt='#,##0.00' if money else '', stretch=not money))
+                          fmt='#,##0.00' if money else '', stretch=not money and field not in ONE_LINE))
         x += w
     bands = []
     if caption:
@@ -133,7 +137,7 @@ def signatures(width):
 
 def contract_document(title, kinds):
     width = 180
-    bands = heading(title, width) + [contract_block(width)]
+    bands = heading(title, width) + contract_block(width)
     for k in kinds:
         caption, cols = RECORDS[k]
         link = f'RMDBDataSet{k}'
@@ -144,7 +148,7 @@ def contract_document(title, kinds):
 
 def contract_list():
     width = 267
-    cols = [('合同编号', 'htbh', 30), ('合同名称', 'htmc', 52), ('合同分类', 'htfl', 25), ('签订日期', 'htqdrq', 22),
+    cols = [('合同编号', 'htbh', 32), ('合同名称', 'htmc', 50), ('合同分类', 'htfl', 25), ('签订日期', 'htqdrq', 22),
             ('合同金额', 'htje', 28), ('甲方', 'htjf', 38), ('乙方', 'htyf', 38), ('合同状态', 'htzt', 16),
             ('责任人', 'zrr', 18)]
     bands = heading('合同资料列表', width)
@@ -163,6 +167,9 @@ def contract_list():
     return report('合同资料列表', bands, landscape=True)
 
 
+NUMERALS = '一二三四五六七八九十'
+
+
 def contract_style(title, two):
     width = 180
     objs = [memo(0, 0, width, 12, f'合同编号：[{L1}."htbh"]', align='right|vcenter')]
@@ -171,43 +178,45 @@ def contract_style(title, two):
     for label, party, head in parts:
         objs.append(memo(0, y, width, 9, f'{label}：[{L1}."{party}"]    负责人：[{L1}."{head}"]', size=12))
         y += 10
-    y += 4
-    clauses = [('一、合同标的', 'htbd'), ('二、主要内容', 'htzynr'), ('三、合同金额', 'htje'),
-               ('四、履行期限', None), ('五、结算方式', 'jsfs'), ('六、其他约定', 'bz')]
-    if two:
-        clauses = [clauses[2], clauses[0], clauses[3], clauses[1], clauses[4], clauses[5]]
-    for i, (label, field) in enumerate(clauses):
-        if field is None:
-            text = f'自 [{L1}."start_date"] 起至 [{L1}."end_date"] 止。'
-        elif field == 'htje':
-            text = f'人民币（[{L1}."money_type"]）[{L1}."htje"] 元。'
-        else:
-            text = f'[{L1}."{field}"]'
-        objs.append(memo(0, y, width, 8, label, size=12, bold=True))
-        objs.append(memo(8, y + 8, width - 8, 8, text, size=12, fmt='#,##0.00' if field == 'htje' else ''))
-        y += 18
-    y += 6
-    objs += [memo(0, y, 90, 9, '甲方（盖章）：', size=12), memo(90, y, 90, 9, '乙方（盖章）：', size=12),
-             memo(0, y + 12, 90, 9, '代表人签字：', size=12), memo(90, y + 12, 90, 9, '代表人签字：', size=12),
-             memo(0, y + 24, 90, 9, f'签订日期：[{L1}."htqdrq"]', size=12, fmt='yyyy年M月d日'),
-             memo(90, y + 24, 90, 9, f'签订日期：[{L1}."htqdrq"]', size=12, fmt='yyyy年M月d日')]
     bands = [band('ReportTitle', 26, [
         memo(0, 0, width, 9, COMPANY, size=12, align='hcenter|vcenter'),
         memo(0, 9, width, 14, f'[{L1}."htmc"]', size=20, bold=True, align='hcenter|vcenter')]),
-        band('MasterData', y + 36, objs, L1), footer(width)]
+        band('MasterData', y + 4, objs, L1)]
+    clauses = [('合同标的', 'htbd'), ('主要内容', 'htzynr'), ('合同金额', 'htje'), ('履行期限', None),
+               ('结算方式', 'jsfs'), ('其他约定', 'bz')]
+    if two:
+        clauses = [clauses[2], clauses[0], clauses[3], clauses[1], clauses[4], clauses[5]]
+    # A clause a band: its text wraps and pushes the clauses after it down.
+    for numeral, (label, field) in zip(NUMERALS, clauses):
+        fmt = ''
+        if field is None:
+            text = f'自 [{L1}."start_date"] 起至 [{L1}."end_date"] 止。'
+        elif field == 'htje':
+            text = f'币种：[{L1}."money_type"]，金额：[{L1}."htje"]。'
+            fmt = '#,##0.00'
+        else:
+            text = f'[{L1}."{field}"]'
+        bands.append(band('MasterData', 18, [
+            memo(0, 0, width, 8, f'{numeral}、{label}', size=12, bold=True),
+            memo(8, 8, width - 8, 8, text, size=12, fmt=fmt, stretch=True)], L1))
+    signature = [memo(0, 6, 90, 9, '甲方（盖章）：', size=12), memo(90, 6, 90, 9, '乙方（盖章）：', size=12),
+                 memo(0, 18, 90, 9, '代表人签字：', size=12), memo(90, 18, 90, 9, '代表人签字：', size=12),
+                 memo(0, 30, 90, 9, f'签订日期：[{L1}."htqdrq"]', size=12, fmt='yyyy年M月d日'),
+                 memo(90, 30, 90, 9, f'签订日期：[{L1}."htqdrq"]', size=12, fmt='yyyy年M月d日')]
+    bands += [band('MasterData', 42, signature, L1), footer(width)]
     return report(title, bands)
 
 
 LISTS = {
-    'wldwzl': ('往来单位资料', True, [('单位编号', 'dwbh', 22), ('单位名称', 'dwmc', 55), ('分类', 'flmc', 25),
-                                   ('联系人', 'lxr', 20), ('电话', 'lxdh', 30), ('手机', 'mobile', 28),
-                                   ('地址', 'lxdz', 62), ('开户银行', 'khyh', 25)]),
-    'tongzhi': ('通知列表', True, [('通知编号', 'tzbh', 25), ('通知名称', 'tzmc', 50), ('通知内容', 'tznr', 95),
+    'wldwzl': ('往来单位资料', True, [('单位编号', 'dwbh', 32), ('单位名称', 'dwmc', 50), ('分类', 'flmc', 22),
+                                   ('联系人', 'lxr', 20), ('电话', 'lxdh', 30), ('手机', 'mobile', 25),
+                                   ('地址', 'lxdz', 63), ('开户银行', 'khyh', 25)]),
+    'tongzhi': ('通知列表', True, [('通知编号', 'tzbh', 32), ('通知名称', 'tzmc', 48), ('通知内容', 'tznr', 90),
                                 ('通知人员', 'tzry', 30), ('重要程度', 'zycd', 20), ('开始提醒', 'kstx_date', 22),
                                 ('结束提醒', 'jstx_date', 25)]),
-    'htsfkmxinfo': ('合同收付款明细', True, [('合同编号', 'htbh', 30), ('合同名称', 'htmc', 55), ('收付款编号', 'sfbh', 30),
+    'htsfkmxinfo': ('合同收付款明细', True, [('合同编号', 'htbh', 32), ('合同名称', 'htmc', 53), ('收付款编号', 'sfbh', 32),
                                       ('结算方式', 'jsfs', 25), ('发票金额', 'fpje', 30), ('实际金额', 'sjje', 30),
-                                      ('收付日期', 'sfrq', 25), ('备注', 'bz', 42)]),
+                                      ('收付日期', 'sfrq', 25), ('备注', 'bz', 40)]),
     'htsfkhzinfo': ('合同收付款汇总（按合同编号）', True, [('合同编号', 'htbh', 32), ('合同名称', 'htmc', 60),
                                              ('合同金额', 'htje', 32), ('实际金额', 'sjzje', 32), ('所欠金额', 'sqje', 32),
                                              ('发票金额', 'fpzje', 32), ('未开票金额', 'wkpje', 32)]),
@@ -217,17 +226,17 @@ LISTS = {
     'ywysfkhzinfo': ('业务员业绩汇总', True, [('业务员', 'ywy', 30), ('合同分类', 'htfl', 40), ('合同金额', 'htje', 32),
                                         ('实际金额', 'sjzje', 32), ('所欠金额', 'sqje', 32), ('发票金额', 'fpzje', 32),
                                         ('未开票金额', 'wkpje', 32)]),
-    'htzxqkinfo': ('合同执行情况', True, [('合同编号', 'htbh', 30), ('合同名称', 'htmc', 55), ('日期', 'rq', 25),
+    'htzxqkinfo': ('合同执行情况', True, [('合同编号', 'htbh', 32), ('合同名称', 'htmc', 53), ('日期', 'rq', 25),
                                     ('执行进度', 'zxjd', 30), ('执行情况说明', 'htzxqksm', 97), ('责任人', 'zrr', 30)]),
-    'htbgqkinfo': ('合同变更情况', True, [('合同编号', 'htbh', 30), ('变更编号', 'bgbh', 28), ('变更项目', 'bgxm', 30),
-                                    ('变更前', 'bgq', 45), ('变更后', 'bgh', 45), ('变更日期', 'bgrq', 25),
-                                    ('批准人', 'pzr', 25), ('说明', 'bgsm', 39)]),
-    'htwyqkinfo': ('合同违约情况', True, [('合同编号', 'htbh', 30), ('违约编号', 'wybh', 28), ('对方当事人', 'dfdsr', 40),
-                                    ('违约金额', 'wyje', 30), ('违约原因', 'wyyy', 60), ('处理结果', 'cljg', 50),
+    'htbgqkinfo': ('合同变更情况', True, [('合同编号', 'htbh', 32), ('变更编号', 'bgbh', 32), ('变更项目', 'bgxm', 30),
+                                    ('变更前', 'bgq', 43), ('变更后', 'bgh', 43), ('变更日期', 'bgrq', 25),
+                                    ('批准人', 'pzr', 25), ('说明', 'bgsm', 37)]),
+    'htwyqkinfo': ('合同违约情况', True, [('合同编号', 'htbh', 32), ('违约编号', 'wybh', 32), ('对方当事人', 'dfdsr', 40),
+                                    ('违约金额', 'wyje', 30), ('违约原因', 'wyyy', 58), ('处理结果', 'cljg', 46),
                                     ('开始日期', 'wyksrq', 29)]),
-    'htspqkinfo': ('合同索赔情况', True, [('合同编号', 'htbh', 30), ('索赔编号', 'spbh', 28), ('索赔日期', 'sprq', 25),
-                                    ('索赔方式', 'spfs', 30), ('索赔金额', 'spje', 30), ('索赔原因', 'spyy', 70),
-                                    ('索赔依据', 'spyj', 54)]),
+    'htspqkinfo': ('合同索赔情况', True, [('合同编号', 'htbh', 32), ('索赔编号', 'spbh', 32), ('索赔日期', 'sprq', 25),
+                                    ('索赔方式', 'spfs', 30), ('索赔金额', 'spje', 30), ('索赔原因', 'spyy', 68),
+                                    ('索赔依据', 'spyj', 50)]),
 }
 MONEY |= {'sjzje', 'sqje', 'fpzje', 'wkpje'}
 

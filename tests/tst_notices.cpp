@@ -385,10 +385,7 @@ private slots:
         });
         f.list->TBtnPrint->trigger();
         const QString text = pdfText(pdf);
-        QVERIFY2(
-            text.contains(QStringLiteral("本次打印记录数：3条").normalized(QString::NormalizationForm_KC)) ||
-                text.contains(QStringLiteral("本次打印记录数：3条")),
-            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("本次打印记录数：3条")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("季度会议")));
     }
 };

@@ -634,8 +634,7 @@ void TestPartners::printShowsTheRowCount()
     w->TBtnPrint->click();
     QVERIFY(previewed);
     const QString text = pdfText(pdf);
-    // pdftotext reads the full-width colon as a plain one.
-    QVERIFY2(text.contains(QStringLiteral("本次打印记录数:4条")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("本次打印记录数：4条")), qPrintable(text));
     for (const char *name : {"岚舟建设", "土木公司", "钢材供应", "O'Brien 贸易"})
         QVERIFY2(text.contains(QString::fromUtf8(name)), name);
 

@@ -8,16 +8,24 @@
 #include "core/reportdesigner.h"
 #include "core/reportprint.h"
 #include "platform/report/designer.h"
+#include "platform/report/pagesetup.h"
 #include "platform/report/preview.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -214,7 +222,7 @@ private slots:
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("AllHtInfo.rmf")});
         const QString edited = pdfOf(r, dir.filePath(QStringLiteral("a.pdf")));
-        QVERIFY(edited.contains(QStringLiteral("名称：供货合同").normalized(QString::NormalizationForm_KC)));
+        QVERIFY(edited.contains(QStringLiteral("名称：供货合同")));
         Report again;
         again.loadFromFile(path);
         again.bind(QStringLiteral("RMDBDataSet1"), &rows);
@@ -254,7 +262,7 @@ private slots:
         QVERIFY(r.prepare());
         const int last = r.prepared().pageCount() - 1;
         QVERIFY(last >= 2);
-        PreviewWindow w(r.prepared(), QStringLiteral("AllHtInfo"));
+        PreviewWindow w(r, r.title());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Fit to width fills the page area once the window has its size.
@@ -275,6 +283,83 @@ private slots:
         }
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // A page setup in the preview lays the report out again, and its PDF takes that page; the
+    // template stays as designed.
+    void pageSetupLaysOutAgain_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<double>("left"); // millimetres
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("pageSize"); // as pdfinfo gives it
+        QTest::addColumn<int>("pageChange");   // sign of the change in pages
+        // Taller pages hold more rows.
+        QTest::newRow("portrait") << int(QPageSize::A4) << false << 15.0 << true << "595 x 842" << -1;
+        QTest::newRow("wide left margin") << int(QPageSize::A4) << true << 40.0 << true << "842 x 595" << 0;
+        QTest::newRow("A5") << int(QPageSize::A5) << true << 15.0 << true << "595 x 420" << 1;
+        QTest::newRow("cancelled") << int(QPageSize::A4) << false << 40.0 << false << "842 x 595" << 0;
+    }
+    void pageSetupLaysOutAgain()
+    {
+        QFETCH(int, paper);
+        QFETCH(bool, landscape);
+        QFETCH(double, left);
+        QFETCH(bool, accept);
+        QFETCH(QString, pageSize);
+        QFETCH(int, pageChange);
+        Report r;
+        r.loadFromFile(Shipped + QStringLiteral("/AllHtInfo.rmf"));
+        Rows rows = contracts(80);
+        r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const Template designed = r.templ();
+        const int before = r.prepared().pageCount();
+        PreviewWindow w(r, r.title());
+        w.show();
+        whenModal([&](QWidget *widget) {
+            auto *dialog = qobject_cast<PageSetupDialog *>(widget);
+            QVERIFY(dialog);
+            auto *paperBox = dialog->findChild<QComboBox *>(QStringLiteral("PaperSize"));
+            paperBox->setCurrentIndex(paperBox->findData(paper));
+            dialog->findChild<QRadioButton *>(QLatin1String(landscape ? "Landscape" : "Portrait"))->click();
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("MarginLeft"))->setValue(left);
+            dialog->findChild<QDialogButtonBox *>()
+                ->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        });
+        w.findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
+        QCOMPARE(r.templ(), designed);
+        const int after = r.prepared().pageCount();
+        QCOMPARE((after > before) - (after < before), pageChange);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("PageNo"))->maximum(), after);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("setup.pdf"));
+        setHost({[](const QString &, const QString &) {},
+                 [&](const QString &, const QString &, const QString &) { return pdf; }});
+        w.savePdf();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(60000));
+        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+        static const QRegularExpression pages(QStringLiteral(R"re(Pages:\s+(\d+))re"));
+        static const QRegularExpression size(QStringLiteral(R"re(Page size:\s+(\S+ x \S+))re"));
+        QCOMPARE(pages.match(facts).captured(1).toInt(), after);
+        QCOMPARE(size.match(facts).captured(1), pageSize);
+        // The first column's numbers start just inside the left margin.
+        QProcess words;
+        words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                  QStringLiteral("1"), pdf, QStringLiteral("-")});
+        QVERIFY(words.waitForFinished(60000));
+        static const QRegularExpression first(QStringLiteral(R"re(xMin="([\d.]+)"[^>]*>HT0001<)re"));
+        const auto m = first.match(QString::fromUtf8(words.readAllStandardOutput()));
+        QVERIFY(m.hasMatch());
+        const double margin = (accept ? left : designed.margins.left()) * 72 / 25.4;
+        QVERIFY2(m.captured(1).toDouble() > margin && m.captured(1).toDouble() < margin + 3,
+                 qPrintable(m.captured(1)));
     }
 
     void designWindowItemsAndMessages()

@@ -278,6 +278,30 @@ private slots:
         QCOMPARE(b.prepared().pictures[0].pixelColor(3, 3), QColor(Qt::red));
     }
 
+    // The CJK fonts draw 人 and the radical ⼈ with one glyph; the PDF's text must still name
+    // the ideograph, so that searching and copying find the words as typed.
+    void pdfTextIsAsTyped()
+    {
+        const QStringList words = {QStringLiteral("联系人"),   QStringLiteral("人民币"),
+                                   QStringLiteral("签订日期"), QStringLiteral("合同金额"),
+                                   QStringLiteral("岚舟公司"), QStringLiteral("第一页"),
+                                   QStringLiteral("见门长黄"), QStringLiteral("业务员 张三")};
+        Band band{BandKind::ReportTitle, {}, 100, {}, {}};
+        for (int i = 0; i < words.size(); ++i) {
+            band.objects.push_back(memo(0, i * 10, 180, 10, words[i]));
+            band.objects.back().font.bold = i % 2;
+        }
+        Report r;
+        r.templ().bands = {band};
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("words.pdf"));
+        r.prepared().writePdf(pdf);
+        const QString text = pdfText(pdf);
+        for (const QString &w : words)
+            QVERIFY2(text.contains(w), qPrintable(w + QStringLiteral(" not in ") + text));
+    }
+
     void pageImageShowsText()
     {
         Rows rows = amounts(3);

@@ -11,7 +11,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -20,8 +23,115 @@ namespace
 bool shows(const QString &page, const QString &text)
 {
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    return QString(page).remove(space).contains(
-        QString(text).normalized(QString::NormalizationForm_KC).remove(space));
+    return QString(page).remove(space).contains(QString(text).remove(space));
+}
+
+// One row holding every field the shipped templates print: numbers in the program's own
+// pattern, 14-digit amounts, and words with the ideographs a CJK font shares with radicals.
+class LongValues : public report::DataSource
+{
+public:
+    struct Field {
+        QString name;
+        QVariant value;
+        QStringList shown; // any of these is the value printed whole
+    };
+    QList<Field> fields;
+
+    LongValues()
+    {
+        auto add = [this](const char *name, const QVariant &value, QStringList shown = {}) {
+            if (shown.isEmpty())
+                shown << value.toString();
+            fields.append({QString::fromLatin1(name), value, shown});
+        };
+        auto amount = [&](const char *name, double value, const char *shown) {
+            add(name, value, {QString::fromUtf8(shown)});
+        };
+        auto date = [&](const char *name, const char *iso, const char *chinese) {
+            add(name, QString::fromLatin1(iso), {QString::fromLatin1(iso), QString::fromUtf8(chinese)});
+        };
+        for (const char *n : {"htbh", "sfbh", "bgbh", "wybh", "spbh", "dwbh", "tzbh"})
+            add(n, QString::fromLatin1(n).left(2).toUpper() + QStringLiteral("-20261212-0001"));
+        amount("htje", 12345678901234.75, "12,345,678,901,234.75");
+        amount("fpje", 98765432109876.25, "98,765,432,109,876.25");
+        amount("sjje", 11111111111111.5, "11,111,111,111,111.50");
+        amount("wyje", 22222222222222.75, "22,222,222,222,222.75");
+        amount("spje", 33333333333333.25, "33,333,333,333,333.25");
+        amount("sjzje", 44444444444444.5, "44,444,444,444,444.50");
+        amount("sqje", 55555555555555.75, "55,555,555,555,555.75");
+        amount("fpzje", 66666666666666.25, "66,666,666,666,666.25");
+        amount("wkpje", 77777777777777.5, "77,777,777,777,777.50");
+        date("htqdrq", "2026-12-12", "2026年12月12日");
+        date("start_date", "2026-12-13", "2026年12月13日");
+        date("end_date", "2027-06-30", "2027年6月30日");
+        date("sfrq", "2026-12-14", "2026年12月14日");
+        date("rq", "2026-12-15", "2026年12月15日");
+        date("bgrq", "2026-12-16", "2026年12月16日");
+        date("wyksrq", "2026-12-17", "2026年12月17日");
+        date("sprq", "2026-12-18", "2026年12月18日");
+        date("kstx_date", "2026-12-19", "2026年12月19日");
+        date("jstx_date", "2026-12-20", "2026年12月20日");
+        add("lxdh", QStringLiteral("0571-88886666"));
+        add("mobile", QStringLiteral("13912345678"));
+        const char *words[][2] = {{"htmc", "办公楼装修工程"}, {"money_type", "美元"},
+                                  {"htjf", "岚舟人民建设"},   {"htyf", "金日建材"},
+                                  {"htjf_fzr", "李人杰"},     {"htyf_fzr", "王民"},
+                                  {"ywy", "张金日"},          {"zrr", "赵日新"},
+                                  {"zrbm", "工程部"},         {"htzxqksm", "已完成基础施工"},
+                                  {"bgxm", "工期"},           {"pzr", "周人民"},
+                                  {"dfdsr", "金日建材"},      {"spyy", "质量问题"},
+                                  {"dwmc", "岚舟贸易"},       {"lxr", "钱人杰"},
+                                  {"tzmc", "季度会议"},       {"gs_name", "岚舟人民建设有限公司"},
+                                  {"htbd", "办公楼内部装修"}, {"jsfs", "银行转账"},
+                                  {"bz", "按期结算"}};
+        for (const auto &[name, word] : words)
+            add(name, QString::fromUtf8(word));
+    }
+    int rowCount() const override { return 1; }
+    int fieldIndex(const QString &name) const override
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name == name)
+                return i;
+        return -1;
+    }
+    QStringList fieldNames() const override
+    {
+        QStringList names;
+        for (const Field &f : fields)
+            names << f.name;
+        return names;
+    }
+    QVariant value(int, int column) const override { return fields.at(column).value; }
+};
+
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+// The words of each page with their boxes in points, as pdftotext -bbox reads them.
+QList<QList<Word>> pdfWords(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(60000);
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<QList<Word>> pages;
+    for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
+        QList<Word> words;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            words.append(
+                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        pages.append(words);
+    }
+    return pages;
 }
 
 struct PrintFixture {
@@ -55,7 +165,8 @@ struct PrintFixture {
         const QString pdf = env.dir() + QStringLiteral("/out.pdf");
         QFile::remove(pdf);
         env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *w) {
+        whenModal([this](QWidget *w) {
+            previewTitle = w->windowTitle();
             if (auto *p = qobject_cast<report::PreviewWindow *>(w))
                 p->savePdf();
             w->close();
@@ -63,6 +174,7 @@ struct PrintFixture {
         main->findChild<QAction *>(command)->trigger();
         return pdf;
     }
+    QString previewTitle;
 };
 
 } // namespace
@@ -111,6 +223,30 @@ private slots:
         const QString last = pdfText(pdf, 3);
         QVERIFY2(shows(last, QStringLiteral("合同份数：45 份")), qPrintable(last));
         QVERIFY2(shows(last, QStringLiteral("4,511.25")), qPrintable(last));
+    }
+
+    // The preview and the PDF it offers to save are named after the report, not its file.
+    void previewNamesTheReport_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("details") << "Menu_Print_CurrentHtinfo"
+                                 << "合同详单";
+        QTest::newRow("list") << "Menu_Print_HtAll"
+                              << "合同资料列表";
+        QTest::newRow("second style") << "Menu_Print_HtInfo_Two"
+                                      << "合同样式二";
+    }
+    void previewNamesTheReport()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        PrintFixture f;
+        f.addContract(QStringLiteral("HT1"), 1);
+        f.main->pop_RefreshClick();
+        f.print(command);
+        QCOMPARE(f.previewTitle, QStringLiteral("打印预览 - ") + name);
+        QCOMPARE(f.env.script.offeredPaths, QStringList{name + QStringLiteral(".pdf")});
     }
 
     void messagesInTheirOrder_data()
@@ -166,6 +302,81 @@ private slots:
         QCOMPARE(f.env.script.boxes.size(), 1);
         QVERIFY2(f.env.script.lastBox().text.contains(bad.fileName()),
                  qPrintable(f.env.script.lastBox().text));
+    }
+
+    // Every shipped template over one row of long values: each number, date and amount it
+    // prints comes out whole, words as typed, and no text runs into another.
+    void shippedTemplatesPrintWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"CurrentHt", "CurrentHt_Sfkinfo", "CurrentHt_Zxqk", "CurrentHt_Htbg",
+                                 "CurrentHt_Htwy", "CurrentHt_Htsp", "AllHtInfo", "Htys1", "Htys2", "wldwzl",
+                                 "tongzhi", "htsfkmxinfo", "htsfkhzinfo", "wldwsfkhzinfo", "ywysfkhzinfo",
+                                 "htzxqkinfo", "htbgqkinfo", "htwyqkinfo", "htspqkinfo"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void shippedTemplatesPrintWhole()
+    {
+        QFETCH(QString, name);
+        const QString path =
+            QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/") + name + QStringLiteral(".rmf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        report::Report r;
+        r.loadFromFile(path);
+        LongValues values;
+        for (int i = 1; i <= 6; ++i)
+            r.bind(QStringLiteral("RMDBDataSet%1").arg(i), &values);
+        r.bind(QStringLiteral("baseset"), &values);
+        r.doublePass = true;
+        r.today = QDate(2026, 12, 21);
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        r.prepared().writePdf(pdf);
+        const QString text = pdfText(pdf);
+
+        for (const LongValues::Field &f : values.fields) {
+            if (!xml.contains(QStringLiteral(".\"%1\"").arg(f.name)))
+                continue;
+            const bool whole = std::any_of(f.shown.begin(), f.shown.end(),
+                                           [&](const QString &shown) { return text.contains(shown); });
+            QVERIFY2(whole, qPrintable(f.name + QStringLiteral(" not whole in:\n") + text));
+        }
+        for (QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF,
+                     qPrintable(QStringLiteral("radical U+%1").arg(c.unicode(), 4, 16)));
+        // The amount names the contract's own currency.
+        QVERIFY2(!text.contains(QStringLiteral("人民币")), qPrintable(text));
+
+        // Sections are numbered in the order they print.
+        const QString numerals = QStringLiteral("一二三四五六");
+        for (int i = 0, at = -1; i < numerals.size(); ++i) {
+            const int next = int(text.indexOf(numerals[i] + QStringLiteral("、")));
+            if (next < 0)
+                break;
+            QVERIFY2(next > at, qPrintable(text));
+            at = next;
+        }
+
+        for (const QList<Word> &page : pdfWords(pdf))
+            for (int i = 0; i < page.size(); ++i)
+                for (int j = i + 1; j < page.size(); ++j) {
+                    const QRectF both = page[i].box & page[j].box;
+                    QVERIFY2(both.width() < 0.5 || both.height() < 0.5,
+                             qPrintable(page[i].text + QStringLiteral(" runs into ") + page[j].text));
+                }
+        // A text that keeps to one line stays inside its cell.
+        const report::PreparedReport &prepared = r.prepared();
+        for (const report::PreparedPage &page : prepared.pages)
+            for (const report::PageItem &item : page.items) {
+                if (item.kind != report::PageItem::Text || item.wrap)
+                    continue;
+                const QFontMetricsF fm(report::layoutFont(prepared.fonts.at(item.font)));
+                for (const QString &line : item.text.split(QLatin1Char('\n')))
+                    QVERIFY2(fm.horizontalAdvance(line) <= item.rect.width(), qPrintable(line));
+            }
     }
 
     void everyShippedTemplateLoads()

@@ -45,7 +45,7 @@ void installHost()
 // Reports with more rows than this show a progress dialog that can cancel.
 constexpr int ProgressRows = 2000;
 
-void showReport(report::Report &report, const QString &title)
+void showReport(report::Report &report)
 {
     installHost();
     report.doublePass = true;
@@ -70,15 +70,15 @@ void showReport(report::Report &report, const QString &title)
     }
     if (!done)
         return;
-    ShowPreview(report.prepared(), title);
+    ShowPreview(report, report.title());
 }
 
 } // namespace
 
-void ShowPreview(const report::PreparedReport &prepared, const QString &title)
+void ShowPreview(report::Report &report, const QString &title)
 {
     installHost();
-    report::PreviewWindow preview(prepared, title, QApplication::activeWindow());
+    report::PreviewWindow preview(report, title, QApplication::activeWindow());
     preview.exec();
 }
 
@@ -120,7 +120,7 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
     DataSetSource company;
     company.dataSet = &baseset;
     report.bind(QStringLiteral("baseset"), &company);
-    showReport(report, QFileInfo(path).completeBaseName());
+    showReport(report);
     report.bind(QStringLiteral("baseset"), nullptr);
     return true;
 }

@@ -39,8 +39,9 @@ struct TemplatePrint {
 // template throws report::TemplateError naming the file. False when something was reported.
 bool PrintTemplate(report::Report &report, const TemplatePrint &job);
 
-// The preview of prepared pages, over the active window, printing and saving through the ui layer.
-void ShowPreview(const report::PreparedReport &prepared, const QString &title);
+// The preview of the pages report has prepared, over the active window, printing and saving
+// through the ui layer.
+void ShowPreview(report::Report &report, const QString &title);
 
 // Loads name's template for the designer or its preview; a missing file starts a new empty
 // template of that name, and the operator is told, so that a save cannot overwrite another.

@@ -409,12 +409,11 @@ void Tfrmhttx::BtnPrintClick()
         return;
     }
     report::GridReport print(gridPrint(pageGrid(index), p));
-    const report::PreparedReport *prepared;
     {
         ui::HourGlass hourGlass;
-        prepared = &print.prepare(ui::today());
+        print.prepare(ui::today());
     }
-    ShowPreview(*prepared, text(p.subject));
+    ShowPreview(print.report(), text(p.subject));
 }
 
 bool Tfrmhttx::formKeyDown(QWidget *control, QKeyEvent *event)

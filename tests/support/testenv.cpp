@@ -182,14 +182,7 @@ QString pdfText(const QString &path, int page)
     tool.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(tool.readAllStandardError());
-    // The CJK font shares glyphs between ideographs and radicals; the PDF names the radical.
-    QString text = QString::fromUtf8(tool.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> radicals[] = {
-        {u'\u2EDA', u'页'}, {u'\u2EC5', u'见'}, {u'\u2ED4', u'门'}, {u'\u2ED3', u'长'},
-        {u'\u2EE9', u'黄'}, {u'\u2EA0', u'民'}, {u'\u2EC8', u'讠'}};
-    for (const auto &[radical, ideograph] : radicals)
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 QString controlText(QWidget *control)

@@ -955,7 +955,7 @@ void DesignerWindow::preview()
         if (!m_report.prepare())
             return;
     }
-    PreviewWindow window(m_report.prepared(), QFileInfo(m_report.fileName()).completeBaseName(), this);
+    PreviewWindow window(m_report, m_report.title(), this);
     window.exec();
 }
 

@@ -1,11 +1,16 @@
 #include "platform/report/engine.h"
 
+#include "platform/report/pdftext.h"
+
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextLayout>
 #include <cmath>
 
@@ -273,6 +278,33 @@ private:
         return h;
     }
 
+    // A text that does not wrap shrinks until it fits its cell instead of running over the
+    // cells beside it.
+    FontSpec fitted(const ReportObject &o, const QString &text)
+    {
+        if (o.wordWrap || o.stretch || text.isEmpty())
+            return o.font;
+        const double room = mmToDots(o.rect.width()) - 2 * Pad;
+        auto widest = [&](const FontSpec &f) {
+            if (!text.contains(QLatin1Char('\n')))
+                return metrics(f).horizontalAdvance(text);
+            double w = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                w = std::max(w, metrics(f).horizontalAdvance(line));
+            return w;
+        };
+        const double width = widest(o.font);
+        if (width <= room)
+            return o.font;
+        // Sizes go in tenths of a point, the steps a layout font can take.
+        FontSpec f = o.font;
+        int tenths = std::max(1, int(std::floor(o.font.size * std::max(room, 0.0) / width * 10)));
+        f.size = tenths / 10.0;
+        while (tenths > 1 && widest(f) > room)
+            f.size = --tenths / 10.0;
+        return f;
+    }
+
     void place(const Band &b, double at = -1)
     {
         const bool footer = b.kind == BandKind::PageFooter;
@@ -325,7 +357,7 @@ private:
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
                 it.text = texts[i];
-                it.font = fontIndex(o.font);
+                it.font = fontIndex(fitted(o, texts[i]));
                 it.align = int(o.align);
                 it.wrap = o.wordWrap || o.stretch;
                 break;
@@ -596,10 +628,17 @@ void PreparedReport::print(QPagedPaintDevice &device, int fromPage, int toPage) 
 
 void PreparedReport::writePdf(const QString &path) const
 {
-    QPdfWriter w(path);
-    w.setResolution(int(DotsPerInch));
-    w.setCreator(QStringLiteral("htgl"));
-    print(w);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&pdf);
+        w.setResolution(int(DotsPerInch));
+        w.setCreator(QStringLiteral("htgl"));
+        print(w);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(unifyPdfText(pdf.data())) < 0 || !file.commit())
+        throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()).toStdString());
 }
 
 QImage PreparedReport::pageImage(int page, double dpi) const
@@ -627,6 +666,11 @@ qint64 PreparedReport::memoryUsed() const
 
 Report::Report() : m_prepared(std::make_unique<PreparedReport>()) {}
 Report::~Report() = default;
+
+QString Report::title() const
+{
+    return m_template.title.isEmpty() ? QFileInfo(m_fileName).completeBaseName() : m_template.title;
+}
 
 void Report::loadFromFile(const QString &path)
 {

@@ -88,6 +88,8 @@ public:
     Template &templ() { return m_template; }
     const Template &templ() const { return m_template; }
     QString fileName() const { return m_fileName; }
+    // The report's name for people: its template's title, else its file's name.
+    QString title() const;
 
     // Throws TemplateError; the report keeps what it held when loading fails.
     void loadFromFile(const QString &path);

@@ -38,6 +38,7 @@ public:
     ~GridReport();
 
     const Template &templ() const { return m_report.templ(); }
+    Report &report() { return m_report; }
     const PreparedReport &prepare(QDate today);
 
 private:

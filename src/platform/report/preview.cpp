@@ -1,6 +1,8 @@
 #include "platform/report/preview.h"
 
+#include "platform/report/pagesetup.h"
 #include "platform/ui/screenfit.h"
+#include "platform/ui/ui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -43,37 +46,43 @@ const Host &host()
 class PageView : public QWidget
 {
 public:
-    PageView(const PreparedReport &prepared, QWidget *parent) : QWidget(parent), m_prepared(prepared)
+    PageView(const Report &report, QWidget *parent) : QWidget(parent), m_report(report)
     {
         setObjectName(QStringLiteral("PageView"));
     }
     int page = 0;
     double scale = 1; // screen pixels per millimetre
 
-    QSize sizeHint() const override { return (m_prepared.pageSize * scale).toSize() + QSize(20, 20); }
+    QSize sizeHint() const override
+    {
+        return (m_report.prepared().pageSize * scale).toSize() + QSize(20, 20);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
-        if (page >= m_prepared.pageCount())
+        const PreparedReport &prepared = m_report.prepared();
+        if (page >= prepared.pageCount())
             return;
-        const QRectF paper(QPointF(10, 10), m_prepared.pageSize * scale);
+        const QRectF paper(QPointF(10, 10), prepared.pageSize * scale);
         p.fillRect(paper.translated(3, 3), Qt::darkGray);
         p.fillRect(paper, Qt::white);
         p.translate(paper.topLeft());
         const double s = scale * 25.4 / DotsPerInch;
         p.scale(s, s);
-        m_prepared.paintPage(p, page);
+        prepared.paintPage(p, page);
     }
 
 private:
-    const PreparedReport &m_prepared;
+    const Report &m_report;
 };
 
-PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &title, QWidget *parent)
-    : QDialog(parent), m_prepared(prepared)
+PreviewWindow::PreviewWindow(Report &report, const QString &title, QWidget *parent)
+    : QDialog(parent), m_report(report),
+      m_layout(QPageSize(report.templ().pageSize), report.templ().orientation, report.templ().margins,
+               QPageLayout::Millimeter)
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("打印预览 - ") + title);
@@ -95,14 +104,14 @@ PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &titl
     add("actPrior", QStringLiteral("上页"), QStyle::SP_MediaSeekBackward, [this] { setPage(m_page - 1); });
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(QStringLiteral("PageNo"));
-    m_pageBox->setRange(1, std::max(1, prepared.pageCount()));
+    m_pageBox->setRange(1, std::max(1, prepared().pageCount()));
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setPage(v - 1); });
     bar->addWidget(m_pageBox);
-    m_pageCount = new QLabel(QStringLiteral(" / %1 ").arg(prepared.pageCount()), bar);
+    m_pageCount = new QLabel(QStringLiteral(" / %1 ").arg(prepared().pageCount()), bar);
     bar->addWidget(m_pageCount);
     add("actNext", QStringLiteral("下页"), QStyle::SP_MediaSeekForward, [this] { setPage(m_page + 1); });
     add("actLast", QStringLiteral("末页"), QStyle::SP_MediaSkipForward,
-        [this] { setPage(m_prepared.pageCount() - 1); });
+        [this] { setPage(prepared().pageCount() - 1); });
     bar->addSeparator();
     m_zoom = new QComboBox(bar);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
@@ -129,7 +138,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &titl
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
-    m_view = new PageView(prepared, m_scroll);
+    m_view = new PageView(report, m_scroll);
     m_scroll->setWidget(m_view);
     m_scroll->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
@@ -142,7 +151,7 @@ PreviewWindow::PreviewWindow(const PreparedReport &prepared, const QString &titl
 
 void PreviewWindow::setPage(int page)
 {
-    page = std::clamp(page, 0, std::max(0, m_prepared.pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, prepared().pageCount() - 1));
     if (page == m_page && m_pageBox->value() == page + 1)
         return;
     m_page = page;
@@ -162,7 +171,7 @@ void PreviewWindow::setZoomText(const QString &text)
 
 void PreviewWindow::updateView()
 {
-    const QSizeF page = m_prepared.pageSize;
+    const QSizeF page = prepared().pageSize;
     const QSize area = m_scroll->viewport()->size() - QSize(24, 24);
     const QString z = m_zoom->currentText();
     double scale;
@@ -181,10 +190,10 @@ void PreviewWindow::updateView()
 
 bool PreviewWindow::findNext(const QString &text)
 {
-    const int n = m_prepared.pageCount();
+    const int n = prepared().pageCount();
     for (int i = 1; i <= n; ++i) {
         const int p = (m_page + i) % n;
-        if (m_prepared.pageText(p).contains(text, Qt::CaseInsensitive)) {
+        if (prepared().pageText(p).contains(text, Qt::CaseInsensitive)) {
             setPage(p);
             return true;
         }
@@ -199,28 +208,67 @@ void PreviewWindow::savePdf()
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
-    m_prepared.writePdf(path);
+    prepared().writePdf(path);
 }
 
 void PreviewWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(m_prepared.pageId), m_prepared.orientation, QMarginsF()));
-    printer.setFromTo(1, m_prepared.pageCount());
+    printer.setPageLayout(QPageLayout(QPageSize(prepared().pageId), prepared().orientation, QMarginsF()));
+    printer.setFromTo(1, prepared().pageCount());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    m_prepared.print(printer, range ? printer.fromPage() - 1 : 0, range ? printer.toPage() - 1 : -1);
+    prepared().print(printer, range ? printer.fromPage() - 1 : 0, range ? printer.toPage() - 1 : -1);
 }
 
 void PreviewWindow::pageSetup()
 {
-    QPrinter printer;
-    printer.setPageLayout(QPageLayout(QPageSize(m_prepared.pageId), m_prepared.orientation, QMarginsF()));
-    QPageSetupDialog dialog(&printer, this);
-    dialog.exec();
+    QPageLayout chosen;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        PageSetupDialog dialog(m_layout, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = dialog.pageLayout();
+    } else {
+        QPrinter printer;
+        printer.setPageLayout(m_layout);
+        QPageSetupDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = printer.pageLayout();
+    }
+    setPageLayout(chosen);
+}
+
+void PreviewWindow::setPageLayout(const QPageLayout &layout)
+{
+    // The template stays as designed; only this print takes the new page.
+    Template &t = m_report.templ();
+    const Template designed = t;
+    t.pageSize = layout.pageSize().id();
+    t.orientation = layout.orientation();
+    t.margins = layout.margins(QPageLayout::Millimeter);
+    try {
+        ui::HourGlass wait;
+        m_report.prepare();
+    } catch (...) {
+        t = designed;
+        throw;
+    }
+    t = designed;
+    m_layout = layout;
+    const int pages = prepared().pageCount();
+    m_pageCount->setText(QStringLiteral(" / %1 ").arg(pages));
+    {
+        const QSignalBlocker quiet(m_pageBox);
+        m_pageBox->setRange(1, std::max(1, pages));
+    }
+    m_page = std::clamp(m_page, 0, std::max(0, pages - 1));
+    m_pageBox->setValue(m_page + 1);
+    updateView();
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *e)
@@ -244,7 +292,7 @@ void PreviewWindow::keyPressEvent(QKeyEvent *e)
         setPage(0);
         return;
     case Qt::Key_End:
-        setPage(m_prepared.pageCount() - 1);
+        setPage(prepared().pageCount() - 1);
         return;
     default:
         QDialog::keyPressEvent(e);

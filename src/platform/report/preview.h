@@ -4,6 +4,7 @@
 #include "platform/report/engine.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <functional>
 
 class QComboBox;
@@ -29,7 +30,8 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    PreviewWindow(const PreparedReport &prepared, const QString &title, QWidget *parent = nullptr);
+    // Shows the pages report has prepared; a page setup prepares them again.
+    PreviewWindow(Report &report, const QString &title, QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; } // 0-based
     void setPage(int page);
@@ -40,6 +42,9 @@ public:
     void savePdf();
     void print();
     void pageSetup();
+    // Lays the report out again on this paper for the preview, the printer and the PDF.
+    void setPageLayout(const QPageLayout &layout);
+    QPageLayout pageLayout() const { return m_layout; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -48,8 +53,10 @@ protected:
 
 private:
     void updateView();
+    const PreparedReport &prepared() const { return m_report.prepared(); }
 
-    const PreparedReport &m_prepared;
+    Report &m_report;
+    QPageLayout m_layout;
     int m_page = 0;
     QComboBox *m_zoom;
     QSpinBox *m_pageBox;

@@ -27,6 +27,7 @@ public:
     QQueue<Answer> answers;
     // Paths returned by the next file and folder dialogs; empty means cancelled.
     QQueue<QString> paths;
+    QStringList offeredPaths; // what each save dialog proposed
 
     QList<BoxRecord> boxes;
     QStringList opened;   // targets of shellOpen

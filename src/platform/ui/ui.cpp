@@ -154,8 +154,10 @@ QString getOpenFileName(const QString &caption, const QString &dir, const QStrin
 
 QString getSaveFileName(const QString &caption, const QString &path, const QString &filter)
 {
-    if (g_script)
+    if (g_script) {
+        g_script->offeredPaths << path;
         return g_script->paths.isEmpty() ? QString() : g_script->paths.dequeue();
+    }
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter);
 }
 
