@@ -268,16 +268,18 @@ double Template::printableHeight() const
     return pageSizeMM().height() - margins.top() - margins.bottom();
 }
 
-qint64 Template::picturePixels() const
+bool Template::canAddPicture(QSize size) const
 {
-    qint64 pixels = 0;
+    int count = 1;
+    qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
     for (const Band &b : bands)
         for (const ReportObject &o : b.objects)
             if (o.kind == ObjectKind::Picture) {
-                const QSize size = pictureSize(o.picture);
-                pixels += qint64(size.width()) * size.height();
+                const QSize s = pictureSize(o.picture);
+                pixels += qint64(s.width()) * s.height();
+                ++count;
             }
-    return pixels;
+    return count <= MaxPictures && pixels <= MaxPicturePixels;
 }
 
 ReportObject *Template::findObject(const QString &name)

@@ -97,7 +97,8 @@ struct Template {
 
     QSizeF pageSizeMM() const;
     double printableHeight() const; // the page's height within its margins
-    qint64 picturePixels() const;   // of all pictures, as their headers state them
+    // Whether one more picture of size keeps the template within its caps.
+    bool canAddPicture(QSize size) const;
     ReportObject *findObject(const QString &name);
 
     QByteArray toXml() const;
