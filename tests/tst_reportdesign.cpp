@@ -227,8 +227,9 @@ private slots:
         };
         const QString huge = picture(8001);
         QCOMPARE(script.boxes.size(), 1);
-        QCOMPARE(script.lastBox().text,
-                 QStringLiteral("图片“%1”放不下：一个报表最多 100 张图片，合计不超过 6400 万像素。").arg(huge));
+        QCOMPARE(
+            script.lastBox().text,
+            QStringLiteral("图片“%1”放不下：一个报表最多 100 张图片，合计不超过 6400 万像素。").arg(huge));
         QVERIFY(r.templ().bands[0].objects.empty());
         picture(64);
         QCOMPARE(script.boxes.size(), 1);
