@@ -196,6 +196,58 @@ private slots:
         d.undoStack()->setClean();
     }
 
+    // The designer makes nothing its own loader refuses or cannot lay out.
+    void bandsAndPicturesStayWithinWhatLoads()
+    {
+        ui::Script script;
+        QTemporaryDir dir;
+        Report r;
+        r.newTemplate(dir.filePath(QStringLiteral("x.rmf")));
+        DesignerWindow d(r, {});
+        d.resize(1000, 700);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.addBand(BandKind::PageHeader);
+
+        // A band's foot dragged far below the page stops where the page's margin starts.
+        auto *view = d.findChild<QGraphicsView *>(QStringLiteral("DesignView"));
+        const QRectF band = d.bandRect(0);
+        const QPoint from = view->mapFromScene(QPointF(band.center().x(), band.bottom()));
+        const QPoint to = from + QPoint(0, 3000);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), (from + to) / 2);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        QTRY_COMPARE(r.templ().bands[0].height, 267.0);
+        d.setBandHeight(0, 1000);
+        QCOMPARE(r.templ().bands[0].height, 267.0);
+
+        // A picture beyond the template's pixels is refused before it is read.
+        auto picture = [&](int side) {
+            const QString path = dir.filePath(QStringLiteral("%1.png").arg(side));
+            QImage img(side, side, QImage::Format_Mono);
+            img.fill(1);
+            img.save(path);
+            script.paths.enqueue(path);
+            d.addObject(ObjectKind::Picture, 0, QPointF(2, 2));
+            return path;
+        };
+        const QString huge = picture(8001);
+        QCOMPARE(script.boxes.size(), 1);
+        QCOMPARE(
+            script.lastBox().text,
+            QStringLiteral("图片“%1”放不下：一个报表最多 100 张图片，合计不超过 6400 万像素。").arg(huge));
+        QVERIFY(r.templ().bands[0].objects.empty());
+        picture(64);
+        QCOMPARE(script.boxes.size(), 1);
+        QCOMPARE(r.templ().bands[0].objects.size(), size_t(1));
+
+        QVERIFY(d.save());
+        QCOMPARE(Template::load(r.fileName()), r.templ());
+        QVERIFY(r.prepare());
+        QCOMPARE(r.prepared().pictures.at(0).size(), QSize(64, 64));
+    }
+
     void savedTemplateGivesSamePages()
     {
         QTemporaryDir dir;

@@ -75,6 +75,28 @@ Rows amounts(int n)
     return r;
 }
 
+QByteArray png(int width, int height, QImage::Format format = QImage::Format_Mono, const char *as = "PNG")
+{
+    QImage img(width, height, format);
+    img.fill(0);
+    QByteArray data;
+    QBuffer buf(&data);
+    img.save(&buf, as);
+    return data;
+}
+
+// A template of one band holding count copies of element.
+QByteArray repeated(const QByteArray &element, int count, const QByteArray &band = "MasterData")
+{
+    return "<report version=\"1\"><band kind=\"" + band + "\">" + element.repeated(count) +
+           "</band></report>";
+}
+
+QByteArray pictures(int count, const QByteArray &data)
+{
+    return repeated("<picture w=\"10\" h=\"10\">" + data.toBase64() + "</picture>", count);
+}
+
 // pdftotext keeps no narrow spaces, so texts are compared without white space.
 bool shows(const QString &page, const QString &text)
 {
@@ -221,6 +243,46 @@ private slots:
             << QByteArray("<report version=\"1\"><band kind=\"MasterData\"><memo x=\"a\"/></band></report>")
             << "属性 x 不是数值";
         QTest::newRow("truncated") << QByteArray("<report version=\"1\"><band kind=\"MasterData\">") << "";
+        QTest::newRow("entity bomb")
+            << QByteArray(
+                   "<!DOCTYPE report [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                   "<report version=\"1\" title=\"&d;\"/>")
+            << "entity expansion limit";
+        QTest::newRow("doctype of another kind") << QByteArray("<!DOCTYPE html><html/>") << "不是报表模板";
+        QTest::newRow("negative height")
+            << repeated("", 0).replace("MasterData\"", "MasterData\" height=\"-5\"")
+            << "属性 height 不能为负数：-5";
+        QTest::newRow("height not a number")
+            << repeated("", 0).replace("MasterData\"", "MasterData\" height=\"nan\"")
+            << "属性 height 不是数值：nan";
+        QTest::newRow("infinite width") << repeated("<memo w=\"inf\"/>", 1) << "属性 w 不是数值：inf";
+        QTest::newRow("beyond double") << repeated("<memo x=\"1e999\"/>", 1) << "属性 x 不是数值：1e999";
+        QTest::newRow("negative line width")
+            << repeated("<line linewidth=\"-0.2\"/>", 1) << "属性 linewidth 不能为负数";
+        QTest::newRow("negative margin")
+            << QByteArray("<report version=\"1\"><page size=\"A4\" left=\"-1\"/></report>")
+            << "属性 left 不能为负数";
+        QTest::newRow("margins beyond the page")
+            << QByteArray("<report version=\"1\"><page size=\"A4\" left=\"150\" right=\"60\"/></report>")
+            << "页边距超出纸张";
+        QTest::newRow("frame beyond its bits") << repeated("<rect frame=\"16\"/>", 1) << "边框 16 无效";
+        QTest::newRow("frame not whole") << repeated("<memo frame=\"2.5\"/>", 1) << "边框 2.5 无效";
+        QTest::newRow("frame huge") << repeated("<memo frame=\"1e300\"/>", 1) << "边框 1e300 无效";
+        QTest::newRow("font too small") << repeated("<memo size=\"0\"/>", 1) << "字号 0 不在 1 到 500 之间";
+        QTest::newRow("font too large")
+            << repeated("<memo size=\"501\"/>", 1) << "字号 501 不在 1 到 500 之间";
+        QTest::newRow("too many objects")
+            << repeated("<line/>", Template::MaxObjects + 1) << "对象超过 20000 个";
+        QTest::newRow("too many bands")
+            << ("<report version=\"1\">" +
+                QByteArray("<band kind=\"PageFooter\" height=\"0\"/>").repeated(1001) + "</report>")
+            << "栏超过 1000 个";
+        QTest::newRow("too many pictures")
+            << pictures(Template::MaxPictures + 1, png(2, 2)) << "图片超过 100 张";
+        // Told by the headers alone: 2 x 36 million pixels would take 288 MB decoded.
+        QTest::newRow("pictures beyond their pixels")
+            << pictures(2, png(6000, 6000)) << "图片合计超过 6400 万像素";
     }
     void brokenTemplates()
     {
@@ -244,6 +306,128 @@ private slots:
         // The report keeps what it held.
         QVERIFY(r.templ() == listTemplate());
         QVERIFY(r.fileName().isEmpty());
+    }
+
+    void loadingBringsBandsAndObjectsOntoThePage_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QRectF>("rect");
+        // A4 portrait with margins of 15 mm leaves 267 mm.
+        QTest::newRow("band dragged taller than the page")
+            << repeated("<memo x=\"5\" y=\"1\" w=\"40\" h=\"8\"/>", 1, "PageHeader\" height=\"500") << 267.0
+            << QRectF(5, 1, 40, 8);
+        QTest::newRow("page given after the band")
+            << QByteArray(
+                   "<report version=\"1\"><band kind=\"PageFooter\" height=\"400\"><line w=\"20\"/></band>"
+                   "<page size=\"A4\" orientation=\"landscape\" top=\"10\" bottom=\"20\"/></report>")
+            << 180.0 << QRectF(0, 0, 20, 0);
+        QTest::newRow("object far off the page")
+            << repeated("<rect x=\"-1e9\" y=\"1e9\" w=\"1e12\" h=\"1e12\"/>", 1) << 10.0
+            << QRectF(-210, 297, 210, 297);
+    }
+    void loadingBringsBandsAndObjectsOntoThePage()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(double, height);
+        QFETCH(QRectF, rect);
+        const Template t = Template::fromXml(xml, QStringLiteral("x.rmf"));
+        QCOMPARE(t.bands.at(0).height, height);
+        QCOMPARE(t.bands.at(0).objects.at(0).rect, rect);
+    }
+
+    // Headers and footers never break the page they frame: however tall, they are cut off
+    // where their room ends, and every row still prints once.
+    void framingBandsTallerThanThePage_data()
+    {
+        QTest::addColumn<BandKind>("kind");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("stretch");
+        QTest::newRow("page header") << BandKind::PageHeader << 400.0 << false;
+        QTest::newRow("page header grown by its text") << BandKind::PageHeader << 12.0 << true;
+        QTest::newRow("report title") << BandKind::ReportTitle << 300.0 << false;
+        QTest::newRow("column header") << BandKind::ColumnHeader << 268.0 << false;
+        QTest::newRow("page footer") << BandKind::PageFooter << 400.0 << false;
+        QTest::newRow("page footer grown by its text") << BandKind::PageFooter << 12.0 << true;
+    }
+    void framingBandsTallerThanThePage()
+    {
+        QFETCH(BandKind, kind);
+        QFETCH(double, height);
+        QFETCH(bool, stretch);
+        Template t = listTemplate();
+        // A frame as tall as the band, and a memo that may grow it far beyond the page.
+        ReportObject frame = memo(0, 0, 180, height, QStringLiteral("[PAGE#]"), FrameAll);
+        frame.stretch = stretch;
+        frame.lineWidth = 1;
+        if (stretch)
+            frame.text = QString(3000, QChar(0x9875));
+        t.bands.push_back(Band{kind, {}, height, {}, {frame}});
+        Rows rows = amounts(30);
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("L"), &rows);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const PreparedReport &out = r.prepared();
+        QVERIFY2(out.pageCount() <= 31, qPrintable(QString::number(out.pageCount())));
+        QString all;
+        for (int p = 0; p < out.pageCount(); ++p)
+            all += out.pageText(p) + QLatin1Char('\n');
+        for (int i = 1; i <= 30; ++i)
+            QCOMPARE(all.count(QStringLiteral("HT%1").arg(i, 4, 10, QLatin1Char('0'))), 1);
+        // Nothing reaches the bottom margin, 282 mm down.
+        const double dpi = 72, px = dpi / 25.4;
+        for (int p = 0; p < out.pageCount(); ++p) {
+            const QImage img = out.pageImage(p, dpi);
+            int dark = 0;
+            for (int y = int(283 * px); y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    dark += qGray(img.pixel(x, y)) < 128;
+            QVERIFY2(dark == 0, qPrintable(QStringLiteral("page %1: %2 dark pixels").arg(p + 1).arg(dark)));
+        }
+    }
+
+    void picturesDecodeWithinTheirCap_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("within") << png(100, 50) << qint64(5000) << QSize(100, 50);
+        QTest::newRow("one pixel more than allowed") << png(100, 50) << qint64(4999) << QSize();
+        QTest::newRow("not PNG") << png(4, 4, QImage::Format_RGB32, "BMP") << qint64(5000) << QSize();
+        QTest::newRow("not a picture") << QByteArray("\x89PNG garbage") << qint64(5000) << QSize();
+    }
+    void picturesDecodeWithinTheirCap()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, maxPixels);
+        QFETCH(QSize, size);
+        const QImage img = decodePicture(data, maxPixels);
+        QCOMPARE(img.isNull() ? QSize() : img.size(), size);
+    }
+
+    // Thousands of fonts are told apart by a hash; each memo keeps its own.
+    void everyMemoKeepsItsFont()
+    {
+        Template t;
+        Band b{BandKind::ReportTitle, {}, 250, {}, {}};
+        for (int i = 0; i < 2000; ++i) {
+            ReportObject o = memo(i % 10 * 18, i / 10 * 1.2, 18, 1.2, QString::number(i));
+            o.font.size = 1 + i * 0.25;
+            o.font.bold = i % 2;
+            b.objects.push_back(o);
+        }
+        t.bands = {b};
+        Report r;
+        r.templ() = t;
+        QVERIFY(r.prepare());
+        const PreparedReport &out = r.prepared();
+        QCOMPARE(out.fonts.size(), size_t(2000));
+        const auto &items = out.pages.at(0).items;
+        QCOMPARE(items.size(), size_t(2000));
+        for (size_t i = 0; i < items.size(); ++i)
+            QCOMPARE(out.fonts.at(items[i].font), t.bands[0].objects[i].font);
     }
 
     void savedTemplateGivesSamePages()

@@ -5,6 +5,7 @@
 
 #include "core/lzdata.h"
 #include "core/main.h"
+#include "core/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 
@@ -377,6 +378,27 @@ private slots:
                 for (const QString &line : item.text.split(QLatin1Char('\n')))
                     QVERIFY2(fm.horizontalAdvance(line) <= item.rect.width(), qPrintable(line));
             }
+    }
+
+    // The report outlives a print that fails: no link may be left on the routine's own rows.
+    void failedPrintLeavesNoLinkBehind()
+    {
+        struct Failing : report::DataSource {
+            int rowCount() const override { throw std::runtime_error("lost"); }
+            int fieldIndex(const QString &) const override { return -1; }
+            QStringList fieldNames() const override { return {}; }
+            QVariant value(int, int) const override { return {}; }
+        } failing;
+        PrintFixture f;
+        f.addContract(QStringLiteral("HT1"), 1);
+        f.main->pop_RefreshClick();
+        report::Report r;
+        TemplatePrint job;
+        job.name = QStringLiteral("Htys1");
+        job.source = DM->FDQuery1;
+        job.bind = [&] { r.bind(QStringLiteral("L"), &failing); };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintTemplate(r, job));
+        QVERIFY(!r.link(QStringLiteral("baseset")));
     }
 
     void everyShippedTemplateLoads()

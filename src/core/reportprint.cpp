@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 int DataSetSource::rowCount() const
 {
@@ -120,8 +121,9 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
     DataSetSource company;
     company.dataSet = &baseset;
     report.bind(QStringLiteral("baseset"), &company);
+    // The report outlives this frame: an exception must not leave it pointing at company.
+    const auto unbind = qScopeGuard([&report] { report.bind(QStringLiteral("baseset"), nullptr); });
     showReport(report);
-    report.bind(QStringLiteral("baseset"), nullptr);
     return true;
 }
 

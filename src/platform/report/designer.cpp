@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,7 +164,9 @@ protected:
         if (!m_sizing)
             return;
         QRectF r = rect();
-        r.setBottom(std::max(r.top() + mmToDots(1), e->pos().y()));
+        // No band can be taller than a page holds.
+        const double most = std::max(mmToDots(1), mmToDots(m_w->templ().printableHeight()));
+        r.setBottom(std::clamp(e->pos().y(), r.top() + mmToDots(1), r.top() + most));
         prepareGeometryChange();
         setRect(r);
     }
@@ -227,8 +230,8 @@ public:
             p->drawRect(r);
             break;
         case ObjectKind::Picture: {
-            QImage image;
-            if (image.loadFromData(o.picture))
+            const QImage &image = m_w->picture(o.picture);
+            if (!image.isNull())
                 p->drawImage(r, image);
             else {
                 p->setPen(QPen(Qt::gray, 0, Qt::DashLine));
@@ -664,11 +667,26 @@ std::pair<int, QPointF> DesignerWindow::bandAt(QPointF scenePos) const
     return {-1, {}};
 }
 
+const QImage &DesignerWindow::picture(const QByteArray &png) const
+{
+    auto it = m_pictures.constFind(png);
+    if (it == m_pictures.cend())
+        it = m_pictures.insert(png, decodePicture(png, Template::MaxPicturePixels));
+    return *it;
+}
+
 void DesignerWindow::rebuild()
 {
     m_rebuilding = true;
     m_scene->clear();
     const Template &t = m_report.templ();
+    // Only the pictures the template still holds stay decoded.
+    QHash<QByteArray, QImage> pictures;
+    for (const Band &b : t.bands)
+        for (const ReportObject &o : b.objects)
+            if (o.kind == ObjectKind::Picture && m_pictures.contains(o.picture))
+                pictures.insert(o.picture, m_pictures.value(o.picture));
+    m_pictures.swap(pictures);
     for (int b = 0; b < int(t.bands.size()); ++b) {
         m_scene->addItem(new BandItem(this, b, bandRect(b)));
         for (int o = 0; o < int(t.bands[b].objects.size()); ++o) {
@@ -756,7 +774,8 @@ void DesignerWindow::removeBand()
 
 void DesignerWindow::setBandHeight(int band, double mm)
 {
-    edit(QStringLiteral("栏高"), [&](Template &t) { t.bands.at(band).height = std::max(1.0, mm); });
+    edit(QStringLiteral("栏高"),
+         [&](Template &t) { t.bands.at(band).height = std::max(1.0, std::min(mm, t.printableHeight())); });
 }
 
 void DesignerWindow::addObject(ObjectKind kind, int band, QPointF at)
@@ -781,8 +800,18 @@ void DesignerWindow::addObject(ObjectKind kind, int band, QPointF at)
                                                  QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
         if (path.isEmpty())
             return;
-        QImage image;
-        if (!image.load(path)) {
+        QImageReader reader(path);
+        // What the loader would refuse is not let in: the template could not be opened again.
+        if (!m_report.templ().canAddPicture(reader.size())) {
+            ui::messageBox(QStringLiteral("图片“%1”放不下：一个报表最多 %2 张图片，合计不超过 %3 万像素。")
+                               .arg(path)
+                               .arg(Template::MaxPictures)
+                               .arg(Template::MaxPicturePixels / 10000),
+                           QStringLiteral("提示"), ui::Icon::Warning);
+            return;
+        }
+        const QImage image = reader.read();
+        if (image.isNull()) {
             ui::messageBox(QStringLiteral("无法读取图片“%1”。").arg(path), QStringLiteral("提示"),
                            ui::Icon::Warning);
             return;

@@ -6,6 +6,8 @@
 #include "platform/report/engine.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <functional>
 
@@ -71,6 +73,8 @@ public:
     std::pair<int, QPointF> bandAt(QPointF scenePos) const;
     QRectF bandRect(int band) const; // scene units
     QRectF objectRect(int band, int object) const;
+    // A picture of the template, decoded once rather than at every paint.
+    const QImage &picture(const QByteArray &png) const;
 
     void done(int result) override;
 
@@ -90,6 +94,7 @@ private:
 
     Report &m_report;
     FieldCatalogue m_fields;
+    mutable QHash<QByteArray, QImage> m_pictures;
     Template m_saved;
     QUndoStack *m_undo;
     QGraphicsScene *m_scene;

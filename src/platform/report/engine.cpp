@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <cmath>
+#include <unordered_map>
 
 namespace report
 {
@@ -25,6 +26,13 @@ constexpr double Pad = 10;
 
 // Money and counts are summed as fixed point with four decimals, never as running doubles.
 constexpr double Scale = 10000.0;
+
+// Each memo brings at most one font of its own.
+static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
+
+struct FontHash {
+    size_t operator()(const FontSpec &f) const { return qHash(f); }
+};
 
 QString mappedFamily(const QString &family)
 {
@@ -91,7 +99,7 @@ public:
         for (const Band &b : t.bands)
             if (b.kind == BandKind::PageFooter)
                 footer += mmToDots(b.height);
-        m_limit = m_bottom - footer;
+        m_limit = m_bottom - std::min(footer, m_bottom - m_top);
         collectAggregates();
     }
 
@@ -251,31 +259,31 @@ private:
     {
         if (!m_out)
             return 0;
-        for (size_t i = 0; i < m_out->fonts.size(); ++i)
-            if (m_out->fonts[i] == f)
-                return quint16(i);
-        m_out->fonts.push_back(f);
-        return quint16(m_out->fonts.size() - 1);
+        auto it = m_fontIndex.constFind(f);
+        if (it == m_fontIndex.cend()) {
+            it = m_fontIndex.insert(f, quint16(m_out->fonts.size()));
+            m_out->fonts.push_back(f);
+        }
+        return *it;
     }
 
     const QFontMetricsF &metrics(const FontSpec &f)
     {
-        for (auto &[spec, fm] : m_metrics)
-            if (spec == f)
-                return *fm;
-        m_metrics.emplace_back(f, std::make_unique<QFontMetricsF>(layoutFont(f)));
-        return *m_metrics.back().second;
+        auto it = m_metrics.find(f);
+        if (it == m_metrics.end())
+            it = m_metrics.emplace(f, QFontMetricsF(layoutFont(f))).first;
+        return it->second;
     }
 
     double oneLine(const FontSpec &f)
     {
-        for (const auto &[spec, h] : m_oneLine)
-            if (spec == f)
-                return h;
-        const double h =
-            metrics(f).boundingRect(QRectF(0, 0, 1e6, 1e7), Qt::TextWordWrap, QStringLiteral("国")).height();
-        m_oneLine.emplace_back(f, h);
-        return h;
+        auto it = m_oneLine.constFind(f);
+        if (it == m_oneLine.cend())
+            it = m_oneLine.insert(
+                f, metrics(f)
+                       .boundingRect(QRectF(0, 0, 1e6, 1e7), Qt::TextWordWrap, QStringLiteral("国"))
+                       .height());
+        return *it;
     }
 
     // A text that does not wrap shrinks until it fits its cell instead of running over the
@@ -305,10 +313,37 @@ private:
         return f;
     }
 
-    void place(const Band &b, double at = -1)
+    // A band of the body: it starts a new page when it does not fit on this one.
+    void place(const Band &b)
+    {
+        std::vector<QString> texts(b.objects.size());
+        const double height = measure(b, texts);
+        if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01) {
+            endPage();
+            startPage(false);
+            for (size_t i = 0; i < b.objects.size(); ++i)
+                if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
+                    texts[i] = memoText(b.objects[i], false);
+        }
+        putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
+        m_y += height;
+    }
+
+    // A header or footer never breaks the page it frames: what does not fit above bottom is
+    // cut off. Returns the height taken.
+    double placeFixed(const Band &b, double y, double bottom)
+    {
+        std::vector<QString> texts(b.objects.size());
+        const double full = measure(b, texts);
+        const double height = std::min(full, std::max(0.0, bottom - y));
+        putItems(b, texts, y, height, bottom, height < full);
+        return height;
+    }
+
+    // The band's height as its stretching memos grow it; fills in the memos' texts.
+    double measure(const Band &b, std::vector<QString> &texts)
     {
         const bool footer = b.kind == BandKind::PageFooter;
-        std::vector<QString> texts(b.objects.size());
         double height = mmToDots(b.height);
         for (size_t i = 0; i < b.objects.size(); ++i) {
             const ReportObject &o = b.objects[i];
@@ -328,18 +363,13 @@ private:
                 height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * Pad);
             }
         }
-        double y = at;
-        if (y < 0) {
-            if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01 && !footer) {
-                endPage();
-                startPage(false);
-                for (size_t i = 0; i < b.objects.size(); ++i)
-                    if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
-                        texts[i] = memoText(b.objects[i], false);
-            }
-            y = m_y;
-            m_y += height;
-        }
+        return height;
+    }
+
+    // The band's objects on the page; cut: the band was shortened, so its texts may overrun.
+    void putItems(const Band &b, std::vector<QString> &texts, double y, double height, double clipBottom,
+                  bool cut)
+    {
         if (!m_out)
             return;
         PreparedPage &page = m_out->pages.back();
@@ -351,13 +381,17 @@ private:
                              mmToDots(o.rect.width()), mmToDots(o.rect.height()));
             if (o.stretch || (extra > 0 && o.frame && o.rect.bottom() >= b.height - 0.01))
                 it.rect.setBottom(y + height);
+            if (it.rect.top() > clipBottom)
+                continue;
+            if (cut || it.rect.bottom() > clipBottom)
+                it.clipBottom = float(clipBottom);
             it.frame = quint8(o.frame);
             it.lineWidth = float(mmToDots(o.lineWidth));
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.text = texts[i];
                 it.font = fontIndex(fitted(o, texts[i]));
+                it.text = std::move(texts[i]);
                 it.align = int(o.align);
                 it.wrap = o.wordWrap || o.stretch;
                 break;
@@ -380,7 +414,10 @@ private:
     {
         if (auto it = m_pictures.constFind(&o); it != m_pictures.cend())
             return *it;
-        m_out->pictures.push_back(QImage::fromData(o.picture));
+        // Each picture is decoded once, and all of them together within the template's cap.
+        QImage image = decodePicture(o.picture, m_pixelsLeft);
+        m_pixelsLeft -= qint64(image.width()) * image.height();
+        m_out->pictures.push_back(std::move(image));
         const int index = int(m_out->pictures.size() - 1);
         m_pictures.insert(&o, index);
         return index;
@@ -396,16 +433,10 @@ private:
             a.pageCount = 0;
         }
         m_y = m_top;
-        for (const Band &b : m_t.bands)
-            if (b.kind == BandKind::PageHeader)
-                place(b);
-        if (first)
+        for (const BandKind kind : {BandKind::PageHeader, BandKind::ReportTitle, BandKind::ColumnHeader})
             for (const Band &b : m_t.bands)
-                if (b.kind == BandKind::ReportTitle)
-                    place(b);
-        for (const Band &b : m_t.bands)
-            if (b.kind == BandKind::ColumnHeader)
-                place(b);
+                if (b.kind == kind && (first || kind != BandKind::ReportTitle))
+                    m_y += placeFixed(b, m_y, m_limit);
         m_bodyTop = m_y;
     }
 
@@ -414,7 +445,7 @@ private:
         double y = m_limit;
         for (const Band &b : m_t.bands)
             if (b.kind == BandKind::PageFooter) {
-                place(b, y);
+                placeFixed(b, y, m_bottom);
                 y += mmToDots(b.height);
             }
     }
@@ -437,11 +468,14 @@ private:
         const DataSource *source = nullptr;
         int column = -1;
     };
-    std::vector<std::pair<FontSpec, double>> m_oneLine;
+    QHash<FontSpec, double> m_oneLine;
+    QHash<FontSpec, quint16> m_fontIndex;
     mutable QHash<QString, FieldRef> m_fields;
     QHash<QString, Aggregate> m_aggs;
     QHash<const ReportObject *, int> m_pictures;
-    std::vector<std::pair<FontSpec, std::unique_ptr<QFontMetricsF>>> m_metrics;
+    qint64 m_pixelsLeft = Template::MaxPicturePixels;
+    // Node-based: references to the metrics stay valid while more fonts come.
+    std::unordered_map<FontSpec, QFontMetricsF, FontHash> m_metrics;
 };
 
 // Latin letters and what follows them go out as separate runs: the PDF writer loses the
@@ -559,23 +593,33 @@ QString PreparedReport::pageText(int page) const
 
 void PreparedReport::paintPage(QPainter &p, int page) const
 {
-    std::vector<QFont> qfonts;
-    std::vector<QFontMetricsF> metrics;
-    for (const FontSpec &f : fonts) {
-        qfonts.push_back(layoutFont(f));
-        metrics.emplace_back(qfonts.back());
-    }
+    // Only the fonts this page uses: a report may hold thousands.
+    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> used;
+    auto font = [&](quint16 index) -> const std::pair<QFont, QFontMetricsF> & {
+        auto it = used.find(index);
+        if (it == used.end()) {
+            const QFont f = layoutFont(fonts.at(index));
+            it = used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
+        }
+        return it->second;
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const PageItem &it : pages.at(page).items) {
+        const bool clipped = std::isfinite(it.clipBottom);
+        if (clipped) {
+            p.save();
+            p.setClipRect(QRectF(0, 0, mmToDots(pageSize.width()), it.clipBottom), Qt::IntersectClip);
+        }
         QPen pen(Qt::black, std::max(1.0f, it.lineWidth));
         p.setPen(pen);
         switch (it.kind) {
         case PageItem::Text:
             if (!it.text.isEmpty()) {
-                p.setFont(qfonts.at(it.font));
-                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
-                         qfonts.at(it.font), metrics.at(it.font));
+                const auto &[qfont, metrics] = font(it.font);
+                p.setFont(qfont);
+                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text, qfont,
+                         metrics);
             }
             break;
         case PageItem::Line:
@@ -605,6 +649,8 @@ void PreparedReport::paintPage(QPainter &p, int page) const
                     p.drawLine(r.bottomLeft(), r.bottomRight());
             }
         }
+        if (clipped)
+            p.restore();
     }
     p.restore();
 }

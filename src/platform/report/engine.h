@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct PageItem {
     QRectF rect; // dots, page coordinates
     QString text;
     int picture = -1; // index into PreparedReport::pictures
+    // Nothing is painted below this: a header or footer taller than its room is cut off.
+    float clipBottom = std::numeric_limits<float>::infinity();
 };
 
 struct PreparedPage {

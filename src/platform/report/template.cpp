@@ -1,10 +1,13 @@
 #include "platform/report/template.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace report
 {
@@ -62,7 +65,7 @@ public:
     {
         Template t;
         if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("report"))
-            error(QStringLiteral("不是报表模板"));
+            error(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("不是报表模板"));
         const int version = attr("version").toInt();
         if (version < 1 || version > Template::Version)
             error(QStringLiteral("不支持的版本 %1").arg(attr("version")));
@@ -77,6 +80,7 @@ public:
         }
         if (m_xml.hasError())
             error(m_xml.errorString());
+        fitToPage(t);
         return t;
     }
 
@@ -95,9 +99,34 @@ private:
             return fallback;
         bool ok = false;
         const double v = s.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             error(QStringLiteral("属性 %1 不是数值：%2").arg(QLatin1String(name), s));
         return v;
+    }
+    // A width, height or margin.
+    double length(const char *name, double fallback = 0)
+    {
+        const double v = number(name, fallback);
+        if (v < 0)
+            error(QStringLiteral("属性 %1 不能为负数：%2").arg(QLatin1String(name), attr(name)));
+        return v;
+    }
+
+    // What the designer can leave beyond the page, such as a band dragged taller than it, is
+    // brought back within it, so that every band fits on a page of its own.
+    static void fitToPage(Template &t)
+    {
+        const QSizeF page = t.pageSizeMM();
+        for (Band &b : t.bands) {
+            b.height = std::min(b.height, t.printableHeight());
+            for (ReportObject &o : b.objects) {
+                o.rect =
+                    QRectF(std::clamp(o.rect.x(), -page.width(), page.width()),
+                           std::clamp(o.rect.y(), -page.height(), page.height()),
+                           std::min(o.rect.width(), page.width()), std::min(o.rect.height(), page.height()));
+                o.lineWidth = std::min(o.lineWidth, page.width());
+            }
+        }
     }
 
     void readPage(Template &t)
@@ -113,12 +142,18 @@ private:
             error(QStringLiteral("未知的纸张 %1").arg(size));
         t.orientation = attr("orientation") == QLatin1String("landscape") ? QPageLayout::Landscape
                                                                           : QPageLayout::Portrait;
-        t.margins = {number("left", 15), number("top", 15), number("right", 15), number("bottom", 15)};
+        t.margins = {length("left", 15), length("top", 15), length("right", 15), length("bottom", 15)};
+        const QSizeF page = t.pageSizeMM();
+        if (t.margins.left() + t.margins.right() >= page.width() ||
+            t.margins.top() + t.margins.bottom() >= page.height())
+            error(QStringLiteral("页边距超出纸张"));
         m_xml.skipCurrentElement();
     }
 
     Band readBand()
     {
+        if (++m_bands > MaxBands)
+            error(QStringLiteral("栏超过 %1 个").arg(MaxBands));
         Band b;
         const QString kind = attr("kind");
         bool found = false;
@@ -130,12 +165,14 @@ private:
         if (!found)
             error(QStringLiteral("未知的栏 %1").arg(kind));
         b.name = attr("name");
-        b.height = number("height", 10);
+        b.height = length("height", 10);
         b.dataset = attr("dataset");
         while (m_xml.readNextStartElement()) {
             bool known = false;
             for (const auto &[k, name] : ObjectNames)
                 if (m_xml.name() == QLatin1String(name)) {
+                    if (++m_objects > Template::MaxObjects)
+                        error(QStringLiteral("对象超过 %1 个").arg(Template::MaxObjects));
                     b.objects.push_back(readObject(k));
                     known = true;
                     break;
@@ -151,11 +188,16 @@ private:
         ReportObject o;
         o.kind = kind;
         o.name = attr("name");
-        o.rect = QRectF(number("x"), number("y"), number("w"), number("h"));
+        o.rect = QRectF(number("x"), number("y"), length("w"), length("h"));
         o.format = attr("format");
         if (!attr("font").isEmpty())
             o.font.family = attr("font");
         o.font.size = number("size", o.font.size);
+        if (o.font.size < Template::MinFontSize || o.font.size > Template::MaxFontSize)
+            error(QStringLiteral("字号 %1 不在 %2 到 %3 之间")
+                      .arg(attr("size"))
+                      .arg(Template::MinFontSize)
+                      .arg(Template::MaxFontSize));
         o.font.bold = attr("bold") == QLatin1String("1");
         o.font.italic = attr("italic") == QLatin1String("1");
         if (!attr("align").isEmpty()) {
@@ -173,20 +215,36 @@ private:
         }
         o.wordWrap = attr("wrap") == QLatin1String("1");
         o.stretch = attr("stretch") == QLatin1String("1");
-        o.frame = int(number("frame"));
-        o.lineWidth = number("linewidth", o.lineWidth);
+        const double frame = number("frame");
+        if (frame < 0 || frame > double(FrameAll) || frame != std::floor(frame))
+            error(QStringLiteral("边框 %1 无效").arg(attr("frame")));
+        o.frame = int(frame);
+        o.lineWidth = length("linewidth", o.lineWidth);
         const QString body = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
             error(m_xml.errorString());
-        if (kind == ObjectKind::Picture)
+        if (kind == ObjectKind::Picture) {
+            if (++m_pictures > Template::MaxPictures)
+                error(QStringLiteral("图片超过 %1 张").arg(Template::MaxPictures));
             o.picture = QByteArray::fromBase64(body.toLatin1());
-        else
+            // Counted from the headers: nothing is decoded until a page shows the picture.
+            const QSize size = pictureSize(o.picture);
+            m_pixels += qint64(size.width()) * size.height();
+            if (m_pixels > Template::MaxPicturePixels)
+                error(QStringLiteral("图片合计超过 %1 万像素").arg(Template::MaxPicturePixels / 10000));
+        } else
             o.text = body;
         return o;
     }
 
+    static constexpr int MaxBands = 1000;
+
     QXmlStreamReader m_xml;
     QString m_file;
+    int m_bands = 0;
+    int m_objects = 0;
+    int m_pictures = 0;
+    qint64 m_pixels = 0;
 };
 
 } // namespace
@@ -203,6 +261,25 @@ QSizeF Template::pageSizeMM() const
 {
     const QSizeF s = QPageSize::size(pageSize, QPageSize::Millimeter);
     return orientation == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+double Template::printableHeight() const
+{
+    return pageSizeMM().height() - margins.top() - margins.bottom();
+}
+
+bool Template::canAddPicture(QSize size) const
+{
+    int count = 1;
+    qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    for (const Band &b : bands)
+        for (const ReportObject &o : b.objects)
+            if (o.kind == ObjectKind::Picture) {
+                const QSize s = pictureSize(o.picture);
+                pixels += qint64(s.width()) * s.height();
+                ++count;
+            }
+    return count <= MaxPictures && pixels <= MaxPicturePixels;
 }
 
 ReportObject *Template::findObject(const QString &name)
@@ -281,6 +358,40 @@ QByteArray Template::toXml() const
     w.writeEndElement();
     w.writeEndDocument();
     return out;
+}
+
+namespace
+{
+
+// Only PNG, the designer's own format: a template is no way to reach every image decoder.
+struct PngReader {
+    explicit PngReader(const QByteArray &png)
+    {
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+} // namespace
+
+QSize pictureSize(const QByteArray &png)
+{
+    const QSize size = PngReader(png).reader.size();
+    return size.isValid() ? size : QSize(0, 0);
+}
+
+QImage decodePicture(const QByteArray &png, qint64 maxPixels)
+{
+    PngReader r(png);
+    const QSize size = r.reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return {};
+    return r.reader.read();
 }
 
 Template Template::fromXml(const QByteArray &xml, const QString &fileName)

@@ -3,6 +3,8 @@
 // Lengths are millimetres; font sizes are points.
 
 #include <QByteArray>
+#include <QHashFunctions>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -34,6 +36,11 @@ struct FontSpec {
     bool italic = false;
     bool operator==(const FontSpec &) const = default;
 };
+
+inline size_t qHash(const FontSpec &f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.family, f.size, f.bold, f.italic);
+}
 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Memo;
@@ -73,6 +80,12 @@ struct Band {
 
 struct Template {
     static constexpr int Version = 1;
+    // What one template may hold; a file beyond these is refused rather than laid out.
+    static constexpr int MaxObjects = 20000;
+    static constexpr int MaxPictures = 100;
+    static constexpr qint64 MaxPicturePixels = 64'000'000;
+    static constexpr double MinFontSize = 1;
+    static constexpr double MaxFontSize = 500;
 
     QString title;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
@@ -83,6 +96,9 @@ struct Template {
     bool operator==(const Template &) const = default;
 
     QSizeF pageSizeMM() const;
+    double printableHeight() const; // the page's height within its margins
+    // Whether one more picture of size keeps the template within its caps.
+    bool canAddPicture(QSize size) const;
     ReportObject *findObject(const QString &name);
 
     QByteArray toXml() const;
@@ -94,5 +110,10 @@ struct Template {
 };
 
 QString bandKindName(BandKind kind);
+
+// Pictures are PNG data. The size comes from the header alone; decoding gives a null image when
+// the data is not a picture or holds more than maxPixels.
+QSize pictureSize(const QByteArray &png);
+QImage decodePicture(const QByteArray &png, qint64 maxPixels);
 
 } // namespace report
