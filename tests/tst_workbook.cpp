@@ -656,13 +656,14 @@ void TestWorkbook::cellsInAnyOrder_data()
 
     QTest::newRow("rows backwards") << "<row r=\"3\">" + inlineCell("A3", "三") + "</row><row r=\"1\">" +
                                            inlineCell("B1", "一") + "</row>"
-                                    << QStringList{"2,0,三", "0,1,一", "1,0,", "0,0,"} << QList<int>{0, 2, 0, 1};
-    QTest::newRow("columns backwards") << "<row r=\"1\">" + inlineCell("C1", "丙") + inlineCell("A1", "甲") +
-                                              "</row>"
-                                       << QStringList{"0,0,甲", "0,2,丙", "0,1,"} << QList<int>{0, 0, 0, 2};
-    QTest::newRow("cell given twice") << "<row r=\"1\">" + inlineCell("A1", "旧") + inlineCell("A1", "新") +
-                                             "</row>"
-                                      << QStringList{"0,0,新"} << QList<int>{0, 0, 0, 0};
+                                    << QStringList{"2,0,三", "0,1,一", "1,0,", "0,0,"}
+                                    << QList<int>{0, 2, 0, 1};
+    QTest::newRow("columns backwards")
+        << "<row r=\"1\">" + inlineCell("C1", "丙") + inlineCell("A1", "甲") + "</row>"
+        << QStringList{"0,0,甲", "0,2,丙", "0,1,"} << QList<int>{0, 0, 0, 2};
+    QTest::newRow("cell given twice")
+        << "<row r=\"1\">" + inlineCell("A1", "旧") + inlineCell("A1", "新") + "</row>"
+        << QStringList{"0,0,新"} << QList<int>{0, 0, 0, 0};
     QTest::newRow("row given again later")
         << "<row r=\"1\">" + inlineCell("A1", "旧") + "</row><row r=\"2\">" + inlineCell("A2", "二") +
                "</row><row r=\"1\">" + inlineCell("A1", "新") + inlineCell("B1", "乙") + "</row>"
@@ -670,11 +671,12 @@ void TestWorkbook::cellsInAnyOrder_data()
     // Far more than the reader takes from the package at a time.
     QByteArray many;
     for (int row = 1; row <= 5000; ++row)
-        many += "<row r=\"" + QByteArray::number(row) + "\">" +
-                inlineCell(("A" + QByteArray::number(row)).constData(), "第" + QByteArray::number(row) + "行") +
-                "<c r=\"B" + QByteArray::number(row) + "\"><v>" + QByteArray::number(row * 2) + "</v></c></row>";
-    QTest::newRow("five thousand rows") << many << QStringList{"0,0,第1行", "2499,1,5000", "4999,0,第5000行"}
-                                        << QList<int>{0, 4999, 0, 1};
+        many +=
+            "<row r=\"" + QByteArray::number(row) + "\">" +
+            inlineCell(("A" + QByteArray::number(row)).constData(), "第" + QByteArray::number(row) + "行") +
+            "<c r=\"B" + QByteArray::number(row) + "\"><v>" + QByteArray::number(row * 2) + "</v></c></row>";
+    QTest::newRow("five thousand rows")
+        << many << QStringList{"0,0,第1行", "2499,1,5000", "4999,0,第5000行"} << QList<int>{0, 4999, 0, 1};
 }
 
 void TestWorkbook::cellsInAnyOrder()

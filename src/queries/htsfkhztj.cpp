@@ -14,23 +14,23 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 
 // Each contract number's records totalled once, in ten-thousandths, so that amounts add up as
 // currency and never as binary fractions.
-const QString RecordTotals = QStringLiteral(
-    "(select htbh,coalesce(sum(cast(round(sjje*10000) as integer)),0) as sj,"
-    "coalesce(sum(cast(round(fpje*10000) as integer)),0) as fp from sfkjl group by htbh) t");
+const QString RecordTotals =
+    QStringLiteral("(select htbh,coalesce(sum(cast(round(sjje*10000) as integer)),0) as sj,"
+                   "coalesce(sum(cast(round(fpje*10000) as integer)),0) as fp from sfkjl group by htbh) t");
 
 // One row per contract that has a record passing the where clause; its totals cover all its
 // records, whatever the clause admits.
 QString contracts(const QString &where)
 {
     const QString passing =
-        where.isEmpty() ? QString()
-                        : QStringLiteral("where exists (select 1 from sfkjl where %1sfkjl.htbh=pactinfo.htbh) ")
-                              .arg(where);
-    return QStringLiteral(
-               "(select pactinfo.id,pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,"
-               "pactinfo.sfklx,pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,"
-               "cast(round(pactinfo.htje*10000) as integer) as je,t.sj,t.fp from pactinfo join %1 "
-               "on t.htbh=pactinfo.htbh %2) c")
+        where.isEmpty()
+            ? QString()
+            : QStringLiteral("where exists (select 1 from sfkjl where %1sfkjl.htbh=pactinfo.htbh) ")
+                  .arg(where);
+    return QStringLiteral("(select pactinfo.id,pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,"
+                          "pactinfo.sfklx,pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,"
+                          "cast(round(pactinfo.htje*10000) as integer) as je,t.sj,t.fp from pactinfo join %1 "
+                          "on t.htbh=pactinfo.htbh %2) c")
         .arg(RecordTotals, passing);
 }
 

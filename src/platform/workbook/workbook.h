@@ -65,7 +65,8 @@ private:
     Impl *d;
 };
 
-namespace detail {
+namespace detail
+{
 class Cells;
 }
 

@@ -290,7 +290,8 @@ QString readStringItem(XmlPart &xml, QStringView element)
     return text;
 }
 
-std::vector<QString> readSharedStrings(const QString &path, const QString &part, std::unique_ptr<PartStream> bytes)
+std::vector<QString> readSharedStrings(const QString &path, const QString &part,
+                                       std::unique_ptr<PartStream> bytes)
 {
     std::vector<QString> strings;
     XmlPart xml(path, part, std::move(bytes));
