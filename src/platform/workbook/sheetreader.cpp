@@ -86,23 +86,20 @@ QString Sheet::text(int row, int column) const
                                        [](const Cell &c, quint32 number) { return c.column < number; });
     if (cell == last || cell->column != quint32(column))
         return {};
-    qsizetype length = 0;
-    const QChar *text = textOf(*found, *cell, length);
-    return QString(text, length);
+    return textOf(*found, *cell);
 }
 
-const QChar *Sheet::textOf(const Row &row, const Cell &cell, qsizetype &length) const
+QString Sheet::textOf(const Row &row, const Cell &cell) const
 {
-    if (cell.text & SharedText) {
-        const QString &shared = m_shared[cell.text & ~SharedText];
-        length = shared.size();
-        return shared.constData();
-    }
+    if (cell.text & SharedText)
+        return m_shared[cell.text & ~SharedText];
     const char *at = row.data + qsizetype(row.cellCount) * qsizetype(sizeof(Cell)) + cell.text;
-    quint32 units;
-    std::memcpy(&units, at, sizeof units);
-    length = units;
-    return reinterpret_cast<const QChar *>(at + sizeof units);
+    quint32 length;
+    std::memcpy(&length, at, sizeof length);
+    at += sizeof length;
+    if (length & Latin1Text)
+        return QString::fromLatin1(at, qsizetype(length & ~Latin1Text));
+    return QString(reinterpret_cast<const QChar *>(at), qsizetype(length));
 }
 
 // Rows go into blocks of a megabyte, so that a large sheet is a few allocations.
@@ -131,11 +128,20 @@ void Cells::add(qint64 row, qint64 column, const QString &text)
         return;
     toRow(row);
     const auto at = quint32(m_texts.size());
-    const auto units = quint32(text.size());
-    const auto *length = reinterpret_cast<const char *>(&units);
-    const auto *utf16 = reinterpret_cast<const char *>(text.constData());
-    m_texts.insert(m_texts.end(), length, length + sizeof units);
-    m_texts.insert(m_texts.end(), utf16, utf16 + text.size() * qsizetype(sizeof(QChar)));
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    const quint32 length = quint32(text.size()) | (latin1 ? Sheet::Latin1Text : 0);
+    const auto *bytes = reinterpret_cast<const char *>(&length);
+    m_texts.insert(m_texts.end(), bytes, bytes + sizeof length);
+    if (latin1) {
+        for (const QChar c : text)
+            m_texts.push_back(char(c.unicode()));
+        // The next text's UTF-16 units stay aligned.
+        if (text.size() % 2)
+            m_texts.push_back('\0');
+    } else {
+        const auto *utf16 = reinterpret_cast<const char *>(text.constData());
+        m_texts.insert(m_texts.end(), utf16, utf16 + text.size() * qsizetype(sizeof(QChar)));
+    }
     place(row, column, at);
 }
 
@@ -212,9 +218,7 @@ void Cells::putInOrder()
     for (const Sheet::Row &row : m_sheet.m_rows) {
         const auto *cells = reinterpret_cast<const Sheet::Cell *>(row.data);
         for (int i = 0; i < row.cellCount; ++i) {
-            qsizetype length = 0;
-            const QChar *text = m_sheet.textOf(row, cells[i], length);
-            texts.push_back({row.number, int(cells[i].column), QString(text, length)});
+            texts.push_back({row.number, int(cells[i].column), m_sheet.textOf(row, cells[i])});
         }
     }
     std::stable_sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) {

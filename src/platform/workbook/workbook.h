@@ -93,12 +93,14 @@ private:
         quint32 text;
     };
     static constexpr quint32 SharedText = 0x80000000u;
+    // A text of Latin-1 characters is kept a byte each, behind a length with this bit.
+    static constexpr quint32 Latin1Text = 0x80000000u;
     struct Row {
         int number;
         int cellCount;
-        const char *data; // the cells, then each text as a length and its UTF-16 units
+        const char *data; // the cells, then each text as a length and its characters
     };
-    const QChar *textOf(const Row &row, const Cell &cell, qsizetype &length) const;
+    QString textOf(const Row &row, const Cell &cell) const;
     char *space(qsizetype size);
 
     std::vector<Row> m_rows; // ascending
