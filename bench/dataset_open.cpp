@@ -130,6 +130,7 @@ struct Result {
     long long openPeak = 0;    // above what was in use before the open
     long long refreshPeak = 0; // above what was in use before the dataset existed
     qint64 counted = 0;        // the dataset's own count of its bytes
+    qint64 kept = 0;           // resident bytes above the start once the list is freed
 };
 
 Result measure(Connection &db, int runs)
@@ -147,6 +148,7 @@ Result measure(Connection &db, int runs)
         result.checksum += rawRun.checksum;
 
         const long long before = g_inUse.load();
+        const qint64 residentBefore = bench::residentBytes();
         g_peak = before;
         {
             Query query(&db);
@@ -164,6 +166,7 @@ Result measure(Connection &db, int runs)
             bench::check(model.rowCount() == rawRun.rows, "the refresh holds every row");
             result.refreshPeak = g_peak.load() - before;
         }
+        result.kept = bench::residentBytes() - residentBefore;
     }
     result.rawMs = bench::median(raw);
     result.openMs = bench::median(open);
@@ -204,6 +207,7 @@ int main(int argc, char **argv)
             std::printf("open peak: %.1f MB (%.2f x held)\n", r.openPeak / mb, double(r.openPeak) / r.held);
             std::printf("refresh peak: %.1f MB (%.2f x held)\n", r.refreshPeak / mb,
                         double(r.refreshPeak) / r.held);
+            std::printf("resident once the list is freed: %+.1f MB\n", r.kept / mb);
         }
         std::printf("\ntarget: open ratio <= 1.5; refresh peak <= 1.2 x held\n");
     } catch (const DbError &e) {

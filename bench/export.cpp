@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 #include <xlsxwriter.h>
@@ -32,6 +33,7 @@ constexpr int kContracts = 100000;
 constexpr int kRuns = 3;
 constexpr int kColumns = 38;
 constexpr double kTargetRatio = 1.3;
+constexpr int kTargetPeakMb = 400;
 
 // What the export puts above each field's column; a field without a stored caption keeps
 // its name and gets neither bold nor a width.
@@ -199,6 +201,10 @@ int main(int argc, char **argv)
         std::fflush(stdout);
 
         try {
+            // The export's freed memory would hide the read-back's own peak.
+            malloc_trim(0);
+            bench::resetPeakResident();
+            const qint64 residentBefore = bench::residentBytes();
             std::vector<double> reads;
             wb::Sheet back;
             for (int i = 0; i < kRuns; ++i)
@@ -215,6 +221,10 @@ int main(int argc, char **argv)
             for (int row = 0; row <= back.lastRow(); ++row)
                 for (int c = 0; c < kColumns; ++c)
                     bench::check(back.text(row, c) == directBack.text(row, c), "both workbooks: same cell texts");
+            const double peakMb = bench::peakResidentBytes() / 1048576.0;
+            std::printf(
+                "read back two sheets: peak %.0f MB resident (%.0f MB before)  target: peak < %d MB%s\n",
+                peakMb, residentBefore / 1048576.0, kTargetPeakMb, peakMb < kTargetPeakMb ? "" : "  MISSED");
         } catch (const wb::WorkbookError &e) {
             std::printf("read back: failed: %s\n", qPrintable(e.message()));
             status = 1;

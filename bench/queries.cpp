@@ -189,7 +189,7 @@ int main(int argc, char **argv)
             timeOpen(salespeople, Ywysfkhztj(), handle, warmUp);
             timeSearch(search, handle, warmUp);
         }
-        std::printf("median of %d runs (target: ratio at most 2, a summary within 2000 ms)\n", kRuns);
+        std::printf("median of %d runs (target: ratio at most 2, each summary under 1500 ms)\n", kRuns);
         for (const Case *c : {&detail, &contracts, &partners, &salespeople, &search})
             printCase(*c);
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 // The reminder window over 100,000 contracts, 1,000,000 receipts and payments and 10,000
 // notices: opening it (five pages) beside stepping its five statements raw on the same
-// connection, and the milliseconds it takes.
+// connection, and beside its fair floor: the same statements read into plain rows, shown on
+// five tabs of plain table views in a window of the same size, and painted.
 //
 // Usage: bench_reminders [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
@@ -11,8 +12,13 @@
 #include "platform/ui/script.h"
 #include "queries/httx.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QDialog>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <sqlcipher/sqlite3.h>
@@ -101,6 +107,76 @@ QStringList rawStatements()
     };
 }
 
+// Rows as plain texts, the least a view can be shown from.
+class PlainRows : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[size_t(index.row())].at(index.column()))
+                                       : QVariant();
+    }
+    void load(sqlite3 *db, const QString &sql)
+    {
+        beginResetModel();
+        m_rows.clear();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *h = nullptr;
+        bench::check(sqlite3_prepare_v2(db, text.constData(), int(text.size()), &h, nullptr) == SQLITE_OK,
+                     "floor: statement");
+        m_columns = sqlite3_column_count(h);
+        while (sqlite3_step(h) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < m_columns; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(h, c)),
+                                         sqlite3_column_bytes(h, c));
+            m_rows.push_back(row);
+        }
+        sqlite3_finalize(h);
+        endResetModel();
+    }
+
+private:
+    std::vector<QStringList> m_rows;
+    int m_columns = 0;
+};
+
+// The window's pages without the program: five tabs of table views over plain rows.
+class PlainWindow : public QDialog
+{
+public:
+    PlainWindow()
+    {
+        auto *tabs = new QTabWidget;
+        for (PlainRows &model : m_models) {
+            auto *view = new QTableView;
+            view->setModel(&model);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setAlternatingRowColors(true);
+            tabs->addTab(view, QStringLiteral("页"));
+        }
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(tabs);
+        resize(738, 410);
+    }
+    void load(sqlite3 *db, const QStringList &statements)
+    {
+        for (int i = 0; i < statements.size(); ++i)
+            m_models[i].load(db, statements[i]);
+    }
+
+private:
+    PlainRows m_models[5];
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,13 +200,20 @@ int main(int argc, char **argv)
         DM = new TDM;
         sqlite3 *handle = DM->FDCon1->handle();
         const QStringList statements = rawStatements();
-        std::vector<double> raw, program, reload;
+        std::vector<double> raw, floor, program, reload;
         int rows[5] = {};
         for (int run = 0; run <= kRuns; ++run) {
             const double rawMs = bench::msOf([&] {
                 for (int i = 0; i < statements.size(); ++i)
                     rows[i] = bench::stepRaw(handle, statements[i]).rows;
             });
+            PlainWindow plain;
+            const double floorMs = bench::msOf([&] {
+                plain.load(handle, statements);
+                plain.show();
+                QCoreApplication::processEvents();
+            });
+            plain.close();
             Tfrmhttx window;
             const double programMs = bench::msOf([&] {
                 window.show();
@@ -145,15 +228,18 @@ int main(int argc, char **argv)
             if (run == 0)
                 continue; // warm-up
             raw.push_back(rawMs);
+            floor.push_back(floorMs);
             program.push_back(programMs);
             reload.push_back(reloadMs);
         }
         std::printf("rows: starting %d, ending %d, notices starting %d, running %d, money %d\n", rows[0],
                     rows[1], rows[2], rows[3], rows[4]);
-        const double r = bench::median(raw), p = bench::median(program);
-        std::printf("medians of %d runs (target: ratio at most 1.5, window under 300 ms)\n", kRuns);
+        const double r = bench::median(raw), f = bench::median(floor), p = bench::median(program);
+        std::printf("medians of %d runs (target: window within 1.2 x its fair floor, under 300 ms)\n", kRuns);
         const double l = bench::median(reload);
         std::printf("open the reminder window   raw %8.2f ms   window %8.2f ms   ratio %5.2f\n", r, p, p / r);
+        std::printf("                           floor %6.2f ms   window %8.2f ms   ratio %5.2f%s\n", f, p,
+                    p / f, p / f <= 1.2 ? "" : "  MISSED");
         std::printf("load its five pages        raw %8.2f ms   window %8.2f ms   ratio %5.2f\n", r, l, l / r);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

@@ -155,6 +155,8 @@ private slots:
     void disabledControlsSilenceModels();
     void localSort_data();
     void localSort();
+    void textSortsAsCodePage936_data();
+    void textSortsAsCodePage936();
 
     void boundAndQuotedText_data();
     void boundAndQuotedText();
@@ -1469,6 +1471,39 @@ void TestDataSet::localSort()
     q.setIndexFieldNames("");
     QCOMPARE(column(q), QStringList({"r1", "r2", "r3", "r4", "r5"}));
     QCOMPARE(q.field("htbh").asString(), "r4");
+}
+
+// Chinese text sorts by its bytes in code page 936, which puts common characters in pinyin
+// order; Python's gbk codec gives the same orders.
+void TestDataSet::textSortsAsCodePage936_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("pinyin") << "htmc" << QStringList{"张三", "阿姨", "李四", "王五", "中国"}
+                            << QStringList{"阿姨", "李四", "王五", "张三", "中国"};
+    QTest::newRow("pinyin descending") << "htmc:D" << QStringList{"张三", "阿姨", "李四", "王五", "中国"}
+                                       << QStringList{"中国", "张三", "王五", "李四", "阿姨"};
+    QTest::newRow("ASCII before Chinese")
+        << "htmc" << QStringList{"甲", "b", "B", "1", "a"} << QStringList{"1", "B", "a", "b", "甲"};
+    QTest::newRow("shorter first") << "htmc" << QStringList{"张三丰", "张", "张三"}
+                                   << QStringList{"张", "张三", "张三丰"};
+    QTest::newRow("mixed text") << "htmc" << QStringList{"A合同", "A采购", "A"}
+                                << QStringList{"A", "A采购", "A合同"};
+    QTest::newRow("two-byte UTF-8") << "htmc" << QStringList{"阿", "é", "a"} << QStringList{"a", "é", "阿"};
+}
+
+void TestDataSet::textSortsAsCodePage936()
+{
+    QFETCH(QString, names);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, sorted);
+    for (int i = 0; i < texts.size(); ++i)
+        addContract(QStringLiteral("r%1").arg(i), texts[i]);
+    Query q(con());
+    openSql(q, "select htbh, htmc from pactinfo order by id");
+    q.setIndexFieldNames(names);
+    QCOMPARE(column(q, "htmc"), sorted);
 }
 
 // ------------------------------------------------------------------ parameters

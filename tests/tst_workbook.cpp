@@ -197,6 +197,8 @@ private slots:
     void readFixtures();
     void fixtureRanges_data();
     void fixtureRanges();
+    void cellsInAnyOrder_data();
+    void cellsInAnyOrder();
     void formatToldByContentNotName_data();
     void formatToldByContentNotName();
     void damagedFiles_data();
@@ -635,6 +637,63 @@ void TestWorkbook::fixtureRanges()
     QFETCH(QList<int>, range);
     const wb::Sheet sheet = wb::Sheet::read(dataFile(file.toLatin1()));
     QVERIFY(!sheet.isEmpty());
+    QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}), range);
+}
+
+namespace
+{
+QByteArray inlineCell(const char *reference, const QByteArray &text)
+{
+    return QByteArray("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+} // namespace
+
+void TestWorkbook::cellsInAnyOrder_data()
+{
+    QTest::addColumn<QByteArray>("sheetData");
+    QTest::addColumn<QStringList>("cells"); // "row,column,text"
+    QTest::addColumn<QList<int>>("range");  // first row, last row, first column, last column
+
+    QTest::newRow("rows backwards") << "<row r=\"3\">" + inlineCell("A3", "三") + "</row><row r=\"1\">" +
+                                           inlineCell("B1", "一") + "</row>"
+                                    << QStringList{"2,0,三", "0,1,一", "1,0,", "0,0,"}
+                                    << QList<int>{0, 2, 0, 1};
+    QTest::newRow("columns backwards")
+        << "<row r=\"1\">" + inlineCell("C1", "丙") + inlineCell("A1", "甲") + "</row>"
+        << QStringList{"0,0,甲", "0,2,丙", "0,1,"} << QList<int>{0, 0, 0, 2};
+    QTest::newRow("cell given twice")
+        << "<row r=\"1\">" + inlineCell("A1", "旧") + inlineCell("A1", "新") + "</row>"
+        << QStringList{"0,0,新"} << QList<int>{0, 0, 0, 0};
+    QTest::newRow("row given again later")
+        << "<row r=\"1\">" + inlineCell("A1", "旧") + "</row><row r=\"2\">" + inlineCell("A2", "二") +
+               "</row><row r=\"1\">" + inlineCell("A1", "新") + inlineCell("B1", "乙") + "</row>"
+        << QStringList{"0,0,新", "0,1,乙", "1,0,二"} << QList<int>{0, 1, 0, 1};
+    // Far more than the reader takes from the package at a time.
+    QByteArray many;
+    for (int row = 1; row <= 5000; ++row)
+        many +=
+            "<row r=\"" + QByteArray::number(row) + "\">" +
+            inlineCell(("A" + QByteArray::number(row)).constData(), "第" + QByteArray::number(row) + "行") +
+            "<c r=\"B" + QByteArray::number(row) + "\"><v>" + QByteArray::number(row * 2) + "</v></c></row>";
+    QTest::newRow("five thousand rows")
+        << many << QStringList{"0,0,第1行", "2499,1,5000", "4999,0,第5000行"} << QList<int>{0, 4999, 0, 1};
+}
+
+void TestWorkbook::cellsInAnyOrder()
+{
+    QFETCH(QByteArray, sheetData);
+    QFETCH(QStringList, cells);
+    QFETCH(QList<int>, range);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xlsx");
+    writeZip(path, minimalParts(sheetData));
+    if (QTest::currentTestFailed())
+        return;
+    const wb::Sheet sheet = wb::Sheet::read(path);
+    for (const QString &cell : cells) {
+        const QStringList parts = cell.split(u',');
+        QCOMPARE(sheet.text(parts[0].toInt(), parts[1].toInt()), parts[2]);
+    }
     QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}), range);
 }
 

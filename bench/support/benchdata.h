@@ -61,6 +61,11 @@ double median(std::vector<double> v);
 // Milliseconds fn takes.
 double msOf(const std::function<void()> &fn);
 
+// The process's resident memory in bytes: now, and at its peak since resetPeakResident().
+qint64 residentBytes();
+qint64 peakResidentBytes();
+void resetPeakResident();
+
 // Stops the benchmark when what it measured is not what it meant to measure.
 void check(bool ok, const char *what);
 

@@ -12,25 +12,26 @@ namespace
 
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 
-// The total of a record column over all records of the contract, in ten-thousandths, so that
-// amounts add up as currency and never as binary fractions.
-QString recordTotal(const char *column)
-{
-    return QStringLiteral("(select coalesce(sum(cast(round(r.%1*10000) as integer)),0) from sfkjl r "
-                          "where r.htbh=pactinfo.htbh)")
-        .arg(QLatin1String(column));
-}
+// Each contract number's records totalled once, in ten-thousandths, so that amounts add up as
+// currency and never as binary fractions.
+const QString RecordTotals =
+    QStringLiteral("(select htbh,coalesce(sum(cast(round(sjje*10000) as integer)),0) as sj,"
+                   "coalesce(sum(cast(round(fpje*10000) as integer)),0) as fp from sfkjl group by htbh) t");
 
 // One row per contract that has a record passing the where clause; its totals cover all its
 // records, whatever the clause admits.
 QString contracts(const QString &where)
 {
-    return QStringLiteral(
-               "(select pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,pactinfo.sfklx,"
-               "pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,cast(round(pactinfo.htje*10000) as integer) "
-               "as je,%1 as sj,%2 as fp from pactinfo,sfkjl where %3pactinfo.htbh=sfkjl.htbh "
-               "group by pactinfo.id) c")
-        .arg(recordTotal("sjje"), recordTotal("fpje"), where);
+    const QString passing =
+        where.isEmpty()
+            ? QString()
+            : QStringLiteral("where exists (select 1 from sfkjl where %1sfkjl.htbh=pactinfo.htbh) ")
+                  .arg(where);
+    return QStringLiteral("(select pactinfo.id,pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,"
+                          "pactinfo.sfklx,pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,"
+                          "cast(round(pactinfo.htje*10000) as integer) as je,t.sj,t.fp from pactinfo join %1 "
+                          "on t.htbh=pactinfo.htbh %2) c")
+        .arg(RecordTotals, passing);
 }
 
 const QString Amounts = QStringLiteral(
@@ -127,7 +128,7 @@ const QueryList Contract = summary(
         amountColumns("收付类型"),
     [](const QString &where) {
         return QStringList{QStringLiteral("select htbh,htmc,htfl,") + Amounts,
-                           QStringLiteral("from ") + contracts(where)};
+                           QStringLiteral("from ") + contracts(where), QStringLiteral("order by id")};
     },
     QStringLiteral("合同收付款汇总(按合同编号)"), "htsfkhzinfo", &HtsfkhzSearchMode);
 

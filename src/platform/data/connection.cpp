@@ -113,7 +113,9 @@ void Connection::open()
     if (QFileInfo(path).size() == 0)
         throw DbError(engineMessage(SQLITE_NOTADB, path));
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection: the engine's lock around every call is pure cost.
+    int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         const QByteArray key = param(QStringLiteral("Password")).toUtf8();
         if (!key.isEmpty())

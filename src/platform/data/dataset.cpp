@@ -9,6 +9,10 @@
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Row layout: one 32-bit tag per column (type in the top three bits, end offset of the
@@ -36,6 +40,24 @@ struct CellView {
 };
 
 const QString RowidColumn = QStringLiteral("__rowid__");
+
+// The blocks of a load grow with it, so that a long list lives in a few of them.
+constexpr qsizetype MinBlock = 16 << 10;
+constexpr qsizetype MaxBlock = 8 << 20;
+
+// The allocator keeps what a long list freed for later; half a gigabyte of it stays resident
+// unless it is handed back.
+constexpr size_t TrimAfterRows = 500000;
+
+void releaseFreedMemory(size_t rowsFreed)
+{
+#ifdef __GLIBC__
+    if (rowsFreed >= TrimAfterRows)
+        malloc_trim(0);
+#else
+    Q_UNUSED(rowsFreed);
+#endif
+}
 
 // The table behind a plain single-table select, or empty.
 QString simpleSelectTable(const QString &text)
@@ -171,11 +193,7 @@ void DataSet::close()
 {
     if (!active())
         return;
-    std::vector<Row>().swap(m_rows);
-    m_bookmarks = {};
-    m_bookmarksValid = false;
-    m_undo.clear();
-    m_sortedSinceWrite = false;
+    const size_t freed = dropRows();
     m_fields.clear();
     m_table.clear();
     m_buffer.clear();
@@ -189,6 +207,36 @@ void DataSet::close()
         emit rowsReset();
         emit currentChanged(-1);
     }
+    releaseFreedMemory(freed);
+}
+
+size_t DataSet::dropRows()
+{
+    const size_t rows = m_rows.size();
+    m_undo.clear();
+    std::vector<Row>().swap(m_rows);
+    std::vector<std::unique_ptr<char[]>>().swap(m_blocks);
+    m_blockFree = nullptr;
+    m_blockLeft = m_blockBytes = 0;
+    m_bookmarks = {};
+    m_bookmarksValid = false;
+    m_sortedSinceWrite = false;
+    return rows;
+}
+
+char *DataSet::rowSpace(qsizetype size)
+{
+    if (size > m_blockLeft) {
+        const qsizetype block = std::max(size, std::clamp(m_blockBytes, MinBlock, MaxBlock));
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
+        m_blockFree = m_blocks.back().get();
+        m_blockLeft = block;
+        m_blockBytes += block;
+    }
+    char *space = m_blockFree;
+    m_blockFree += size;
+    m_blockLeft -= size;
+    return space;
 }
 
 void DataSet::refresh()
@@ -224,12 +272,7 @@ void DataSet::load(qint64 keep, bool byRowid)
         fields << QString::fromUtf8(sqlite3_column_name(h, c));
 
     // The old rows go before the new ones come: a refresh holds one copy of the rows, not two.
-    const size_t expected = m_rows.size();
-    std::vector<Row>().swap(m_rows);
-    m_bookmarks = {};
-    m_bookmarksValid = false;
-    m_undo.clear();
-    m_sortedSinceWrite = false;
+    const size_t expected = dropRows();
 
     std::vector<Row> rows;
     rows.reserve(expected);
@@ -270,8 +313,9 @@ void DataSet::load(qint64 keep, bool byRowid)
                 }
                 payload += sizes[c];
             }
-            row.data = QByteArray(qsizetype(n) * 4 + payload, Qt::Uninitialized);
-            char *tags = row.data.data();
+            const qsizetype size = qsizetype(n) * 4 + payload;
+            char *tags = rowSpace(size);
+            row.data = QByteArray::fromRawData(tags, size);
             char *out = tags + n * 4;
             quint32 end = 0;
             for (int c = 0; c < n; ++c) {
@@ -292,6 +336,7 @@ void DataSet::load(qint64 keep, bool byRowid)
         }
     } catch (...) {
         m_loading = false;
+        dropRows();
         close();
         throw;
     }
@@ -332,6 +377,7 @@ void DataSet::load(qint64 keep, bool byRowid)
         emit rowsReset();
         emit currentChanged(m_current);
     }
+    releaseFreedMemory(expected);
 }
 
 int DataSet::fieldIndex(const QString &name) const
@@ -435,9 +481,9 @@ QString DataSet::cellText(int row, int column) const
 
 qint64 DataSet::memoryUsed() const
 {
-    qint64 bytes = qint64(m_rows.capacity() * sizeof(Row));
+    qint64 bytes = qint64(m_rows.capacity() * sizeof(Row)) + m_blockBytes;
     for (const Row &r : m_rows)
-        bytes += r.data.capacity() + 24;
+        bytes += r.data.capacity(); // rows written since the load
     return bytes;
 }
 
@@ -852,71 +898,161 @@ bool DataSet::applySort(const QString &names)
     return true;
 }
 
-// The bytes text sorts by: code page 936, which orders common Chinese characters by their
-// pinyin, as users of a Chinese register expect; ASCII stays as it is.
-static QByteArray collationKey(QStringEncoder &gbk, const char *utf8, int size)
+namespace
 {
-    bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
-    if (ascii)
-        return QByteArray(utf8, size);
-    gbk.resetState();
-    return gbk.encode(QString::fromUtf8(utf8, size));
+
+// The bytes text sorts by: code page 936, which orders common Chinese characters by their
+// pinyin, as users of a Chinese register expect; ASCII stays as it is. Each character is
+// encoded once per sort and looked up after that.
+class CollationKeys
+{
+public:
+    // Appends the key of the UTF-8 text to out.
+    void append(std::vector<char> &out, const char *utf8, int size)
+    {
+        const auto *in = reinterpret_cast<const unsigned char *>(utf8);
+        const size_t start = out.size();
+        for (int i = 0; i < size;) {
+            char16_t unit;
+            if (in[i] < 0x80) {
+                unit = in[i++];
+            } else if ((in[i] & 0xE0) == 0xC0 && i + 1 < size && (in[i + 1] & 0xC0) == 0x80 &&
+                       in[i] >= 0xC2) {
+                unit = char16_t(((in[i] & 0x1F) << 6) | (in[i + 1] & 0x3F));
+                i += 2;
+            } else if ((in[i] & 0xF0) == 0xE0 && i + 2 < size && (in[i + 1] & 0xC0) == 0x80 &&
+                       (in[i + 2] & 0xC0) == 0x80) {
+                unit = char16_t(((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+                i += 3;
+                if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF))
+                    return whole(out, start, utf8, size);
+            } else {
+                // Beyond the BMP or not UTF-8: the encoder sees the text as a whole.
+                return whole(out, start, utf8, size);
+            }
+            if (unit < 0x80) {
+                out.push_back(char(unit));
+                continue;
+            }
+            const QByteArray &code = m_codes[unit];
+            if (!m_known[unit]) {
+                m_gbk.resetState();
+                m_codes[unit] = m_gbk.encode(QStringView(&unit, 1));
+                m_known[unit] = true;
+            }
+            out.insert(out.end(), code.cbegin(), code.cend());
+        }
+    }
+
+private:
+    void whole(std::vector<char> &out, size_t start, const char *utf8, int size)
+    {
+        out.resize(start);
+        m_gbk.resetState();
+        const QByteArray code = m_gbk.encode(QString::fromUtf8(utf8, size));
+        out.insert(out.end(), code.cbegin(), code.cend());
+    }
+
+    QStringEncoder m_gbk{"GBK"};
+    std::vector<QByteArray> m_codes = std::vector<QByteArray>(0x10000);
+    std::vector<bool> m_known = std::vector<bool>(0x10000);
+};
+
+// One sort column of one row, ready to compare: NULL, then numbers, then text, then blobs,
+// as the database orders them.
+struct SortCell {
+    int rank = 0;
+    bool integral = false;
+    qint64 integer = 0;
+    double real = 0;
+    const char *bytes = nullptr; // the collation key of text, the bytes of a blob
+    qsizetype size = 0;
+    qsizetype keyAt = -1; // where the key lies in the keys of its column, until they stop growing
+};
+
+int compareBytes(const SortCell &a, const SortCell &b)
+{
+    const int c = std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size)));
+    return c != 0 ? c : (a.size < b.size ? -1 : a.size > b.size);
 }
+
+int compareCells(const SortCell &a, const SortCell &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+    case 0:
+        return 0;
+    case 1: {
+        if (a.integral && b.integral)
+            return a.integer < b.integer ? -1 : a.integer > b.integer;
+        const double p = a.integral ? double(a.integer) : a.real;
+        const double q = b.integral ? double(b.integer) : b.real;
+        return p < q ? -1 : p > q;
+    }
+    default:
+        return compareBytes(a, b);
+    }
+}
+
+} // namespace
 
 void DataSet::sortRows()
 {
     const int n = fieldCount();
-    auto view = [n](const Row &row, int column) {
-        const char *tags = row.data.constData();
-        quint32 tag, start = 0;
-        std::memcpy(&tag, tags + column * 4, 4);
-        if (column > 0) {
-            std::memcpy(&start, tags + (column - 1) * 4, 4);
-            start &= OffsetMask;
-        }
-        return CellView{tag >> TypeShift, tags + n * 4 + start, int((tag & OffsetMask) - start)};
-    };
     const int rows = recordCount();
-    // Collation keys of the text cells of every sort column, made once per sort.
-    std::vector<std::vector<QByteArray>> text(m_sortKeys.size());
-    QStringEncoder gbk("GBK");
+    // The cells of every sort column, with the collation keys of their text made once per sort.
+    std::vector<std::vector<SortCell>> cells(m_sortKeys.size());
+    std::vector<std::vector<char>> keys(m_sortKeys.size());
+    CollationKeys collation;
     for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-        text[k].resize(size_t(rows));
+        const int column = m_sortKeys[k].first;
+        cells[k].resize(size_t(rows));
         for (int r = 0; r < rows; ++r) {
-            const CellView cell = view(m_rows[r], m_sortKeys[k].first);
-            if (cell.type == TextCell)
-                text[k][r] = collationKey(gbk, cell.bytes, cell.size);
+            const char *tags = m_rows[r].data.constData();
+            quint32 tag, start = 0;
+            std::memcpy(&tag, tags + column * 4, 4);
+            if (column > 0) {
+                std::memcpy(&start, tags + (column - 1) * 4, 4);
+                start &= OffsetMask;
+            }
+            const CellView view{tag >> TypeShift, tags + n * 4 + start, int((tag & OffsetMask) - start)};
+            SortCell &cell = cells[k][r];
+            switch (view.type) {
+            case IntCell:
+                cell.rank = 1;
+                cell.integral = true;
+                cell.integer = view.integer();
+                break;
+            case FloatCell:
+                cell.rank = 1;
+                cell.real = view.real();
+                break;
+            case TextCell:
+                cell.rank = 2;
+                cell.keyAt = qsizetype(keys[k].size());
+                collation.append(keys[k], view.bytes, view.size);
+                cell.size = qsizetype(keys[k].size()) - cell.keyAt;
+                break;
+            case BlobCell:
+                cell.rank = 3;
+                cell.bytes = view.bytes;
+                cell.size = view.size;
+                break;
+            default:
+                break;
+            }
         }
+        for (SortCell &cell : cells[k])
+            if (cell.keyAt >= 0)
+                cell.bytes = keys[k].data() + cell.keyAt;
     }
-    // NULL, then numbers, then text, then blobs, as the database orders them.
-    auto rank = [](quint32 type) { return type == NullCell ? 0 : type <= FloatCell ? 1 : type == TextCell ? 2 : 3; };
-    auto compare = [&](size_t k, int x, int y) -> int {
-        const CellView a = view(m_rows[x], m_sortKeys[k].first), b = view(m_rows[y], m_sortKeys[k].first);
-        const int ra = rank(a.type), rb = rank(b.type);
-        if (ra != rb)
-            return ra < rb ? -1 : 1;
-        if (ra == 0)
-            return 0;
-        if (ra == 1) {
-            if (a.type == IntCell && b.type == IntCell)
-                return a.integer() < b.integer() ? -1 : a.integer() > b.integer();
-            const double p = a.type == IntCell ? double(a.integer()) : a.real();
-            const double q = b.type == IntCell ? double(b.integer()) : b.real();
-            return p < q ? -1 : p > q;
-        }
-        if (ra == 2)
-            return text[k][x].compare(text[k][y]);
-        const int c = std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size)));
-        return c != 0 ? c : (a.size < b.size ? -1 : a.size > b.size);
-    };
-    std::vector<int> order;
+    std::vector<int> order(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
-        order.push_back(r);
+        order[size_t(r)] = r;
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         for (size_t k = 0; k < m_sortKeys.size(); ++k) {
-            const int c = compare(k, x, y);
+            const int c = compareCells(cells[k][size_t(x)], cells[k][size_t(y)]);
             if (c != 0)
                 return m_sortKeys[k].second ? c > 0 : c < 0;
         }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class Connection;
@@ -135,6 +136,10 @@ private:
     };
 
     void load(qint64 keepSerialOrRowid, bool byRowid);
+    // Room for a loaded row's bytes in the load's blocks.
+    char *rowSpace(qsizetype size);
+    // Drops the loaded rows and their blocks; returns how many rows there were.
+    size_t dropRows();
     QVariant readBuffer(int column) const;
     void writeBuffer(int column, const QVariant &value);
     void requireBrowse(const char *operation) const;
@@ -158,6 +163,11 @@ private:
     QStringList m_fields;
     QString m_table;
     std::vector<Row> m_rows;
+    // The bytes of the loaded rows; rows written since own their bytes.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_blockFree = nullptr;
+    qsizetype m_blockLeft = 0;
+    qsizetype m_blockBytes = 0;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace wb::detail
 {
 
@@ -17,25 +19,35 @@ constexpr qint64 kMaxTotalBytes = 768ll << 20;
 [[noreturn]] void fail(const QString &path, const QString &reason);
 [[noreturn]] void notExcel(const QString &path, const QString &detail = {});
 
-// Cells go into the sheet through here, which keeps count.
+// Cells go into the sheet through here, row by row as the file holds them; it keeps count.
 class Cells
 {
 public:
     Cells(Sheet &sheet, const QString &path) : m_sheet(sheet), m_path(path) {}
 
-    void add(qint64 row, qint64 column, const QString &text)
-    {
-        if (text.isEmpty())
-            return;
-        if (++m_count > kMaxCells)
-            fail(m_path, QStringLiteral("单元格超过%1个，文件太大。").arg(kMaxCells));
-        m_sheet.setCell(int(row), int(column), text);
-    }
+    void add(qint64 row, qint64 column, const QString &text);
+    // The texts that cells of the workbook share, given before the first cell; a cell names
+    // one by its index.
+    void setShared(std::vector<QString> texts) { m_sheet.m_shared = std::move(texts); }
+    void addShared(qint64 row, qint64 column, qsizetype index);
+    // After the last cell.
+    void finish();
 
 private:
+    // Puts the row so far into the sheet when a cell of another row comes.
+    void toRow(qint64 row);
+    void place(qint64 row, qint64 column, quint32 text);
+    void flush();
+    // A file that repeats cells or goes back to an earlier row: the last text of a cell holds.
+    void putInOrder();
+
     Sheet &m_sheet;
     const QString &m_path;
     qsizetype m_count = 0;
+    int m_row = -1;
+    std::vector<Sheet::Cell> m_cells;
+    std::vector<char> m_texts;
+    bool m_unordered = false;
 };
 
 // Read the first sheet of the file into cells; throw WorkbookError.

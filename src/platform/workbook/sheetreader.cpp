@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wb
 {
@@ -69,36 +70,168 @@ Sheet Sheet::read(const QString &path)
         detail::readXlsx(path, cells);
     else
         detail::notExcel(path);
+    cells.finish();
     return sheet;
 }
 
 QString Sheet::text(int row, int column) const
 {
-    const auto it = m_cells.find({row, column});
-    return it == m_cells.end() ? QString() : it->second;
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                        [](const Row &r, int number) { return r.number < number; });
+    if (found == m_rows.end() || found->number != row || column < 0)
+        return {};
+    const auto *first = reinterpret_cast<const Cell *>(found->data);
+    const auto *last = first + found->cellCount;
+    const auto cell = std::lower_bound(first, last, quint32(column),
+                                       [](const Cell &c, quint32 number) { return c.column < number; });
+    if (cell == last || cell->column != quint32(column))
+        return {};
+    return textOf(*found, *cell);
 }
 
-void Sheet::setCell(int row, int column, const QString &text)
+QString Sheet::textOf(const Row &row, const Cell &cell) const
 {
-    if (text.isEmpty()) {
-        if (m_cells.erase({row, column}) == 0)
-            return;
-        const std::map<std::pair<int, int>, QString> rest = std::move(m_cells);
-        *this = Sheet();
-        for (const auto &[position, kept] : rest)
-            setCell(position.first, position.second, kept);
-        return;
-    }
-    if (m_cells.empty()) {
-        m_firstRow = m_lastRow = row;
-        m_firstColumn = m_lastColumn = column;
-    } else {
-        m_firstRow = std::min(m_firstRow, row);
-        m_lastRow = std::max(m_lastRow, row);
-        m_firstColumn = std::min(m_firstColumn, column);
-        m_lastColumn = std::max(m_lastColumn, column);
-    }
-    m_cells[{row, column}] = text;
+    if (cell.text & SharedText)
+        return m_shared[cell.text & ~SharedText];
+    const char *at = row.data + qsizetype(row.cellCount) * qsizetype(sizeof(Cell)) + cell.text;
+    quint32 length;
+    std::memcpy(&length, at, sizeof length);
+    at += sizeof length;
+    if (length & Latin1Text)
+        return QString::fromLatin1(at, qsizetype(length & ~Latin1Text));
+    return QString(reinterpret_cast<const QChar *>(at), qsizetype(length));
 }
+
+// Rows go into blocks of a megabyte, so that a large sheet is a few allocations.
+char *Sheet::space(qsizetype size)
+{
+    constexpr qsizetype Block = 1 << 20;
+    size = (size + 7) & ~qsizetype(7);
+    if (size > m_left) {
+        const qsizetype block = std::max(size, Block);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(block)));
+        m_free = m_blocks.back().get();
+        m_left = block;
+    }
+    char *at = m_free;
+    m_free += size;
+    m_left -= size;
+    return at;
+}
+
+namespace detail
+{
+
+void Cells::add(qint64 row, qint64 column, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    toRow(row);
+    const auto at = quint32(m_texts.size());
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    const quint32 length = quint32(text.size()) | (latin1 ? Sheet::Latin1Text : 0);
+    const auto *bytes = reinterpret_cast<const char *>(&length);
+    m_texts.insert(m_texts.end(), bytes, bytes + sizeof length);
+    if (latin1) {
+        for (const QChar c : text)
+            m_texts.push_back(char(c.unicode()));
+        // The next text's UTF-16 units stay aligned.
+        if (text.size() % 2)
+            m_texts.push_back('\0');
+    } else {
+        const auto *utf16 = reinterpret_cast<const char *>(text.constData());
+        m_texts.insert(m_texts.end(), utf16, utf16 + text.size() * qsizetype(sizeof(QChar)));
+    }
+    place(row, column, at);
+}
+
+void Cells::addShared(qint64 row, qint64 column, qsizetype index)
+{
+    if (m_sheet.m_shared[size_t(index)].isEmpty())
+        return;
+    toRow(row);
+    place(row, column, Sheet::SharedText | quint32(index));
+}
+
+void Cells::toRow(qint64 row)
+{
+    if (row != m_row) {
+        flush();
+        m_row = int(row);
+    }
+}
+
+void Cells::place(qint64 row, qint64 column, quint32 text)
+{
+    if (++m_count > kMaxCells)
+        fail(m_path, QStringLiteral("单元格超过%1个，文件太大。").arg(kMaxCells));
+    m_cells.push_back({quint32(column), text});
+    Sheet &s = m_sheet;
+    if (m_count == 1) {
+        s.m_firstRow = s.m_lastRow = int(row);
+        s.m_firstColumn = s.m_lastColumn = int(column);
+    } else {
+        s.m_firstRow = std::min(s.m_firstRow, int(row));
+        s.m_lastRow = std::max(s.m_lastRow, int(row));
+        s.m_firstColumn = std::min(s.m_firstColumn, int(column));
+        s.m_lastColumn = std::max(s.m_lastColumn, int(column));
+    }
+}
+
+void Cells::flush()
+{
+    if (m_cells.empty())
+        return;
+    // Of a cell given twice the last text holds.
+    std::stable_sort(m_cells.begin(), m_cells.end(),
+                     [](const Sheet::Cell &a, const Sheet::Cell &b) { return a.column < b.column; });
+    std::vector<Sheet::Cell> cells;
+    cells.reserve(m_cells.size());
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (i + 1 == m_cells.size() || m_cells[i + 1].column != m_cells[i].column)
+            cells.push_back(m_cells[i]);
+    const qsizetype cellBytes = qsizetype(cells.size() * sizeof(Sheet::Cell));
+    char *data = m_sheet.space(cellBytes + qsizetype(m_texts.size()));
+    std::memcpy(data, cells.data(), size_t(cellBytes));
+    std::memcpy(data + cellBytes, m_texts.data(), m_texts.size());
+    if (!m_sheet.m_rows.empty() && m_sheet.m_rows.back().number >= m_row)
+        m_unordered = true;
+    m_sheet.m_rows.push_back({m_row, int(cells.size()), data});
+    m_cells.clear();
+    m_texts.clear();
+}
+
+void Cells::finish()
+{
+    flush();
+    if (m_unordered)
+        putInOrder();
+}
+
+void Cells::putInOrder()
+{
+    struct Text {
+        int row, column;
+        QString text;
+    };
+    std::vector<Text> texts;
+    for (const Sheet::Row &row : m_sheet.m_rows) {
+        const auto *cells = reinterpret_cast<const Sheet::Cell *>(row.data);
+        for (int i = 0; i < row.cellCount; ++i) {
+            texts.push_back({row.number, int(cells[i].column), m_sheet.textOf(row, cells[i])});
+        }
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    Sheet ordered;
+    Cells again(ordered, m_path);
+    for (const Text &t : texts)
+        again.add(t.row, t.column, t.text);
+    again.flush();
+    m_sheet = std::move(ordered);
+}
+
+} // namespace detail
 
 } // namespace wb

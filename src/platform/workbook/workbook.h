@@ -5,7 +5,7 @@
 
 #include <QDate>
 #include <QString>
-#include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -65,7 +65,13 @@ private:
     Impl *d;
 };
 
-// The used part of the first sheet of a workbook.
+namespace detail
+{
+class Cells;
+}
+
+// The used part of the first sheet of a workbook. The cells are held row by row, each row's
+// cells together, and a text the workbook shares among cells once.
 class Sheet {
 public:
     // Loads an .xls or .xlsx file (told apart by content, not name); throws WorkbookError.
@@ -75,14 +81,33 @@ public:
     int lastRow() const { return m_lastRow; }   // 0 for a sheet with only a first row
     int firstColumn() const { return m_firstColumn; }
     int lastColumn() const { return m_lastColumn; }
-    bool isEmpty() const { return m_cells.empty(); }
+    bool isEmpty() const { return m_rows.empty(); }
     // The text the cell shows in a spreadsheet program; empty for an empty cell.
     QString text(int row, int column) const;
 
-    void setCell(int row, int column, const QString &text); // used while reading
-
 private:
-    std::map<std::pair<int, int>, QString> m_cells;
+    friend class detail::Cells;
+    // A cell: its column, and where its text lies in the row (or which shared text it shows).
+    struct Cell {
+        quint32 column;
+        quint32 text;
+    };
+    static constexpr quint32 SharedText = 0x80000000u;
+    // A text of Latin-1 characters is kept a byte each, behind a length with this bit.
+    static constexpr quint32 Latin1Text = 0x80000000u;
+    struct Row {
+        int number;
+        int cellCount;
+        const char *data; // the cells, then each text as a length and its characters
+    };
+    QString textOf(const Row &row, const Cell &cell) const;
+    char *space(qsizetype size);
+
+    std::vector<Row> m_rows; // ascending
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    qsizetype m_left = 0;
+    std::vector<QString> m_shared;
     int m_firstRow = 0, m_lastRow = 0, m_firstColumn = 0, m_lastColumn = 0;
 };
 

@@ -11,8 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace wb::detail
@@ -30,6 +31,39 @@ constexpr qint64 kMaxPartBytes = 512ll << 20;
 // A spreadsheet program keeps fewer number formats and cell formats than these.
 constexpr int kMaxFormatId = 65535;
 constexpr qsizetype kMaxCellFormats = 65536;
+
+class Package;
+
+// A part's bytes as the parser asks for them, a chunk at a time: a sheet of a hundred
+// thousand rows is never in memory as a whole.
+class PartStream : public QIODevice
+{
+public:
+    PartStream(Package &package, zip_file_t *file, const QString &name)
+        : m_package(package), m_file(file), m_name(name)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartStream() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    // What went wrong underneath the parser, which sees only that the bytes stopped.
+    void rethrowFailure() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 size) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    Package &m_package;
+    zip_file_t *m_file;
+    QString m_name;
+    qint64 m_bytes = 0;
+    std::exception_ptr m_failure;
+};
 
 class Package
 {
@@ -61,41 +95,28 @@ public:
     Package &operator=(const Package &) = delete;
 
     // The bytes of a part; nothing when the package lacks it.
-    std::optional<QByteArray> read(const QString &name)
+    std::unique_ptr<PartStream> open(const QString &name)
     {
         if (name.isEmpty())
-            return std::nullopt;
+            return nullptr;
         const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (index < 0)
-            return std::nullopt;
+            return nullptr;
         zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
             notExcel(
                 m_path,
                 QStringLiteral("无法解压“%1”：%2").arg(name, QString::fromLocal8Bit(zip_strerror(m_zip))));
-        struct Closer {
-            zip_file_t *file;
-            ~Closer() { zip_fclose(file); }
-        } closer{file};
+        return std::make_unique<PartStream>(*this, file, name);
+    }
 
-        QByteArray bytes;
-        zip_stat_t stat;
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-            bytes.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, 1 << 20)));
-        char chunk[65536];
-        for (;;) {
-            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-            if (got < 0)
-                notExcel(m_path, QStringLiteral("无法解压“%1”：%2")
-                                     .arg(name, QString::fromLocal8Bit(zip_file_strerror(file))));
-            if (got == 0)
-                break;
-            m_total += got;
-            if (bytes.size() + got > kMaxPartBytes || m_total > kMaxTotalBytes)
-                fail(m_path, QStringLiteral("解压后的内容太大。"));
-            bytes.append(chunk, qsizetype(got));
-        }
-        return bytes;
+    const QString &path() const { return m_path; }
+    // Counts what the parts unpack to, and refuses more than any real workbook holds.
+    void unpacked(qint64 partBytes, qint64 more)
+    {
+        m_total += more;
+        if (partBytes > kMaxPartBytes || m_total > kMaxTotalBytes)
+            fail(m_path, QStringLiteral("解压后的内容太大。"));
     }
 
 private:
@@ -103,6 +124,24 @@ private:
     zip_t *m_zip = nullptr;
     qint64 m_total = 0;
 };
+
+qint64 PartStream::readData(char *data, qint64 size)
+{
+    if (m_failure)
+        return -1;
+    try {
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(size));
+        if (got < 0)
+            notExcel(m_package.path(), QStringLiteral("无法解压“%1”：%2")
+                                           .arg(m_name, QString::fromLocal8Bit(zip_file_strerror(m_file))));
+        m_bytes += got;
+        m_package.unpacked(m_bytes, got);
+        return got;
+    } catch (...) {
+        m_failure = std::current_exception();
+        return -1;
+    }
+}
 
 struct Relationship {
     QString id, type, target;
@@ -142,8 +181,8 @@ QString attributeOf(const QXmlStreamAttributes &attributes, QStringView name)
 class XmlPart
 {
 public:
-    XmlPart(const QString &path, const QString &part, const QByteArray &bytes)
-        : xml(bytes), m_path(path), m_part(part)
+    XmlPart(const QString &path, const QString &part, std::unique_ptr<PartStream> bytes)
+        : xml(bytes.get()), m_bytes(std::move(bytes)), m_path(path), m_part(part)
     {
     }
 
@@ -156,6 +195,7 @@ public:
     }
     void check() const
     {
+        m_bytes->rethrowFailure();
         if (xml.hasError())
             notExcel(
                 m_path,
@@ -183,6 +223,7 @@ public:
     QXmlStreamReader xml;
 
 private:
+    std::unique_ptr<PartStream> m_bytes;
     const QString &m_path;
     QString m_part;
 };
@@ -190,10 +231,10 @@ private:
 std::vector<Relationship> readRelationships(const QString &path, Package &package, const QString &part)
 {
     std::vector<Relationship> relationships;
-    const auto bytes = package.read(part);
+    auto bytes = package.open(part);
     if (!bytes)
         return relationships;
-    XmlPart xml(path, part, *bytes);
+    XmlPart xml(path, part, std::move(bytes));
     while (xml.next()) {
         if (xml.startOf(u"Relationship") && xml.attribute(u"TargetMode") != u"External")
             relationships.push_back({xml.attribute(u"Id"), xml.attribute(u"Type"), xml.attribute(u"Target")});
@@ -249,10 +290,11 @@ QString readStringItem(XmlPart &xml, QStringView element)
     return text;
 }
 
-std::vector<QString> readSharedStrings(const QString &path, const QString &part, const QByteArray &bytes)
+std::vector<QString> readSharedStrings(const QString &path, const QString &part,
+                                       std::unique_ptr<PartStream> bytes)
 {
     std::vector<QString> strings;
-    XmlPart xml(path, part, bytes);
+    XmlPart xml(path, part, std::move(bytes));
     while (xml.next()) {
         if (!xml.startOf(u"si"))
             continue;
@@ -326,11 +368,11 @@ Shown builtInFormat(int id)
 }
 
 // What each cell format index shows.
-std::vector<Shown> readStyles(const QString &path, const QString &part, const QByteArray &bytes)
+std::vector<Shown> readStyles(const QString &path, const QString &part, std::unique_ptr<PartStream> bytes)
 {
     std::map<int, Shown> custom;
     std::vector<int> formatIds;
-    XmlPart xml(path, part, bytes);
+    XmlPart xml(path, part, std::move(bytes));
     while (xml.next()) {
         if (xml.startOf(u"numFmt")) {
             bool ok = false;
@@ -415,20 +457,13 @@ bool parseReference(QStringView reference, qint64 &row, qint64 &column)
 }
 
 struct Book {
-    std::vector<QString> strings;
+    qsizetype sharedStrings = 0;
     std::vector<Shown> styles;
     bool date1904 = false;
 };
 
-QString cellValue(XmlPart &xml, const Book &book, const QString &type, const QString &value, qint64 style)
+QString cellValue(const Book &book, const QString &type, const QString &value, qint64 style)
 {
-    if (type == u"s") {
-        bool ok = false;
-        const qint64 index = value.trimmed().toLongLong(&ok);
-        if (!ok || index < 0 || index >= qint64(book.strings.size()))
-            xml.corrupt(QStringLiteral("共享字符串的序号“%1”无效").arg(value.left(20)));
-        return book.strings[size_t(index)];
-    }
     if (type == u"b")
         return value.trimmed() == u"1"   ? QStringLiteral("TRUE")
                : value.trimmed() == u"0" ? QStringLiteral("FALSE")
@@ -459,10 +494,10 @@ QString cellValue(XmlPart &xml, const Book &book, const QString &type, const QSt
     return numberText(number);
 }
 
-void readWorksheet(const QString &path, const QString &part, const QByteArray &bytes, const Book &book,
-                   Cells &cells)
+void readWorksheet(const QString &path, const QString &part, std::unique_ptr<PartStream> bytes,
+                   const Book &book, Cells &cells)
 {
-    XmlPart xml(path, part, bytes);
+    XmlPart xml(path, part, std::move(bytes));
     qint64 row = -1, column = -1;
     while (xml.next()) {
         if (xml.startOf(u"dimension")) {
@@ -513,8 +548,17 @@ void readWorksheet(const QString &path, const QString &part, const QByteArray &b
                     xml.skip();
                 }
             }
-            if (hasValue)
-                cells.add(row, column, cellValue(xml, book, type, value, style));
+            if (!hasValue)
+                continue;
+            if (type == u"s") {
+                bool ok = false;
+                const qint64 index = value.trimmed().toLongLong(&ok);
+                if (!ok || index < 0 || index >= book.sharedStrings)
+                    xml.corrupt(QStringLiteral("共享字符串的序号“%1”无效").arg(value.left(20)));
+                cells.addShared(row, column, qsizetype(index));
+            } else {
+                cells.add(row, column, cellValue(book, type, value, style));
+            }
         }
     }
 }
@@ -529,7 +573,7 @@ void readXlsx(const QString &path, Cells &cells)
     const auto packageRelationships = readRelationships(path, package, QStringLiteral("_rels/.rels"));
     if (const Relationship *main = findByType(packageRelationships, u"/officeDocument"))
         workbookPart = resolvePart(QString(), main->target);
-    const auto workbookBytes = package.read(workbookPart);
+    auto workbookBytes = package.open(workbookPart);
     if (!workbookBytes)
         notExcel(path, QStringLiteral("缺少工作簿“%1”").arg(workbookPart));
 
@@ -537,7 +581,7 @@ void readXlsx(const QString &path, Cells &cells)
     QString sheetId;
     bool hasSheet = false;
     {
-        XmlPart xml(path, workbookPart, *workbookBytes);
+        XmlPart xml(path, workbookPart, std::move(workbookBytes));
         while (xml.next()) {
             if (xml.startOf(u"workbookPr")) {
                 const QString date1904 = xml.attribute(u"date1904");
@@ -563,19 +607,22 @@ void readXlsx(const QString &path, Cells &cells)
     const Relationship *strings = findByType(relationships, u"/sharedStrings");
     const QString stringsPart = strings ? resolvePart(folder, strings->target)
                                         : resolvePart(folder, QStringLiteral("sharedStrings.xml"));
-    if (const auto bytes = package.read(stringsPart))
-        book.strings = readSharedStrings(path, stringsPart, *bytes);
+    if (auto bytes = package.open(stringsPart)) {
+        std::vector<QString> strings = readSharedStrings(path, stringsPart, std::move(bytes));
+        book.sharedStrings = qsizetype(strings.size());
+        cells.setShared(std::move(strings));
+    }
 
     const Relationship *styles = findByType(relationships, u"/styles");
     const QString stylesPart =
         styles ? resolvePart(folder, styles->target) : resolvePart(folder, QStringLiteral("styles.xml"));
-    if (const auto bytes = package.read(stylesPart))
-        book.styles = readStyles(path, stylesPart, *bytes);
+    if (auto bytes = package.open(stylesPart))
+        book.styles = readStyles(path, stylesPart, std::move(bytes));
 
-    const auto sheetBytes = package.read(sheetPart);
+    auto sheetBytes = package.open(sheetPart);
     if (!sheetBytes)
         notExcel(path, QStringLiteral("缺少工作表“%1”").arg(sheetPart));
-    readWorksheet(path, sheetPart, *sheetBytes, book, cells);
+    readWorksheet(path, sheetPart, std::move(sheetBytes), book, cells);
 }
 
 } // namespace wb::detail
