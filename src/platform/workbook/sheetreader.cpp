@@ -193,7 +193,8 @@ void Cells::flush()
     const qsizetype cellBytes = qsizetype(cells.size() * sizeof(Sheet::Cell));
     char *data = m_sheet.space(cellBytes + qsizetype(m_texts.size()));
     std::memcpy(data, cells.data(), size_t(cellBytes));
-    std::memcpy(data + cellBytes, m_texts.data(), m_texts.size());
+    if (!m_texts.empty()) // a row of empty cells has no text, and no text buffer
+        std::memcpy(data + cellBytes, m_texts.data(), m_texts.size());
     if (!m_sheet.m_rows.empty() && m_sheet.m_rows.back().number >= m_row)
         m_unordered = true;
     m_sheet.m_rows.push_back({m_row, int(cells.size()), data});
