@@ -60,6 +60,9 @@ public:
     void clearFooters();
     // What the footer shows under a column.
     QString footerText(int column) const;
+    // The footer's text does not fit its column: it is drawn cut at its start, and its tool
+    // tip shows it whole.
+    bool isFooterTextCut(int column) const;
 
     // Rows chosen with the mouse, with Shift or Ctrl; at least the current row when any.
     QList<int> selectedRows() const;
