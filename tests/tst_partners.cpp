@@ -17,6 +17,7 @@
 #include "refdata/wldwzl_add.h"
 #include "refdata/wldwzl_search.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -398,6 +399,16 @@ void TestPartners::rightsAreReadAtTheClick()
         form.Edtdwfl->button()->click();
         QCOMPARE(form.Edtdwfl->text(), QStringLiteral("供应商"));
         QVERIFY(DwflPickForDwzl);
+        // By keyboard: F4 in the field opens the window, Enter on a node chooses it.
+        whenModal([](QWidget *tree) {
+            auto *t = tree->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            t->setCurrentItem(node(t, QStringLiteral("工程单位")));
+            t->setFocus();
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+        QTest::keyClick(form.Edtdwfl, Qt::Key_F4);
+        QCOMPARE(form.Edtdwfl->text(), QStringLiteral("工程单位"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
     if (button == QLatin1String("TBtnInExcel")) {
         // Granted: the partner import opens over the register.
