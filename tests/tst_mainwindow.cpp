@@ -182,6 +182,7 @@ void TestMainWindow::aliasesCheckTheSameRight()
         QCOMPARE(f.env.script.lastBox().text, Refusal);
     }
     // Commands without a right never ask for one.
+    f.env.script.installedPrograms = {QStringLiteral("xcalc")};
     f.env.exec(QStringLiteral("delete from operator"));
     f.trigger(QStringLiteral("Menu_tools_jsq"));
     f.trigger(QStringLiteral("TBtn_Help"));
@@ -191,6 +192,8 @@ void TestMainWindow::aliasesCheckTheSameRight()
 void TestMainWindow::statisticsNeedContracts()
 {
     MainFixture f;
+    QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_Httj_htsl"))->text(),
+             QStringLiteral("合同数量统计分析(&H)"));
     f.trigger(QStringLiteral("Menu_Httj_htsl"));
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("还没有可统计的合同数据！"));
     QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
@@ -218,13 +221,26 @@ void TestMainWindow::helpCalculatorAndNotepad()
     QCOMPARE(f.env.script.opened, QStringList{help.fileName()});
     QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_help_shuming"))->shortcut(), QKeySequence(Qt::Key_F1));
 
-    f.trigger(QStringLiteral("Menu_tools_jsq")); // none installed: nothing happens
+    QVERIFY(f.env.script.boxes.isEmpty());
+
+    // None installed: said, not silently skipped.
+    f.trigger(QStringLiteral("Menu_tools_jsq"));
+    f.trigger(QStringLiteral("Menu_tools_jsb"));
     QVERIFY(f.env.script.launched.isEmpty());
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.env.script.boxes[0].text,
+             QStringLiteral("没有找到可以启动的计算器程序，请先安装一个计算器。"));
+    QCOMPARE(f.env.script.boxes[1].text,
+             QStringLiteral("没有找到可以启动的记事本程序，请先安装一个文本编辑器。"));
+    for (const ui::BoxRecord &box : std::as_const(f.env.script.boxes)) {
+        QCOMPARE(box.caption, QStringLiteral("提示"));
+        QCOMPARE(box.icon, ui::Icon::Warning);
+    }
     f.env.script.installedPrograms = {QStringLiteral("kcalc"), QStringLiteral("mousepad")};
     f.trigger(QStringLiteral("Menu_tools_jsq"));
     f.trigger(QStringLiteral("Menu_tools_jsb"));
     QCOMPARE(f.env.script.launched, (QStringList{QStringLiteral("kcalc"), QStringLiteral("mousepad")}));
-    QVERIFY(f.env.script.boxes.isEmpty());
+    QCOMPARE(f.env.script.boxes.size(), 2);
 }
 
 void TestMainWindow::aboutBoxNamesTheProductAndClosesOnEscape()

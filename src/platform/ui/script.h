@@ -30,6 +30,8 @@ public:
 
     QList<BoxRecord> boxes;
     QStringList opened;   // targets of shellOpen
+    bool shellOpens = true; // whether the desktop has a program for what shellOpen is given
+    QStringList filters;    // offered by each file dialog, in order
     QStringList launched; // programs started
     int terminations = 0;
 

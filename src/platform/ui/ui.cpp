@@ -147,15 +147,19 @@ bool guarded(const std::function<void()> &fn)
 
 QString getOpenFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_script)
+    if (g_script) {
+        g_script->filters << filter;
         return g_script->paths.isEmpty() ? QString() : g_script->paths.dequeue();
+    }
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
 QString getSaveFileName(const QString &caption, const QString &path, const QString &filter)
 {
-    if (g_script)
+    if (g_script) {
+        g_script->filters << filter;
         return g_script->paths.isEmpty() ? QString() : g_script->paths.dequeue();
+    }
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter);
 }
 
@@ -166,14 +170,14 @@ QString getExistingDirectory(const QString &caption, const QString &dir)
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
 
-void shellOpen(const QString &target)
+bool shellOpen(const QString &target)
 {
     if (g_script) {
         g_script->opened << target;
-        return;
+        return g_script->shellOpens;
     }
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 bool launchProgram(const QStringList &candidates)

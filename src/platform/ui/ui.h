@@ -45,8 +45,9 @@ QString getOpenFileName(const QString &caption, const QString &dir, const QStrin
 QString getSaveFileName(const QString &caption, const QString &path, const QString &filter);
 QString getExistingDirectory(const QString &caption, const QString &dir);
 
-// Opens a file or web address with the desktop's default program; reports nothing.
-void shellOpen(const QString &target);
+// Opens a file or web address with the desktop's default program; false when the desktop
+// has none for it. Reports nothing itself.
+bool shellOpen(const QString &target);
 // Starts the first of the given programs that is installed; false when none could start.
 bool launchProgram(const QStringList &candidates);
 
