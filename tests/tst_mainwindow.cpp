@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QLayout>
 #include <QStatusBar>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {
@@ -79,6 +81,7 @@ private slots:
 
     void treeListsCategoriesLevelByLevel();
     void treeNodeFiltersItsOwnCategoryOnly();
+    void treeShowsUsualNamesWhole();
     void vanishedCategoryShowsNoChildren();
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
@@ -321,6 +324,40 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     root->child(0)->setExpanded(true);
     QCOMPARE(root->child(0)->childCount(), 2);
     closeMainWindow();
+}
+
+// At the shipped width, category names of three levels show whole on a 1024×768 screen.
+void TestMainWindow::treeShowsUsualNamesWhole()
+{
+    TestEnv env;
+    env.openDataModule();
+    env.exec(QStringLiteral(
+        "insert into htfl (id, htfl_name, pid, haschild) values (1, '工程合同', 0, 1), "
+        "(2, '建筑工程', 1, 1), (3, '工程施工合同', 2, 0), (4, '市政道路工程施工合同', 2, 0)"));
+    frmMain = new TfrmMain;
+    const auto closer = qScopeGuard([] { closeMainWindow(); });
+    frmMain->resize(1024, 768);
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    QTreeWidget *tree = frmMain->TreeView1;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    root->child(0)->setExpanded(true);
+    root->child(0)->child(0)->setExpanded(true);
+    QTreeWidgetItem *parent = root->child(0)->child(0);
+    QCOMPARE(parent->childCount(), 2);
+    QCoreApplication::processEvents();
+    for (QTreeWidgetItem *item : {root, root->child(0), parent, parent->child(0), parent->child(1)}) {
+        const QModelIndex index = tree->indexFromItem(item);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int needed = tree->itemDelegate()->sizeHint(option, index).width();
+        QVERIFY2(tree->visualItemRect(item).left() + needed <= tree->viewport()->width(),
+                 qPrintable(item->text(0)));
+    }
 }
 
 void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()

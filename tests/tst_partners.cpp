@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -704,11 +705,15 @@ void TestPartners::contractFormPicksPartyAndContact()
     QFETCH(bool, partyA);
     TestEnv env;
     env.openDataModule();
-    env.exec(QStringLiteral(
-        "insert into wldwzl (dwbh,dwmc,lxr) values ('1','甲公司','老甲'),('2','乙公司','老乙')"));
+    // A partner's usual full name.
+    const QString partner = QStringLiteral("杭州市第一建筑工程有限责任公司");
+    env.exec(
+        QStringLiteral("insert into wldwzl (dwbh,dwmc,lxr) values ('1','甲公司','老甲'),('2','%1','老乙')")
+            .arg(partner));
     TfrmMain *main = openMainWindow();
     const auto closer = qScopeGuard([] { closeMainWindow(); });
     QString name, contact;
+    int cursor = -1, room = 0, needed = 0;
     whenModal([&](QWidget *w) {
         const auto close = qScopeGuard([w] { w->close(); });
         auto *form = qobject_cast<Tfrmhtgl_add *>(w);
@@ -729,10 +734,17 @@ void TestPartners::contractFormPicksPartyAndContact()
         edit->button()->click();
         name = edit->text();
         contact = form->findChild<QLineEdit *>(contactField)->text();
+        // Shown whole, from its start, beside the button.
+        cursor = edit->cursorPosition();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        room = edit->width() - 2 * frame - edit->textMargins().left() - edit->textMargins().right() - 4;
+        needed = edit->fontMetrics().horizontalAdvance(name);
     });
     main->RunCommand(QStringLiteral("Menu_htgl_add"));
-    QCOMPARE(name, QStringLiteral("乙公司"));
+    QCOMPARE(name, partner);
     QCOMPARE(contact, QStringLiteral("老乙"));
+    QCOMPARE(cursor, 0);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 pixels for %2").arg(room).arg(needed)));
 }
 
 void TestPartners::changeFormPicksPartnerAndContact_data()

@@ -234,6 +234,18 @@ int DataGrid::columnWidth(int column) const
     return int(std::lround(m_view->columnWidth(column) / widthScale(m_view->font())));
 }
 
+int DataGrid::widthForAllColumns() const
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    QHeaderView *numbers = m_view->verticalHeader();
+    int width = 2 * m_view->frameWidth() + std::max(numbers->width(), numbers->sizeHint().width()) +
+                m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            width += header->sectionSize(column);
+    return width;
+}
+
 bool DataGrid::isCellTextCut(int row, int column) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))

@@ -47,6 +47,9 @@ public:
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
     static double widthScale(const QFont &font);
+    // The width that shows every column whole beside the row numbers, room for a vertical
+    // scroll bar included.
+    int widthForAllColumns() const;
     // The cell's text does not fit its column; its tool tip then shows the whole text.
     bool isCellTextCut(int row, int column) const;
     void setColumnHidden(int column, bool hidden);
