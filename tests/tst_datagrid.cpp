@@ -324,6 +324,8 @@ void TestDataGrid::cutFooterKeepsItsEndAndShowsWholeInToolTip()
                             header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
                         footer->height() / 2);
         QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("<an earlier tool tip stays up>");
         QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
         QApplication::sendEvent(footer, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
