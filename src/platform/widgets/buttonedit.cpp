@@ -30,7 +30,7 @@ void ButtonEdit::keyPressEvent(QKeyEvent *event)
 {
     const bool f4 = event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier;
     const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
-    if (f4 || altDown) {
+    if ((f4 || altDown) && m_button->isEnabled()) {
         emit buttonClicked();
         return;
     }
