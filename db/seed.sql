@@ -2,7 +2,7 @@
 INSERT INTO baseset (softname, gs_name, gs_fr, gs_dh, gs_dz, backpath, LastBackDate,
                      wldwid_length, httx_alert, httx_days, main_treeview_width,
                      HTID_Add, HtbgID_Add, SFKID_Add, HtwyID_Add, HtspID_Add, TZID_Add)
-VALUES ('岚舟合同管理系统', '', '', '', '', '123', '', 4, 1, 30, 185, 1, 1, 1, 1, 1, 1);
+VALUES ('岚舟合同管理系统', '', '', '', '', '123', '', 4, 1, 30, 230, 1, 1, 1, 1, 1, 1);
 
 -- The main grid's columns with their default captions and widths, in grid order.
 INSERT INTO fieldshow (id, field_name, f_name, is_show, f_width, index_id, table_name) VALUES

@@ -220,7 +220,18 @@ void TestChangeForm::addSavesAndWritesBack()
         form->Pel_Edit_bgh->setText(QStringLiteral("零件"));
         form->BtnSave->click();
         QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息录入成功！"));
+
+        // The amount changed again: before is the amount the first change wrote.
+        QCOMPARE(form->Edthtje->text(), QStringLiteral("1500"));
+        choose(form->Cmbbgxm, QStringLiteral("合同金额"));
+        QCOMPARE(form->Pel_Edit_bgq->text(), QStringLiteral("1500"));
+        form->Pel_Edit_bgh->setText(QStringLiteral("1400000"));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息录入成功！"));
+        QCOMPARE(form->Edthtje->text(), QStringLiteral("1400000"));
     }));
+    QCOMPARE(f.change(QStringLiteral("BG-20240315-0003")),
+             QStringLiteral("HT-1|合同金额|1500|1400000|<null>"));
     QCOMPARE(f.scalar(QStringLiteral(
                  "select htbh||'|'||bgxm||'|'||bgq||'|'||bgh||'|'||sqr||'|'||pzr||'|'||pzrq||'|'"
                  "||bgrq||'|'||sqrq||'|'||lrr||'|'||lrrq||'|'||bz||'|'||ifnull(xgr,'<null>') "
@@ -228,7 +239,7 @@ void TestChangeForm::addSavesAndWritesBack()
              QStringLiteral("HT-1|合同金额|1000|1500|张三|王五|2024-03-10|2024-03-15|2024-03-15|") +
                  CurrentOperator + QStringLiteral("|2024-03-15|加量|<null>"));
     QCOMPARE(f.change(QStringLiteral("BG-20240315-0002")), QStringLiteral("HT-1|合同标的|设备|零件|<null>"));
-    QCOMPARE(f.contract(QStringLiteral("htje")), QStringLiteral("1500"));
+    QCOMPARE(f.contract(QStringLiteral("htje")), QStringLiteral("1400000"));
     QCOMPARE(f.contract(QStringLiteral("htbd")), QStringLiteral("零件"));
     QCOMPARE(f.scalar(QStringLiteral("select htje||htbd from pactinfo where htbh='HT-2'")),
              QStringLiteral("5"));
@@ -359,6 +370,10 @@ void TestChangeForm::itemWriteBack()
                      column.startsWith(QLatin1String("ssxm")) || column.startsWith(QLatin1String("htfl")));
         form->BtnSave->click();
         QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息录入成功！"));
+        // A second change of the same item starts from the contract as it now stands.
+        choose(form->Cmbbgxm, item);
+        QCOMPARE(controlText(bgq), written.section(QLatin1Char('/'), 0, 0));
+        QCOMPARE(controlText(bgh), written.section(QLatin1Char('/'), 0, 0));
     }));
     QCOMPARE(f.scalar(QStringLiteral("select bgq||'|'||bgh from htbgqk where bgbh='BG-NEW'")), stored);
     QCOMPARE(f.contract(column), written);

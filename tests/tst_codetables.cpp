@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +172,9 @@ void TestCodeTables::windowsCarryTheirNames()
              f.table.pickMode != nullptr);
     QCOMPARE(f.footer(), QStringLiteral("共0条记录"));
     QCOMPARE(list->DBGridEh1->model()->columnTitle(0), text(f.table.columns[0].title));
+    // Every column shows whole, with no scrolling sideways.
+    QCoreApplication::processEvents();
+    QCOMPARE(list->DBGridEh1->view()->horizontalScrollBar()->maximum(), 0);
     QVERIFY(f.inDialog(list->TBtnAdd, [&](CodeEditDialog *d) {
         QCOMPARE(d->objectName(), QLatin1String(f.table.dialogName));
         QCOMPARE(d->windowTitle(), text(f.table.addCaption));

@@ -575,6 +575,9 @@ void TestContractForm::showSequencePerMode()
         // Copy and the other modes show the row.
         for (const auto &[name, value] : ShownRow)
             QCOMPARE(controlText(f.w(QLatin1String(name))), value);
+        // Names read in show from their start.
+        for (QLineEdit *edit : QList<QLineEdit *>{f.form->Edthtmc, f.form->Edthtjf, f.form->Edthtyf})
+            QCOMPARE(edit->cursorPosition(), 0);
         QVERIFY(f.form->Chkhtgd->isChecked());
         QCOMPARE(f.form->DTlrrq->date(), QDate(2024, 1, 6));
     }

@@ -71,6 +71,7 @@ private slots:
     void deleteKeepsCurrentRowHighlighted();
     void widthsScaleToTheGridFont();
     void cutTextShowsInToolTip();
+    void cutFooterKeepsItsEndAndShowsWholeInToolTip();
     void rowNumbersFitTheirColumn_data();
     void rowNumbersFitTheirColumn();
     void footerStripOnlyWithFooters();
@@ -305,6 +306,38 @@ void TestDataGrid::cutTextShowsInToolTip()
     QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &help);
     QCOMPARE(QToolTip::text(), name);
+    QToolTip::hideText();
+}
+
+void TestDataGrid::cutFooterKeepsItsEndAndShowsWholeInToolTip()
+{
+    GridFixture f;
+    f.exec(QStringLiteral("update pactinfo set htje=12345731971214.4 where htbh='A'"));
+    const QString sum = QStringLiteral("12345731971216.65");
+    QCOMPARE(f.grid.footerText(2), sum);
+    auto *footer = f.grid.findChild<QWidget *>(QStringLiteral("footer"));
+    QVERIFY(footer);
+    auto toolTipAt = [&] {
+        QTableView *view = f.grid.view();
+        QHeaderView *header = view->horizontalHeader();
+        const QPoint at(view->verticalHeader()->width() + view->frameWidth() +
+                            header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                        footer->height() / 2);
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("<an earlier tool tip stays up>");
+        QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
+        QApplication::sendEvent(footer, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    f.grid.setColumnWidth(2, 70);
+    QVERIFY(f.grid.isFooterTextCut(2));
+    QCOMPARE(toolTipAt(), sum);
+    // Wide enough: shown whole, no tool tip.
+    f.grid.setColumnWidth(2, 200);
+    QVERIFY(!f.grid.isFooterTextCut(2));
+    QCOMPARE(toolTipAt(), QString());
+    QVERIFY(!f.grid.isFooterTextCut(1)); // no footer there
     QToolTip::hideText();
 }
 

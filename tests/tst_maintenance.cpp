@@ -772,9 +772,9 @@ void TestMaintenance::settingsCheckWidth_data()
     QTest::newRow("no name") << "  "
                              << "4" << QStringLiteral("软件名称不能为空！");
     QTest::newRow("zero") << "系统"
-                          << "0" << QStringLiteral("往来单位编号位数不能为零！");
+                          << "0" << QStringLiteral("往来单位编号位数不能为零，应为1到10位！");
     QTest::newRow("empty") << "系统"
-                           << "" << QStringLiteral("往来单位编号位数不能为零！");
+                           << "" << QStringLiteral("往来单位编号位数不能为零，应为1到10位！");
     QTest::newRow("eleven") << "系统"
                             << "11" << QStringLiteral("往来单位编号位数最多只能为10位！");
     QTest::newRow("huge") << "系统"

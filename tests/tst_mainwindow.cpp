@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QLayout>
 #include <QStatusBar>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {
@@ -79,6 +81,7 @@ private slots:
 
     void treeListsCategoriesLevelByLevel();
     void treeNodeFiltersItsOwnCategoryOnly();
+    void treeShowsUsualNamesWhole();
     void vanishedCategoryShowsNoChildren();
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
@@ -182,6 +185,7 @@ void TestMainWindow::aliasesCheckTheSameRight()
         QCOMPARE(f.env.script.lastBox().text, Refusal);
     }
     // Commands without a right never ask for one.
+    f.env.script.installedPrograms = {QStringLiteral("xcalc")};
     f.env.exec(QStringLiteral("delete from operator"));
     f.trigger(QStringLiteral("Menu_tools_jsq"));
     f.trigger(QStringLiteral("TBtn_Help"));
@@ -191,6 +195,8 @@ void TestMainWindow::aliasesCheckTheSameRight()
 void TestMainWindow::statisticsNeedContracts()
 {
     MainFixture f;
+    QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_Httj_htsl"))->text(),
+             QStringLiteral("合同数量统计分析(&H)"));
     f.trigger(QStringLiteral("Menu_Httj_htsl"));
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("还没有可统计的合同数据！"));
     QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
@@ -218,13 +224,26 @@ void TestMainWindow::helpCalculatorAndNotepad()
     QCOMPARE(f.env.script.opened, QStringList{help.fileName()});
     QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_help_shuming"))->shortcut(), QKeySequence(Qt::Key_F1));
 
-    f.trigger(QStringLiteral("Menu_tools_jsq")); // none installed: nothing happens
+    QVERIFY(f.env.script.boxes.isEmpty());
+
+    // None installed: said, not silently skipped.
+    f.trigger(QStringLiteral("Menu_tools_jsq"));
+    f.trigger(QStringLiteral("Menu_tools_jsb"));
     QVERIFY(f.env.script.launched.isEmpty());
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.env.script.boxes[0].text,
+             QStringLiteral("没有找到可以启动的计算器程序，请先安装一个计算器。"));
+    QCOMPARE(f.env.script.boxes[1].text,
+             QStringLiteral("没有找到可以启动的记事本程序，请先安装一个文本编辑器。"));
+    for (const ui::BoxRecord &box : std::as_const(f.env.script.boxes)) {
+        QCOMPARE(box.caption, QStringLiteral("提示"));
+        QCOMPARE(box.icon, ui::Icon::Warning);
+    }
     f.env.script.installedPrograms = {QStringLiteral("kcalc"), QStringLiteral("mousepad")};
     f.trigger(QStringLiteral("Menu_tools_jsq"));
     f.trigger(QStringLiteral("Menu_tools_jsb"));
     QCOMPARE(f.env.script.launched, (QStringList{QStringLiteral("kcalc"), QStringLiteral("mousepad")}));
-    QVERIFY(f.env.script.boxes.isEmpty());
+    QCOMPARE(f.env.script.boxes.size(), 2);
 }
 
 void TestMainWindow::aboutBoxNamesTheProductAndClosesOnEscape()
@@ -318,6 +337,40 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     QCOMPARE(root->child(0)->child(1)->text(0), QStringLiteral("出口销售"));
     QCOMPARE(tree->currentItem(), shown);
     closeMainWindow();
+}
+
+// At the shipped width, category names of three levels show whole on a 1024×768 screen.
+void TestMainWindow::treeShowsUsualNamesWhole()
+{
+    TestEnv env;
+    env.openDataModule();
+    env.exec(QStringLiteral(
+        "insert into htfl (id, htfl_name, pid, haschild) values (1, '工程合同', 0, 1), "
+        "(2, '建筑工程', 1, 1), (3, '工程施工合同', 2, 0), (4, '市政道路工程施工合同', 2, 0)"));
+    frmMain = new TfrmMain;
+    const auto closer = qScopeGuard([] { closeMainWindow(); });
+    frmMain->resize(1024, 768);
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    signInWhenAsked(QStringLiteral("946"));
+    frmMain->FormShow();
+    QTreeWidget *tree = frmMain->TreeView1;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    root->child(0)->setExpanded(true);
+    root->child(0)->child(0)->setExpanded(true);
+    QTreeWidgetItem *parent = root->child(0)->child(0);
+    QCOMPARE(parent->childCount(), 2);
+    QCoreApplication::processEvents();
+    for (QTreeWidgetItem *item : {root, root->child(0), parent, parent->child(0), parent->child(1)}) {
+        const QModelIndex index = tree->indexFromItem(item);
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int needed = tree->itemDelegate()->sizeHint(option, index).width();
+        QVERIFY2(tree->visualItemRect(item).left() + needed <= tree->viewport()->width(),
+                 qPrintable(item->text(0)));
+    }
 }
 
 void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()

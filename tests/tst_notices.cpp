@@ -99,31 +99,42 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("reminding"); // 开始提醒|结束提醒; empty: as the form shows them
         const int info = int(ui::Icon::Information), error = int(ui::Icon::Error);
         QTest::newRow("no number") << true << "  "
                                    << "会议"
                                    << "请填写通知编号！"
-                                   << "Edttzbh" << info;
+                                   << "Edttzbh" << info << "";
         QTest::newRow("quoted number") << true << "TZ'1"
                                        << "会议"
                                        << "通知编号中不能出现引号！"
-                                       << "Edttzbh" << info;
+                                       << "Edttzbh" << info << "";
         QTest::newRow("no title") << true << "TZ-9"
                                   << " "
                                   << "请填写通知名称！"
-                                  << "Edttzmc" << info;
+                                  << "Edttzmc" << info << "";
         QTest::newRow("duplicate on add") << true << " TZ-A "
                                           << "会议"
                                           << "通知编号重复，请检查！"
-                                          << "Edttzbh" << error;
+                                          << "Edttzbh" << error << "";
         QTest::newRow("changed to another's number") << false << "TZ-A"
                                                      << "会议"
                                                      << "通知编号重复，请检查！"
-                                                     << "Edttzbh" << error;
+                                                     << "Edttzbh" << error << "";
         QTest::newRow("modify without a title") << false << "TZ-B"
                                                 << ""
                                                 << "请填写通知名称！"
-                                                << "Edttzmc" << info;
+                                                << "Edttzmc" << info << "";
+        // Stored, such a notice would never remind.
+        QTest::newRow("reminding ends before it starts") << true << "TZ-9"
+                                                         << "会议"
+                                                         << "结束提醒日期不能小于开始提醒日期！"
+                                                         << "DTjstx" << info << "2024-03-20|2024-03-19";
+        QTest::newRow("modify: reminding ends before it starts")
+            << false << "TZ-B"
+            << "会议"
+            << "结束提醒日期不能小于开始提醒日期！"
+            << "DTjstx" << info << "2024-04-02|2024-04-01";
     }
     void formRefusals()
     {
@@ -133,6 +144,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         QFETCH(int, icon);
+        QFETCH(QString, reminding);
         Fixture f;
         f.select(QStringLiteral("TZ-B"));
         const QString before = f.env.scalar(QStringLiteral("select group_concat(tzbh||tzmc) from tongzhi"));
@@ -142,6 +154,10 @@ private slots:
         QApplication::setActiveWindow(&form);
         form.Edttzbh->setText(number);
         form.Edttzmc->setText(title);
+        if (!reminding.isEmpty()) {
+            form.DTkstx->setText(reminding.section(QLatin1Char('|'), 0, 0));
+            form.DTjstx->setText(reminding.section(QLatin1Char('|'), 1));
+        }
         form.Btnok->click();
         QCOMPARE(f.env.script.boxes.size(), 1);
         QCOMPARE(f.env.script.lastBox().text, message);
@@ -169,13 +185,13 @@ private slots:
         form.Cmbzycd->setEditText(QStringLiteral("特别重要")); // any text is stored
         form.Cmbtznb->setCurrentIndex(2);
         form.DTkstx->setDate(QDate(2024, 3, 20));
-        form.DTjstx->setDate(QDate(2024, 3, 18)); // an end before the start is accepted
+        form.DTjstx->setDate(QDate(2024, 3, 22));
         form.Btnok->click();
         QCOMPARE(f.env.script.lastBox().text, QStringLiteral("通知〖TZ-20240315-0001〗记录录入成功！"));
         QCOMPARE(f.stored("tzmc||'|'||tznr||'|'||zycd||'|'||tznb", "TZ-20240315-0001"),
                  QStringLiteral("消防培训|全体员工\n下午两点|特别重要|培训通知"));
         QCOMPARE(f.stored("kstx_date||jstx_date||lrrq||lrr", "TZ-20240315-0001"),
-                 QStringLiteral("2024-03-202024-03-182024-03-15甲"));
+                 QStringLiteral("2024-03-202024-03-222024-03-15甲"));
         QCOMPARE(f.stored("xgr is null and xgrq is null", "TZ-20240315-0001"), QStringLiteral("1"));
         QCOMPARE(DM->FDQuery8->recordCount(), 4); // the list shows it at once
         // Ready for the next one: defaults again and the next number.

@@ -17,6 +17,7 @@
 #include "refdata/wldwzl_add.h"
 #include "refdata/wldwzl_search.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -398,6 +400,16 @@ void TestPartners::rightsAreReadAtTheClick()
         form.Edtdwfl->button()->click();
         QCOMPARE(form.Edtdwfl->text(), QStringLiteral("供应商"));
         QVERIFY(DwflPickForDwzl);
+        // By keyboard: F4 in the field opens the window, Enter on a node chooses it.
+        whenModal([](QWidget *tree) {
+            auto *t = tree->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+            t->setCurrentItem(node(t, QStringLiteral("工程单位")));
+            t->setFocus();
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+        QTest::keyClick(form.Edtdwfl, Qt::Key_F4);
+        QCOMPARE(form.Edtdwfl->text(), QStringLiteral("工程单位"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
     if (button == QLatin1String("TBtnInExcel")) {
         // Granted: the partner import opens over the register.
@@ -700,11 +712,15 @@ void TestPartners::contractFormPicksPartyAndContact()
     QFETCH(bool, partyA);
     TestEnv env;
     env.openDataModule();
-    env.exec(QStringLiteral(
-        "insert into wldwzl (dwbh,dwmc,lxr) values ('1','甲公司','老甲'),('2','乙公司','老乙')"));
+    // A partner's usual full name.
+    const QString partner = QStringLiteral("杭州市第一建筑工程有限责任公司");
+    env.exec(
+        QStringLiteral("insert into wldwzl (dwbh,dwmc,lxr) values ('1','甲公司','老甲'),('2','%1','老乙')")
+            .arg(partner));
     TfrmMain *main = openMainWindow();
     const auto closer = qScopeGuard([] { closeMainWindow(); });
     QString name, contact;
+    int cursor = -1, room = 0, needed = 0;
     whenModal([&](QWidget *w) {
         const auto close = qScopeGuard([w] { w->close(); });
         auto *form = qobject_cast<Tfrmhtgl_add *>(w);
@@ -725,10 +741,17 @@ void TestPartners::contractFormPicksPartyAndContact()
         edit->button()->click();
         name = edit->text();
         contact = form->findChild<QLineEdit *>(contactField)->text();
+        // Shown whole, from its start, beside the button.
+        cursor = edit->cursorPosition();
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        room = edit->width() - 2 * frame - edit->textMargins().left() - edit->textMargins().right() - 4;
+        needed = edit->fontMetrics().horizontalAdvance(name);
     });
     main->RunCommand(QStringLiteral("Menu_htgl_add"));
-    QCOMPARE(name, QStringLiteral("乙公司"));
+    QCOMPARE(name, partner);
     QCOMPARE(contact, QStringLiteral("老乙"));
+    QCOMPARE(cursor, 0);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 pixels for %2").arg(room).arg(needed)));
 }
 
 void TestPartners::changeFormPicksPartnerAndContact_data()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QPushButton>
@@ -55,6 +56,7 @@ private slots:
     void deletePaymentAsksWithItsNumber();
     void exportOnlyFromActiveTab();
     void exportWritesVisibleColumnsInSortedOrder();
+    void exportNobodyCanOpenIsSaid();
     void exportCancelledOrEmpty();
     void contractExportUsesStoredCaptionsInSelectOrder();
     void exportFailureKeepsGridOnItsRow();
@@ -165,6 +167,7 @@ void TestRecordTabs::exportWritesVisibleColumnsInSortedOrder()
     QCOMPARE(f.env.script.boxes[0].text, QStringLiteral("确实要导出收付款数据到EXCEL文件吗？"));
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导出成功！现在要打开查看吗？"));
     QCOMPARE(f.env.script.opened, QStringList{path});
+    QCOMPARE(f.env.script.filters, QStringList{QStringLiteral("Excel 文件 (*.xlsx)")});
     QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1); // the row it stood on
 
     const wb::Sheet sheet = wb::Sheet::read(path);
@@ -199,6 +202,23 @@ void TestRecordTabs::exportWritesVisibleColumnsInSortedOrder()
     // 发票金额 is 76 pixels wide in the grid; 96 pixels are about 13 of Excel's character widths.
     const double width = (*python)["widths"].toObject()["2"].toDouble();
     QVERIFY2(width > 12 && width < 15, qPrintable(QString::number(width)));
+}
+
+void TestRecordTabs::exportNobodyCanOpenIsSaid()
+{
+    TabsFixture f;
+    f.env.script.shellOpens = false;
+    const QString path = f.exportPath(QStringLiteral("收付款.xlsx"));
+    f.env.script.paths.enqueue(path);
+    f.env.script.answers << ui::Answer::Yes << ui::Answer::Yes;
+    f.click(QStringLiteral("TBtnsfkjl_Export"));
+    QCOMPARE(f.env.script.opened, QStringList{path});
+    QCOMPARE(f.env.script.boxes.size(), 3);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有找到可以打开该文件的程序，文件已保存在：\n") +
+                                              QDir::toNativeSeparators(path));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    QVERIFY(QFileInfo::exists(path));
 }
 
 void TestRecordTabs::exportCancelledOrEmpty()

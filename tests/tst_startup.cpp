@@ -14,6 +14,7 @@
 #include "platform/ui/singleinstance.h"
 #include "platform/widgets/datagrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <memory>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 
@@ -84,6 +87,8 @@ private slots:
     void signInChecksTrimmedPassword_data();
     void signInChecksTrimmedPassword();
     void signInEnterInPasswordConfirms();
+    void passwordWindowsTakeEnterAndSelectARefusal_data();
+    void passwordWindowsTakeEnterAndSelectARefusal();
     void signInCancelOrCloseEndsApplication();
     void signInHintStaysWhenOperatorChanges();
     void signInRefusesUnknownOperator();
@@ -328,6 +333,54 @@ void TestStartup::signInEnterInPasswordConfirms()
     QCOMPARE(CurrentOperator, Admin);
 }
 
+void TestStartup::passwordWindowsTakeEnterAndSelectARefusal_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("sign-in") << "frmlogin";
+    QTest::newRow("change of operator") << "frmrelogin";
+    QTest::newRow("lock screen") << "frmlikai";
+}
+
+// Each opens in its password box; Enter there confirms; a refused password is selected, so
+// the next one typed replaces it.
+void TestStartup::passwordWindowsTakeEnterAndSelectARefusal()
+{
+    QFETCH(QString, window);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    PassKeyPhrase = QStringLiteral("46153917");
+    CurrentOperator = Admin;
+    std::unique_ptr<QDialog> dialog;
+    if (window == QLatin1String("frmlogin"))
+        dialog = std::make_unique<Tfrmlogin>();
+    else if (window == QLatin1String("frmrelogin"))
+        dialog = std::make_unique<Tfrmrelogin>();
+    else
+        dialog = std::make_unique<Tfrmlikai>();
+    whenModal([&](QWidget *w) {
+        const auto closer = qScopeGuard([w] {
+            if (w->isVisible())
+                w->close();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto *password = w->findChild<QLineEdit *>(
+            window == QLatin1String("frmlikai") ? QStringLiteral("EdtPass") : QStringLiteral("PasswordEdt"));
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("947"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(env.script.boxes.size(), 1);
+        QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
+        QCOMPARE(QApplication::focusWidget(), password);
+        QCOMPARE(password->selectedText(), QStringLiteral("947"));
+        QTest::keyClicks(password, QStringLiteral("946"));
+        QCOMPARE(password->text(), QStringLiteral("946"));
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.terminations, 0);
+}
+
 void TestStartup::signInCancelOrCloseEndsApplication()
 {
     for (const bool viaCancel : {true, false}) {
@@ -452,9 +505,8 @@ void TestStartup::lockScreenRefusesWrongPasswordAndIgnoresEscape()
     Tfrmlikai lock;
     lock.FormShow();
     lock.EdtPass->setText(QStringLiteral("wrong"));
-    QTest::keyClick(lock.EdtPass, Qt::Key_Return); // Enter does not confirm
-    QVERIFY(env.script.boxes.isEmpty());
     lock.SureBtnClick();
+    QCOMPARE(env.script.boxes.size(), 1);
     QCOMPARE(env.script.lastBox().text, QStringLiteral("请输入正确的登陆密码解除锁定！"));
     QCOMPARE(env.script.lastBox().caption, QStringLiteral("密码错误"));
     QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);

@@ -376,6 +376,7 @@ void TestStatistics::savedBitmap()
     f.env.script.paths.enqueue(f.env.dir() + QLatin1Char('/') + file);
     QTest::mouseClick(f.w->CmdExport, Qt::LeftButton);
     QVERIFY(f.env.script.boxes.isEmpty());
+    QCOMPARE(f.env.script.filters, QStringList{QStringLiteral("位图 (*.bmp);;PNG 图片 (*.png)")});
 
     const QImage image(f.env.dir() + QLatin1Char('/') + saved);
     QVERIFY(!image.isNull());

@@ -115,6 +115,27 @@ void onNodeDialog(const std::function<void(TreeNodeDialog *)> &act)
     });
 }
 
+// Opens a button edit's picker as the user does: a click, Tab onto its button and Enter, F4 or
+// Alt+Down in the field.
+void openPicker(ButtonEdit *edit, const QString &how)
+{
+    if (how == QLatin1String("click")) {
+        edit->button()->click();
+        return;
+    }
+    QVERIFY(QTest::qWaitForWindowActive(edit->window()));
+    edit->setFocus();
+    if (how == QLatin1String("F4")) {
+        QTest::keyClick(edit, Qt::Key_F4);
+    } else if (how == QLatin1String("Alt+Down")) {
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    } else {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit->button());
+        QTest::keyClick(edit->button(), Qt::Key_Return);
+    }
+}
+
 void addTree(const char *name, NameTree tree)
 {
     QTest::newRow(name) << tree;
@@ -630,12 +651,31 @@ void TestTrees::contractFormPickers_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("how");
     QTest::newRow("category") << "Edthtfl"
                               << "frmhtfl"
-                              << "土建工程";
+                              << "土建工程"
+                              << "click";
     QTest::newRow("project") << "Edtssxm"
                              << "frmxmgl"
-                             << "二号楼";
+                             << "二号楼"
+                             << "click";
+    QTest::newRow("category, Tab and Enter") << "Edthtfl"
+                                             << "frmhtfl"
+                                             << "土建工程"
+                                             << "Tab";
+    QTest::newRow("project, F4") << "Edtssxm"
+                                 << "frmxmgl"
+                                 << "二号楼"
+                                 << "F4";
+    QTest::newRow("category, Alt+Down") << "Edthtfl"
+                                        << "frmhtfl"
+                                        << "土建工程"
+                                        << "Alt+Down";
+    QTest::newRow("project, Tab and Enter") << "Edtssxm"
+                                            << "frmxmgl"
+                                            << "二号楼"
+                                            << "Tab";
 }
 
 void TestTrees::contractFormPickers()
@@ -643,6 +683,7 @@ void TestTrees::contractFormPickers()
     QFETCH(QString, button);
     QFETCH(QString, window);
     QFETCH(QString, chosen);
+    QFETCH(QString, how);
     TestEnv env;
     env.openDataModule();
     env.exec(
@@ -668,7 +709,7 @@ void TestTrees::contractFormPickers()
             QCOMPARE(tw->TreeView1->currentItem()->text(0), chosen);
             tw->BtnSelect->click();
         });
-        edit->button()->click();
+        openPicker(edit, how);
         target = edit->text();
     });
     main->RunCommand(QStringLiteral("Menu_htgl_add"));
@@ -681,14 +722,31 @@ void TestTrees::changeFormPickers_data()
     QTest::addColumn<bool>("after");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("how");
     QTest::newRow("category before") << "合同分类" << false << "frmhtfl"
-                                     << "土建工程";
+                                     << "土建工程"
+                                     << "click";
     QTest::newRow("category after") << "合同分类" << true << "frmhtfl"
-                                    << "土建工程";
+                                    << "土建工程"
+                                    << "click";
     QTest::newRow("project before") << "所属项目" << false << "frmxmgl"
-                                    << "二号楼";
+                                    << "二号楼"
+                                    << "click";
     QTest::newRow("project after") << "所属项目" << true << "frmxmgl"
-                                   << "二号楼";
+                                   << "二号楼"
+                                   << "click";
+    QTest::newRow("category before, Tab and Enter") << "合同分类" << false << "frmhtfl"
+                                                    << "土建工程"
+                                                    << "Tab";
+    QTest::newRow("category after, F4") << "合同分类" << true << "frmhtfl"
+                                        << "土建工程"
+                                        << "F4";
+    QTest::newRow("project before, Alt+Down") << "所属项目" << false << "frmxmgl"
+                                              << "二号楼"
+                                              << "Alt+Down";
+    QTest::newRow("project after, Tab and Enter") << "所属项目" << true << "frmxmgl"
+                                                  << "二号楼"
+                                                  << "Tab";
 }
 
 void TestTrees::changeFormPickers()
@@ -697,6 +755,7 @@ void TestTrees::changeFormPickers()
     QFETCH(bool, after);
     QFETCH(QString, window);
     QFETCH(QString, chosen);
+    QFETCH(QString, how);
     TestEnv env;
     env.openDataModule();
     env.exec(QStringLiteral(
@@ -731,7 +790,7 @@ void TestTrees::changeFormPickers()
             tw->TreeView1DblClick();
             reached = true;
         });
-        edit->button()->click();
+        openPicker(edit, how);
         before = form->Pel_BtnEdit_bgq->text();
         afterValue = form->Pel_BtnEdit_bgh->text();
     });

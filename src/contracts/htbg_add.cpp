@@ -228,13 +228,15 @@ void Tfrmhtbg_add::CmbbgxmChange()
         return;
     }
     showPanel(panelOf(*item));
+    // The contract as it stands now: a change saved in this window has already moved it on.
+    const Field field = DM->FDQuery1->field(QLatin1String(item->column));
     QString value;
     if (itemWrites(*item, "htmc"))
-        value = Edthtmc->text().trimmed();
+        value = field.asString().trimmed();
     else if (itemWrites(*item, "htje"))
-        value = Edthtje->text().trimmed();
+        value = field.asCurrency().toShortestString();
     else
-        value = DM->FDQuery1->field(QLatin1String(item->column)).asString();
+        value = field.asString();
     switch (item->panel) {
     case ChangeItem::Edit:
         Pel_Edit_bgq->setText(value);

@@ -161,6 +161,8 @@ void Tfrmhtbg_add::BtnSaveClick()
         return;
     if (!saveRecord())
         return;
+    // The header shows the contract with the change applied.
+    fillHeaderFromContract();
     ui::messageBox(savedMessage(), Caption, ui::Icon::Information);
     if (!adding()) {
         Edtxgr->setText(CurrentOperator);

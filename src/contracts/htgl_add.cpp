@@ -54,9 +54,11 @@ QString textOf(QWidget *control)
 
 void setTextOf(QWidget *control, const QString &text)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         edit->setText(text);
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        // A long name shows from its start, as it is read.
+        edit->setCursorPosition(0);
+    } else if (auto *combo = qobject_cast<QComboBox *>(control))
         combo->setEditText(text);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         memo->setPlainText(text);

@@ -149,6 +149,10 @@ void Tfrmhtgl_add::buildForm()
     Edthtyf = buttonEdit("Edthtyf");
     Edthtyf->setToolTip(partnerHint);
     Edthtyffzr = lineEdit("Edthtyffzr");
+    // A partner's usual full name, some sixteen characters, shows whole beside the button.
+    for (ButtonEdit *partner : {Edthtjf, Edthtyf})
+        partner->setMinimumWidth(partner->fontMetrics().horizontalAdvance(QString(16, QChar(0x4E2D))) +
+                                 partner->sizeHint().height() + 8);
     Cmbhtzt = comboBox("Cmbhtzt");
     Edtdzht = lineEdit("Edtdzht");
     Btnaddfile =

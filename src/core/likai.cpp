@@ -7,6 +7,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/keys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,6 +69,8 @@ void Tfrmlikai::SureBtnClick()
     if (!OperatorPasswordMatches(EdtUserName->text().trimmed(), EdtPass->text())) {
         ui::messageBox(QStringLiteral("请输入正确的登陆密码解除锁定！"), QStringLiteral("密码错误"),
                        ui::Icon::Warning);
+        // Selected, so the next try replaces the refused one.
+        EdtPass->selectAll();
         EdtPass->setFocus();
         return;
     }
@@ -75,6 +78,16 @@ void Tfrmlikai::SureBtnClick()
     if (frmMain)
         frmMain->show();
     accept();
+}
+
+bool Tfrmlikai::formKeyDown(QWidget *control, QKeyEvent *event)
+{
+    // Enter after the password unlocks, as at sign-in.
+    if (control == EdtPass && isEnterKey(*event)) {
+        ui::guarded([this] { SureBtnClick(); });
+        return true;
+    }
+    return FormDialog::formKeyDown(control, event);
 }
 
 void Tfrmlikai::CloseBtnClick()

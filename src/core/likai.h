@@ -30,4 +30,5 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
+    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
 };

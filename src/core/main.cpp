@@ -116,7 +116,7 @@ const CommandSpec Commands[] = {
     {"Menu_Print_ModifyPrintPage", "打印报表设计(&M)", "htprint_report_set",
      &TfrmMain::Menu_Print_ModifyPrintPageClick},
     {"Menu_Print_HtInfoExport", "导出到Excel(&E)", "htprint_export", &TfrmMain::Menu_Print_HtInfoExportClick},
-    {"Menu_Httj_htsl", "合同统数量计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
+    {"Menu_Httj_htsl", "合同数量统计分析(&H)", "tj_htsl", &TfrmMain::Menu_Httj_htslClick},
     {"Menu_Httj_htsfkmx", "合同收付款明细统计(&K)", "tj_htsfkmx", &TfrmMain::Menu_Httj_htsfkmxClick},
     {"Menu_Httj_htsfkhz", "合同收付款汇总统计(&B)", "tj_htsfkhz", &TfrmMain::Menu_Httj_htsfkhzClick},
     {"Menu_Httj_wldwhz", "往来单位收付款汇总统计(&D)", "tj_wldwsfkhz", &TfrmMain::Menu_Httj_wldwhzClick},
@@ -601,16 +601,21 @@ void TfrmMain::pop_GridViewSetClick()
 
 void TfrmMain::Menu_tools_jsqClick()
 {
-    ui::launchProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                       QStringLiteral("mate-calc"), QStringLiteral("galculator"),
-                       QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")});
+    if (!ui::launchProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                            QStringLiteral("mate-calc"), QStringLiteral("galculator"),
+                            QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}))
+        ui::messageBox(QStringLiteral("没有找到可以启动的计算器程序，请先安装一个计算器。"),
+                       QStringLiteral("提示"), ui::Icon::Warning);
 }
 
 void TfrmMain::Menu_tools_jsbClick()
 {
-    ui::launchProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"), QStringLiteral("kate"),
-                       QStringLiteral("kwrite"), QStringLiteral("mousepad"), QStringLiteral("pluma"),
-                       QStringLiteral("xed"), QStringLiteral("leafpad"), QStringLiteral("xedit")});
+    if (!ui::launchProgram({QStringLiteral("gedit"), QStringLiteral("gnome-text-editor"),
+                            QStringLiteral("kate"), QStringLiteral("kwrite"), QStringLiteral("mousepad"),
+                            QStringLiteral("pluma"), QStringLiteral("xed"), QStringLiteral("leafpad"),
+                            QStringLiteral("xedit")}))
+        ui::messageBox(QStringLiteral("没有找到可以启动的记事本程序，请先安装一个文本编辑器。"),
+                       QStringLiteral("提示"), ui::Icon::Warning);
 }
 
 void TfrmMain::Menu_tools_wnlClick()

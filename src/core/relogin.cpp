@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 Tfrmrelogin::Tfrmrelogin(QWidget *parent)
     : SignInForm(QStringLiteral("frmrelogin"), QStringLiteral("更换操作员重新登陆"), parent)
@@ -15,6 +16,8 @@ Tfrmrelogin::Tfrmrelogin(QWidget *parent)
 void Tfrmrelogin::FormShow()
 {
     ui::guarded([this] { FillOperators(); });
+    if (UserCmb->currentIndex() >= 0)
+        PasswordEdt->setFocus();
 }
 
 void Tfrmrelogin::SureBtnClick()

@@ -90,6 +90,8 @@ bool SignInForm::PasswordAccepted()
     if (OperatorPasswordMatches(UserCmb->currentText().trimmed(), PasswordEdt->text()))
         return true;
     ui::messageBox(QStringLiteral("密码不正确，请重新输入！"), QStringLiteral("密码错误"), ui::Icon::Warning);
+    // Selected, so the next try replaces the refused one.
+    PasswordEdt->selectAll();
     PasswordEdt->setFocus();
     return false;
 }

@@ -113,7 +113,7 @@ void Tfrmsystemset::BitBtn1Click()
     bool fits = widthText.isEmpty();
     const qulonglong width = fits ? 0 : widthText.toULongLong(&fits);
     if (fits && width == 0)
-        return refuse(QStringLiteral("往来单位编号位数不能为零！"), wldwid_len_Edt);
+        return refuse(QStringLiteral("往来单位编号位数不能为零，应为1到10位！"), wldwid_len_Edt);
     if (!fits || width > 10)
         return refuse(QStringLiteral("往来单位编号位数最多只能为10位！"), wldwid_len_Edt);
 

@@ -341,7 +341,7 @@ void Tfrmhttjfx::PageControl1Change()
 void Tfrmhttjfx::CmdExportClick()
 {
     QString path = ui::getSaveFileName(QStringLiteral("保存图片"), ui::applicationDir(),
-                                       QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
+                                       QStringLiteral("位图 (*.bmp);;PNG 图片 (*.png)"));
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();

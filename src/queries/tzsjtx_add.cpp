@@ -222,7 +222,12 @@ bool Tfrmtzsjtx_add::inputAccepted()
         return refuse(QStringLiteral("通知编号中不能出现引号！"), Edttzbh);
     if (Edttzmc->text().trimmed().isEmpty())
         return refuse(QStringLiteral("请填写通知名称！"), Edttzmc);
-    return datesAccepted(this);
+    if (!datesAccepted(this))
+        return false;
+    // Reminding ends on its last day; one before the first would never remind.
+    if (DTjstx->date() < DTkstx->date())
+        return refuse(QStringLiteral("结束提醒日期不能小于开始提醒日期！"), DTjstx);
+    return true;
 }
 
 bool Tfrmtzsjtx_add::numberUsed(const QString &number)

@@ -85,6 +85,10 @@ void CodeListWindow::formShow()
     list->addSql(QStringLiteral("select * from %1 order by id").arg(QLatin1String(m_table.table)));
     list->open();
     ShowCount();
+    // Every column shows whole, however wide the font draws them.
+    const int missing = DBGridEh1->widthForAllColumns() - DBGridEh1->width();
+    if (missing > 0)
+        setGeometry(geometry().adjusted(-missing / 2, 0, missing - missing / 2, 0));
     if (TBtnChoice)
         TBtnChoice->setEnabled(*m_table.pickMode);
 }

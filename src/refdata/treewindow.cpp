@@ -6,6 +6,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/keys.h"
 #include "refdata/getpy.h"
 
 #include <QAction>
@@ -166,6 +167,15 @@ void TreeWindow::formClose()
 {
     DM->FDQuery9->close();
     DM->Fdqy_temp->close();
+}
+
+bool TreeWindow::formKeyDown(QWidget *control, QKeyEvent *event)
+{
+    if (control == TreeView1 && isEnterKey(*event) && picking()) {
+        ui::guarded([this] { TreeView1DblClick(); });
+        return true;
+    }
+    return FormDialog::formKeyDown(control, event);
 }
 
 bool TreeWindow::eventFilter(QObject *watched, QEvent *event)

@@ -69,6 +69,8 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+    // Enter on a node chooses it as a double-click does.
+    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

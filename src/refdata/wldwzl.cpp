@@ -396,4 +396,6 @@ void PickPartner(QLineEdit *name, std::function<void(const QString &)> contact)
     Tfrmwldwzl window;
     window.exec();
     Tfrmwldwzl::setPickTargets(nullptr, {});
+    // A long name shows from its start, as it is read.
+    name->setCursorPosition(0);
 }

@@ -31,6 +31,8 @@ public:
 
     QList<BoxRecord> boxes;
     QStringList opened;   // targets of shellOpen
+    bool shellOpens = true; // false: shellOpen fails whatever it is given (see unopenable)
+    QStringList filters;    // offered by each file dialog, in order
     QStringList launched; // programs started
     int terminations = 0;
 

@@ -147,8 +147,10 @@ bool guarded(const std::function<void()> &fn)
 
 QString getOpenFileName(const QString &caption, const QString &dir, const QString &filter)
 {
-    if (g_script)
+    if (g_script) {
+        g_script->filters << filter;
         return g_script->paths.isEmpty() ? QString() : g_script->paths.dequeue();
+    }
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
@@ -156,6 +158,7 @@ QString getSaveFileName(const QString &caption, const QString &path, const QStri
 {
     if (g_script) {
         g_script->offeredPaths << path;
+        g_script->filters << filter;
         return g_script->paths.isEmpty() ? QString() : g_script->paths.dequeue();
     }
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, path, filter);
@@ -172,7 +175,7 @@ bool shellOpen(const QString &target)
 {
     if (g_script) {
         g_script->opened << target;
-        return !g_script->unopenable.contains(target);
+        return g_script->shellOpens && !g_script->unopenable.contains(target);
     }
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);

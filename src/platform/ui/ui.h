@@ -46,7 +46,7 @@ QString getSaveFileName(const QString &caption, const QString &path, const QStri
 QString getExistingDirectory(const QString &caption, const QString &dir);
 
 // Opens a file or web address with the desktop's default program; false when the desktop
-// could not open it.
+// could not open it. Reports nothing itself.
 bool shellOpen(const QString &target);
 // Starts the first of the given programs that is installed; false when none could start.
 bool launchProgram(const QStringList &candidates);

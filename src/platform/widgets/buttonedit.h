@@ -1,6 +1,7 @@
 #pragma once
-// A line edit with a small button at its right end. Typing can be turned off with
-// setReadOnly(true); the button keeps working.
+// A line edit with a small button at its right end; F4 or Alt+Down in the edit presses it.
+// Typing can be turned off with setReadOnly(true): the button is then the only way to a
+// value, so Tab stops on it, right after the edit.
 
 #include <QLineEdit>
 
@@ -18,6 +19,8 @@ signals:
     void buttonClicked();
 
 protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -66,26 +66,63 @@ class GridFooter : public QWidget {
 public:
     explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
     {
+        setObjectName(QStringLiteral("footer"));
         setFixedHeight(fontMetrics().height() + 8);
+    }
+
+    // Where the footer of a column is drawn; empty when the column is not shown.
+    QRect cell(int column) const
+    {
+        QHeaderView *header = m_grid->m_view->horizontalHeader();
+        if (column >= header->count() || header->isSectionHidden(column))
+            return {};
+        const int offset = m_grid->m_view->verticalHeader()->width() + m_grid->m_view->frameWidth();
+        return QRect(offset + header->sectionViewportPosition(column) + 2, 0, header->sectionSize(column) - 4,
+                     height());
+    }
+
+    bool textCut(int column) const
+    {
+        const QRect area = cell(column);
+        return !area.isEmpty() && fontMetrics().horizontalAdvance(m_grid->footerText(column)) > area.width();
     }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *) override { emit m_grid->footerDoubleClicked(); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (auto it = m_grid->m_footers.cbegin(); it != m_grid->m_footers.cend(); ++it) {
+            if (cell(it.key()).contains(help->pos()) && textCut(it.key())) {
+                QToolTip::showText(help->globalPos(), m_grid->footerText(it.key()), this, cell(it.key()));
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
         p.setPen(palette().mid().color());
         p.drawLine(0, 0, width(), 0);
-        QHeaderView *header = m_grid->m_view->horizontalHeader();
-        const int offset = m_grid->m_view->verticalHeader()->width() + m_grid->m_view->frameWidth();
         p.setPen(palette().windowText().color());
         for (auto it = m_grid->m_footers.cbegin(); it != m_grid->m_footers.cend(); ++it) {
-            if (header->isSectionHidden(it.key()) || it.key() >= header->count())
+            const QRect area = cell(it.key());
+            if (area.isEmpty())
                 continue;
-            const QRect cell(offset + header->sectionViewportPosition(it.key()) + 2, 0,
-                             header->sectionSize(it.key()) - 4, height());
-            p.drawText(cell, int(it->alignment), m_grid->footerText(it.key()));
+            // A text too long for its column keeps its end, where a sum's units are; the tool
+            // tip shows it whole.
+            if (textCut(it.key()))
+                p.drawText(
+                    area, Qt::AlignRight | Qt::AlignVCenter,
+                    fontMetrics().elidedText(m_grid->footerText(it.key()), Qt::ElideLeft, area.width()));
+            else
+                p.drawText(area, int(it->alignment), m_grid->footerText(it.key()));
         }
     }
 
@@ -197,6 +234,18 @@ int DataGrid::columnWidth(int column) const
     return int(std::lround(m_view->columnWidth(column) / widthScale(m_view->font())));
 }
 
+int DataGrid::widthForAllColumns() const
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    QHeaderView *numbers = m_view->verticalHeader();
+    int width = 2 * m_view->frameWidth() + std::max(numbers->width(), numbers->sizeHint().width()) +
+                m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    for (int column = 0; column < header->count(); ++column)
+        if (!header->isSectionHidden(column))
+            width += header->sectionSize(column);
+    return width;
+}
+
 bool DataGrid::isCellTextCut(int row, int column) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))
@@ -292,6 +341,11 @@ QString DataGrid::footerText(int column) const
     default:
         return {};
     }
+}
+
+bool DataGrid::isFooterTextCut(int column) const
+{
+    return m_footers.contains(column) && !m_footer->isHidden() && m_footer->textCut(column);
 }
 
 QList<int> DataGrid::selectedRows() const

@@ -47,6 +47,9 @@ public:
     void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
     static double widthScale(const QFont &font);
+    // The width that shows every column whole beside the row numbers, room for a vertical
+    // scroll bar included.
+    int widthForAllColumns() const;
     // The cell's text does not fit its column; its tool tip then shows the whole text.
     bool isCellTextCut(int row, int column) const;
     void setColumnHidden(int column, bool hidden);
@@ -60,6 +63,9 @@ public:
     void clearFooters();
     // What the footer shows under a column.
     QString footerText(int column) const;
+    // The footer's text does not fit its column: it is drawn cut at its start, and its tool
+    // tip shows it whole.
+    bool isFooterTextCut(int column) const;
 
     // Rows chosen with the mouse, with Shift or Ctrl; at least the current row when any.
     QList<int> selectedRows() const;

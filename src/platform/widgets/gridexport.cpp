@@ -60,7 +60,7 @@ void ExportGridToWorkbook(const GridExport &job)
     const QString folder = QDir(ui::applicationDir()).filePath(QStringLiteral("Excel"));
     QString path = ui::getSaveFileName(QStringLiteral("导出Excel文件"),
                                        QDir(folder).filePath(job.defaultFileName + QStringLiteral(".xlsx")),
-                                       QStringLiteral("Excel files (*.xlsx)"));
+                                       QStringLiteral("Excel 文件 (*.xlsx)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -98,7 +98,10 @@ void ExportGridToWorkbook(const GridExport &job)
         sheet.save(path);
     }
 
-    if (ui::messageBox(QStringLiteral("数据导出成功！现在要打开查看吗？"), QStringLiteral("提示"), ui::Icon::Question,
-                       ui::Buttons::YesNo) == ui::Answer::Yes)
-        ui::shellOpen(path);
+    if (ui::messageBox(QStringLiteral("数据导出成功！现在要打开查看吗？"), QStringLiteral("提示"),
+                       ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes &&
+        !ui::shellOpen(path))
+        ui::messageBox(QStringLiteral("没有找到可以打开该文件的程序，文件已保存在：\n%1")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("提示"), ui::Icon::Warning);
 }
