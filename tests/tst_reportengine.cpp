@@ -416,6 +416,7 @@ private slots:
             ReportObject o = memo(i % 10 * 18, i / 10 * 1.2, 18, 1.2, QString::number(i));
             o.font.size = 1 + i * 0.25;
             o.font.bold = i % 2;
+            o.wordWrap = true; // a one-line text would shrink to its cell and share a font
             b.objects.push_back(o);
         }
         t.bands = {b};
