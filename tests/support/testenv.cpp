@@ -234,6 +234,5 @@ void resetGlobals()
     CurrentOperator.clear();
     PassKeyPhrase.clear();
     ResumeFromLock = false;
-    SearchWhereStr.clear();
     EditNodeName.clear();
 }
