@@ -312,11 +312,11 @@ CREATE TABLE operator (
   htgl_htsp_edit INTEGER DEFAULT 0,      -- 合同索赔--修改 modify claims
   htgl_htsp_delete INTEGER DEFAULT 0,    -- 合同索赔--删除 delete claims
   htprint_dqht INTEGER DEFAULT 0,        -- 当前合同详单 print the current contract
-  htprint_dqht_sfkjl INTEGER DEFAULT 0,  -- 当前合同及收付款记录 print it with its receipts and payments
-  htprint_dqht_zxqk INTEGER DEFAULT 0,   -- 当前合同及执行情况 print it with its execution records
-  htprint_dqht_bgqk INTEGER DEFAULT 0,   -- 当前合同及变更情况 print it with its changes
-  htprint_dqht_wyqk INTEGER DEFAULT 0,   -- 当前合同及违约情况 print it with its breaches
-  htprint_dqht_spqk INTEGER DEFAULT 0,   -- 当前合同及索赔情况 print it with its claims
+  htprint_dqht_sfkjl INTEGER DEFAULT 0,  -- 当前合同及收付款记录 print the current contract with its receipts and payments
+  htprint_dqht_zxqk INTEGER DEFAULT 0,   -- 当前合同及执行情况 print the current contract with its execution records
+  htprint_dqht_bgqk INTEGER DEFAULT 0,   -- 当前合同及变更情况 print the current contract with its changes
+  htprint_dqht_wyqk INTEGER DEFAULT 0,   -- 当前合同及违约情况 print the current contract with its breaches
+  htprint_dqht_spqk INTEGER DEFAULT 0,   -- 当前合同及索赔情况 print the current contract with its claims
   htprint_htzlinfo INTEGER DEFAULT 0,    -- 合同资料列表 print the contract list
   htprint_htys1 INTEGER DEFAULT 0,       -- 合同样式一 print contract layout one
   htprint_htys2 INTEGER DEFAULT 0,       -- 合同样式二 print contract layout two
