@@ -486,12 +486,16 @@ void TestMaintenance::restoreUpgradesOlderBackup()
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Today);
     const QString indexes = QStringLiteral("select count(*) from sqlite_master where type='index' and name "
                                            "in ('pactinfo_htbh','sfkjl_htbh_amounts')");
-    // As the first release wrote it: version 0, without the indexes the upgrade adds.
+    // As the first release wrote it: version 0, without the indexes the upgrade adds and
+    // without the comments that the schema now carries in its tables.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(backup.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
     QCOMPARE(sqlite3_exec(db,
-                          "drop index pactinfo_htbh; drop index sfkjl_htbh_amounts; pragma user_version=0",
+                          "drop index pactinfo_htbh; drop index sfkjl_htbh_amounts; pragma user_version=0; "
+                          "alter table departset rename to old; create table departset (id INTEGER PRIMARY "
+                          "KEY AUTOINCREMENT, departname TEXT, pyjm TEXT); insert into departset select * "
+                          "from old; drop table old",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);

@@ -674,13 +674,11 @@ void TestMainWindow::refreshShowsEverything()
     f.main->Edttj_value->setText(QStringLiteral("1"));
     f.main->BtnSearchClick();
     QCOMPARE(f.listed(), QStringList{"HT-2"});
-    SearchWhereStr = QStringLiteral(" and htbh='x'");
     f.trigger(QStringLiteral("pop_Refresh"));
     QCOMPARE(f.listed(), (QStringList{"HT-1", "HT-2"}));
     QVERIFY(f.main->Pel_Edt->isVisibleTo(f.main->Panel1));
     QVERIFY(!f.main->Pel_Number->isVisibleTo(f.main->Panel1));
     QCOMPARE(f.main->Cmbfield->currentIndex(), 0);
-    QVERIFY(SearchWhereStr.isEmpty());
     f.main->BtnAll->click();
     QCOMPARE(f.listed().size(), 2);
 }

@@ -253,9 +253,10 @@ private slots:
         QCOMPARE(f.column("sfbh"), sfbh);
         // The search leaves the radio buttons alone; no typed text reaches the statement.
         QVERIFY(f.list->findChild<QRadioButton *>(QStringLiteral("Rdo_FK"))->isChecked());
+        const QString statement = DM->FDQuery8->sql().join(QLatin1Char(' '));
         for (const QString &value : entries)
             if (value.trimmed().size() > 1 && !value.contains(QLatin1String("..")))
-                QVERIFY2(!SearchWhereStr.contains(value.trimmed()), qPrintable(SearchWhereStr));
+                QVERIFY2(!statement.contains(value.trimmed()), qPrintable(statement));
         QVERIFY(f.env.script.boxes.isEmpty());
     }
 
@@ -515,7 +516,6 @@ private slots:
         // The main grid shows the result; 显示全部 brings every contract back.
         main->BtnAll->click();
         QCOMPARE(DM->FDQuery1->recordCount(), 4);
-        QVERIFY(SearchWhereStr.isEmpty());
         closeMainWindow();
     }
 

@@ -14,7 +14,6 @@ TDM *DM = nullptr;
 QString CurrentOperator;
 QString PassKeyPhrase;
 bool ResumeFromLock = false;
-QString SearchWhereStr;
 QString EditNodeName;
 
 bool HtglAddMode = false, HtglCopyMode = false, HtglViewMode = false;

@@ -46,7 +46,6 @@ extern TDM *DM;
 extern QString CurrentOperator;
 extern QString PassKeyPhrase;
 extern bool ResumeFromLock;
-extern QString SearchWhereStr;
 extern QString EditNodeName;
 
 extern bool HtglAddMode, HtglCopyMode, HtglViewMode;

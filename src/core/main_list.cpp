@@ -519,7 +519,6 @@ void TfrmMain::pop_RefreshClick()
     Edtsearch->setToolTip(QString());
     Edtsearch->setPlaceholderText(QString());
     Cmbfield->setCurrentIndex(0);
-    SearchWhereStr.clear();
     loadContracts(AllContracts);
 }
 

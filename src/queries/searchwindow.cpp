@@ -273,7 +273,6 @@ void SearchWindow::SearchBtnClick()
     const auto c = condition();
     if (!c)
         return;
-    SearchWhereStr = c->text;
     {
         ui::HourGlass wait;
         m_form.run(*c);

@@ -159,7 +159,7 @@ void Tfrmwldwzl_search::BtnSearchClick()
         {Edtdwbh, "dwbh"}, {Edtdwmc, "dwmc"}, {Edtpyjm, "pyjm"}, {Edtlxdh, "lxdh"},     {Edtkhyh, "khyh"},
         {Edtdwfl, "flmc"}, {Edtlxr, "lxr"},   {Edtlxdz, "lxdz"}, {Edtmobile, "mobile"}, {Edtyhzh, "yhzh"}};
     const bool fuzzy = Opt1->isChecked();
-    SearchWhereStr.clear();
+    QString where;
     QVariantMap values;
     for (const auto &[control, column] : terms) {
         const QString value =
@@ -170,22 +170,21 @@ void Tfrmwldwzl_search::BtnSearchClick()
         // Typed values are bound: a quote in them is searched for like any other character.
         const QString name = QLatin1String(column);
         if (fuzzy) {
-            SearchWhereStr += QStringLiteral(" and %1 like :%1 escape '\\'").arg(name);
+            where += QStringLiteral(" and %1 like :%1 escape '\\'").arg(name);
             values.insert(name, likeContaining(value));
         } else {
-            SearchWhereStr += QStringLiteral(" and %1=:%1").arg(name);
+            where += QStringLiteral(" and %1=:%1").arg(name);
             values.insert(name, value);
         }
     }
     ui::HourGlass hourGlass;
-    SearchWhereStr.remove(0, 5);
+    where.remove(0, 5);
     Query *list = DM->FDQuery8;
     list->close();
     list->clearSql();
     list->addSql(QLatin1String(PartnerColumns));
-    list->addSql(SearchWhereStr.isEmpty()
-                     ? QStringLiteral(" order by id")
-                     : QStringLiteral(" where ") + SearchWhereStr + QStringLiteral(" order by id"));
+    list->addSql(where.isEmpty() ? QStringLiteral(" order by id")
+                                 : QStringLiteral(" where ") + where + QStringLiteral(" order by id"));
     for (auto it = values.begin(); it != values.end(); ++it)
         list->bindValue(it.key(), it.value());
     list->open();

@@ -227,6 +227,5 @@ void resetGlobals()
     CurrentOperator.clear();
     PassKeyPhrase.clear();
     ResumeFromLock = false;
-    SearchWhereStr.clear();
     EditNodeName.clear();
 }

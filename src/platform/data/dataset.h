@@ -34,7 +34,6 @@ public:
     void setAsInteger(qint64 value) { setValue(value); }
     void setAsCurrency(Currency value) { setValue(value.toValue()); }
     void setAsBoolean(bool value) { setValue(qint64(value ? 1 : 0)); }
-    void setAsFloat(double value) { setValue(value); }
     void clear() { setValue(QVariant()); }
 
 private:

@@ -80,6 +80,15 @@ long floorDiv(long long a, long long b)
     return long(a / b - ((a % b != 0) && ((a < 0) != (b < 0))));
 }
 
+// Gregorian civil date as a Julian day number (proleptic calendar).
+long civilToJulianDay(int year, int month, int day)
+{
+    const int a = (14 - month) / 12;
+    const long y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) - 32045;
+}
+
 } // namespace
 
 const char *const Stems[10] = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
@@ -154,14 +163,6 @@ long toJulianDay(const Date &date)
     if (date.leap)
         jd += monthDaysOf(date.year, date.month);
     return jd + date.day - 1;
-}
-
-long civilToJulianDay(int year, int month, int day)
-{
-    const int a = (14 - month) / 12;
-    const long y = year + 4800 - a;
-    const int m = month + 12 * a - 3;
-    return day + (153 * m + 2) / 5 + 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) - 32045;
 }
 
 void julianDayToCivil(long jd, int &year, int &month, int &day)

@@ -39,8 +39,7 @@ Date fromJulianDay(long jd, long lastDay = newYearJulianDay(LastYear + 1) - 1);
 // The Julian day of a lunar date, or 0 when the date does not exist in the table.
 long toJulianDay(const Date &date);
 
-// Gregorian civil dates as Julian day numbers (proleptic calendar).
-long civilToJulianDay(int year, int month, int day);
+// A Julian day number as a Gregorian civil date (proleptic calendar).
 void julianDayToCivil(long jd, int &year, int &month, int &day);
 constexpr long julianDay1900 = 2415021; // 1900-01-01
 

@@ -77,18 +77,6 @@ bool TFestivalList::addFestival(int list, const QString &key, const QColor &colo
     return true;
 }
 
-void TFestivalList::delFestival(int list, const QString &key)
-{
-    if (list >= 0 && list <= 2)
-        m_lists[list].remove(key);
-}
-
-void TFestivalList::clearAll()
-{
-    for (auto &l : m_lists)
-        l.clear();
-}
-
 const TFestivalList::Entry *TFestivalList::find(int list, const QString &key) const
 {
     const auto it = m_lists[list].constFind(key);
@@ -238,7 +226,6 @@ void TNoxCalendar::moveTo(const QDate &date, bool byUser)
     m_first = first;
     if (!changed)
         return;
-    emit OnChange();
     if (newGrid) {
         update();
     } else if (byUser) {

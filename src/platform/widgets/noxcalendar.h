@@ -17,8 +17,6 @@ public:
     };
     // list 0 solar (MMDD), 1 lunar (MMDD, day 00 = the eve of month MM), 2 week (MMWD).
     bool addFestival(int list, const QString &key, const QColor &colour, const QString &text);
-    void delFestival(int list, const QString &key);
-    void clearAll();
     const Entry *find(int list, const QString &key) const;
 
     // The built-in lists of a new control.
@@ -89,7 +87,6 @@ public:
     QDate firstGridDate() const { return m_first; }
     QRect cellRect(int index) const;
     QRect lunarRect() const { return m_lunarRect; }
-    QRect ftvRect() const { return m_ftvRect; }
     // Draws text the way the cells do: centred at the top, or centred at the left of a
     // right-hand rectangle.
     static void drawCellText(QPainter &p, const QRect &r, const QString &text, bool rightHand);
@@ -97,7 +94,6 @@ public:
     void relayout();
 
 signals:
-    void OnChange();
     void clicked();
 
 protected:
