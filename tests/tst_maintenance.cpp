@@ -13,6 +13,7 @@
 #include "core/main.h"
 #include "core/schemaupgrade.h"
 #include "core/systemset.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
@@ -398,7 +399,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         if (!key.isEmpty())
-            sqlite3_key(db, key.constData(), int(key.size()));
+            keyDatabase(db, key);
         QCOMPARE(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
@@ -489,7 +490,7 @@ void TestMaintenance::restoreUpgradesOlderBackup()
     // As the first release wrote it: version 0, without the indexes the upgrade adds.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(backup.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
+    keyDatabase(db, kDatabasePassword);
     QCOMPARE(sqlite3_exec(db,
                           "drop index pactinfo_htbh; drop index sfkjl_htbh_amounts; pragma user_version=0",
                           nullptr, nullptr, nullptr),
@@ -595,7 +596,7 @@ void TestMaintenance::compactionRunsVacuum()
     Fixture f;
     TfrmMain *main = openMainWindow();
     f.env.script.boxes.clear();
-    addDepartments(200, QStringLiteral("压缩前"));
+    addDepartments(200, QStringLiteral("压缩前，名称长一些好占满几个四千字节的页面"));
     f.env.exec(QStringLiteral("delete from departset"));
     const qint64 before = QFileInfo(f.env.dbPath()).size();
     f.env.script.answers.enqueue(ui::Answer::No);
