@@ -246,6 +246,9 @@ void readEveryPage(const Handle &h, const Progress &progress)
     if (!backup)
         throw DbError(initError);
     h.check(rc);
+    // A page that fails its HMAC does not stop the copy: the cipher only records the error.
+    if (sqlite3_errcode(h.db()) != SQLITE_OK)
+        h.check(SQLITE_CORRUPT);
 }
 
 struct ExportProgress {
