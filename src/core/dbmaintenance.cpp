@@ -125,7 +125,13 @@ QString LegacyCopyName(const QString &dbPath, const QDateTime &now)
 void ConvertLegacyDatabase(const QString &dbPath, const QString &legacyCopy,
                            const snapshot::Progress &progress)
 {
-    snapshot::convert(dbPath, dbPath, key(), DatabaseTables(), progress,
-                      [&](const QString &) { snapshot::keepCopy(dbPath, legacyCopy); });
+    try {
+        snapshot::convert(dbPath, dbPath, key(), DatabaseTables(), progress,
+                          [&](const QString &) { snapshot::keepCopy(dbPath, legacyCopy); });
+    } catch (...) {
+        // The old file is still in its place.
+        QFile::remove(legacyCopy);
+        throw;
+    }
     QFile::remove(legacyCopy);
 }
