@@ -13,6 +13,7 @@
 
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
@@ -42,7 +43,7 @@ bool exec(sqlite3 *db, const QByteArray &sql, const char *what)
 
 bool build(sqlite3 *db, const QString &schema, const QString &seed)
 {
-    if (sqlite3_key(db, kDatabasePassword, int(std::strlen(kDatabasePassword))) != SQLITE_OK) {
+    if (keyDatabase(db, QByteArray(kDatabasePassword)) != SQLITE_OK) {
         std::fprintf(stderr, "mkdb: cannot set the key: %s\n", sqlite3_errmsg(db));
         return false;
     }

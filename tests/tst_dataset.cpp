@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "core/lzdata.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -712,7 +713,7 @@ void TestDataSet::lockedFileReachesTheUserInChinese()
     addContract("A", "one");
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(m_env->dbPath().toUtf8().constData(), &other), SQLITE_OK);
-    sqlite3_key(other, kDatabasePassword, int(strlen(kDatabasePassword)));
+    keyDatabase(other, kDatabasePassword);
     QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
     QString message;
     try {

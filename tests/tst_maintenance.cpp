@@ -13,6 +13,7 @@
 #include "core/main.h"
 #include "core/schemaupgrade.h"
 #include "core/systemset.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
@@ -26,8 +27,10 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <sqlcipher/sqlite3.h>
 
@@ -94,6 +97,62 @@ void addDepartments(int n, const QString &stem)
                          {stem + QString::number(i)});
 }
 
+// Rewrites a database of the program with SQLCipher 3's default 1 KB cipher pages, as files
+// of earlier versions have them.
+void rewriteWithLegacyPages(const QString &path)
+{
+    const QString legacy = path + QStringLiteral(".legacy");
+    QFile(legacy).open(QIODevice::WriteOnly);
+    const QString version = valueIn(path, QStringLiteral("pragma user_version"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    keyDatabase(db, kDatabasePassword);
+    const QByteArray sql = "attach " + sqlQuoted(legacy).toUtf8() + " as legacy key " +
+                           sqlQuoted(QLatin1String(kDatabasePassword)).toUtf8() +
+                           "; pragma legacy.cipher_page_size = 1024; select sqlcipher_export('legacy');"
+                           "pragma legacy.user_version = " +
+                           version.toUtf8() + "; detach legacy";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(legacy, path));
+    QVERIFY(snapshot::hasLegacyPages(path, kDatabasePassword));
+}
+
+// Everything a conversion must keep: the rows of every table, the counters and the version.
+QString contents(const QString &path)
+{
+    QStringList parts{valueIn(path, QStringLiteral("pragma user_version")),
+                      valueIn(path, QStringLiteral("select group_concat(name||seq) from sqlite_sequence"))};
+    for (const QString &table : DatabaseTables())
+        parts << table + QLatin1Char('=') + valueIn(path, QStringLiteral("select count(*) from ") + table);
+    parts << valueIn(path, QStringLiteral("select group_concat(departname) from departset"));
+    return parts.join(QLatin1Char(' '));
+}
+
+// Runs maint_helper with args and kills it (SIGKILL) once it reports killAt percent; false
+// when it finished first.
+bool killHelperAt(const QStringList &args, int killAt)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(MAINT_HELPER_PATH), args);
+    if (!helper.waitForStarted())
+        return false;
+    bool killed = false;
+    while (!killed && helper.waitForReadyRead(30000)) {
+        while (helper.canReadLine()) {
+            const int percent = QString::fromLatin1(helper.readLine()).section(QLatin1Char(' '), 1).toInt();
+            if (percent >= killAt && percent < 100) {
+                helper.kill(); // SIGKILL
+                killed = true;
+                break;
+            }
+        }
+    }
+    helper.waitForFinished();
+    return killed && helper.exitStatus() == QProcess::CrashExit;
+}
+
 // A signed-in administrator over a fresh database, with today pinned.
 struct Fixture {
     TestEnv env;
@@ -155,8 +214,12 @@ private slots:
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
     void restoreUpgradesOlderBackup();
     void failedRestoreReopensOldDatabase();
+    void restoreConvertsLegacyBackup();
+    void verifyFindsDamagedFreePage();
     void killedMidWayLeavesWholeDatabase_data();
     void killedMidWayLeavesWholeDatabase();
+    void legacyPagesConvertedOnceAtStart();
+    void killedConversionLosesNothing();
     void compactionRunsVacuum();
     void failedCompactionLeavesDatabase();
     void clearallDeletesOnlyTickedKinds_data();
@@ -378,6 +441,9 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
     QTest::newRow("newer version") << "crafted"
                                    << "pragma user_version=" + QByteArray::number(kSchemaVersion + 1)
                                    << QStringLiteral("数据库文件由较新版本的程序建立");
+    QTest::newRow("trigger, 1 KB pages")
+        << "legacy" << QByteArray("create trigger wipe after update on baseset begin delete from sfkjl; end")
+        << QStringLiteral("含有触发器 wipe");
     QTest::newRow("missing column") << "crafted"
                                     << QByteArray("alter table pactinfo rename to old; create table pactinfo "
                                                   "(id INTEGER PRIMARY KEY AUTOINCREMENT, htbh TEXT, htmc "
@@ -398,7 +464,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
         if (!key.isEmpty())
-            sqlite3_key(db, key.constData(), int(key.size()));
+            keyDatabase(db, key);
         QCOMPARE(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
@@ -423,6 +489,8 @@ void TestMaintenance::restoreRefusesForeignFiles()
     } else {
         QVERIFY(QFile::copy(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("whole")), Today), file));
         makeDatabase(kDatabasePassword, sql.constData());
+        if (kind == QLatin1String("legacy"))
+            rewriteWithLegacyPages(file);
     }
     out.close();
 
@@ -490,7 +558,7 @@ void TestMaintenance::restoreUpgradesOlderBackup()
     // without the comments that the schema now carries in its tables.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(backup.toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
+    keyDatabase(db, kDatabasePassword);
     QCOMPARE(sqlite3_exec(db,
                           "drop index pactinfo_htbh; drop index sfkjl_htbh_amounts; pragma user_version=0; "
                           "alter table departset rename to old; create table departset (id INTEGER PRIMARY "
@@ -528,6 +596,56 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files).size(), 1);
 }
 
+void TestMaintenance::restoreConvertsLegacyBackup()
+{
+    Fixture f;
+    addDepartments(3, QStringLiteral("旧格式"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString expected = contents(backup);
+    rewriteWithLegacyPages(backup);
+    const QByteArray chosen = [&] {
+        QFile in(backup);
+        in.open(QIODevice::ReadOnly);
+        return in.readAll();
+    }();
+
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    // In place with 4 KB pages and every row; the chosen file is left as it was.
+    QVERIFY(!snapshot::hasLegacyPages(f.env.dbPath(), kDatabasePassword));
+    QCOMPARE(contents(f.env.dbPath()), expected);
+    QCOMPARE(integrity(f.env.dbPath()), QStringLiteral("ok"));
+    QFile in(backup);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), chosen);
+}
+
+void TestMaintenance::verifyFindsDamagedFreePage()
+{
+    Fixture f;
+    // Pages freed at the end of the file: no table reaches them, so quick_check does not either.
+    addDepartments(400, QStringLiteral("删除后留下空闲页面的部门，名称长一些"));
+    f.env.exec(QStringLiteral("delete from departset"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
+    CheckRestoreFile(backup);
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(file.size() - kCipherPageSize / 2));
+    const char byte = file.peek(1).at(0);
+    file.write(QByteArray(1, char(byte ^ 0x20)));
+    file.close();
+    QCOMPARE(valueIn(backup, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    QString refused;
+    try {
+        CheckRestoreFile(backup);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
+}
+
 void TestMaintenance::killedMidWayLeavesWholeDatabase_data()
 {
     QTest::addColumn<QString>("operation");
@@ -555,28 +673,12 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     delete DM;
     DM = nullptr;
 
-    QProcess helper;
     QStringList args{operation, env.dbPath()};
     if (operation == QLatin1String("backup"))
         args << folder;
     else
         args << backup << QDir(env.dir()).filePath(QStringLiteral("safety.bak"));
-    helper.start(QStringLiteral(MAINT_HELPER_PATH), args);
-    QVERIFY(helper.waitForStarted());
-    bool killed = false;
-    while (!killed && helper.waitForReadyRead(30000)) {
-        while (helper.canReadLine()) {
-            const int percent = QString::fromLatin1(helper.readLine()).section(QLatin1Char(' '), 1).toInt();
-            if (percent >= killAt && percent < 100) {
-                helper.kill(); // SIGKILL
-                killed = true;
-                break;
-            }
-        }
-    }
-    QVERIFY2(killed, "the helper finished before it could be killed");
-    helper.waitForFinished();
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(killHelperAt(args, killAt), "the helper finished before it could be killed");
 
     QCOMPARE(integrity(env.dbPath()), QStringLiteral("ok"));
     QCOMPARE(count(env.dbPath(), QStringLiteral("pactinfo")), live);
@@ -594,12 +696,63 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     }
 }
 
+void TestMaintenance::legacyPagesConvertedOnceAtStart()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    addDepartments(50, QStringLiteral("转换前的部门"));
+    delete DM;
+    DM = nullptr;
+    const QString expected = contents(env.dbPath());
+    rewriteWithLegacyPages(env.dbPath());
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
+                shown = dialog->windowTitle() + QLatin1Char('|') + dialog->labelText();
+    });
+    QVERIFY(env.openDataModule());
+    QCOMPARE(shown, QStringLiteral("数据库转换|正在将数据库文件转换为新的存储格式，只需转换一次，请稍候……"));
+    QVERIFY(!snapshot::hasLegacyPages(env.dbPath(), kDatabasePassword));
+    QCOMPARE(env.scalar(QStringLiteral("pragma page_size")), QString::number(kCipherPageSize));
+    delete DM;
+    DM = nullptr;
+    QCOMPARE(contents(env.dbPath()), expected);
+    QCOMPARE(integrity(env.dbPath()), QStringLiteral("ok"));
+    // Checked and in place: the old file and the partial copy are gone.
+    QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("lzdeal*")}, QDir::Files),
+             QStringList{QString::fromLatin1(kDatabaseFileName)});
+}
+
+void TestMaintenance::killedConversionLosesNothing()
+{
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<120000) "
+                            "insert into pactinfo (htbh, htmc) select 'HT'||i, hex(randomblob(120)) from n"));
+    delete DM;
+    DM = nullptr;
+    const QString expected = contents(env.dbPath());
+    rewriteWithLegacyPages(env.dbPath());
+
+    QVERIFY2(killHelperAt({QStringLiteral("open"), env.dbPath()}, 40),
+             "the helper finished before it could be killed");
+    // Still the old file, whole: the next start converts it and clears the partial copy.
+    QVERIFY(snapshot::hasLegacyPages(env.dbPath(), kDatabasePassword));
+    Connection db;
+    OpenDatabase(db, env.dbPath());
+    db.close();
+    QCOMPARE(contents(env.dbPath()), expected);
+    QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+}
+
 void TestMaintenance::compactionRunsVacuum()
 {
     Fixture f;
     TfrmMain *main = openMainWindow();
     f.env.script.boxes.clear();
-    addDepartments(200, QStringLiteral("压缩前"));
+    addDepartments(200, QStringLiteral("压缩前，名称长一些好占满几个四千字节的页面"));
     f.env.exec(QStringLiteral("delete from departset"));
     const qint64 before = QFileInfo(f.env.dbPath()).size();
     f.env.script.answers.enqueue(ui::Answer::No);

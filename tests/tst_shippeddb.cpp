@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/lzdata.h"
+#include "platform/data/cipher.h"
 #include "core/operatorpass.h"
 
 namespace
@@ -32,7 +33,7 @@ Db openDb(const QString &path, const char *key, bool writable = false)
     sqlite3_open_v2(path.toUtf8().constData(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
                     nullptr);
     if (db && key)
-        sqlite3_key(db, key, int(std::strlen(key)));
+        keyDatabase(db, key);
     return Db(db);
 }
 

@@ -9,6 +9,7 @@
 #include "core/operatorpass.h"
 #include "core/relogin.h"
 #include "core/schemaupgrade.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/singleinstance.h"
@@ -174,7 +175,7 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox()
         QByteArray head;
         if (kind == QLatin1String("truncated")) {
             QVERIFY(file.open(QIODevice::ReadOnly));
-            head = file.read(1500);
+            head = file.read(kCipherPageSize + 1500);
             file.close();
         } else if (kind == QLatin1String("text")) {
             head = "these are not the pages of a database\n";
@@ -219,7 +220,7 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     const auto run = [&](const QByteArray &sql) {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_key(db, kDatabasePassword, int(qstrlen(kDatabasePassword)));
+        keyDatabase(db, kDatabasePassword);
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };

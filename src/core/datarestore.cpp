@@ -97,29 +97,29 @@ void Tfrmdatarestore::BackBtnClick()
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
 
-    QString safetyCopy;
+    const QString dbPath = QDir(ui::applicationDir()).filePath(QString::fromLatin1(kDatabaseFileName));
+    const QString safetyCopy = SafetyCopyName(backupFolder(), ui::now());
     {
         ui::HourGlass hourGlass;
-        // Anything but a whole database of this program is refused before anything is touched.
-        try {
-            CheckRestoreFile(file);
-        } catch (const DbError &e) {
-            return refuse(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！\n") + e.message(),
-                          ui::Icon::Error);
-        }
-        const QString dbPath = QDir(ui::applicationDir()).filePath(QString::fromLatin1(kDatabaseFileName));
-        safetyCopy = SafetyCopyName(backupFolder(), ui::now());
         ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
         setEnabled(false);
+        const auto failed = [this] {
+            setEnabled(true);
+            ProgressBar1->setVisible(false);
+        };
         try {
             RestoreDatabase(*DM->FDCon1, file, dbPath, safetyCopy, [this](int percent) {
                 ProgressBar1->setValue(percent);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
+        } catch (const RestoreRefused &e) {
+            // Anything but a whole database of this program is refused before anything is touched.
+            failed();
+            return refuse(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！\n") + e.message(),
+                          ui::Icon::Error);
         } catch (const DbError &e) {
-            setEnabled(true);
-            ProgressBar1->setVisible(false);
+            failed();
             ui::showException(QStringLiteral("数据恢复失败，现在的数据没有改变。\n") + e.message());
             return;
         }

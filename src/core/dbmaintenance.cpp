@@ -2,10 +2,12 @@
 
 #include "core/lzdata.h"
 #include "core/schemacheck.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -77,23 +79,32 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
     return target;
 }
 
-void CheckRestoreFile(const QString &file)
+int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
 {
-    snapshot::verify(file, key(), DatabaseTables(), [](sqlite3 *db) { CheckSchema(db); });
+    return snapshot::verify(
+        file, key(), DatabaseTables(), [](sqlite3 *db) { CheckSchema(db); }, progress);
 }
 
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
                      const snapshot::Progress &progress)
 {
-    CheckRestoreFile(file);
+    int pageSize = 0;
+    try {
+        pageSize = CheckRestoreFile(file, part(progress, 0, 10));
+    } catch (const DbError &e) {
+        throw RestoreRefused(e.message());
+    }
     const QString folder = QFileInfo(safetyCopy).absolutePath();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("〖%1〗文件夹无法创建").arg(QDir::toNativeSeparators(folder)));
-    snapshot::write(db.handle(), safetyCopy, key(), DatabaseTables(), part(progress, 0, 50));
+    snapshot::copy(db.handle(), safetyCopy, part(progress, 10, 50));
     db.close();
+    const auto prepare = [&file](const QString &copy) { prepareRestored(copy, file); };
     try {
-        snapshot::writeFromFile(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100),
-                                [&file](const QString &copy) { prepareRestored(copy, file); });
+        if (pageSize == kLegacyCipherPageSize)
+            snapshot::convert(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100), prepare);
+        else
+            snapshot::place(file, dbPath, part(progress, 50, 100), prepare);
     } catch (...) {
         try {
             db.open();
@@ -102,4 +113,25 @@ void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath,
         }
         throw;
     }
+}
+
+QString LegacyCopyName(const QString &dbPath, const QDateTime &now)
+{
+    const QFileInfo info(dbPath);
+    return info.dir().filePath(info.completeBaseName() + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                               QStringLiteral("_1k.") + info.suffix());
+}
+
+void ConvertLegacyDatabase(const QString &dbPath, const QString &legacyCopy,
+                           const snapshot::Progress &progress)
+{
+    try {
+        snapshot::convert(dbPath, dbPath, key(), DatabaseTables(), progress,
+                          [&](const QString &) { snapshot::keepCopy(dbPath, legacyCopy); });
+    } catch (...) {
+        // The old file is still in its place.
+        QFile::remove(legacyCopy);
+        throw;
+    }
+    QFile::remove(legacyCopy);
 }

@@ -2,6 +2,7 @@
 // Backup and restore of the contract database, free of windows so that they can be driven
 // and tested on their own.
 
+#include "platform/data/dberror.h"
 #include "platform/data/snapshot.h"
 
 #include <QDate>
@@ -27,13 +28,30 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now);
 QString BackupDatabase(Connection &db, const QString &folder, QDate day,
                        const snapshot::Progress &progress = {});
 
-// Checks, reading only, that file can be restored: a whole database under the program's key
-// with the program's schema (CheckSchema). Throws DbError naming the file and the reason.
-void CheckRestoreFile(const QString &file);
+// A file that is refused for a restore; nothing has been touched.
+class RestoreRefused : public DbError
+{
+public:
+    using DbError::DbError;
+};
 
-// Replaces the database at dbPath, open on db, by file: checks file first, writes the
-// safety copy safetyCopy, closes db and puts a checked copy of file in place in one rename,
-// once the copy has passed the start-up checks and been upgraded (OpenDatabase).
-// On failure db is open again on the old database, whole.
+// Checks, reading only, that file can be restored: a whole database under the program's key
+// with the program's schema (CheckSchema). Returns its cipher page size. Throws DbError naming
+// the file and the reason.
+int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
+
+// Replaces the database at dbPath, open on db, by file: checks file once (RestoreRefused),
+// copies the database to safetyCopy, closes db and puts a copy of file in place in one
+// rename, once the copy has passed the start-up checks and been upgraded (OpenDatabase); a
+// file with legacy 1 KB pages is converted on the way. On failure db is open again on the old
+// database, whole.
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
                      const snapshot::Progress &progress = {});
+
+// The copy of a database with legacy 1 KB pages kept beside it while it is converted.
+QString LegacyCopyName(const QString &dbPath, const QDateTime &now);
+
+// Rewrites the database at dbPath, which has legacy 1 KB pages, with 4 KB pages; the old file
+// stays as legacyCopy until the new one is checked and in place. Throws DbError.
+void ConvertLegacyDatabase(const QString &dbPath, const QString &legacyCopy,
+                           const snapshot::Progress &progress = {});

@@ -1,13 +1,17 @@
 #include "core/lzdata.h"
 
+#include "core/dbmaintenance.h"
 #include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <memory>
 
 TDM *DM = nullptr;
 
@@ -32,13 +36,20 @@ bool HtxsPickMode = false, ZxfsPickMode = false, JsfsPickMode = false, Moneytype
      DepartPickMode = false, ZrrPickMode = false, YwyPickMode = false;
 bool HtsfkhzSearchMode = false, WldwsfkhzSearchMode = false, YwysfkhzSearchMode = false;
 
-void OpenDatabase(Connection &connection, const QString &path)
+void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion)
 {
     connection.params.clear();
     connection.close();
     connection.params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
                       << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
-    connection.open();
+    try {
+        connection.open();
+    } catch (const DbError &) {
+        if (!snapshot::hasLegacyPages(path, QByteArray(kDatabasePassword)))
+            throw;
+        ConvertLegacyDatabase(path, LegacyCopyName(path, ui::now()), conversion);
+        connection.open();
+    }
     UpgradeSchema(connection);
 }
 
@@ -84,9 +95,25 @@ void TDM::DataModuleCreate()
         ui::terminateApplication();
         return;
     }
+    // Shown only while a file with legacy cipher pages is converted.
+    std::unique_ptr<QProgressDialog> conversion;
+    const auto progress = [&conversion](int percent) {
+        if (!conversion) {
+            conversion = std::make_unique<QProgressDialog>(
+                QStringLiteral("正在将数据库文件转换为新的存储格式，只需转换一次，请稍候……"), QString(), 0,
+                100);
+            conversion->setObjectName(QStringLiteral("frmconvert"));
+            conversion->setWindowTitle(QStringLiteral("数据库转换"));
+            conversion->setMinimumDuration(0);
+            conversion->show();
+        }
+        conversion->setValue(percent);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     try {
-        OpenDatabase(*FDCon1, path);
+        OpenDatabase(*FDCon1, path, progress);
     } catch (const DbError &e) {
+        conversion.reset();
         ui::showException(e.message());
         ui::terminateApplication();
     }

@@ -2,6 +2,8 @@
 // The data module and the process-wide state that windows hand each other.
 // GUI thread only.
 
+#include "platform/data/snapshot.h"
+
 #include <QObject>
 #include <QString>
 
@@ -37,9 +39,9 @@ inline constexpr char kDatabasePassword[] = "qzroutk_517";
 inline constexpr char kDatabaseFileName[] = "lzdeal.mdb";
 
 // Opens the database file at path on connection as the program does at start-up: under the
-// program's key, refusing a file or folder it may not write, and brought up to this version.
-// Throws DbError.
-void OpenDatabase(Connection &connection, const QString &path);
+// program's key, refusing a file or folder it may not write, converted once from legacy 1 KB
+// cipher pages (reporting conversion's progress) and brought up to this version. Throws DbError.
+void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion = {});
 
 extern TDM *DM;
 

@@ -1,6 +1,6 @@
-// maint_helper backup <database> <folder> | restore <database> <file> <safety copy>
-// Runs one backup or restore on its own, printing "progress N" lines, so that a test can
-// kill it part way through.
+// maint_helper backup <database> <folder> | restore <database> <file> <safety copy> | open <database>
+// Runs one backup, restore or opening (with its conversion) on its own, printing "progress N"
+// lines, so that a test can kill it part way through.
 
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4)
+    if (args.size() < 3)
         return 2;
     Connection db;
     db.params << QStringLiteral("Database=") + args[2]
@@ -25,7 +25,13 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
     try {
+        if (args[1] == QLatin1String("open")) {
+            OpenDatabase(db, args[2], progress);
+            return 0;
+        }
         db.open();
+        if (args.size() < 4)
+            return 2;
         if (args[1] == QLatin1String("backup"))
             BackupDatabase(db, args[3], QDate::currentDate(), progress);
         else if (args[1] == QLatin1String("restore") && args.size() == 5)

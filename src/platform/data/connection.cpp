@@ -1,5 +1,6 @@
 #include "platform/data/connection.h"
 
+#include "platform/data/cipher.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 
@@ -119,7 +120,7 @@ void Connection::open()
     if (rc == SQLITE_OK) {
         const QByteArray key = param(QStringLiteral("Password")).toUtf8();
         if (!key.isEmpty())
-            rc = sqlite3_key(db, key.constData(), key.size());
+            rc = keyDatabase(db, key);
     }
     // A wrong key or a foreign file shows only at the first statement.
     if (rc == SQLITE_OK)

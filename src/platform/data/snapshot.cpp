@@ -1,12 +1,17 @@
 #include "platform/data/snapshot.h"
 
+#include "platform/data/cipher.h"
 #include "platform/data/dberror.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QMap>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sqlcipher/sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -40,12 +45,13 @@ QString reasonOf(sqlite3 *db, int rc)
 class Handle
 {
 public:
-    Handle(const QString &path, const QByteArray &key, int flags) : m_path(path)
+    Handle(const QString &path, const QByteArray &key, int flags, int pageSize = kCipherPageSize)
+        : m_path(path)
     {
         // The engine takes file names in UTF-8 on every system.
         int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_key(m_db, key.constData(), int(key.size()));
+            rc = keyDatabase(m_db, key, pageSize);
         check(rc);
     }
     ~Handle() { sqlite3_close_v2(m_db); }
@@ -61,11 +67,16 @@ public:
                 QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(m_path), reasonOf(m_db, rc)));
     }
 
+    void exec(const QByteArray &sql) const
+    {
+        check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr));
+    }
+
     // The first column of every row of sql, as text.
-    QStringList column(const char *sql) const
+    QStringList column(const QByteArray &sql) const
     {
         sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr));
+        check(sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr));
         QStringList values;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -75,10 +86,47 @@ public:
         return values;
     }
 
+    // The number of rows of every table, by name.
+    QMap<QString, QString> rowCounts() const
+    {
+        QMap<QString, QString> counts;
+        for (const QString &table :
+             column("select name from sqlite_master where type='table' order by name")) {
+            QString quoted = table;
+            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            counts.insert(table, column("select count(*) from \"" + quoted.toUtf8() + '"').value(0));
+        }
+        return counts;
+    }
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
 };
+
+// Maps a step's 0..100 onto its share [from, to] of the whole.
+Progress part(const Progress &progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
+}
+
+// A handle on path under key that has read its schema, with the page size that fits.
+std::unique_ptr<Handle> openChecked(const QString &path, const QByteArray &key, int flags, int &pageSize)
+{
+    for (int size : {kCipherPageSize, kLegacyCipherPageSize}) {
+        auto h = std::make_unique<Handle>(path, key, flags, size);
+        const int rc = sqlite3_exec(h->db(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            pageSize = size;
+            return h;
+        }
+        if ((rc & 0xff) != SQLITE_NOTADB || size == kLegacyCipherPageSize)
+            h->check(rc);
+    }
+    Q_UNREACHABLE();
+}
 
 void removeFile(const QString &path)
 {
@@ -109,32 +157,146 @@ void replace(const QString &from, const QString &to)
     syncFolder(QFileInfo(to).absolutePath());
 }
 
-void copyPages(sqlite3 *source, const Handle &target, const Progress &progress)
+DbError fileError(const QString &path, const QFile &file)
 {
-    sqlite3_backup *backup = sqlite3_backup_init(target.db(), "main", source, "main");
-    if (!backup)
-        target.check(sqlite3_errcode(target.db()));
-    int rc;
-    int last = -1;
+    return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+// The bytes of from written to to and on disk.
+void copyBytes(const QString &from, const QString &to, const Progress &progress)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw fileError(from, in);
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw fileError(to, out);
+    const qint64 total = in.size();
+    QByteArray buffer(4 << 20, Qt::Uninitialized);
+    qint64 done = 0;
     while (true) {
-        rc = sqlite3_backup_step(backup, 1024);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            QThread::msleep(20);
-            continue;
-        }
-        if (rc != SQLITE_OK)
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw fileError(from, in);
+        if (n == 0)
             break;
-        const int total = sqlite3_backup_pagecount(backup);
-        const int percent = total > 0 ? int(100LL * (total - sqlite3_backup_remaining(backup)) / total) : 100;
-        if (progress && percent != last)
-            progress(percent);
-        last = percent;
+        if (out.write(buffer.constData(), n) != n)
+            throw fileError(to, out);
+        done += n;
+        if (progress)
+            progress(total > 0 ? int(100 * done / total) : 100);
     }
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        target.check(rc);
-    if (progress && last != 100)
+    if (!out.flush())
+        throw fileError(to, out);
+#ifdef Q_OS_UNIX
+    if (::fsync(out.handle()) != 0)
+        throw DbError(QStringLiteral("〖%1〗%2")
+                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(strerror(errno))));
+#endif
+    if (progress)
         progress(100);
+}
+
+// No writer can change an open database while this holds it for reading.
+class ReadLock
+{
+public:
+    explicit ReadLock(sqlite3 *db) : m_db(db)
+    {
+        // Inside a transaction the file may hold pages that are not committed.
+        if (sqlite3_get_autocommit(db) == 0)
+            throw DbError(QStringLiteral("事务进行中，不能复制数据库文件"));
+        const int rc =
+            sqlite3_exec(db, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString reason = reasonOf(db, rc);
+            sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+            throw DbError(reason);
+        }
+    }
+    ~ReadLock() { sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr); }
+    ReadLock(const ReadLock &) = delete;
+    ReadLock &operator=(const ReadLock &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
+QString fileOf(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_db_filename(db, "main"));
+}
+
+// Reads every page of the file through the cipher, each one deciphered and its HMAC checked.
+void readEveryPage(const Handle &h, const Progress &progress)
+{
+    sqlite3 *memory = nullptr;
+    sqlite3_open(":memory:", &memory);
+    sqlite3_backup *backup = sqlite3_backup_init(memory, "main", h.db(), "main");
+    int rc = backup ? SQLITE_OK : sqlite3_errcode(memory);
+    const QString initError = QString::fromUtf8(sqlite3_errmsg(memory));
+    while (backup && (rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK) {
+        const int total = sqlite3_backup_pagecount(backup);
+        if (progress && total > 0)
+            progress(int(100LL * (total - sqlite3_backup_remaining(backup)) / total));
+    }
+    if (backup)
+        sqlite3_backup_finish(backup);
+    sqlite3_close(memory);
+    if (!backup)
+        throw DbError(initError);
+    h.check(rc);
+    // A page that fails its HMAC does not stop the copy: the cipher only records the error.
+    if (sqlite3_errcode(h.db()) != SQLITE_OK)
+        h.check(SQLITE_CORRUPT);
+}
+
+struct ExportProgress {
+    QString partial;
+    qint64 expected;
+    Progress progress;
+};
+
+// The engine calls this now and then while it exports: the new file's growth is the measure.
+int reportExport(void *data)
+{
+    const auto *state = static_cast<const ExportProgress *>(data);
+    const qint64 size = QFileInfo(state->partial).size();
+    state->progress(int(std::min<qint64>(99, 100 * size / std::max<qint64>(1, state->expected))));
+    return 0;
+}
+
+// Writes the legacy file source with 4 KB pages into partial, which must not exist.
+void exportPages(const QString &source, const QString &partial, const QByteArray &key,
+                 const Progress &progress)
+{
+    int pageSize = 0;
+    const auto in = openChecked(source, key, SQLITE_OPEN_READWRITE, pageSize);
+    const QString version = in->column("pragma user_version").value(0);
+    {
+        // The engine attaches only a file that exists.
+        QFile out(partial);
+        if (!out.open(QIODevice::WriteOnly))
+            throw fileError(partial, out);
+    }
+    sqlite3_stmt *attach = nullptr;
+    in->check(sqlite3_prepare_v2(in->db(), "attach ?1 as converted key ?2", -1, &attach, nullptr));
+    const QByteArray path = partial.toUtf8();
+    sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    in->check(rc);
+    // A file killed half-way is thrown away: it needs no journal.
+    in->exec("pragma converted.cipher_page_size = " + QByteArray::number(kCipherPageSize) +
+             "; pragma converted.journal_mode = off");
+    // The size of the old pages' contents is about what the new file grows to.
+    ExportProgress state{partial, QFileInfo(source).size() * 4 / 5, progress};
+    if (progress)
+        sqlite3_progress_handler(in->db(), 100000, reportExport, &state);
+    in->exec("select sqlcipher_export('converted'); pragma converted.user_version = " + version.toUtf8());
+    sqlite3_progress_handler(in->db(), 0, nullptr, nullptr);
+    in->exec("detach converted");
 }
 
 } // namespace
@@ -151,45 +313,63 @@ void removePartials(const QString &folder, const QString &pattern)
         removeFile(dir.filePath(name));
 }
 
-void verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check)
+int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check,
+           const Progress &progress)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
-    const Handle h(path, key, SQLITE_OPEN_READONLY);
-    // Every page is deciphered on its way in; a cache spares deciphering pages twice.
-    h.check(sqlite3_exec(h.db(), "pragma cache_size=-65536", nullptr, nullptr, nullptr));
-    const QStringList integrity = h.column("pragma integrity_check");
-    if (integrity != QStringList{QStringLiteral("ok")})
-        throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
-                          .arg(QDir::toNativeSeparators(path), integrity.value(0)));
-    QStringList present = h.column("select lower(name) from sqlite_master where type='table'");
+    int pageSize = 0;
+    const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
+    // Pages are deciphered once: quick_check then finds them in the cache.
+    const qint64 cacheKb = QFileInfo(path).size() / 1024 + 1024;
+    h->exec("pragma cache_size = -" + QByteArray::number(cacheKb));
+    readEveryPage(*h, part(progress, 0, 90));
+    const QStringList quick = h->column("pragma quick_check");
+    if (quick != QStringList{QStringLiteral("ok")})
+        throw DbError(
+            QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), quick.value(0)));
+    QStringList present = h->column("select lower(name) from sqlite_master where type='table'");
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
             throw DbError(QStringLiteral("〖%1〗缺少数据表 %2").arg(QDir::toNativeSeparators(path), table));
-    if (!check)
-        return;
+    if (check) {
+        try {
+            check(h->db());
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), e.message()));
+        }
+    }
+    if (progress)
+        progress(100);
+    return pageSize;
+}
+
+bool hasLegacyPages(const QString &path, const QByteArray &key)
+{
+    // The engine would take an empty file for a new database, and a cut one for a short one.
+    const qint64 size = QFileInfo(path).size();
+    if (size == 0 || size % kLegacyCipherPageSize != 0)
+        return false;
     try {
-        check(h.db());
-    } catch (const DbError &e) {
-        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), e.message()));
+        const Handle h(path, key, SQLITE_OPEN_READONLY, kLegacyCipherPageSize);
+        return sqlite3_exec(h.db(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+               SQLITE_OK;
+    } catch (const DbError &) {
+        return false;
     }
 }
 
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress, const Prepare &prepare)
+           const Progress &progress)
 {
     const QString partial = partialName(target);
     removeFile(partial);
     try {
         {
-            const Handle out(partial, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            // The partial file is thrown away on any failure: it needs no journal.
-            out.check(sqlite3_exec(out.db(), "pragma journal_mode=off", nullptr, nullptr, nullptr));
-            copyPages(source, out, progress);
+            const ReadLock lock(source);
+            copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
-        verify(partial, key, tables);
-        if (prepare)
-            prepare(partial);
+        verify(partial, key, tables, {}, part(progress, 40, 100));
         replace(partial, target);
     } catch (...) {
         removeFile(partial);
@@ -197,12 +377,82 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
     }
 }
 
-void writeFromFile(const QString &sourcePath, const QString &target, const QByteArray &key,
-                   const QStringList &tables, const Progress &progress, const Prepare &prepare)
+void copy(sqlite3 *source, const QString &target, const Progress &progress)
 {
-    const Handle in(sourcePath, key, SQLITE_OPEN_READONLY);
-    in.check(sqlite3_exec(in.db(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr));
-    write(in.db(), target, key, tables, progress, prepare);
+    const QString partial = partialName(target);
+    removeFile(partial);
+    try {
+        {
+            const ReadLock lock(source);
+            copyBytes(fileOf(source), partial, progress);
+        }
+        replace(partial, target);
+    } catch (...) {
+        removeFile(partial);
+        throw;
+    }
+}
+
+void place(const QString &source, const QString &target, const Progress &progress, const Prepare &prepare)
+{
+    const QString partial = partialName(target);
+    removeFile(partial);
+    try {
+        copyBytes(source, partial, part(progress, 0, 90));
+        if (prepare)
+            prepare(partial);
+        replace(partial, target);
+    } catch (...) {
+        removeFile(partial);
+        throw;
+    }
+    if (progress)
+        progress(100);
+}
+
+void convert(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
+             const Progress &progress, const Prepare &prepare)
+{
+    const QString partial = partialName(target);
+    removeFile(partial);
+    try {
+        QMap<QString, QString> rows;
+        {
+            int pageSize = 0;
+            rows = openChecked(source, key, SQLITE_OPEN_READONLY, pageSize)->rowCounts();
+        }
+        exportPages(source, partial, key, part(progress, 0, 60));
+        const auto sameRows = [&rows, &partial, &key](sqlite3 *) {
+            int pageSize = 0;
+            if (openChecked(partial, key, SQLITE_OPEN_READONLY, pageSize)->rowCounts() != rows)
+                throw DbError(QStringLiteral("转换后的数据行数与原来的不同"));
+        };
+        if (verify(partial, key, tables, sameRows, part(progress, 60, 95)) != kCipherPageSize)
+            throw DbError(QStringLiteral("〖%1〗页面大小没有转换").arg(QDir::toNativeSeparators(partial)));
+        if (prepare)
+            prepare(partial);
+        replace(partial, target);
+    } catch (...) {
+        removeFile(partial);
+        throw;
+    }
+    if (progress)
+        progress(100);
+}
+
+void keepCopy(const QString &existing, const QString &path)
+{
+    const std::filesystem::path from(existing.toStdU16String()), to(path.toStdU16String());
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    if (error) {
+        error.clear();
+        std::filesystem::copy_file(from, to, error);
+    }
+    if (error)
+        throw DbError(QStringLiteral("〖%1〗无法保留：%2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message())));
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace snapshot

@@ -1,7 +1,7 @@
 #pragma once
-// Whole-database copies made through the engine, never byte copies of a file that may be
-// mid-write. A copy is written beside its target, checked, then renamed over the target,
-// so the target is always either the old file or the new one, whole.
+// Whole-database copies. A copy is written beside its target, checked, then renamed over the
+// target, so the target is always either the old file or the new one, whole. The bytes of an
+// open database are copied while a read transaction holds it, so no writer changes them.
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@ struct sqlite3;
 namespace snapshot
 {
 
-// Percent of the pages copied so far.
+// Percent of the work done so far.
 using Progress = std::function<void(int percent)>;
 
 // Further checks of a database opened read-only; throws DbError saying what is wrong.
@@ -23,19 +23,38 @@ using Check = std::function<void(sqlite3 *db)>;
 // must be done last); throwing leaves the target as it was.
 using Prepare = std::function<void(const QString &copy)>;
 
-// Opens path read-only under key and checks it: the key fits, integrity_check is ok, every
-// one of tables is there and check passes. Throws DbError naming path and what is wrong.
-void verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {});
+// Opens path read-only under key and checks it: every page deciphers and authenticates under
+// the key, quick_check is ok, every one of tables is there and check passes. Returns the
+// file's cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path and what is
+// wrong.
+int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
+           const Progress &progress = {});
 
-// A consistent copy of the open database source (same key) written to target: into a
-// temporary file in target's folder, checked as verify() does, prepared, then renamed over
-// target. On failure target is as it was and the temporary file is gone.
+// Whether path opens under key only with the legacy 1 KB cipher pages.
+bool hasLegacyPages(const QString &path, const QByteArray &key);
+
+// A copy of the open database source written to target: its bytes into a temporary file in
+// target's folder, checked as verify() does, then renamed over target. On failure target is
+// as it was and the temporary file is gone.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress = {}, const Prepare &prepare = {});
+           const Progress &progress = {});
 
-// The same from a database file that is not open.
-void writeFromFile(const QString &sourcePath, const QString &target, const QByteArray &key,
-                   const QStringList &tables, const Progress &progress = {}, const Prepare &prepare = {});
+// The same without the check, for a copy kept only in case.
+void copy(sqlite3 *source, const QString &target, const Progress &progress = {});
+
+// A checked file put in place of target: its bytes copied, prepared, renamed over target.
+void place(const QString &source, const QString &target, const Progress &progress = {},
+           const Prepare &prepare = {});
+
+// A file with legacy 1 KB pages rewritten with 4 KB pages under the same key in place of
+// target: exported, checked as verify() does with the same rows in every table, prepared,
+// renamed over target.
+void convert(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
+             const Progress &progress = {}, const Prepare &prepare = {});
+
+// Makes path a second name of the file at existing, or a copy of it where the file system
+// has no second names; throws DbError.
+void keepCopy(const QString &existing, const QString &path);
 
 // The temporary name a copy for target is written under.
 QString partialName(const QString &target);
