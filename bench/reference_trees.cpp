@@ -124,9 +124,8 @@ void plainFind(sqlite3 *db, QTreeWidget *view, const QString &initials)
     std::vector<QTreeWidgetItem *> items;
     QList<QTreeWidgetItem *> top;
     while (sqlite3_step(h) == SQLITE_ROW) {
-        auto *item = new QTreeWidgetItem(
-            {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(h, 1)),
-                               sqlite3_column_bytes(h, 1))});
+        auto *item = new QTreeWidgetItem({QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(h, 1)), sqlite3_column_bytes(h, 1))});
         const qint64 pid = sqlite3_column_int64(h, 2);
         const auto parent = std::lower_bound(ids.begin(), ids.end(), pid);
         if (parent != ids.end() && *parent == pid)
@@ -250,7 +249,8 @@ int main(int argc, char **argv)
             findCase.program.push_back(programFind);
             findCase.floor.push_back(floorFind);
         }
-        std::printf("medians of %d runs (target: ratio at most 2; quick find within 1.3 x its floor)\n", kRuns);
+        std::printf("medians of %d runs (target: ratio at most 2; quick find within 1.3 x its floor)\n",
+                    kRuns);
         report(show);
         report(expand);
         report(findCase);
