@@ -147,6 +147,7 @@ private slots:
                 ++seen;
             }
             QVERIFY2(shows(text, QStringLiteral("本页小计 %1").arg(sum, 0, 'f', 2)), qPrintable(text));
+            QVERIFY2(shows(text, QStringLiteral("第 %1 页 共 %2 页").arg(p).arg(pages)), qPrintable(text));
         }
         QCOMPARE(seen, 70);
 
@@ -416,6 +417,8 @@ private slots:
             ReportObject o = memo(i % 10 * 18, i / 10 * 1.2, 18, 1.2, QString::number(i));
             o.font.size = 1 + i * 0.25;
             o.font.bold = i % 2;
+            // Wrapped, so that no text shrinks to fit its cell and takes another font.
+            o.wordWrap = true;
             b.objects.push_back(o);
         }
         t.bands = {b};
@@ -525,7 +528,7 @@ private slots:
             lastTotal = total;
             return ++calls < 3;
         }));
-        QCOMPARE(lastTotal, 10000);
+        QCOMPARE(lastTotal, 5000);
         QCOMPARE(calls, 3);
         QCOMPARE(r.prepared().pageCount(), pages);
     }

@@ -27,6 +27,10 @@ constexpr double Pad = 10;
 // Money and counts are summed as fixed point with four decimals, never as running doubles.
 constexpr double Scale = 10000.0;
 
+// Stands for the total of pages until the last page is laid out: a noncharacter, which no text
+// carries.
+constexpr QChar TotalMark(0xFDD0);
+
 // Each memo brings at most one font of its own.
 static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
 
@@ -86,10 +90,11 @@ const QRegularExpression &fieldPattern()
 class Layout
 {
 public:
-    Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, int totalPages,
-           PreparedReport *out, const Progress &progress, int progressBase, int progressTotal)
-        : m_t(t), m_links(links), m_today(today), m_total(totalPages), m_out(out), m_progress(progress),
-          m_done(progressBase), m_progressTotal(progressTotal)
+    // fillTotal: the total of pages is filled in once every page is laid out; else it reads 0.
+    Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, bool fillTotal,
+           PreparedReport *out, const Progress &progress, int progressTotal)
+        : m_t(t), m_links(links), m_today(today), m_fillTotal(fillTotal), m_out(out), m_progress(progress),
+          m_progressTotal(progressTotal)
     {
         const QSizeF page = t.pageSizeMM();
         m_left = mmToDots(t.margins.left());
@@ -139,10 +144,9 @@ public:
             if (b.kind == BandKind::ReportSummary)
                 place(b);
         endPage();
+        fillTotal();
         return m_page;
     }
-
-    int progressDone() const { return m_done; }
 
 private:
     int rowCount(const QString &link) const
@@ -200,7 +204,7 @@ private:
         if (e == QLatin1String("PAGE#"))
             return QString::number(m_page);
         if (e == QLatin1String("TOTALPAGES"))
-            return QString::number(m_total);
+            return m_fillTotal ? QString(TotalMark) : QStringLiteral("0");
         if (e == QLatin1String("DATE"))
             return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
         if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
@@ -257,8 +261,6 @@ private:
 
     quint16 fontIndex(const FontSpec &f)
     {
-        if (!m_out)
-            return 0;
         auto it = m_fontIndex.constFind(f);
         if (it == m_fontIndex.cend()) {
             it = m_fontIndex.insert(f, quint16(m_out->fonts.size()));
@@ -370,8 +372,6 @@ private:
     void putItems(const Band &b, std::vector<QString> &texts, double y, double height, double clipBottom,
                   bool cut)
     {
-        if (!m_out)
-            return;
         PreparedPage &page = m_out->pages.back();
         const double extra = height - mmToDots(b.height);
         for (size_t i = 0; i < b.objects.size(); ++i) {
@@ -392,6 +392,8 @@ private:
                 it.kind = PageItem::Text;
                 it.font = fontIndex(fitted(o, texts[i]));
                 it.text = std::move(texts[i]);
+                if (it.text.contains(TotalMark))
+                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
                 it.align = int(o.align);
                 it.wrap = o.wordWrap || o.stretch;
                 break;
@@ -407,6 +409,17 @@ private:
                 break;
             }
             page.items.push_back(std::move(it));
+        }
+    }
+
+    // The texts that name the total of pages get it, and a one-line text its fitting size again.
+    void fillTotal()
+    {
+        const QString total = QString::number(m_page);
+        for (const TotalAt &at : m_totals) {
+            PageItem &it = m_out->pages[at.page].items[at.item];
+            it.text.replace(TotalMark, total);
+            it.font = fontIndex(fitted(*at.object, it.text));
         }
     }
 
@@ -426,8 +439,7 @@ private:
     void startPage(bool first)
     {
         ++m_page;
-        if (m_out)
-            m_out->pages.emplace_back();
+        m_out->pages.emplace_back();
         for (Aggregate &a : m_aggs) {
             a.pageSum = 0;
             a.pageCount = 0;
@@ -453,11 +465,16 @@ private:
     const Template &m_t;
     const QHash<QString, const DataSource *> &m_links;
     QDate m_today;
-    int m_total;
+    bool m_fillTotal;
     PreparedReport *m_out;
     const Progress &m_progress;
-    int m_done;
+    int m_done = 0;
     int m_progressTotal;
+    struct TotalAt {
+        size_t page, item;
+        const ReportObject *object;
+    };
+    std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     int m_page = 0;
@@ -755,17 +772,8 @@ bool Report::prepare(const Progress &progress)
     for (const Band &b : m_template.bands)
         if ((b.kind == BandKind::MasterData || b.kind == BandKind::DetailData) && m_links.value(b.dataset))
             rows += m_links.value(b.dataset)->rowCount();
-    const int passes = doublePass ? 2 : 1;
-    int total = 0, done = 0;
-    if (doublePass) {
-        Layout first(m_template, m_links, day, 0, nullptr, progress, 0, rows * passes);
-        total = first.run();
-        if (total < 0)
-            return false;
-        done = first.progressDone();
-    }
-    Layout last(m_template, m_links, day, total, out.get(), progress, done, rows * passes);
-    if (last.run() < 0)
+    Layout layout(m_template, m_links, day, doublePass, out.get(), progress, rows);
+    if (layout.run() < 0)
         return false;
     m_prepared = std::move(out);
     return true;

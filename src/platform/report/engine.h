@@ -105,7 +105,7 @@ public:
     const DataSource *link(const QString &name) const { return m_links.value(name); }
     QStringList linkNames() const { return m_links.keys(); }
 
-    // Prepared twice when set, so that the total of pages is known on every page.
+    // When set, every page knows the total of pages, filled in once the last is laid out.
     bool doublePass = false;
     QDate today;
 
