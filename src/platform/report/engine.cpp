@@ -288,12 +288,17 @@ private:
         return *it;
     }
 
+    struct Fit {
+        FontSpec font;
+        double width = -1; // of a one-line text; negative when not measured
+    };
+
     // A text that does not wrap shrinks until it fits its cell instead of running over the
     // cells beside it.
-    FontSpec fitted(const ReportObject &o, const QString &text)
+    Fit fitted(const ReportObject &o, const QString &text)
     {
         if (o.wordWrap || o.stretch || text.isEmpty())
-            return o.font;
+            return {o.font};
         const double room = mmToDots(o.rect.width()) - 2 * Pad;
         auto widest = [&](const FontSpec &f) {
             if (!text.contains(QLatin1Char('\n')))
@@ -303,16 +308,27 @@ private:
                 w = std::max(w, metrics(f).horizontalAdvance(line));
             return w;
         };
+        const bool oneLine = !text.contains(QLatin1Char('\n'));
         const double width = widest(o.font);
         if (width <= room)
-            return o.font;
+            return {o.font, oneLine ? width : -1};
         // Sizes go in tenths of a point, the steps a layout font can take.
         FontSpec f = o.font;
         int tenths = std::max(1, int(std::floor(o.font.size * std::max(room, 0.0) / width * 10)));
         f.size = tenths / 10.0;
-        while (tenths > 1 && widest(f) > room)
+        double fittedWidth = widest(f);
+        while (tenths > 1 && fittedWidth > room) {
             f.size = --tenths / 10.0;
-        return f;
+            fittedWidth = widest(f);
+        }
+        return {f, oneLine ? fittedWidth : -1};
+    }
+
+    void setFont(PageItem &it, const ReportObject &o)
+    {
+        const Fit fit = fitted(o, it.text);
+        it.font = fontIndex(fit.font);
+        it.width = float(fit.width);
     }
 
     // A band of the body: it starts a new page when it does not fit on this one.
@@ -390,11 +406,11 @@ private:
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.font = fontIndex(fitted(o, texts[i]));
                 it.text = std::move(texts[i]);
+                setFont(it, o);
                 if (it.text.contains(TotalMark))
                     m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
-                it.align = int(o.align);
+                it.align = quint16(o.align);
                 it.wrap = o.wordWrap || o.stretch;
                 break;
             case ObjectKind::Line:
@@ -419,7 +435,7 @@ private:
         for (const TotalAt &at : m_totals) {
             PageItem &it = m_out->pages[at.page].items[at.item];
             it.text.replace(TotalMark, total);
-            it.font = fontIndex(fitted(*at.object, it.text));
+            setFont(it, *at.object);
         }
     }
 
@@ -517,8 +533,9 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
     }
 }
 
-void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, const QFont &font,
-              const QFontMetricsF &fm)
+// width: the text's own when it is one line and measured in preparation, else negative.
+void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, double width,
+              const QFont &font, const QFontMetricsF &fm)
 {
     QStringList lines;
     // Most cells hold one line that fits: no layout needed for them.
@@ -545,14 +562,15 @@ void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QStri
     else if (align & Qt::AlignVCenter)
         y = rect.top() + (rect.height() - total) / 2;
     for (QString line : lines) {
+        const qsizetype length = line.size();
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        const double w = fm.horizontalAdvance(line);
         double x = rect.left();
-        if (align & Qt::AlignRight)
-            x = rect.right() - w;
-        else if (align & Qt::AlignHCenter)
-            x = rect.left() + (rect.width() - w) / 2;
+        if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double w =
+                width >= 0 && lines.size() == 1 && line.size() == length ? width : fm.horizontalAdvance(line);
+            x = align & Qt::AlignRight ? rect.right() - w : rect.left() + (rect.width() - w) / 2;
+        }
         drawRuns(p, QPointF(x, y + fm.ascent()), line, fm);
         y += fm.height();
     }
@@ -635,8 +653,8 @@ void PreparedReport::paintPage(QPainter &p, int page) const
             if (!it.text.isEmpty()) {
                 const auto &[qfont, metrics] = font(it.font);
                 p.setFont(qfont);
-                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text, qfont,
-                         metrics);
+                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
+                         it.width, qfont, metrics);
             }
             break;
         case PageItem::Line:

@@ -43,9 +43,12 @@ struct PageItem {
     enum Kind : quint8 { Text, Line, Rect, Picture } kind = Text;
     quint8 frame = 0;
     quint16 font = 0; // index into PreparedReport::fonts
-    int align = 0;
+    quint16 align = 0;
     bool wrap = false;
     float lineWidth = 0;
+    // The width of a one-line text as preparation measured it, so that painting need not
+    // measure it again; negative when not measured.
+    float width = -1;
     QRectF rect; // dots, page coordinates
     QString text;
     int picture = -1; // index into PreparedReport::pictures
