@@ -626,18 +626,36 @@ QString PreparedReport::pageText(int page) const
     return texts.join(QLatin1Char('\n'));
 }
 
-void PreparedReport::paintPage(QPainter &p, int page) const
+// The fonts painting has used so far, only those: a report may hold thousands. Kept across the
+// pages of one print, so that each font is made and measured once.
+class PaintFonts
 {
-    // Only the fonts this page uses: a report may hold thousands.
-    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> used;
-    auto font = [&](quint16 index) -> const std::pair<QFont, QFontMetricsF> & {
-        auto it = used.find(index);
-        if (it == used.end()) {
-            const QFont f = layoutFont(fonts.at(index));
-            it = used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
+public:
+    explicit PaintFonts(const std::vector<FontSpec> &fonts) : m_fonts(fonts) {}
+
+    const std::pair<QFont, QFontMetricsF> &operator()(quint16 index)
+    {
+        auto it = m_used.find(index);
+        if (it == m_used.end()) {
+            const QFont f = layoutFont(m_fonts.at(index));
+            it = m_used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
         }
         return it->second;
-    };
+    }
+
+private:
+    const std::vector<FontSpec> &m_fonts;
+    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> m_used;
+};
+
+void PreparedReport::paintPage(QPainter &p, int page) const
+{
+    PaintFonts fonts(this->fonts);
+    paintPage(p, page, fonts);
+}
+
+void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const PageItem &it : pages.at(page).items) {
@@ -700,10 +718,11 @@ void PreparedReport::print(QPagedPaintDevice &device, int fromPage, int toPage) 
         throw TemplateError("无法输出报表");
     const double scale = device.logicalDpiX() / DotsPerInch;
     p.scale(scale, device.logicalDpiY() / DotsPerInch);
+    PaintFonts fonts(this->fonts);
     for (int i = fromPage; i <= toPage; ++i) {
         if (i > fromPage)
             device.newPage();
-        paintPage(p, i);
+        paintPage(p, i, fonts);
     }
 }
 

@@ -38,6 +38,8 @@ inline double mmToDots(double mm)
     return mm / 25.4 * DotsPerInch;
 }
 
+class PaintFonts;
+
 // One thing drawn on a prepared page.
 struct PageItem {
     enum Kind : quint8 { Text, Line, Rect, Picture } kind = Text;
@@ -77,6 +79,9 @@ struct PreparedReport {
     void writePdf(const QString &path) const;
     QImage pageImage(int page, double dpi) const;
     qint64 memoryUsed() const;
+
+private:
+    void paintPage(QPainter &painter, int page, PaintFonts &fonts) const;
 };
 
 // A font at the layout's scale.
