@@ -1,6 +1,8 @@
 // The contract-category tree window on 20,000 nodes in five levels: showing the window,
 // expanding a node of 500 children and a quick find by initials, each beside stepping the
-// statements it runs raw through the engine on the same connection.
+// statements it runs raw through the engine on the same connection. The quick find must also
+// create and lay out every node, so it is held against a fair floor too: the same rows read
+// plainly into a tree widget of the same size, expanded whole and the found node selected.
 //
 // Usage: bench_reference_trees [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
@@ -95,13 +98,54 @@ Tree fillTree(Connection &db)
 
 struct Case {
     const char *name;
-    std::vector<double> raw, program;
+    std::vector<double> raw, program, floor;
 };
 
 void report(const Case &c)
 {
     const double raw = bench::median(c.raw), program = bench::median(c.program);
     std::printf("%-28s raw %8.2f ms   window %8.2f ms   ratio %5.2f\n", c.name, raw, program, program / raw);
+    if (c.floor.empty())
+        return;
+    const double floor = bench::median(c.floor);
+    std::printf("%-28s floor %6.2f ms   window %8.2f ms   ratio %5.2f%s\n", "", floor, program,
+                program / floor, program / floor <= 1.3 ? "" : "  MISSED (target 1.3)");
+}
+
+// The floor of the quick find: every row stepped into plain items, joined to their parents in
+// one insert, the whole tree expanded and laid out once, the found node selected.
+void plainFind(sqlite3 *db, QTreeWidget *view, const QString &initials)
+{
+    const QByteArray sql = QByteArrayLiteral("select id,htfl_name,pid from htfl order by id");
+    sqlite3_stmt *h = nullptr;
+    bench::check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &h, nullptr) == SQLITE_OK,
+                 "floor: statement");
+    std::vector<qint64> ids;
+    std::vector<QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem *> top;
+    while (sqlite3_step(h) == SQLITE_ROW) {
+        auto *item = new QTreeWidgetItem({QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(h, 1)), sqlite3_column_bytes(h, 1))});
+        const qint64 pid = sqlite3_column_int64(h, 2);
+        const auto parent = std::lower_bound(ids.begin(), ids.end(), pid);
+        if (parent != ids.end() && *parent == pid)
+            items[size_t(parent - ids.begin())]->addChild(item);
+        else
+            top << item;
+        ids.push_back(sqlite3_column_int64(h, 0));
+        items.push_back(item);
+    }
+    sqlite3_finalize(h);
+    const QString found = QString::number(
+        bench::stepRaw(db, QStringLiteral("select id from htfl where pyjm like ?1 or htfl_name like ?1"),
+                       QLatin1Char('%') + initials + QLatin1Char('%'))
+            .checksum);
+    view->addTopLevelItems(top);
+    view->expandAll();
+    const auto at = std::lower_bound(ids.begin(), ids.end(), found.toLongLong());
+    bench::check(at != ids.end(), "floor: found");
+    view->setCurrentItem(items[size_t(at - ids.begin())]);
+    QCoreApplication::processEvents();
 }
 
 QTreeWidgetItem *find(QTreeWidget *tree, const QString &caption)
@@ -131,9 +175,9 @@ int main(int argc, char **argv)
         CurrentOperator = QStringLiteral("系统管理员");
         sqlite3 *handle = DM->FDCon1->handle();
 
-        Case show{"show the window", {}, {}};
-        Case expand{"expand 500 children", {}, {}};
-        Case findCase{"quick find by initials", {}, {}};
+        Case show{"show the window", {}, {}, {}};
+        Case expand{"expand 500 children", {}, {}, {}};
+        Case findCase{"quick find by initials", {}, {}, {}};
         for (int run = 0; run <= kRuns; ++run) {
             const double rawShow = bench::msOf([&] {
                 bench::check(
@@ -171,6 +215,15 @@ int main(int argc, char **argv)
                 window.show();
                 QCoreApplication::processEvents();
             });
+            QTreeWidget plain;
+            plain.setHeaderHidden(true);
+            plain.resize(window.TreeView1->size());
+            plain.show();
+            QCoreApplication::processEvents();
+            const double floorFind = bench::msOf([&] { plainFind(handle, &plain, tree.deepInitials); });
+            bench::check(plain.currentItem() && plain.currentItem()->text(0) == tree.deepNode,
+                         "floor: found node selected");
+            plain.close();
             QTreeWidgetItem *wide = find(window.TreeView1, tree.wideNode);
             bench::check(wide && wide->childCount() == 0, "wide node unloaded");
             const double programExpand = bench::msOf([&] {
@@ -194,8 +247,10 @@ int main(int argc, char **argv)
             expand.program.push_back(programExpand);
             findCase.raw.push_back(rawFind);
             findCase.program.push_back(programFind);
+            findCase.floor.push_back(floorFind);
         }
-        std::printf("medians of %d runs (target: ratio at most 2)\n", kRuns);
+        std::printf("medians of %d runs (target: ratio at most 2; quick find within 1.3 x its floor)\n",
+                    kRuns);
         report(show);
         report(expand);
         report(findCase);

@@ -210,7 +210,7 @@ int main(int argc, char **argv)
     const int pages = report.prepared().pageCount();
     const double ratio = bench::median(engine) / bench::median(direct);
     std::printf("AllHtInfo, %d contracts, median of %d runs\n", kContracts, kRuns);
-    std::printf("  report engine: %8.1f ms (prepare twice %.1f ms, PDF %.1f ms), %d pages, %lld KiB\n",
+    std::printf("  report engine: %8.1f ms (prepare %.1f ms, PDF %.1f ms), %d pages, %lld KiB\n",
                 bench::median(engine), bench::median(prepared), bench::median(written), pages,
                 QFileInfo(dir.filePath(QStringLiteral("engine.pdf"))).size() / 1024);
     std::printf("  direct QPainter: %6.1f ms, %d pages, %lld KiB\n", bench::median(direct), directPages,

@@ -147,6 +147,7 @@ private slots:
                 ++seen;
             }
             QVERIFY2(shows(text, QStringLiteral("本页小计 %1").arg(sum, 0, 'f', 2)), qPrintable(text));
+            QVERIFY2(shows(text, QStringLiteral("第 %1 页 共 %2 页").arg(p).arg(pages)), qPrintable(text));
         }
         QCOMPARE(seen, 70);
 
@@ -526,7 +527,7 @@ private slots:
             lastTotal = total;
             return ++calls < 3;
         }));
-        QCOMPARE(lastTotal, 10000);
+        QCOMPARE(lastTotal, 5000);
         QCOMPARE(calls, 3);
         QCOMPARE(r.prepared().pageCount(), pages);
     }

@@ -112,11 +112,13 @@ public:
         m_nextSibling.assign(count, -1);
         m_loadedFrom.resize(count);
         m_firstNamed.reserve(count);
+        // One hash operation a row: the slot holds the first row of the name plus one, so that
+        // a new slot reads 0.
         for (int row = 0; row < count; ++row) {
-            auto first = m_firstNamed.constFind(m_names.at(row));
-            if (first == m_firstNamed.constEnd())
-                first = m_firstNamed.insert(m_names.at(row), row);
-            m_loadedFrom[row] = *first;
+            int &first = m_firstNamed[m_names.at(row)];
+            if (first == 0)
+                first = row + 1;
+            m_loadedFrom[row] = first - 1;
         }
         // Backwards, so that each parent's list ends up in id order.
         for (int row = count - 1; row >= 0; --row) {
@@ -134,13 +136,13 @@ public:
     int firstChild(int row) const { return m_firstChild[row]; }
     int nextSibling(int row) const { return m_nextSibling[row]; }
     // The row whose children a node loads; -1 when no row carries its caption.
-    int loadedFrom(const QString &caption) const { return m_firstNamed.value(caption, -1); }
+    int loadedFrom(const QString &caption) const { return m_firstNamed.value(caption) - 1; }
     int loadedFrom(int row) const { return m_loadedFrom[row]; }
 
 private:
     QStringList m_names;
     std::vector<int> m_firstChild, m_nextSibling, m_loadedFrom;
-    QHash<QString, int> m_firstNamed;
+    QHash<QString, int> m_firstNamed; // first row + 1
 };
 
 QTreeWidgetItem *firstCaptioned(QTreeWidget *view, const QString &caption)
@@ -222,14 +224,16 @@ void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon
     view->expandAll();
 }
 
-// found: the first node in tree order captioned like the first match.
+// found: the first node in tree order captioned like the first match. A parent the whole tree
+// expansion has just shown is left as it is: collapsing and expanding it again would lay it out
+// anew for nothing.
 void selectFound(QTreeWidgetItem *found)
 {
     if (!found)
         return;
     QTreeWidgetItem *shown = found->parent() ? found->parent() : found;
-    shown->setExpanded(false);
-    shown->setExpanded(true);
+    if (!shown->isExpanded())
+        shown->setExpanded(true);
     found->treeWidget()->setCurrentItem(found);
 }
 

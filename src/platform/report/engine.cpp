@@ -27,6 +27,10 @@ constexpr double Pad = 10;
 // Money and counts are summed as fixed point with four decimals, never as running doubles.
 constexpr double Scale = 10000.0;
 
+// Stands for the total of pages until the last page is laid out: a noncharacter, which no text
+// carries.
+constexpr QChar TotalMark(0xFDD0);
+
 // Each memo brings at most one font of its own.
 static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
 
@@ -86,10 +90,11 @@ const QRegularExpression &fieldPattern()
 class Layout
 {
 public:
-    Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, int totalPages,
-           PreparedReport *out, const Progress &progress, int progressBase, int progressTotal)
-        : m_t(t), m_links(links), m_today(today), m_total(totalPages), m_out(out), m_progress(progress),
-          m_done(progressBase), m_progressTotal(progressTotal)
+    // fillTotal: the total of pages is filled in once every page is laid out; else it reads 0.
+    Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, bool fillTotal,
+           PreparedReport *out, const Progress &progress, int progressTotal)
+        : m_t(t), m_links(links), m_today(today), m_fillTotal(fillTotal), m_out(out), m_progress(progress),
+          m_progressTotal(progressTotal)
     {
         const QSizeF page = t.pageSizeMM();
         m_left = mmToDots(t.margins.left());
@@ -139,10 +144,9 @@ public:
             if (b.kind == BandKind::ReportSummary)
                 place(b);
         endPage();
+        fillTotal();
         return m_page;
     }
-
-    int progressDone() const { return m_done; }
 
 private:
     int rowCount(const QString &link) const
@@ -200,7 +204,7 @@ private:
         if (e == QLatin1String("PAGE#"))
             return QString::number(m_page);
         if (e == QLatin1String("TOTALPAGES"))
-            return QString::number(m_total);
+            return m_fillTotal ? QString(TotalMark) : QStringLiteral("0");
         if (e == QLatin1String("DATE"))
             return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
         if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
@@ -257,8 +261,6 @@ private:
 
     quint16 fontIndex(const FontSpec &f)
     {
-        if (!m_out)
-            return 0;
         auto it = m_fontIndex.constFind(f);
         if (it == m_fontIndex.cend()) {
             it = m_fontIndex.insert(f, quint16(m_out->fonts.size()));
@@ -286,12 +288,17 @@ private:
         return *it;
     }
 
+    struct Fit {
+        FontSpec font;
+        double width = -1; // of a one-line text; negative when not measured
+    };
+
     // A text that does not wrap shrinks until it fits its cell instead of running over the
     // cells beside it.
-    FontSpec fitted(const ReportObject &o, const QString &text)
+    Fit fitted(const ReportObject &o, const QString &text)
     {
         if (o.wordWrap || o.stretch || text.isEmpty())
-            return o.font;
+            return {o.font};
         const double room = mmToDots(o.rect.width()) - 2 * Pad;
         auto widest = [&](const FontSpec &f) {
             if (!text.contains(QLatin1Char('\n')))
@@ -301,16 +308,27 @@ private:
                 w = std::max(w, metrics(f).horizontalAdvance(line));
             return w;
         };
+        const bool oneLine = !text.contains(QLatin1Char('\n'));
         const double width = widest(o.font);
         if (width <= room)
-            return o.font;
+            return {o.font, oneLine ? width : -1};
         // Sizes go in tenths of a point, the steps a layout font can take.
         FontSpec f = o.font;
         int tenths = std::max(1, int(std::floor(o.font.size * std::max(room, 0.0) / width * 10)));
         f.size = tenths / 10.0;
-        while (tenths > 1 && widest(f) > room)
+        double fittedWidth = widest(f);
+        while (tenths > 1 && fittedWidth > room) {
             f.size = --tenths / 10.0;
-        return f;
+            fittedWidth = widest(f);
+        }
+        return {f, oneLine ? fittedWidth : -1};
+    }
+
+    void setFont(PageItem &it, const ReportObject &o)
+    {
+        const Fit fit = fitted(o, it.text);
+        it.font = fontIndex(fit.font);
+        it.width = float(fit.width);
     }
 
     // A band of the body: it starts a new page when it does not fit on this one.
@@ -370,8 +388,6 @@ private:
     void putItems(const Band &b, std::vector<QString> &texts, double y, double height, double clipBottom,
                   bool cut)
     {
-        if (!m_out)
-            return;
         PreparedPage &page = m_out->pages.back();
         const double extra = height - mmToDots(b.height);
         for (size_t i = 0; i < b.objects.size(); ++i) {
@@ -390,9 +406,11 @@ private:
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.font = fontIndex(fitted(o, texts[i]));
                 it.text = std::move(texts[i]);
-                it.align = int(o.align);
+                setFont(it, o);
+                if (it.text.contains(TotalMark))
+                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
+                it.align = quint16(o.align);
                 it.wrap = o.wordWrap || o.stretch;
                 break;
             case ObjectKind::Line:
@@ -407,6 +425,17 @@ private:
                 break;
             }
             page.items.push_back(std::move(it));
+        }
+    }
+
+    // The texts that name the total of pages get it, and a one-line text its fitting size again.
+    void fillTotal()
+    {
+        const QString total = QString::number(m_page);
+        for (const TotalAt &at : m_totals) {
+            PageItem &it = m_out->pages[at.page].items[at.item];
+            it.text.replace(TotalMark, total);
+            setFont(it, *at.object);
         }
     }
 
@@ -426,8 +455,7 @@ private:
     void startPage(bool first)
     {
         ++m_page;
-        if (m_out)
-            m_out->pages.emplace_back();
+        m_out->pages.emplace_back();
         for (Aggregate &a : m_aggs) {
             a.pageSum = 0;
             a.pageCount = 0;
@@ -453,11 +481,16 @@ private:
     const Template &m_t;
     const QHash<QString, const DataSource *> &m_links;
     QDate m_today;
-    int m_total;
+    bool m_fillTotal;
     PreparedReport *m_out;
     const Progress &m_progress;
-    int m_done;
+    int m_done = 0;
     int m_progressTotal;
+    struct TotalAt {
+        size_t page, item;
+        const ReportObject *object;
+    };
+    std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     int m_page = 0;
@@ -500,8 +533,9 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
     }
 }
 
-void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, const QFont &font,
-              const QFontMetricsF &fm)
+// width: the text's own when it is one line and measured in preparation, else negative.
+void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, double width,
+              const QFont &font, const QFontMetricsF &fm)
 {
     QStringList lines;
     // Most cells hold one line that fits: no layout needed for them.
@@ -528,14 +562,15 @@ void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QStri
     else if (align & Qt::AlignVCenter)
         y = rect.top() + (rect.height() - total) / 2;
     for (QString line : lines) {
+        const qsizetype length = line.size();
         while (line.endsWith(QLatin1Char(' ')))
             line.chop(1);
-        const double w = fm.horizontalAdvance(line);
         double x = rect.left();
-        if (align & Qt::AlignRight)
-            x = rect.right() - w;
-        else if (align & Qt::AlignHCenter)
-            x = rect.left() + (rect.width() - w) / 2;
+        if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double w =
+                width >= 0 && lines.size() == 1 && line.size() == length ? width : fm.horizontalAdvance(line);
+            x = align & Qt::AlignRight ? rect.right() - w : rect.left() + (rect.width() - w) / 2;
+        }
         drawRuns(p, QPointF(x, y + fm.ascent()), line, fm);
         y += fm.height();
     }
@@ -591,18 +626,36 @@ QString PreparedReport::pageText(int page) const
     return texts.join(QLatin1Char('\n'));
 }
 
-void PreparedReport::paintPage(QPainter &p, int page) const
+// The fonts painting has used so far, only those: a report may hold thousands. Kept across the
+// pages of one print, so that each font is made and measured once.
+class PaintFonts
 {
-    // Only the fonts this page uses: a report may hold thousands.
-    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> used;
-    auto font = [&](quint16 index) -> const std::pair<QFont, QFontMetricsF> & {
-        auto it = used.find(index);
-        if (it == used.end()) {
-            const QFont f = layoutFont(fonts.at(index));
-            it = used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
+public:
+    explicit PaintFonts(const std::vector<FontSpec> &fonts) : m_fonts(fonts) {}
+
+    const std::pair<QFont, QFontMetricsF> &operator()(quint16 index)
+    {
+        auto it = m_used.find(index);
+        if (it == m_used.end()) {
+            const QFont f = layoutFont(m_fonts.at(index));
+            it = m_used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
         }
         return it->second;
-    };
+    }
+
+private:
+    const std::vector<FontSpec> &m_fonts;
+    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> m_used;
+};
+
+void PreparedReport::paintPage(QPainter &p, int page) const
+{
+    PaintFonts fonts(this->fonts);
+    paintPage(p, page, fonts);
+}
+
+void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (const PageItem &it : pages.at(page).items) {
@@ -618,8 +671,8 @@ void PreparedReport::paintPage(QPainter &p, int page) const
             if (!it.text.isEmpty()) {
                 const auto &[qfont, metrics] = font(it.font);
                 p.setFont(qfont);
-                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text, qfont,
-                         metrics);
+                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
+                         it.width, qfont, metrics);
             }
             break;
         case PageItem::Line:
@@ -665,10 +718,11 @@ void PreparedReport::print(QPagedPaintDevice &device, int fromPage, int toPage) 
         throw TemplateError("无法输出报表");
     const double scale = device.logicalDpiX() / DotsPerInch;
     p.scale(scale, device.logicalDpiY() / DotsPerInch);
+    PaintFonts fonts(this->fonts);
     for (int i = fromPage; i <= toPage; ++i) {
         if (i > fromPage)
             device.newPage();
-        paintPage(p, i);
+        paintPage(p, i, fonts);
     }
 }
 
@@ -755,17 +809,8 @@ bool Report::prepare(const Progress &progress)
     for (const Band &b : m_template.bands)
         if ((b.kind == BandKind::MasterData || b.kind == BandKind::DetailData) && m_links.value(b.dataset))
             rows += m_links.value(b.dataset)->rowCount();
-    const int passes = doublePass ? 2 : 1;
-    int total = 0, done = 0;
-    if (doublePass) {
-        Layout first(m_template, m_links, day, 0, nullptr, progress, 0, rows * passes);
-        total = first.run();
-        if (total < 0)
-            return false;
-        done = first.progressDone();
-    }
-    Layout last(m_template, m_links, day, total, out.get(), progress, done, rows * passes);
-    if (last.run() < 0)
+    Layout layout(m_template, m_links, day, doublePass, out.get(), progress, rows);
+    if (layout.run() < 0)
         return false;
     m_prepared = std::move(out);
     return true;

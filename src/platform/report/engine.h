@@ -38,14 +38,19 @@ inline double mmToDots(double mm)
     return mm / 25.4 * DotsPerInch;
 }
 
+class PaintFonts;
+
 // One thing drawn on a prepared page.
 struct PageItem {
     enum Kind : quint8 { Text, Line, Rect, Picture } kind = Text;
     quint8 frame = 0;
     quint16 font = 0; // index into PreparedReport::fonts
-    int align = 0;
+    quint16 align = 0;
     bool wrap = false;
     float lineWidth = 0;
+    // The width of a one-line text as preparation measured it, so that painting need not
+    // measure it again; negative when not measured.
+    float width = -1;
     QRectF rect; // dots, page coordinates
     QString text;
     int picture = -1; // index into PreparedReport::pictures
@@ -74,6 +79,9 @@ struct PreparedReport {
     void writePdf(const QString &path) const;
     QImage pageImage(int page, double dpi) const;
     qint64 memoryUsed() const;
+
+private:
+    void paintPage(QPainter &painter, int page, PaintFonts &fonts) const;
 };
 
 // A font at the layout's scale.
@@ -105,7 +113,7 @@ public:
     const DataSource *link(const QString &name) const { return m_links.value(name); }
     QStringList linkNames() const { return m_links.keys(); }
 
-    // Prepared twice when set, so that the total of pages is known on every page.
+    // When set, every page knows the total of pages, filled in once the last is laid out.
     bool doublePass = false;
     QDate today;
 
