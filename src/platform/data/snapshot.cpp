@@ -306,6 +306,24 @@ QString partialName(const QString &target)
     return target + QStringLiteral(".part");
 }
 
+namespace
+{
+// Every file is written beside its target under a partial name and renamed over it only when
+// whole; a failure leaves no partial file behind.
+template <class Make> void throughPartial(const QString &target, Make make)
+{
+    const QString partial = partialName(target);
+    removeFile(partial);
+    try {
+        make(partial);
+        replace(partial, target);
+    } catch (...) {
+        removeFile(partial);
+        throw;
+    }
+}
+} // namespace
+
 void removePartials(const QString &folder, const QString &pattern)
 {
     const QDir dir(folder);
@@ -362,50 +380,30 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
            const Progress &progress)
 {
-    const QString partial = partialName(target);
-    removeFile(partial);
-    try {
+    throughPartial(target, [&](const QString &partial) {
         {
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
         verify(partial, key, tables, {}, part(progress, 40, 100));
-        replace(partial, target);
-    } catch (...) {
-        removeFile(partial);
-        throw;
-    }
+    });
 }
 
 void copy(sqlite3 *source, const QString &target, const Progress &progress)
 {
-    const QString partial = partialName(target);
-    removeFile(partial);
-    try {
-        {
-            const ReadLock lock(source);
-            copyBytes(fileOf(source), partial, progress);
-        }
-        replace(partial, target);
-    } catch (...) {
-        removeFile(partial);
-        throw;
-    }
+    throughPartial(target, [&](const QString &partial) {
+        const ReadLock lock(source);
+        copyBytes(fileOf(source), partial, progress);
+    });
 }
 
 void place(const QString &source, const QString &target, const Progress &progress, const Prepare &prepare)
 {
-    const QString partial = partialName(target);
-    removeFile(partial);
-    try {
+    throughPartial(target, [&](const QString &partial) {
         copyBytes(source, partial, part(progress, 0, 90));
         if (prepare)
             prepare(partial);
-        replace(partial, target);
-    } catch (...) {
-        removeFile(partial);
-        throw;
-    }
+    });
     if (progress)
         progress(100);
 }
@@ -413,9 +411,7 @@ void place(const QString &source, const QString &target, const Progress &progres
 void convert(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
              const Progress &progress, const Prepare &prepare)
 {
-    const QString partial = partialName(target);
-    removeFile(partial);
-    try {
+    throughPartial(target, [&](const QString &partial) {
         QMap<QString, QString> rows;
         {
             int pageSize = 0;
@@ -431,11 +427,7 @@ void convert(const QString &source, const QString &target, const QByteArray &key
             throw DbError(QStringLiteral("〖%1〗页面大小没有转换").arg(QDir::toNativeSeparators(partial)));
         if (prepare)
             prepare(partial);
-        replace(partial, target);
-    } catch (...) {
-        removeFile(partial);
-        throw;
-    }
+    });
     if (progress)
         progress(100);
 }
