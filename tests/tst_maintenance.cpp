@@ -367,7 +367,7 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY_THROWS_EXCEPTION(DbError, BackupDatabase(*DM->FDCon1, folder, Today));
     } else if (fault == QLatin1String("readonly")) {
-        ReadOnlyFolder readOnly(folder);
+        ReadOnlyPath readOnly(folder);
         if (readOnly.writable())
             QSKIP("this machine lets the process write into any folder");
         f.backupInto(folder);

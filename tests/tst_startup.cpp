@@ -45,34 +45,6 @@ void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
         DM->FDCon1->exec(QStringLiteral("update operator set pass=? where czy=?"), {storedPass, name});
 }
 
-// Takes the right to write a file away for the test's life: permissions, and for an account
-// that ignores them, the immutable attribute.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(const QString &path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (!holds())
-            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    bool holds() const
-    {
-        QFile file(m_path);
-        return !file.open(QIODevice::ReadWrite);
-    }
-
-private:
-    QString m_path;
-    bool m_immutable = false;
-};
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -152,15 +124,14 @@ void TestStartup::unreadableDatabaseEndsWithExceptionBox()
     QFETCH(QString, message);
     TestEnv env;
     const QString path = env.dbPath();
-    std::optional<ReadOnlyFile> readOnly;
-    std::optional<ReadOnlyFolder> readOnlyFolder;
+    std::optional<ReadOnlyPath> readOnly;
     if (kind == QLatin1String("readonly")) {
         readOnly.emplace(path);
-        if (!readOnly->holds())
+        if (readOnly->writable())
             QSKIP("this account can write a file whatever its permissions");
     } else if (kind == QLatin1String("readonlyfolder")) {
-        readOnlyFolder.emplace(env.dir());
-        if (readOnlyFolder->writable())
+        readOnly.emplace(env.dir());
+        if (readOnly->writable())
             QSKIP("this machine lets the process write into any folder");
         message = message.arg(QDir::toNativeSeparators(env.dir()));
     } else if (kind == QLatin1String("otherkey")) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -98,23 +99,26 @@ void SecondConnection::release()
         m_connection->rollback();
 }
 
-ReadOnlyFolder::ReadOnlyFolder(const QString &path) : m_path(path)
+ReadOnlyPath::ReadOnlyPath(const QString &path) : m_path(path), m_folder(QFileInfo(path).isDir())
 {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-    if (!writable())
-        return;
-    m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    QFile::setPermissions(path, m_folder ? QFile::ReadOwner | QFile::ExeOwner
+                                         : QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (writable())
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
 }
 
-ReadOnlyFolder::~ReadOnlyFolder()
+ReadOnlyPath::~ReadOnlyPath()
 {
     if (m_immutable)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_path, m_folder ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                           : QFile::ReadOwner | QFile::WriteOwner);
 }
 
-bool ReadOnlyFolder::writable() const
+bool ReadOnlyPath::writable() const
 {
+    if (!m_folder)
+        return QFile(m_path).open(QIODevice::ReadWrite);
     QFile probe(QDir(m_path).filePath(QStringLiteral("probe")));
     const bool ok = probe.open(QIODevice::WriteOnly);
     if (ok)

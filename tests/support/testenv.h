@@ -53,20 +53,21 @@ private:
     std::unique_ptr<Statement> m_reading;
 };
 
-// A folder nobody may write into for the object's life, root included (root needs the
+// A file or folder nobody may write into for the object's life, root included (root needs the
 // immutable flag).
-class ReadOnlyFolder
+class ReadOnlyPath
 {
 public:
-    explicit ReadOnlyFolder(const QString &path);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
-    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+    explicit ReadOnlyPath(const QString &path);
+    ~ReadOnlyPath();
+    ReadOnlyPath(const ReadOnlyPath &) = delete;
+    ReadOnlyPath &operator=(const ReadOnlyPath &) = delete;
     // Whether this machine lets the process write into it all the same.
     bool writable() const;
 
 private:
     QString m_path;
+    bool m_folder;
     bool m_immutable = false;
 };
 
