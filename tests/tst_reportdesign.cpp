@@ -60,6 +60,15 @@ Rows contracts(int n)
     return r;
 }
 
+// The shipped contract list over rows, several pages long.
+bool prepareContractList(Report &r, Rows &rows)
+{
+    r.loadFromFile(Shipped + QStringLiteral("/AllHtInfo.rmf"));
+    r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+    r.doublePass = true;
+    return r.prepare();
+}
+
 QString pdfOf(Report &r, const QString &path)
 {
     r.doublePass = true;
@@ -307,11 +316,8 @@ private slots:
     void previewKeys()
     {
         Report r;
-        r.loadFromFile(Shipped + QStringLiteral("/AllHtInfo.rmf"));
         Rows rows = contracts(80);
-        r.bind(QStringLiteral("RMDBDataSet1"), &rows);
-        r.doublePass = true;
-        QVERIFY(r.prepare());
+        QVERIFY(prepareContractList(r, rows));
         const int last = r.prepared().pageCount() - 1;
         QVERIFY(last >= 2);
         PreviewWindow w(r, r.title());
@@ -362,11 +368,8 @@ private slots:
         QFETCH(QString, pageSize);
         QFETCH(int, pageChange);
         Report r;
-        r.loadFromFile(Shipped + QStringLiteral("/AllHtInfo.rmf"));
         Rows rows = contracts(80);
-        r.bind(QStringLiteral("RMDBDataSet1"), &rows);
-        r.doublePass = true;
-        QVERIFY(r.prepare());
+        QVERIFY(prepareContractList(r, rows));
         const Template designed = r.templ();
         const int before = r.prepared().pageCount();
         PreviewWindow w(r, r.title());
