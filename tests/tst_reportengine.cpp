@@ -471,7 +471,8 @@ private slots:
         const QStringList words = {QStringLiteral("联系人"),   QStringLiteral("人民币"),
                                    QStringLiteral("签订日期"), QStringLiteral("合同金额"),
                                    QStringLiteral("岚舟公司"), QStringLiteral("第一页"),
-                                   QStringLiteral("见门长黄"), QStringLiteral("业务员 张三")};
+                                   QStringLiteral("见门长黄"), QStringLiteral("业务员 张三"),
+                                   QStringLiteral("开户银行")};
         Band band{BandKind::ReportTitle, {}, 100, {}, {}};
         for (int i = 0; i < words.size(); ++i) {
             band.objects.push_back(memo(0, i * 10, 180, 10, words[i]));

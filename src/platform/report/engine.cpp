@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextLayout>
 #include <cmath>
 #include <unordered_map>
@@ -736,8 +737,23 @@ void PreparedReport::writePdf(const QString &path) const
         w.setCreator(QStringLiteral("htgl"));
         print(w);
     }
+    // The characters drawn, each once, in the fonts they were drawn in.
+    QString drawn;
+    QSet<char16_t> seen;
+    for (const PreparedPage &page : pages)
+        for (const PageItem &item : page.items)
+            if (item.kind == PageItem::Text)
+                for (QChar c : item.text)
+                    if (!seen.contains(c.unicode())) {
+                        seen.insert(c.unicode());
+                        drawn += c;
+                    }
+    QList<QFont> used;
+    for (const FontSpec &spec : fonts)
+        used << layoutFont(spec);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(unifyPdfText(pdf.data())) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 ||
+        !file.commit())
         throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()).toStdString());
 }
 
