@@ -1,6 +1,7 @@
 #include "core/schemacheck.h"
 
 #include "core/schemaupgrade.h"
+#include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
 #include <QFile>
@@ -45,9 +46,7 @@ QString normalised(const QString &sql)
 QStringList columnsOf(sqlite3 *db, const QString &table)
 {
     QStringList columns;
-    QString quoted = table;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    for (const QStringList &column : rows(db, QStringLiteral("pragma table_info('%1')").arg(quoted)))
+    for (const QStringList &column : rows(db, QStringLiteral("pragma table_info(%1)").arg(sqlQuoted(table))))
         columns << normalised(column.mid(1).join(QLatin1Char('|')));
     return columns;
 }
