@@ -1,6 +1,7 @@
 #include "contracts/autonumber.h"
 
 #include "core/lzdata.h"
+#include "core/settings.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr int DigitCount = 4;
-
-Table *openSettings()
-{
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    return settings;
-}
 
 } // namespace
 
@@ -92,10 +84,7 @@ void AutoNumberBox::toggled(bool ticked)
 
 void AutoNumberBox::loadSwitch()
 {
-    Table *settings = openSettings();
-    const bool on = settings->field(QLatin1String(m_kind.setting)).asBoolean();
-    settings->close();
-    m_box->setChecked(on);
+    m_box->setChecked(settings::flag(QLatin1String(m_kind.setting)));
 }
 
 void AutoNumberBox::untick()
@@ -107,9 +96,5 @@ void AutoNumberBox::saveSwitch()
 {
     if (!m_addMode)
         return;
-    Table *settings = openSettings();
-    settings->edit();
-    settings->field(QLatin1String(m_kind.setting)).setAsBoolean(m_box->isChecked());
-    settings->post();
-    settings->close();
+    settings::write({{QLatin1String(m_kind.setting), m_box->isChecked()}});
 }

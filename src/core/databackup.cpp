@@ -2,6 +2,7 @@
 
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
+#include "core/settings.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
@@ -69,19 +70,14 @@ Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : FormDialog(parent)
 
 void Tfrmdatabackup::FormShow()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    const QString path = settings->field(QStringLiteral("BackPath")).asString();
+    const QString path = settings::text(QStringLiteral("BackPath"));
     BackPathEdt->setText(
         path != QLatin1String("123")
             ? path
             : QDir::toNativeSeparators(QDir(ui::applicationDir()).filePath(QStringLiteral("backup")) +
                                        QLatin1Char('/')));
-    const QString last = settings->field(QStringLiteral("LastBackDate")).asString();
+    const QString last = settings::text(QStringLiteral("LastBackDate"));
     Lbllastback->setText(last.isEmpty() ? QStringLiteral("暂时还未备份过数据") : last);
-    settings->close();
 }
 
 void Tfrmdatabackup::PathSearchBtnClick()
@@ -134,16 +130,8 @@ void Tfrmdatabackup::BackBtnClick()
         }
         setEnabled(true);
         // Only a backup that is whole on disk counts as the last one.
-        Table *settings = DM->FDTable1;
-        settings->close();
-        settings->tableName = QStringLiteral("baseset");
-        settings->open();
-        settings->edit();
-        settings->field(QStringLiteral("BackPath")).setAsString(path);
-        settings->field(QStringLiteral("LastBackDate"))
-            .setAsString(ui::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        settings->post();
-        settings->close();
+        settings::write({{QStringLiteral("BackPath"), path},
+                         {QStringLiteral("LastBackDate"), ui::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
     }
     ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) +
                        QStringLiteral("〗文件！"),

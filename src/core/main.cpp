@@ -16,6 +16,7 @@
 #include "core/setquanxian.h"
 #include "core/setquanxian_add.h"
 #include "core/setquanxian_edit.h"
+#include "core/settings.h"
 #include "core/systemset.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -331,18 +332,13 @@ void TfrmMain::FormShow()
     ui::HourGlass hourGlass;
     try {
         LoadHtflTree();
-        Table *settings = DM->FDTable1;
-        settings->close();
-        settings->tableName = QStringLiteral("baseset");
-        settings->open();
-        const int treeWidth = int(settings->field(QStringLiteral("main_treeview_width")).asInteger());
+        const int treeWidth = int(settings::integer(QStringLiteral("main_treeview_width")));
         const QList<int> sizes = Splitter1->sizes();
         Splitter1->setSizes({treeWidth, std::max(sizes.value(0) + sizes.value(1) - treeWidth, 1)});
         loadContracts(QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id"));
         PageControl1->setCurrentIndex(0);
         showPanel(Pel_Edt);
-        setWindowTitle(settings->field(QStringLiteral("softname")).asString() + QStringLiteral("    [") +
-                       settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
+        setWindowTitle(settings::programTitle());
         ShowOperator();
         const QDate today = ui::today();
         StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
@@ -376,12 +372,7 @@ void TfrmMain::ShowLunarDate()
 
 void TfrmMain::Timer3Timer()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    const bool alert = settings->field(QStringLiteral("httx_alert")).asBoolean();
-    settings->close();
+    const bool alert = settings::flag(QStringLiteral("httx_alert"));
     Timer3->stop();
     if (alert)
         emit reminderDue();

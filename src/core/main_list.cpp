@@ -6,6 +6,7 @@
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "core/main.h"
+#include "core/settings.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
@@ -406,14 +407,7 @@ void TfrmMain::pop_GridViewSaveClick()
 
 void TfrmMain::pop_savetreeviewwidthClick()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    settings->edit();
-    settings->field(QStringLiteral("main_treeview_width")).setAsInteger(TreeView1->width());
-    settings->post();
-    settings->close();
+    settings::write({{QStringLiteral("main_treeview_width"), qint64(TreeView1->width())}});
     ui::messageBox(QStringLiteral("导航栏宽度保存成功！"), QStringLiteral("提醒"), ui::Icon::Information);
 }
 

@@ -1,8 +1,7 @@
 #include "core/systemset.h"
 
-#include "core/lzdata.h"
 #include "core/main.h"
-#include "platform/data/dataset.h"
+#include "core/settings.h"
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
@@ -56,14 +55,9 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
 
 void Tfrmsystemset::FormShow()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    Edtsoftname->setText(settings->field(QStringLiteral("softname")).asString());
-    wldwid_len_Edt->setText(QString::number(settings->field(QStringLiteral("wldwid_length")).asInteger()));
-    Chkhttx_alert->setChecked(settings->field(QStringLiteral("httx_alert")).asBoolean());
-    settings->close();
+    Edtsoftname->setText(settings::text(QStringLiteral("softname")));
+    wldwid_len_Edt->setText(QString::number(settings::integer(QStringLiteral("wldwid_length"))));
+    Chkhttx_alert->setChecked(settings::flag(QStringLiteral("httx_alert")));
 }
 
 bool Tfrmsystemset::wldwid_len_EdtKeyPress(QKeyEvent *event)
@@ -117,20 +111,12 @@ void Tfrmsystemset::BitBtn1Click()
     if (!fits || width > 10)
         return refuse(QStringLiteral("往来单位编号位数最多只能为10位！"), wldwid_len_Edt);
 
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    settings->edit();
-    settings->field(QStringLiteral("softname")).setAsString(name);
-    settings->field(QStringLiteral("wldwid_length")).setAsInteger(qint64(width));
-    settings->field(QStringLiteral("httx_alert")).setAsBoolean(Chkhttx_alert->isChecked());
-    settings->post();
+    settings::write({{QStringLiteral("softname"), name},
+                     {QStringLiteral("wldwid_length"), qint64(width)},
+                     {QStringLiteral("httx_alert"), Chkhttx_alert->isChecked()}});
     ui::messageBox(QStringLiteral("系统参数保存成功！"), QStringLiteral("提示"), ui::Icon::Information);
     if (frmMain)
-        frmMain->setWindowTitle(name + QStringLiteral("    [") +
-                                settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
-    settings->close();
+        frmMain->setWindowTitle(settings::programTitle());
     accept();
 }
 

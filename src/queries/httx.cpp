@@ -3,6 +3,7 @@
 #include "core/lzdata.h"
 #include "core/main.h"
 #include "core/reportprint.h"
+#include "core/settings.h"
 #include "platform/data/dataset.h"
 #include "platform/report/gridprint.h"
 #include "platform/ui/ui.h"
@@ -177,15 +178,6 @@ QString limitText(QDate today, int days)
                                                    : QStringLiteral("9999-12-31");
 }
 
-Table *openSettings()
-{
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    return settings;
-}
-
 report::GridPrint gridPrint(const DataGrid *grid, const Page &p)
 {
     report::GridPrint print;
@@ -332,10 +324,8 @@ void Tfrmhttx::FormShow()
 {
     ui::HourGlass hourGlass;
     PageControl1->setCurrentIndex(0);
-    Table *settings = openSettings();
-    Chkhttx->setChecked(settings->field(QStringLiteral("httx_alert")).asBoolean());
-    Edthttxts->setText(QString::number(settings->field(QStringLiteral("httx_days")).asInteger()));
-    settings->close();
+    Chkhttx->setChecked(settings::flag(QStringLiteral("httx_alert")));
+    Edthttxts->setText(QString::number(settings::integer(QStringLiteral("httx_days"))));
     for (int index : {0, 1, 3, 4, 2})
         loadPage(index);
 }
@@ -370,12 +360,8 @@ void Tfrmhttx::FormClose()
     EdthttxtsExit();
     bool number = false;
     const int days = Edthttxts->text().trimmed().toInt(&number);
-    Table *settings = openSettings();
-    settings->edit();
-    settings->field(QStringLiteral("httx_alert")).setAsBoolean(Chkhttx->isChecked());
-    settings->field(QStringLiteral("httx_days")).setAsInteger(number ? days : DefaultDays.toInt());
-    settings->post();
-    settings->close();
+    settings::write({{QStringLiteral("httx_alert"), Chkhttx->isChecked()},
+                     {QStringLiteral("httx_days"), qint64(number ? days : DefaultDays.toInt())}});
     for (int index = 0; index < PageCount; ++index) {
         Query *q = pageData(index);
         q->setIndexFieldNames({});

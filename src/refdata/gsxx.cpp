@@ -1,8 +1,7 @@
 #include "refdata/gsxx.h"
 
-#include "core/lzdata.h"
 #include "core/main.h"
-#include "platform/data/dataset.h"
+#include "core/settings.h"
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
@@ -64,12 +63,8 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
 
 void Tfrmgsxx::FormShow()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
     for (const Box &box : kBoxes)
-        (this->*box.edit)->setText(settings->field(QLatin1String(box.column)).asString());
+        (this->*box.edit)->setText(settings::text(QLatin1String(box.column)));
 }
 
 void Tfrmgsxx::SureBtnClick()
@@ -79,25 +74,12 @@ void Tfrmgsxx::SureBtnClick()
         GsNameEdt->setFocus();
         return;
     }
-    Table *settings = DM->FDTable1;
-    settings->edit();
-    try {
-        for (const Box &box : kBoxes)
-            settings->field(QLatin1String(box.column)).setAsString((this->*box.edit)->text().trimmed());
-        settings->post();
-    } catch (...) {
-        settings->cancel();
-        throw;
-    }
+    QList<std::pair<QString, QVariant>> values;
+    for (const Box &box : kBoxes)
+        values.append({QLatin1String(box.column), (this->*box.edit)->text().trimmed()});
+    settings::write(values);
     ui::messageBox(QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"), ui::Icon::Information);
     if (frmMain)
-        frmMain->setWindowTitle(settings->field(QStringLiteral("softname")).asString() +
-                                QStringLiteral("    [") +
-                                settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
+        frmMain->setWindowTitle(settings::programTitle());
     accept();
-}
-
-void Tfrmgsxx::FormClose()
-{
-    DM->FDTable1->close();
 }

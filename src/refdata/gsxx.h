@@ -18,9 +18,7 @@ public:
     void FormShow();
     void SureBtnClick();
     void CancelBtnClick() { reject(); }
-    void FormClose();
 
 protected:
     void formShow() override { FormShow(); }
-    void formClose() override { FormClose(); }
 };

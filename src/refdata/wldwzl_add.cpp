@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "core/rights.h"
+#include "core/settings.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -177,12 +178,7 @@ void Tfrmwldwzl_add::formClose()
 
 void Tfrmwldwzl_add::WLDWID_Add()
 {
-    Table *settings = DM->FDTable1;
-    settings->close();
-    settings->tableName = QStringLiteral("baseset");
-    settings->open();
-    const qint64 width = settings->field(QStringLiteral("wldwid_length")).asInteger();
-    settings->close();
+    const qint64 width = settings::integer(QStringLiteral("wldwid_length"));
     // Only the partner entered last counts.
     Query *q = DM->FDQuery9;
     q->close();
