@@ -7,6 +7,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/recordsteps.h"
 #include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
@@ -187,22 +188,9 @@ void Tfrmhtgl_add::buildForm()
     place(bottom, 6, 0, QStringLiteral("修 改 人："), {Edtxgr});
     place(bottom, 6, 1, QStringLiteral("修改日期："), {DTxgrq});
 
-    Btnfirst =
-        toolButton("Btnfirst", QStringLiteral("第一条"), style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    Btnpre =
-        toolButton("Btnpre", QStringLiteral("上一条"), style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    Btnnext =
-        toolButton("Btnnext", QStringLiteral("下一条"), style()->standardIcon(QStyle::SP_MediaSeekForward));
-    Btnlast =
-        toolButton("Btnlast", QStringLiteral("最后一条"), style()->standardIcon(QStyle::SP_MediaSkipForward));
     BtnSave = named(new QPushButton(QStringLiteral("保存(&S)")), "BtnSave");
     BtnExit = named(new QPushButton(QStringLiteral("退出(&X)")), "BtnExit");
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{Btnfirst, Btnpre, Btnnext, Btnlast})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnExit);
+    auto *buttons = StepButtonRow(style(), {&Btnfirst, &Btnpre, &Btnnext, &Btnlast}, {BtnSave, BtnExit});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

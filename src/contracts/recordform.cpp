@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -32,15 +31,6 @@ namespace
 
 const QString DateFormat = QLatin1String(DateEdit::Format);
 const QString Caption = QStringLiteral("提示");
-
-QToolButton *navigationButton(const char *name, const QString &hint, const QIcon &icon)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setIcon(icon);
-    return button;
-}
 
 QLineEdit *readOnly(QLineEdit *edit)
 {
@@ -151,24 +141,11 @@ void RecordForm::build()
     put(footer, 1, 0, QStringLiteral("修 改 人："), Edtxgr);
     put(footer, 1, 1, QStringLiteral("修改日期："), DTxgrq);
 
-    Btnfirst = navigationButton("Btnfirst", QStringLiteral("第一条"),
-                                style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    Btnpre = navigationButton("Btnpre", QStringLiteral("上一条"),
-                              style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    Btnnext = navigationButton("Btnnext", QStringLiteral("下一条"),
-                               style()->standardIcon(QStyle::SP_MediaSeekForward));
-    Btnlast = navigationButton("Btnlast", QStringLiteral("最后一条"),
-                               style()->standardIcon(QStyle::SP_MediaSkipForward));
     BtnSave = new QPushButton(QStringLiteral("保存(&S)"));
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     BtnExit = new QPushButton(QStringLiteral("退出(&X)"));
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{Btnfirst, Btnpre, Btnnext, Btnlast})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnExit);
+    auto *buttons = StepButtonRow(style(), {&Btnfirst, &Btnpre, &Btnnext, &Btnlast}, {BtnSave, BtnExit});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,24 +116,9 @@ void Tfrmtzsjtx_add::build()
     fields->setColumnMinimumWidth(1, 200);
     fields->setColumnMinimumWidth(3, 200);
 
-    auto navigation = [this](const char *name, const QString &hint, QStyle::StandardPixmap icon) {
-        auto *button = named(new QToolButton, name);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        return button;
-    };
-    Btnfirst = navigation("Btnfirst", QStringLiteral("第一条"), QStyle::SP_MediaSkipBackward);
-    Btnpre = navigation("Btnpre", QStringLiteral("上一条"), QStyle::SP_MediaSeekBackward);
-    Btnnext = navigation("Btnnext", QStringLiteral("下一条"), QStyle::SP_MediaSeekForward);
-    Btnlast = navigation("Btnlast", QStringLiteral("最后一条"), QStyle::SP_MediaSkipForward);
     Btnok = named(new QPushButton(QStringLiteral("确定(&O)")), "Btnok");
     Btnclose = named(new QPushButton(QStringLiteral("取消(&C)")), "Btnclose");
-    auto *buttons = new QHBoxLayout;
-    for (QWidget *w : QList<QWidget *>{Btnfirst, Btnpre, Btnnext, Btnlast})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    buttons->addWidget(Btnok);
-    buttons->addWidget(Btnclose);
+    auto *buttons = StepButtonRow(style(), {&Btnfirst, &Btnpre, &Btnnext, &Btnlast}, {Btnok, Btnclose});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
