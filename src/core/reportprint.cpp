@@ -127,6 +127,14 @@ bool PrintTemplate(report::Report &report, const TemplatePrint &job)
     return true;
 }
 
+std::function<void(report::Report &)> PrintedCount(const DataSet *rows, const QString &lead)
+{
+    return [rows, lead](report::Report &report) {
+        if (report::ReportObject *memo = report.templ().findObject(QStringLiteral("Meo_hj")))
+            memo->text = lead + QStringLiteral("本次打印记录数：%1条").arg(rows->recordCount());
+    };
+}
+
 void LoadForDesign(report::Report &report, const QString &name)
 {
     installHost();

@@ -35,6 +35,10 @@ struct TemplatePrint {
     std::function<void(report::Report &)> loaded; // fills objects of the loaded template
 };
 
+// A loaded hook for a list's print: "本次打印记录数：N条" after lead in the template's Meo_hj,
+// N being how many rows hold when the template is loaded.
+std::function<void(report::Report &)> PrintedCount(const DataSet *rows, const QString &lead = {});
+
 // Checks file and rows, binds, loads, prepares twice and shows the preview. An unreadable
 // template throws report::TemplateError naming the file. False when something was reported.
 bool PrintTemplate(report::Report &report, const TemplatePrint &job);

@@ -192,10 +192,7 @@ void Tfrmtzsjtx::TBtnPrintClick()
         RMDBDataSet1.dataSet = DM->FDQuery8;
         RMReport1.bind(QStringLiteral("RMDBDataSet1"), &RMDBDataSet1);
     };
-    job.loaded = [](report::Report &report) {
-        if (report::ReportObject *total = report.templ().findObject(QStringLiteral("Meo_hj")))
-            total->text = QStringLiteral("     本次打印记录数：%1条").arg(DM->FDQuery8->recordCount());
-    };
+    job.loaded = PrintedCount(DM->FDQuery8, QStringLiteral("     "));
     PrintTemplate(RMReport1, job);
 }
 

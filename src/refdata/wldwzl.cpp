@@ -327,11 +327,7 @@ void Tfrmwldwzl::TBtnPrintClick()
         m_source.dataSet = DM->FDQuery8;
         m_report.bind(QStringLiteral("RMDBDataSet1"), &m_source);
     };
-    job.loaded = [](report::Report &report) {
-        if (report::ReportObject *memo = report.templ().findObject(QStringLiteral("Meo_hj")))
-            memo->text = QStringLiteral("本次打印记录数：") + QString::number(DM->FDQuery8->recordCount()) +
-                         QStringLiteral("条");
-    };
+    job.loaded = PrintedCount(DM->FDQuery8);
     PrintTemplate(m_report, job);
 }
 
