@@ -66,31 +66,24 @@ bool receipt(DataSet &rows, int row)
     return rows.cellText(row, rows.fieldIndex(QStringLiteral("sfklx"))) == QStringLiteral("收款");
 }
 
+// clang-format off
 const SearchForm Search{
-    "Tfrmhtsfkhztj_search",
-    {478, 300},
-    {{"合同编号：", "Edthtbh", SearchField::Text, "sfkjl.htbh"},
-     {"合同名称：", "Edthtmc", SearchField::Text, "pactinfo.htmc"},
-     {"合同分类：", "Cmbhtfl", SearchField::Text, "pactinfo.htfl", HtflItems, false, &Htfl, HtflHint},
-     {"货币类型：", "Cmbmoney_type", SearchField::Text, "pactinfo.money_type", MoneyItems},
-     {"合同状态：", "Cmbhtzt", SearchField::Text, "pactinfo.htzt", HtztItems},
-     {"是否归档：", "Cmbsfgd", SearchField::Archive, "pactinfo.htsfgd", "|全部|已归档|未归档", true},
-     {"所属项目：", "Cmbssxm", SearchField::Text, "pactinfo.ssxm", XmglItems, false, &Xmgl, XmglHint},
-     {"结算方式：", "Cmbjsfs", SearchField::Text, "pactinfo.jsfs", JsfsItems},
-     {"责任部门：", "Cmbzrbm", SearchField::Text, "pactinfo.zrbm", DepartItems, false, &Depart, DepartHint},
-     {"责 任 人：", "Cmbzrr", SearchField::Text, "pactinfo.zrr", ZrrItems, false, &Zrr, ZrrHint},
-     {"合同甲方：", "Cmbjfdw", SearchField::Text, "pactinfo.htjf", WldwItems, false, &Wldw, WldwHint},
-     {"合同乙方：", "Cmbyfdw", SearchField::Text, "pactinfo.htyf", WldwItems, false, &Wldw, WldwHint},
-     {"收付类型：", "Cmbsflx", SearchField::Type, "pactinfo.sfklx", "|全部|收款|付款", true},
-     {"合同签订日期：", "Check1", SearchField::Dates, "pactinfo.htqdrq", nullptr, false, nullptr, nullptr,
-      "DTP1", "DTP2"},
-     {"业 务 员：", "Cmbywy", SearchField::Text, "pactinfo.ywy", YwyItems, false, &Ywy, YwyHint}},
-    nullptr,
-    false,
-    false,
-    -1,
-    {"Cmbhtfl", "Cmbmoney_type", "Cmbhtzt", "Cmbssxm", "Cmbjsfs", "Cmbzrbm", "Cmbzrr", "Cmbywy", "Cmbjfdw",
-     "Cmbyfdw"}};
+    .className = "Tfrmhtsfkhztj_search",
+    .clientSize = {478, 300},
+    .fields = PaymentFields("pactinfo.jsfs") + QList<SearchField>{
+        {.label = "合同甲方：", .control = "Cmbjfdw", .kind = SearchField::Text, .column = "pactinfo.htjf",
+         .items = WldwItems, .locate = &Wldw, .hint = WldwHint},
+        {.label = "合同乙方：", .control = "Cmbyfdw", .kind = SearchField::Text, .column = "pactinfo.htyf",
+         .items = WldwItems, .locate = &Wldw, .hint = WldwHint},
+        PaymentType,
+        {.label = "合同签订日期：", .control = "Check1", .kind = SearchField::Dates,
+         .column = "pactinfo.htqdrq", .picker1 = "DTP1", .picker2 = "DTP2"},
+        {.label = "业 务 员：", .control = "Cmbywy", .kind = SearchField::Text, .column = "pactinfo.ywy",
+         .items = YwyItems, .locate = &Ywy, .hint = YwyHint},
+    },
+    .fillOrder = PaymentFillOrder,
+};
+// clang-format on
 
 QueryList summary(const char *className, const char *caption, QSize size, QList<QueryColumn> columns,
                   std::function<QStringList(const QString &)> statement, const QString &subject,

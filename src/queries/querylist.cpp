@@ -147,9 +147,9 @@ void QueryListWindow::BtnExportClick()
     GridExport job;
     job.grid = DBGridEh1;
     job.dataSet = DM->FDQuery8;
-    job.emptyMessage = m_list.exportEmpty;
+    job.emptyMessage = m_list.exportEmptyMessage;
     job.question = m_list.exportQuestion;
-    job.defaultFileName = m_list.fileName;
+    job.defaultFileName = m_list.exportFileName;
     job.extraWidth = 30;
     ExportGridToWorkbook(job);
 }
@@ -159,7 +159,7 @@ void QueryListWindow::BtnPrintClick()
     TemplatePrint job;
     job.name = QLatin1String(m_list.templateName);
     job.source = DM->FDQuery8;
-    job.emptyMessage = m_list.printEmpty;
+    job.emptyMessage = m_list.printEmptyMessage;
     job.emptyFirst = true;
     job.bind = [this] { RMReport1.bind(QStringLiteral("RMDBDataSet1"), &RMDBDataSet1); };
     PrintTemplate(RMReport1, job);

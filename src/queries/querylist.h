@@ -38,7 +38,10 @@ struct QueryList {
     // The statement for a where clause of terms (empty, or ending in " and " ahead of the join).
     std::function<QStringList(const QString &where)> statement;
     std::function<bool(DataSet &rows, int row)> red;
-    QString exportEmpty, exportQuestion, fileName, printEmpty;
+    QString exportEmptyMessage; // shown when there is nothing to export
+    QString exportQuestion;
+    QString exportFileName;
+    QString printEmptyMessage; // shown when there is nothing to print
     const char *templateName;
     SearchForm search;
     std::function<void()> beforeSearch = {}; // the summaries set their mode flags
