@@ -57,7 +57,7 @@ struct ImportDescription {
     const char *templateFile; // beside the executable
     // Adds what the description writes beyond its columns; cells holds the trimmed text of
     // every column found, by column name.
-    std::function<void(Connection &, const QHash<QString, QString> &cells, QVariantMap &values)> rowHook;
+    std::function<void(Connection &, const QHash<QString, QString> &cells, QVariantMap &values)> rowHook = {};
 };
 
 // A fault found in the workbook or while writing it; the text is what the user is told.

@@ -19,7 +19,7 @@ struct CodeTable {
 
     const char *table;
     const char *valueColumn;
-    const char *initialsColumn; // "pyjm", or null when the table keeps no initials
+    const char *initialsColumn = nullptr; // "pyjm", or null when the table keeps no initials
     const char *right;          // read at the click by every opener
 
     // List window.
@@ -28,8 +28,8 @@ struct CodeTable {
     QSize listClientSize;
     QList<Column> columns; // the value column first
     const char *gridHint;
-    bool singleColumnSort; // title clicks sort by one column only
-    bool hourGlassOnLoad;
+    bool singleColumnSort = false; // title clicks sort by one column only
+    bool hourGlassOnLoad = false;
     const char *what; // "货币类型": in the delete question and the empty-choice message
     const char *exportFileName;
 
@@ -51,9 +51,9 @@ struct CodeTable {
     // Flags of the data module: the dialog's mode, and the list's picker mode (null when
     // the list is no picker).
     bool *addMode;
-    bool *pickMode;
+    bool *pickMode = nullptr;
     // The contract form's combo box that choosing fills; null when the list is no picker.
-    QComboBox *Tfrmhtgl_add::*combo;
+    QComboBox *Tfrmhtgl_add::*combo = nullptr;
 };
 
 // The description of a table by its name; throws when there is none.

@@ -23,9 +23,9 @@ struct TreeDescription {
     QString rootCaption; // also the noun of most messages
     QString windowName, caption, groupCaption, hint, findLabel, findHint;
     QStringList popupNames, popupTexts; // add, rename, delete
-    bool chooseButton;                  // false: choosing is a double-click only
-    bool rootChoosable;
-    QString right;           // checked by the window itself for its maintenance commands; empty: none
+    bool chooseButton = false;          // false: choosing is a double-click only
+    bool rootChoosable = false;
+    QString right = {};      // checked by the window itself for its maintenance commands; empty: none
     QList<bool *> pickFlags; // in the order the chosen name is written out
     bool *addMode;
     QString sumAlias, countAlias;

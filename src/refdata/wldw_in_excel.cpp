@@ -25,40 +25,45 @@ void completePartner(Connection &connection, const QHash<QString, QString> &cell
     values.insert(QStringLiteral("lbid"), find.step() ? find.columnInteger(0) : qint64(0));
 }
 
+using C = ImportColumn;
+using K = ImportCheck;
+
+const QList<ImportColumn> PartnerColumns = {
+    {{"单位编号", "编号"}, "dwbh", C::Text},
+    {{"单位名称", "名称"}, "dwmc", C::Text, C::Required},
+    {{"单位分类", "分类名称"}, "flmc", C::Hook},
+    {{"联系人"}, "lxr", C::Text},
+    {{"联系电话", "电话"}, "lxdh", C::Text},
+    {{"传真"}, "lxcz", C::Text},
+    {{"手机"}, "mobile", C::Text},
+    {{"地址", "联系地址"}, "lxdz", C::Text},
+    {{"电子邮件", "邮件"}, "dzyj", C::Text},
+    {{"邮政编码"}, "yzbm", C::Text},
+    {{"开户银行"}, "khyh", C::Text},
+    {{"银行账号", "银行帐号"}, "yhzh", C::Text},
+    {{"税号"}, "sh", C::Text},
+    {{"公司法人", "法人"}, "gsfr", C::Text},
+    {{"备注"}, "bz", C::Text},
+};
+
+const QList<ImportCheck> PartnerChecks = {
+    {{"单位编号", "编号"}, K::NoQuote, "行的单位编号中出现了引号，不能导入！"},
+    {{"单位编号", "编号"}, K::NotRepeated, "行的单位编号与第%1行重复，请检查！"},
+    {{"单位编号", "编号"}, K::NotInDatabase, "行的单位编号在数据库中重复，请检查！"},
+    {{"单位名称", "名称"}, K::NotEmpty, "行的单位名称栏为空，不能导入！"},
+};
+
 } // namespace
 
 const ImportDescription &PartnerImport()
 {
-    using C = ImportColumn;
-    using K = ImportCheck;
     static const ImportDescription d{
-        "wldwzl",
-        "dwbh",
-        {
-            {{"单位编号", "编号"}, "dwbh", C::Text},
-            {{"单位名称", "名称"}, "dwmc", C::Text, C::Required},
-            {{"单位分类", "分类名称"}, "flmc", C::Hook},
-            {{"联系人"}, "lxr", C::Text},
-            {{"联系电话", "电话"}, "lxdh", C::Text},
-            {{"传真"}, "lxcz", C::Text},
-            {{"手机"}, "mobile", C::Text},
-            {{"地址", "联系地址"}, "lxdz", C::Text},
-            {{"电子邮件", "邮件"}, "dzyj", C::Text},
-            {{"邮政编码"}, "yzbm", C::Text},
-            {{"开户银行"}, "khyh", C::Text},
-            {{"银行账号", "银行帐号"}, "yhzh", C::Text},
-            {{"税号"}, "sh", C::Text},
-            {{"公司法人", "法人"}, "gsfr", C::Text},
-            {{"备注"}, "bz", C::Text},
-        },
-        {
-            {{"单位编号", "编号"}, K::NoQuote, "行的单位编号中出现了引号，不能导入！"},
-            {{"单位编号", "编号"}, K::NotRepeated, "行的单位编号与第%1行重复，请检查！"},
-            {{"单位编号", "编号"}, K::NotInDatabase, "行的单位编号在数据库中重复，请检查！"},
-            {{"单位名称", "名称"}, K::NotEmpty, "行的单位名称栏为空，不能导入！"},
-        },
-        "往来单位资料导入模板.xlsx",
-        completePartner,
+        .table = "wldwzl",
+        .numberColumn = "dwbh",
+        .columns = PartnerColumns,
+        .checks = PartnerChecks,
+        .templateFile = "往来单位资料导入模板.xlsx",
+        .rowHook = completePartner,
     };
     return d;
 }
