@@ -12,6 +12,7 @@
 #include "core/lzdata.h"
 #include "core/main.h"
 #include "core/schemaupgrade.h"
+#include "core/settings.h"
 #include "core/systemset.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"
@@ -230,6 +231,7 @@ private slots:
     void settingsCheckWidth();
     void settingsSaveAndCaption();
     void settingsWidthBoxTakesDigitsOnly();
+    void settingsRowReadsNullsAndWritesInOnePost();
     void fieldsMoveBetweenLists();
     void fieldsWithSameCaptionStayApart();
     void fieldsCancelChangesNothing();
@@ -979,6 +981,26 @@ void TestMaintenance::settingsSaveAndCaption()
     QCOMPARE(main->windowTitle(), QStringLiteral("我的合同    [某某公司]"));
     QVERIFY(!DM->FDTable1->active());
     closeMainWindow();
+}
+
+void TestMaintenance::settingsRowReadsNullsAndWritesInOnePost()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("update baseset set gs_name=null, wldwid_length=null, httx_alert=null"));
+    QCOMPARE(settings::text(QStringLiteral("gs_name")), QString());
+    QCOMPARE(settings::integer(QStringLiteral("wldwid_length")), qint64(0));
+    QVERIFY(!settings::flag(QStringLiteral("httx_alert")));
+    settings::write({{QStringLiteral("httx_alert"), true},
+                     {QStringLiteral("wldwid_length"), qint64(6)},
+                     {QStringLiteral("gs_name"), QStringLiteral("某某公司")}});
+    QCOMPARE(f.setting(QStringLiteral("httx_alert")), QStringLiteral("1"));
+    QCOMPARE(f.setting(QStringLiteral("wldwid_length")), QStringLiteral("6"));
+    QCOMPARE(settings::programTitle(), QStringLiteral("岚舟合同管理系统    [某某公司]"));
+    // A failing column: nothing of the call is written and the table is closed again.
+    QVERIFY_THROWS_EXCEPTION(std::exception, settings::write({{QStringLiteral("gs_name"), QStringLiteral("别的公司")},
+                                                              {QStringLiteral("no_such_column"), 1}}));
+    QCOMPARE(f.setting(QStringLiteral("gs_name")), QStringLiteral("某某公司"));
+    QVERIFY(!DM->FDTable1->active());
 }
 
 void TestMaintenance::settingsWidthBoxTakesDigitsOnly()
