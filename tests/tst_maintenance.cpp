@@ -997,8 +997,9 @@ void TestMaintenance::settingsRowReadsNullsAndWritesInOnePost()
     QCOMPARE(f.setting(QStringLiteral("wldwid_length")), QStringLiteral("6"));
     QCOMPARE(settings::programTitle(), QStringLiteral("岚舟合同管理系统    [某某公司]"));
     // A failing column: nothing of the call is written and the table is closed again.
-    QVERIFY_THROWS_EXCEPTION(std::exception, settings::write({{QStringLiteral("gs_name"), QStringLiteral("别的公司")},
-                                                              {QStringLiteral("no_such_column"), 1}}));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             settings::write({{QStringLiteral("gs_name"), QStringLiteral("别的公司")},
+                                              {QStringLiteral("no_such_column"), 1}}));
     QCOMPARE(f.setting(QStringLiteral("gs_name")), QStringLiteral("某某公司"));
     QVERIFY(!DM->FDTable1->active());
 }

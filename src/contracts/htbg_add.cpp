@@ -88,7 +88,13 @@ QWidget *panel(const char *name, const char *before, QWidget *bgq, const char *a
 } // namespace
 
 Tfrmhtbg_add::Tfrmhtbg_add()
-    : RecordForm({"frmhtbg_add", HtbgAddMode, DM->Fdqy_htbg, "合同变更--新增", "合同变更--修改", false, true})
+    : RecordForm({.objectName = "frmhtbg_add",
+                  .addMode = HtbgAddMode,
+                  .records = DM->Fdqy_htbg,
+                  .addCaption = "合同变更--新增",
+                  .modifyCaption = "合同变更--修改",
+                  .contractState = false,
+                  .heldOnSave = true})
 {
     Edtbgbh = lineEdit("Edtbgbh");
     Chkautoid = new QCheckBox(QStringLiteral("自动"));
@@ -125,8 +131,13 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     place(5, 1, QStringLiteral("批准日期："), {DTpzrq});
     place(6, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
-    setNumbering({ChangeNumbers, Edtbgbh, Chkautoid, "请填写变更编号！", "变更编号中不能出现引号！",
-                  DuplicateOnAdd, DuplicateOnModify},
+    setNumbering({.kind = ChangeNumbers,
+                  .edit = Edtbgbh,
+                  .box = Chkautoid,
+                  .emptyMessage = "请填写变更编号！",
+                  .quoteMessage = "变更编号中不能出现引号！",
+                  .duplicateOnAdd = DuplicateOnAdd,
+                  .duplicateOnModify = DuplicateOnModify},
                  Cmbbgxm);
     tabOrder({Edtbgbh, Chkautoid, Cmbbgxm, DTbgrq, Pel_Edit_bgq, Pel_Edit_bgh, Pel_Cmb_bgq, Pel_Cmb_bgh,
               Pel_BtnEdit_bgq, Pel_BtnEdit_bgh, Pel_Date_bgq, Pel_Date_bgh, Edtbgsm, Cmbsqr, DTsqrq, Cmbpzr,

@@ -12,7 +12,13 @@
 #include <QPushButton>
 
 Tfrmhtsp_add::Tfrmhtsp_add()
-    : RecordForm({"frmhtsp_add", HtspAddMode, DM->Fdqy_htsp, "合同索赔--新增", "合同索赔--修改", true, false})
+    : RecordForm({.objectName = "frmhtsp_add",
+                  .addMode = HtspAddMode,
+                  .records = DM->Fdqy_htsp,
+                  .addCaption = "合同索赔--新增",
+                  .modifyCaption = "合同索赔--修改",
+                  .contractState = true,
+                  .heldOnSave = false})
 {
     Edtspbh = lineEdit("Edtspbh");
     Chkautoid = new QCheckBox(QStringLiteral("自动"));
@@ -32,8 +38,13 @@ Tfrmhtsp_add::Tfrmhtsp_add()
     place(3, 0, QStringLiteral("索赔原因："), {Edtspyy}, 2);
     place(4, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
-    setNumbering({ClaimNumbers, Edtspbh, Chkautoid, "请填写索赔编号！", "索赔编号中不能出现引号！",
-                  "合同索赔编号重复，请检查！", "索赔编号重复，请检查！"},
+    setNumbering({.kind = ClaimNumbers,
+                  .edit = Edtspbh,
+                  .box = Chkautoid,
+                  .emptyMessage = "请填写索赔编号！",
+                  .quoteMessage = "索赔编号中不能出现引号！",
+                  .duplicateOnAdd = "合同索赔编号重复，请检查！",
+                  .duplicateOnModify = "索赔编号重复，请检查！"},
                  DTsprq);
     addAmountEdit(Edtspje, true);
     chain({Edtspbh, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy});

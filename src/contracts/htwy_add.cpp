@@ -12,7 +12,13 @@
 #include <QPushButton>
 
 Tfrmhtwy_add::Tfrmhtwy_add()
-    : RecordForm({"frmhtwy_add", HtwyAddMode, DM->Fdqy_htwy, "合同违约--新增", "合同违约--修改", true, false})
+    : RecordForm({.objectName = "frmhtwy_add",
+                  .addMode = HtwyAddMode,
+                  .records = DM->Fdqy_htwy,
+                  .addCaption = "合同违约--新增",
+                  .modifyCaption = "合同违约--修改",
+                  .contractState = true,
+                  .heldOnSave = false})
 {
     Edtwybh = lineEdit("Edtwybh");
     Chkautoid = new QCheckBox(QStringLiteral("自动"));
@@ -42,8 +48,13 @@ Tfrmhtwy_add::Tfrmhtwy_add()
     place(5, 1, QStringLiteral("违约结束："), {DTEnd});
     place(6, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
-    setNumbering({BreachNumbers, Edtwybh, Chkautoid, "请填写违约编号！", "违约编号中不能出现引号！",
-                  "合同违约编号重复，请检查！", "违约编号重复，请检查！"},
+    setNumbering({.kind = BreachNumbers,
+                  .edit = Edtwybh,
+                  .box = Chkautoid,
+                  .emptyMessage = "请填写违约编号！",
+                  .quoteMessage = "违约编号中不能出现引号！",
+                  .duplicateOnAdd = "合同违约编号重复，请检查！",
+                  .duplicateOnModify = "违约编号重复，请检查！"},
                  Edtdfdsr);
     addAmountEdit(Edtwyje, true);
     chain({Edtwybh, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg});

@@ -11,8 +11,13 @@
 #include <QPlainTextEdit>
 
 Tfrmhtzxqk_add::Tfrmhtzxqk_add()
-    : RecordForm(
-          {"frmhtzxqk_add", ZxqkAddMode, DM->Fdqy_zxqk, "新增合同执行情况", "修改合同执行情况", false, false})
+    : RecordForm({.objectName = "frmhtzxqk_add",
+                  .addMode = ZxqkAddMode,
+                  .records = DM->Fdqy_zxqk,
+                  .addCaption = "新增合同执行情况",
+                  .modifyCaption = "修改合同执行情况",
+                  .contractState = false,
+                  .heldOnSave = false})
 {
     DTrq = datePicker("DTrq");
     Cmbzrr = comboBox("Cmbzrr");

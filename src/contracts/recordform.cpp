@@ -171,8 +171,8 @@ void RecordForm::setNumbering(const Numbering &numbering, QWidget *firstAfterNum
     m_kind = &numbering.kind;
     m_numberEdit = numbering.edit;
     m_numberBox = numbering.box;
-    m_numberMessages[0] = numbering.missing;
-    m_numberMessages[1] = numbering.quoted;
+    m_numberMessages[0] = numbering.emptyMessage;
+    m_numberMessages[1] = numbering.quoteMessage;
     m_numberMessages[2] = numbering.duplicateOnAdd;
     m_numberMessages[3] = numbering.duplicateOnModify;
     m_autoNumber =

@@ -62,8 +62,8 @@ protected:
         const NumberKind &kind;
         QLineEdit *edit;
         QCheckBox *box;
-        const char *missing;
-        const char *quoted;
+        const char *emptyMessage;
+        const char *quoteMessage;
         const char *duplicateOnAdd;
         const char *duplicateOnModify;
     };

@@ -13,8 +13,13 @@
 #include <QPushButton>
 
 Tfrmsfkjl_add::Tfrmsfkjl_add()
-    : RecordForm(
-          {"frmsfkjl_add", SfkjlAddMode, DM->Fdqy_sfkjl, "新增收付款记录", "修改收付款记录", false, true})
+    : RecordForm({.objectName = "frmsfkjl_add",
+                  .addMode = SfkjlAddMode,
+                  .records = DM->Fdqy_sfkjl,
+                  .addCaption = "新增收付款记录",
+                  .modifyCaption = "修改收付款记录",
+                  .contractState = false,
+                  .heldOnSave = true})
 {
     Edtsfbh = lineEdit("Edtsfbh");
     Chkautoid = new QCheckBox(QStringLiteral("自动"));
@@ -31,8 +36,13 @@ Tfrmsfkjl_add::Tfrmsfkjl_add()
     place(2, 0, QStringLiteral("收付日期："), {DTsfrq});
     place(3, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
-    setNumbering({ReceiptNumbers, Edtsfbh, Chkautoid, "请填写收付编号！", "收付编号中不能出现引号！",
-                  "收付编号重复，请检查！", "收付编号重复，请检查！"},
+    setNumbering({.kind = ReceiptNumbers,
+                  .edit = Edtsfbh,
+                  .box = Chkautoid,
+                  .emptyMessage = "请填写收付编号！",
+                  .quoteMessage = "收付编号中不能出现引号！",
+                  .duplicateOnAdd = "收付编号重复，请检查！",
+                  .duplicateOnModify = "收付编号重复，请检查！"},
                  Edtfpje);
     addAmountEdit(Edtfpje, false);
     addAmountEdit(Edtsjje, false);

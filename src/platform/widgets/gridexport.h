@@ -15,10 +15,10 @@ struct GridExport {
     QString defaultFileName;
     int extraWidth = 20; // pixels added to each grid column's width
     // A field's header; the grid's column title when not given. A field without one keeps its name.
-    std::function<QString(const QString &field)> header;
+    std::function<QString(const QString &field)> header = {};
     // When given, a totals row under the data rows: each field's cell, centred; an empty text
     // leaves the cell empty.
-    std::function<QString(const QString &field)> total;
+    std::function<QString(const QString &field)> total = {};
 };
 
 // Writes the visible columns of the grid, every row of its dataset in the dataset's current
