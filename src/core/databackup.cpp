@@ -130,8 +130,9 @@ void Tfrmdatabackup::BackBtnClick()
         }
         setEnabled(true);
         // Only a backup that is whole on disk counts as the last one.
-        settings::write({{QStringLiteral("BackPath"), path},
-                         {QStringLiteral("LastBackDate"), ui::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+        settings::write(
+            {{QStringLiteral("BackPath"), path},
+             {QStringLiteral("LastBackDate"), ui::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
     }
     ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) +
                        QStringLiteral("〗文件！"),

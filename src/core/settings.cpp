@@ -53,8 +53,8 @@ void write(const QList<std::pair<QString, QVariant>> &columns)
     row->edit();
     try {
         for (const auto &[column, value] : columns)
-            field(column).setValue(value.typeId() == QMetaType::Bool ? QVariant(qint64(value.toBool() ? 1 : 0))
-                                                                     : value);
+            field(column).setValue(
+                value.typeId() == QMetaType::Bool ? QVariant(qint64(value.toBool() ? 1 : 0)) : value);
         row->post();
     } catch (...) {
         row->cancel();
