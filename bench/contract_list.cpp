@@ -6,14 +6,14 @@
 
 #include "benchdata.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/script.h"
 #include "platform/widgets/datagrid.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 
 #include <QApplication>
 #include <QComboBox>

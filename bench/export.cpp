@@ -5,7 +5,7 @@
 
 #include "benchdata.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasetmodel.h"

@@ -9,7 +9,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/script.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_search.h"
 

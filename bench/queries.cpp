@@ -12,7 +12,7 @@
 #include "platform/widgets/dateedit.h"
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
-#include "queries/querylist.h"
+#include "frames/querylist.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/script.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 #include "refdata/trees.h"
 
 #include <QApplication>

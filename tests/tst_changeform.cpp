@@ -5,7 +5,7 @@
 
 #include "contracts/htbg_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"

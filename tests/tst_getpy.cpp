@@ -3,7 +3,7 @@
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 #include "testenv.h"
 
 #include <QStringDecoder>

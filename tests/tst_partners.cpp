@@ -7,7 +7,7 @@
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"

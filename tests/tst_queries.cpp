@@ -4,7 +4,7 @@
 #include "testenv.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -13,7 +13,7 @@
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
 #include "queries/htzhsearch.h"
-#include "queries/querylist.h"
+#include "frames/querylist.h"
 #include "queries/recordlists.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "testenv.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/widgets/datagrid.h"

@@ -4,8 +4,8 @@
 #include "testenv.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
-#include "core/reportprint.h"
+#include "app/main.h"
+#include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 

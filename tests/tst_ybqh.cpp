@@ -2,7 +2,7 @@
 // modify checks, delete, and the window from the tools menu.
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "testenv.h"

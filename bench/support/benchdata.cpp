@@ -1,7 +1,7 @@
 #include "benchdata.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 

@@ -1,7 +1,7 @@
 #include "contracts/batchchange.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"

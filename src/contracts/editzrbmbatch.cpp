@@ -4,7 +4,7 @@
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 
 #include "contracts/htbg_items.h"
 
-#include "contracts/autonumber.h"
+#include "frames/autonumber.h"
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "platform/data/dataset.h"

@@ -2,7 +2,7 @@
 
 #include "contracts/htbg_add.h"
 
-#include "contracts/autonumber.h"
+#include "frames/autonumber.h"
 #include "contracts/htbg_items.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"

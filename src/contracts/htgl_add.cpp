@@ -2,7 +2,7 @@
 
 #include "contracts/htgl_add.h"
 
-#include "contracts/autonumber.h"
+#include "frames/autonumber.h"
 #include "contracts/contractfile.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
@@ -16,7 +16,7 @@
 #include "platform/widgets/keys.h"
 #include "platform/widgets/recordsteps.h"
 #include "refdata/codetables.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

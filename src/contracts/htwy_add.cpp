@@ -1,6 +1,6 @@
 #include "contracts/htwy_add.h"
 
-#include "contracts/autonumber.h"
+#include "frames/autonumber.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/dateedit.h"

@@ -2,8 +2,8 @@
 
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
-#include "queries/querylist.h"
-#include "queries/searchfields.h"
+#include "frames/querylist.h"
+#include "frames/searchfields.h"
 
 using namespace searchfields;
 

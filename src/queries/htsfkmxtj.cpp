@@ -1,8 +1,8 @@
 #include "queries/htsfkmxtj.h"
 
 #include "platform/data/dataset.h"
-#include "queries/querylist.h"
-#include "queries/searchfields.h"
+#include "frames/querylist.h"
+#include "frames/searchfields.h"
 
 using namespace searchfields;
 

@@ -1,8 +1,8 @@
 #include "queries/httx.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
-#include "core/reportprint.h"
+#include "app/main.h"
+#include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/gridprint.h"
 #include "platform/ui/ui.h"

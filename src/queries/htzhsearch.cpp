@@ -2,7 +2,7 @@
 
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
-#include "queries/searchfields.h"
+#include "frames/searchfields.h"
 
 using namespace searchfields;
 

@@ -1,7 +1,7 @@
 #include "queries/tzsjtx_add.h"
 
-#include "contracts/autonumber.h"
-#include "contracts/recordform.h"
+#include "frames/autonumber.h"
+#include "frames/recordform.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
 #include "refdata/codetables.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

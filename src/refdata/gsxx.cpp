@@ -1,7 +1,7 @@
 #include "refdata/gsxx.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 

@@ -2,7 +2,7 @@
 // The contract-category, project and partner-category trees: their descriptions, windows
 // and openers.
 
-#include "refdata/treewindow.h"
+#include "frames/treewindow.h"
 
 class QLineEdit;
 

@@ -3,7 +3,7 @@
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 
 namespace
 {

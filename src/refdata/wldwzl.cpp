@@ -8,7 +8,7 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/toolbutton.h"
-#include "refdata/treerows.h"
+#include "frames/treerows.h"
 #include "refdata/wldw_in_excel.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl_add.h"

@@ -3,7 +3,7 @@
 // category in DM->FDQuery8 on the right, with add, modify, delete, search, export and print;
 // opened by a form, it is that form's partner picker.
 
-#include "core/reportprint.h"
+#include "frames/reportprint.h"
 #include "platform/widgets/formdialog.h"
 
 #include <QPointer>

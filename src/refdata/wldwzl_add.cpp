@@ -8,7 +8,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/recordsteps.h"
-#include "refdata/getpy.h"
+#include "core/getpy.h"
 #include "refdata/trees.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "testenv.h"
 
-#include "core/login.h"
+#include "app/login.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
