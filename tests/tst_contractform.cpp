@@ -4,10 +4,10 @@
 
 #include "testenv.h"
 
-#include "frames/autonumber.h"
+#include "app/main.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "app/main.h"
+#include "frames/autonumber.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"

@@ -5,8 +5,8 @@
 
 #include "testenv.h"
 
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"

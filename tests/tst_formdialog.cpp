@@ -5,10 +5,10 @@
 
 #include "app/about.h"
 #include "app/likai.h"
+#include "platform/widgets/formdialog.h"
 #include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/setquanxian_edit.h"
-#include "platform/widgets/formdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

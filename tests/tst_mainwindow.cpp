@@ -4,29 +4,29 @@
 #include "testenv.h"
 
 #include "app/about.h"
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QApplication>
+#include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
-#include <QLayout>
-#include <QStatusBar>
-#include <QScopeGuard>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {

@@ -4,17 +4,17 @@
 #include "testenv.h"
 
 #include "app/login.h"
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/passwordcheck.h"
 #include "core/rights.h"
-#include "system/setquanxian.h"
-#include "system/setquanxian_add.h"
-#include "system/setquanxian_edit.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "system/setquanxian.h"
+#include "system/setquanxian_add.h"
+#include "system/setquanxian_edit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 
 #include "testenv.h"
 
-#include "core/lzdata.h"
 #include "app/main.h"
-#include "system/reportdesigner.h"
+#include "core/lzdata.h"
 #include "frames/reportprint.h"
 #include "platform/report/designer.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/preview.h"
+#include "system/reportdesigner.h"
 
 #include <QAction>
 #include <QComboBox>

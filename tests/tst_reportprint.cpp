@@ -3,8 +3,8 @@
 
 #include "testenv.h"
 
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"

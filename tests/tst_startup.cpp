@@ -4,10 +4,10 @@
 
 #include "app/likai.h"
 #include "app/login.h"
-#include "core/lzdata.h"
 #include "app/main.h"
-#include "core/operatorpass.h"
 #include "app/relogin.h"
+#include "core/lzdata.h"
+#include "core/operatorpass.h"
 #include "core/schemaupgrade.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"

@@ -1,8 +1,8 @@
 #include "app/likai.h"
 
 #include "app/brand.h"
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "core/passwordcheck.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"

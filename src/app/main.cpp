@@ -1,22 +1,14 @@
 #include "app/main.h"
 
-#include "contracts/ht_in_excel.h"
 #include "app/about.h"
 #include "app/brand.h"
-#include "system/databackup.h"
-#include "system/dataclearall.h"
-#include "system/datarestore.h"
-#include "system/fieldviewset.h"
 #include "app/likai.h"
 #include "app/login.h"
-#include "core/lzdata.h"
 #include "app/relogin.h"
+#include "contracts/ht_in_excel.h"
+#include "core/lzdata.h"
+#include "frames/checkright.h"
 #include "frames/reportprint.h"
-#include "core/rights.h"
-#include "system/setquanxian.h"
-#include "system/setquanxian_add.h"
-#include "system/setquanxian_edit.h"
-#include "system/systemset.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -33,6 +25,14 @@
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
 #include "refdata/zdsz.h"
+#include "system/databackup.h"
+#include "system/dataclearall.h"
+#include "system/datarestore.h"
+#include "system/fieldviewset.h"
+#include "system/setquanxian.h"
+#include "system/setquanxian_add.h"
+#include "system/setquanxian_edit.h"
+#include "system/systemset.h"
 #include "tools/shengfenidsearch.h"
 #include "tools/wnl.h"
 #include "tools/ybqhinfo.h"
@@ -244,6 +244,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1000);
     connect(Timer3, &QTimer::timeout, this, [this] { ui::guarded([this] { Timer3Timer(); }); });
+    setMainHost(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (mainHost() == this)
+        setMainHost(nullptr);
 }
 
 QAction *TfrmMain::Command(const QString &name) const
@@ -695,4 +702,14 @@ void TfrmMain::BringToFront()
         showNormal();
     raise();
     activateWindow();
+}
+
+QList<int> TfrmMain::selectedContractRows() const
+{
+    return DBGridEh1->selectedRows();
+}
+
+void TfrmMain::setMainTitle(const QString &title)
+{
+    setWindowTitle(title);
 }

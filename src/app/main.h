@@ -2,6 +2,7 @@
 // The main window: the contract register and the hub from which every other window opens.
 
 #include "core/transdate.h"
+#include "frames/mainhost.h"
 
 #include <QMainWindow>
 
@@ -22,11 +23,12 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public MainHost
 {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
     QToolBar *ToolBar1;
     QWidget *Panel1;
@@ -104,7 +106,7 @@ public:
     void LoadHtflTree();
     void TreeView1Change();
     void TreeView1Expanding(QTreeWidgetItem *node);
-    void LoadGirdView();
+    void LoadGirdView() override;
     void pop_GridViewSetClick();
     void pop_GridViewSaveClick();
     void pop_savetreeviewwidthClick();
@@ -112,7 +114,7 @@ public:
     void BtnSearchClick();
     bool Edttj_valueExit();
     void EdtsearchExit();
-    void pop_RefreshClick();
+    void pop_RefreshClick() override;
     void Menu_htgl_addClick();
     void Menu_htgl_copyClick();
     void Menu_htgl_modifyClick();
@@ -157,6 +159,9 @@ public:
     void ShowLunarDate();
     // A second start asked for this window: restore it or bring it to the top.
     void BringToFront();
+
+    QList<int> selectedContractRows() const override;
+    void setMainTitle(const QString &title) override;
 
 signals:
     // The start-up reminder found the reminder switch on.

@@ -1,12 +1,14 @@
 // The contract register of the main window: category tree, grid columns, search bar,
 // refresh and the contract commands.
 
+#include "app/main.h"
 #include "contracts/edithtflbatch.h"
 #include "contracts/editzrbmbatch.h"
 #include "contracts/htgl_add.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
-#include "app/main.h"
 #include "core/substrcount.h"
+#include "frames/treerows.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -14,8 +16,6 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/keys.h"
-#include "core/getpy.h"
-#include "frames/treerows.h"
 #include "queries/htzhsearch.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The main window's print menu: each contract document runs the one template print.
 #include "app/main.h"
-#include "system/reportdesigner.h"
 #include "frames/reportprint.h"
+#include "system/reportdesigner.h"
 
 void TfrmMain::Menu_Print_CurrentHtinfoClick()
 {

@@ -1,14 +1,14 @@
 // The record tabs of the main window: the receipts and payments, execution records,
 // changes, breaches and claims of the current contract.
 
+#include "app/main.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htsp_add.h"
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
 #include "contracts/sfkjl_add.h"
 #include "core/lzdata.h"
-#include "app/main.h"
-#include "core/rights.h"
+#include "frames/checkright.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"

@@ -1,7 +1,7 @@
 #include "app/relogin.h"
 
-#include "core/lzdata.h"
 #include "app/main.h"
+#include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 

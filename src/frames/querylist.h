@@ -4,9 +4,9 @@
 // list is a description; its search window is a SearchForm that reloads the list.
 
 #include "frames/reportprint.h"
+#include "frames/searchwindow.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/formdialog.h"
-#include "frames/searchwindow.h"
 
 #include <QColor>
 

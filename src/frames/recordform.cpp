@@ -2,9 +2,9 @@
 
 #include "frames/recordform.h"
 
-#include "frames/autonumber.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/autonumber.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"

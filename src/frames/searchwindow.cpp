@@ -1,11 +1,11 @@
 #include "frames/searchwindow.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
-#include "core/getpy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

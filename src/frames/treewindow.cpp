@@ -1,5 +1,6 @@
 #include "frames/treewindow.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "core/substrcount.h"
@@ -7,7 +8,6 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/keys.h"
-#include "core/getpy.h"
 
 #include <QAction>
 #include <QEvent>

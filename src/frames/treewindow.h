@@ -4,8 +4,8 @@
 // node dialog, and choosing a node for the form whose picker flag is raised. Each tree is a
 // description; the windows differ in nothing else.
 
-#include "platform/widgets/formdialog.h"
 #include "frames/treerows.h"
+#include "platform/widgets/formdialog.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "queries/htzhsearch.h"
 
 #include "core/lzdata.h"
-#include "platform/data/dataset.h"
 #include "frames/searchfields.h"
+#include "platform/data/dataset.h"
 
 using namespace searchfields;
 

@@ -1,8 +1,8 @@
 #include "queries/recordlists.h"
 
-#include "platform/data/dataset.h"
 #include "frames/querylist.h"
 #include "frames/searchfields.h"
+#include "platform/data/dataset.h"
 
 using namespace searchfields;
 

@@ -1,7 +1,7 @@
 #include "refdata/gsxx.h"
 
 #include "core/lzdata.h"
-#include "app/main.h"
+#include "frames/mainhost.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -90,10 +90,9 @@ void Tfrmgsxx::SureBtnClick()
         throw;
     }
     ui::messageBox(QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"), ui::Icon::Information);
-    if (frmMain)
-        frmMain->setWindowTitle(settings->field(QStringLiteral("softname")).asString() +
-                                QStringLiteral("    [") +
-                                settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
+    if (MainHost *main = mainHost())
+        main->setMainTitle(settings->field(QStringLiteral("softname")).asString() + QStringLiteral("    [") +
+                           settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
     accept();
 }
 

@@ -77,4 +77,4 @@ void OpenPartnerRegister();
 
 // A form's partner picker: the caller has checked the right and set the picker flags; the
 // chosen partner's name goes into name and its contact to contact.
-void PickPartner(QLineEdit *name, std::function<void(const QString &)> contact);
+void OpenPartnerPicker(QLineEdit *name, std::function<void(const QString &)> contact);

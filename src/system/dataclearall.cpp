@@ -1,7 +1,7 @@
 #include "system/dataclearall.h"
 
 #include "core/lzdata.h"
-#include "app/main.h"
+#include "frames/mainhost.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -150,8 +150,8 @@ void Tfrmdataclearall::BitBtn1Click()
         transaction.commit();
     }
     ui::messageBox(QStringLiteral("数据清除成功！"), QStringLiteral("提示"), ui::Icon::Information);
-    if (frmMain)
-        frmMain->pop_RefreshClick();
+    if (MainHost *main = mainHost())
+        main->pop_RefreshClick();
     accept();
 }
 

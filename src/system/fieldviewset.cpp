@@ -1,7 +1,7 @@
 #include "system/fieldviewset.h"
 
 #include "core/lzdata.h"
-#include "app/main.h"
+#include "frames/mainhost.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -203,8 +203,8 @@ void Tfrmfieldviewset::BtnokClick()
     }
     ui::messageBox(QStringLiteral("表格显示字段显示设置成功！"), QStringLiteral("提示"),
                    ui::Icon::Information);
-    if (frmMain)
-        frmMain->LoadGirdView();
+    if (MainHost *main = mainHost())
+        main->LoadGirdView();
     accept();
 }
 

@@ -1,7 +1,7 @@
 #include "system/systemset.h"
 
 #include "core/lzdata.h"
-#include "app/main.h"
+#include "frames/mainhost.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -127,9 +127,9 @@ void Tfrmsystemset::BitBtn1Click()
     settings->field(QStringLiteral("httx_alert")).setAsBoolean(Chkhttx_alert->isChecked());
     settings->post();
     ui::messageBox(QStringLiteral("系统参数保存成功！"), QStringLiteral("提示"), ui::Icon::Information);
-    if (frmMain)
-        frmMain->setWindowTitle(name + QStringLiteral("    [") +
-                                settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
+    if (MainHost *main = mainHost())
+        main->setMainTitle(name + QStringLiteral("    [") +
+                           settings->field(QStringLiteral("gs_name")).asString() + QStringLiteral("]"));
     settings->close();
     accept();
 }
