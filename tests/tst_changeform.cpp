@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"

@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"

@@ -6,6 +6,7 @@
 #include "testenv.h"
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"

@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htsp_add.h"
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"

@@ -1,10 +1,11 @@
 #include "app/main.h"
 
 #include "app/about.h"
-#include "app/commands.h"
 #include "app/brand.h"
+#include "app/commands.h"
 #include "app/likai.h"
 #include "app/login.h"
+#include "app/recordtabs.h"
 #include "app/relogin.h"
 #include "contracts/ht_in_excel.h"
 #include "core/lzdata.h"

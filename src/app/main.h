@@ -8,6 +8,7 @@
 
 class DataGrid;
 class MainReport;
+class RecordTabs;
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -16,7 +17,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
-class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
@@ -43,8 +43,7 @@ public:
     QTreeWidget *TreeView1;
     QSplitter *Splitter1;
     DataGrid *DBGridEh1;
-    QTabWidget *PageControl1;
-    DataGrid *RecordGrids[5]; // DBGridEh_Sfkjl, _Zxqk, _Htbg, _Htwy, _Htsp
+    RecordTabs *PageControl1;
     QMenu *PopupMenu1;
     QLabel *StatusPanels[6];
     TTransDate TransDate1;
@@ -127,13 +126,6 @@ public:
     void Menu_base_htflClick();
     void Menu_base_xmglClick();
 
-    // The record tabs of the current contract, by tab index.
-    void DataSource1DataChange();
-    void PageControl1Change();
-    void RecordTabAdd(int tab);
-    void RecordTabEdit(int tab);
-    void RecordTabDelete(int tab);
-    void RecordTabExport(int tab);
     void Menu_Print_HtInfoExportClick();
 
     // The print menu: the nine contract documents and the report-design window.
@@ -176,7 +168,6 @@ private:
     void buildToolBar();
     void buildSearchBar();
     void buildRegister();
-    void buildRecordTabs();
     void buildStatusBar();
     void showPanel(QWidget *panel);
     void loadContracts(const QString &lastLine, const QString &condition = {},

@@ -2,6 +2,7 @@
 // refresh and the contract commands.
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/edithtflbatch.h"
 #include "contracts/editzrbmbatch.h"
 #include "contracts/htgl_add.h"
@@ -245,7 +246,7 @@ void TfrmMain::buildRegister()
     }
     DBGridEh1->setPopupMenu(PopupMenu1);
 
-    buildRecordTabs();
+    PageControl1 = new RecordTabs;
 
     auto *right = new QSplitter(Qt::Vertical);
     right->addWidget(DBGridEh1);

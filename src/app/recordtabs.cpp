@@ -1,7 +1,5 @@
-// The record tabs of the main window: the receipts and payments, execution records,
-// changes, breaches and claims of the current contract.
+#include "app/recordtabs.h"
 
-#include "app/main.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htsp_add.h"
 #include "contracts/htwy_add.h"
@@ -16,24 +14,10 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace {
-
-// The caption stored for a field of the contract grid; empty when none is stored.
-QString storedContractCaption(const QString &field)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select f_name from fieldshow where table_name='pactinfo'"));
-    q->addSql(QStringLiteral(" and field_name=:field"));
-    q->bindValue(QStringLiteral("field"), field.trimmed());
-    q->open();
-    return q->isEmpty() ? QString() : q->field(QStringLiteral("f_name")).asString();
-}
 
 struct TabColumn {
     const char *field;
@@ -193,19 +177,18 @@ std::unique_ptr<RecordForm> recordForm(int tab, bool add)
 
 } // namespace
 
-void TfrmMain::buildRecordTabs()
+RecordTabs::RecordTabs(QWidget *parent) : QTabWidget(parent)
 {
-    PageControl1 = new QTabWidget;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setObjectName(QStringLiteral("PageControl1"));
     for (int tab = 0; tab < recordTabs().size(); ++tab) {
         const RecordTab &def = recordTabs()[tab];
         auto *page = new QWidget;
         auto *bar = new QHBoxLayout;
-        const QList<QPair<const char *, void (TfrmMain::*)(int)>> buttons = {
-            {"_Add", &TfrmMain::RecordTabAdd},
-            {"_Edit", &TfrmMain::RecordTabEdit},
-            {"_Delete", &TfrmMain::RecordTabDelete},
-            {"_Export", &TfrmMain::RecordTabExport}};
+        const QList<QPair<const char *, void (RecordTabs::*)(int)>> buttons = {
+            {"_Add", &RecordTabs::RecordTabAdd},
+            {"_Edit", &RecordTabs::RecordTabEdit},
+            {"_Delete", &RecordTabs::RecordTabDelete},
+            {"_Export", &RecordTabs::RecordTabExport}};
         const QStringList captions = {QStringLiteral(" 新增  "), QStringLiteral(" 修改  "), QStringLiteral(" 删除  "),
                                       QStringLiteral(" 导出  ")};
         for (int b = 0; b < buttons.size(); ++b) {
@@ -241,23 +224,23 @@ void TfrmMain::buildRecordTabs()
         layout->setContentsMargins(2, 2, 2, 2);
         layout->addLayout(bar);
         layout->addWidget(grid);
-        PageControl1->addTab(page, text(def.caption));
+        addTab(page, text(def.caption));
     }
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { ui::guarded([this] { PageControl1Change(); }); });
+    connect(this, &QTabWidget::currentChanged, this, [this] { ui::guarded([this] { PageControl1Change(); }); });
     auto dataChange = [this] { ui::guarded([this] { DataSource1DataChange(); }); };
     connect(DM->FDQuery1, &DataSet::currentChanged, this, dataChange);
     connect(DM->FDQuery1, &DataSet::rowChanged, this, dataChange);
 }
 
-void TfrmMain::DataSource1DataChange()
+void RecordTabs::DataSource1DataChange()
 {
     ui::HourGlass hourGlass;
     PageControl1Change();
 }
 
-void TfrmMain::PageControl1Change()
+void RecordTabs::PageControl1Change()
 {
-    const int tab = PageControl1->currentIndex();
+    const int tab = currentIndex();
     if (tab < 0)
         return;
     Query *q = tabData(tab);
@@ -270,7 +253,7 @@ void TfrmMain::PageControl1Change()
     q->open();
 }
 
-void TfrmMain::RecordTabAdd(int tab)
+void RecordTabs::RecordTabAdd(int tab)
 {
     const RecordTab &def = recordTabs()[tab];
     if (!CheckRight(QString::fromLatin1(def.addRight)))
@@ -285,7 +268,7 @@ void TfrmMain::RecordTabAdd(int tab)
     }
 }
 
-void TfrmMain::RecordTabEdit(int tab)
+void RecordTabs::RecordTabEdit(int tab)
 {
     const RecordTab &def = recordTabs()[tab];
     if (!CheckRight(QString::fromLatin1(def.editRight)))
@@ -298,7 +281,7 @@ void TfrmMain::RecordTabEdit(int tab)
         form->exec();
 }
 
-void TfrmMain::RecordTabDelete(int tab)
+void RecordTabs::RecordTabDelete(int tab)
 {
     const RecordTab &def = recordTabs()[tab];
     if (!CheckRight(QString::fromLatin1(def.deleteRight)))
@@ -315,18 +298,11 @@ void TfrmMain::RecordTabDelete(int tab)
         q->remove();
 }
 
-void TfrmMain::RecordTabExport(int tab)
+void RecordTabs::RecordTabExport(int tab)
 {
-    if (PageControl1->currentIndex() != tab)
+    if (currentIndex() != tab)
         return;
     const RecordTab &def = recordTabs()[tab];
     ExportGridToWorkbook({RecordGrids[tab], tabData(tab), text(def.exportRefused), text(def.exportQuestion),
                           text(def.exportFile), 20, {}, {}});
-}
-
-void TfrmMain::Menu_Print_HtInfoExportClick()
-{
-    ExportGridToWorkbook({DBGridEh1, DM->FDQuery1, QStringLiteral("表格内没有要导出的合同信息记录！"),
-                          QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？"), QStringLiteral("合同资料"), 20,
-                          storedContractCaption, {}});
 }
