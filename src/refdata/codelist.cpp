@@ -10,7 +10,6 @@
 #include "refdata/codelist_add.h"
 #include "refdata/codetables.h"
 
-#include <QComboBox>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>

@@ -6,7 +6,6 @@
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
 
-#include <QComboBox>
 #include <stdexcept>
 
 namespace
