@@ -4,16 +4,16 @@
 //
 // Usage: bench_contract_list [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/main.h"
 #include "benchdata.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/script.h"
 #include "platform/widgets/datagrid.h"
-#include "refdata/getpy.h"
 
 #include <QApplication>
 #include <QComboBox>

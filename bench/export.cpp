@@ -3,9 +3,9 @@
 //
 // Usage: bench_export [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/main.h"
 #include "benchdata.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/datasetmodel.h"

@@ -4,12 +4,13 @@
 //
 // Usage: bench_partners [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/startup.h"
 #include "benchdata.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/script.h"
-#include "refdata/getpy.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_search.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
         const double ms = bench::msOf([&] { fill(db); });
         std::printf("filled %d partners in %.0f ms\n", kPartners, ms);
     }
+    InstallProgramHooks();
     DM = new TDM;
     CurrentOperator = QStringLiteral("系统管理员");
     sqlite3 *handle = DM->FDCon1->handle();

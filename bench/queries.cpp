@@ -4,15 +4,16 @@
 //
 // Usage: bench_queries [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/startup.h"
 #include "benchdata.h"
 #include "core/lzdata.h"
+#include "frames/querylist.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/script.h"
 #include "platform/widgets/dateedit.h"
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
-#include "queries/querylist.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,6 +173,7 @@ int main(int argc, char **argv)
             std::printf("filled %d contracts, %d receipts and payments in %.0f ms\n", kContracts, kRecords,
                         ms);
         }
+        InstallProgramHooks();
         DM = new TDM;
         CurrentOperator = QStringLiteral("系统管理员");
         sqlite3 *handle = DM->FDCon1->handle();

@@ -6,13 +6,14 @@
 //
 // Usage: bench_reference_trees [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/startup.h"
 #include "benchdata.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/script.h"
-#include "refdata/getpy.h"
 #include "refdata/trees.h"
 
 #include <QApplication>
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
             const double ms = bench::msOf([&] { tree = fillTree(db); });
             std::printf("filled %d nodes in %.0f ms\n", kNodes, ms);
         }
+        InstallProgramHooks();
         DM = new TDM;
         CurrentOperator = QStringLiteral("系统管理员");
         sqlite3 *handle = DM->FDCon1->handle();

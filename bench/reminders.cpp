@@ -5,6 +5,7 @@
 //
 // Usage: bench_reminders [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/startup.h"
 #include "benchdata.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
@@ -197,6 +198,7 @@ int main(int argc, char **argv)
             std::printf("filled %d contracts, %d payments, %d notices in %.0f ms\n", kContracts, kPayments,
                         kNotices, ms);
         }
+        InstallProgramHooks();
         DM = new TDM;
         sqlite3 *handle = DM->FDCon1->handle();
         const QStringList statements = rawStatements();

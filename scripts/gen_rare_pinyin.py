@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes src/refdata/getpy_rare.inc: the pinyin initial of every GB2312 level-2
+"""Writes src/core/getpy_rare.inc: the pinyin initial of every GB2312 level-2
 character and of five characters only GBK has.
 
 Run by hand with the system python3 (needs Debian's unicode-data package):
@@ -14,7 +14,7 @@ import sys
 import unicodedata
 
 UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "refdata", "getpy_rare.inc")
+OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "core", "getpy_rare.inc")
 
 # Tried in this order when a character has no kMandarin reading.
 FIELDS = ("kMandarin", "kHanyuPinyin", "kXHC1983", "kHanyuPinlu")

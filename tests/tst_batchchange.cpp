@@ -1,11 +1,11 @@
 // Batch changes over the contracts selected in the main grid, custom field captions and the
 // company details.
 
+#include "app/main.h"
 #include "contracts/edithtflbatch.h"
 #include "contracts/editzrbmbatch.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"

@@ -1,6 +1,6 @@
 // The calendar control and the perpetual-calendar window opened from the tools menu.
 
-#include "core/main.h"
+#include "app/main.h"
 #include "platform/lunar/festivals.h"
 #include "platform/lunar/lunar.h"
 #include "platform/widgets/noxcalendar.h"

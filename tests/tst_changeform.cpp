@@ -3,9 +3,10 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"

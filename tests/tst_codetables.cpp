@@ -3,9 +3,10 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "frames/pickers.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -363,7 +364,7 @@ void TestCodeTables::chooseAfterSortFillsTheComboBox()
     CurrentOperator = QStringLiteral("系统管理员");
     Tfrmhtgl_add form;
     form.show();
-    QComboBox *combo = form.*f.table.combo;
+    auto *combo = form.findChild<QComboBox *>(QLatin1String(f.table.combo));
     QCOMPARE(combo->count(), 3);
     combo->setEditText(QStringLiteral("typed"));
     const QHash<QString, QString> buttons = {{"moneytypeset", "Btnmoneytype_set"},

@@ -3,12 +3,12 @@
 
 #include "testenv.h"
 
-#include "core/about.h"
-#include "core/likai.h"
-#include "core/setquanxian.h"
-#include "core/setquanxian_add.h"
-#include "core/setquanxian_edit.h"
+#include "app/about.h"
+#include "app/likai.h"
 #include "platform/widgets/formdialog.h"
+#include "system/setquanxian.h"
+#include "system/setquanxian_add.h"
+#include "system/setquanxian_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

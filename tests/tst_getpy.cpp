@@ -1,9 +1,9 @@
 // Pinyin initials, the initials box, SubStrCount and the quick-locate lookup.
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"
-#include "refdata/getpy.h"
 #include "testenv.h"
 
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // ID-card numbers: decoding, the region file and the tool window from the tools menu.
 
-#include "core/main.h"
+#include "app/main.h"
 #include "testenv.h"
 #include "tools/ascidnum.h"
 #include "tools/shengfenidsearch.h"

@@ -4,21 +4,22 @@
 
 #include "testenv.h"
 
-#include "core/databackup.h"
-#include "core/dataclearall.h"
-#include "core/datarestore.h"
+#include "app/main.h"
 #include "core/dbmaintenance.h"
-#include "core/fieldviewset.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "core/schemaupgrade.h"
 #include "core/settings.h"
-#include "core/systemset.h"
+#include "system/systemset.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/widgets/datagrid.h"
+#include "system/databackup.h"
+#include "system/dataclearall.h"
+#include "system/datarestore.h"
+#include "system/fieldviewset.h"
+#include "system/systemset.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,30 +3,31 @@
 
 #include "testenv.h"
 
-#include "core/about.h"
+#include "app/about.h"
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
-#include <QApplication>
+#include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
-#include <QLayout>
-#include <QStatusBar>
-#include <QScopeGuard>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace {
@@ -470,11 +471,11 @@ void TestMainWindow::datesAndAmountsFitTheirColumns()
                               "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
     f.main->pop_RefreshClick();
     f.main->PageControl1->setCurrentIndex(0);
-    f.main->PageControl1Change();
+    f.main->PageControl1->PageControl1Change();
     const QStringList datesAndAmounts = {"htje", "htqdrq", "start_date", "end_date", "htlrrq", "htxgrq",
                                          "fpje", "sjje", "sfrq", "lrrq", "xgrq"};
     int checked = 0;
-    for (DataGrid *grid : {f.main->DBGridEh1, f.main->RecordGrids[0]}) {
+    for (DataGrid *grid : {f.main->DBGridEh1, f.main->PageControl1->RecordGrids[0]}) {
         QCOMPARE(grid->model()->rowCount(), 1);
         for (int c = 0; c < grid->columnCount(); ++c) {
             const QString field = grid->model()->columns().value(c).field;

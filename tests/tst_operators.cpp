@@ -3,18 +3,18 @@
 
 #include "testenv.h"
 
-#include "core/login.h"
+#include "app/login.h"
+#include "app/main.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "core/operatorpass.h"
 #include "core/passwordcheck.h"
 #include "core/rights.h"
-#include "core/setquanxian.h"
-#include "core/setquanxian_add.h"
-#include "core/setquanxian_edit.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "system/setquanxian.h"
+#include "system/setquanxian_add.h"
+#include "system/setquanxian_edit.h"
 
 #include <QAction>
 #include <QComboBox>

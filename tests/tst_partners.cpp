@@ -4,10 +4,11 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"

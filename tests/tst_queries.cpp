@@ -3,8 +3,9 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "frames/querylist.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -13,7 +14,6 @@
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
 #include "queries/htzhsearch.h"
-#include "queries/querylist.h"
 #include "queries/recordlists.h"
 
 #include <QApplication>
@@ -27,8 +27,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTreeWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 
 namespace

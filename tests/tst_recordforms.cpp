@@ -3,13 +3,14 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htsp_add.h"
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
-#include "contracts/recordform.h"
 #include "contracts/sfkjl_add.h"
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/dateedit.h"

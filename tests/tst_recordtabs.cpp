@@ -2,8 +2,9 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/workbook/workbook.h"
@@ -69,8 +70,8 @@ void TestRecordTabs::visibleTabFollowsCurrentContract()
     QCOMPARE(f.main->PageControl1->currentIndex(), 0);
     QVERIFY(payments->active());
     QCOMPARE(payments->recordCount(), 2);
-    QCOMPARE(f.main->RecordGrids[0]->footerText(3), QStringLiteral("30.00"));
-    QCOMPARE(f.main->RecordGrids[0]->footerText(0), QStringLiteral("合计："));
+    QCOMPARE(f.main->PageControl1->RecordGrids[0]->footerText(3), QStringLiteral("30.00"));
+    QCOMPARE(f.main->PageControl1->RecordGrids[0]->footerText(0), QStringLiteral("合计："));
     QVERIFY(!DM->Fdqy_zxqk->active()); // hidden tabs are left alone
     DM->FDQuery1->next();
     QCOMPARE(payments->recordCount(), 1);
@@ -138,7 +139,7 @@ void TestRecordTabs::deletePaymentAsksWithItsNumber()
     QCOMPARE(f.env.scalar(QStringLiteral("select count(*) from sfkjl")), QStringLiteral("3"));
     f.click(QStringLiteral("TBtnsfkjl_Delete"));
     QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(sfbh) from sfkjl")), QStringLiteral("SF-2,SF-3"));
-    QCOMPARE(f.main->RecordGrids[0]->model()->rowCount(), 1);
+    QCOMPARE(f.main->PageControl1->RecordGrids[0]->model()->rowCount(), 1);
 }
 
 void TestRecordTabs::exportOnlyFromActiveTab()
@@ -155,7 +156,7 @@ void TestRecordTabs::exportOnlyFromActiveTab()
 void TestRecordTabs::exportWritesVisibleColumnsInSortedOrder()
 {
     TabsFixture f;
-    DataGrid *grid = f.main->RecordGrids[0];
+    DataGrid *grid = f.main->PageControl1->RecordGrids[0];
     grid->setColumnHidden(2, true); // 结算方式
     grid->view()->horizontalHeader()->moveSection(4, 0);
     DM->Fdqy_sfkjl->setIndexFieldNames(QStringLiteral("sjje:D"));
@@ -267,7 +268,7 @@ void TestRecordTabs::exportFailureKeepsGridOnItsRow()
     f.click(QStringLiteral("TBtnsfkjl_Export"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1);
-    QCOMPARE(f.main->RecordGrids[0]->view()->currentIndex().row(), 1);
+    QCOMPARE(f.main->PageControl1->RecordGrids[0]->view()->currentIndex().row(), 1);
 }
 
 QTEST_MAIN(TestRecordTabs)

@@ -3,8 +3,9 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/startup.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/widgets/datagrid.h"

@@ -3,13 +3,13 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
 #include "core/lzdata.h"
-#include "core/main.h"
-#include "core/reportdesigner.h"
-#include "core/reportprint.h"
+#include "frames/reportprint.h"
 #include "platform/report/designer.h"
 #include "platform/report/pagesetup.h"
 #include "platform/report/preview.h"
+#include "system/reportdesigner.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
 #include "core/lzdata.h"
-#include "core/main.h"
-#include "core/reportprint.h"
+#include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
 

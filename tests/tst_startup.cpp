@@ -2,12 +2,12 @@
 
 #include "testenv.h"
 
-#include "core/likai.h"
-#include "core/login.h"
+#include "app/likai.h"
+#include "app/login.h"
+#include "app/main.h"
+#include "app/relogin.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "core/operatorpass.h"
-#include "core/relogin.h"
 #include "core/schemaupgrade.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"

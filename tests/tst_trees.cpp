@@ -4,14 +4,15 @@
 
 #include "testenv.h"
 
+#include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"
-#include "refdata/getpy.h"
 #include "refdata/trees.h"
 
 #include <QAbstractItemView>

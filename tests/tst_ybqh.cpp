@@ -1,8 +1,8 @@
 // Postal and area codes: the list's search on each column, the editor's add, duplicate and
 // modify checks, delete, and the window from the tools menu.
 
+#include "app/main.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "testenv.h"

@@ -1,7 +1,8 @@
 #include "benchdata.h"
 
+#include "app/main.h"
+#include "app/startup.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
@@ -291,6 +292,7 @@ void openDatabase(Connection &db, const QString &path)
 
 void openMainWindow()
 {
+    InstallProgramHooks();
     DM = new TDM;
     if (!DM->FDCon1->connected())
         throw DbError(QStringLiteral("database not open"));

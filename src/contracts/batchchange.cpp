@@ -1,7 +1,7 @@
 #include "contracts/batchchange.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
+#include "frames/mainhost.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -70,7 +70,7 @@ void BatchChangeWindow::update(const QString &value)
 {
     Query *list = DM->FDQuery1;
     QStringList numbers;
-    for (int row : frmMain->DBGridEh1->selectedRows())
+    for (int row : mainHost()->selectedContractRows())
         numbers << list->cellText(row, list->fieldIndex(QStringLiteral("htbh"))).trimmed();
     Transaction transaction(*DM->FDCon1);
     Statement statement(*DM->FDCon1,

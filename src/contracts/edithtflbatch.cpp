@@ -1,10 +1,10 @@
 #include "contracts/edithtflbatch.h"
 
 #include "core/lzdata.h"
-#include "core/rights.h"
+#include "frames/checkright.h"
+#include "frames/pickers.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
-#include "refdata/trees.h"
 
 #include <QLabel>
 

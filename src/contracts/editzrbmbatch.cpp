@@ -1,10 +1,10 @@
 #include "contracts/editzrbmbatch.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
-#include "refdata/getpy.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

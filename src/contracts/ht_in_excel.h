@@ -1,7 +1,7 @@
 #pragma once
 // Contracts appended to pactinfo from the first sheet of a workbook.
 
-#include "core/excelimport.h"
+#include "frames/excelimportwindow.h"
 
 const ImportDescription &ContractImport();
 

@@ -2,16 +2,15 @@
 
 #include "contracts/htbg_items.h"
 
-#include "contracts/autonumber.h"
 #include "core/lzdata.h"
-#include "core/rights.h"
+#include "frames/autonumber.h"
+#include "frames/checkright.h"
+#include "frames/codefill.h"
+#include "frames/pickers.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
-#include "refdata/codetables.h"
-#include "refdata/trees.h"
-#include "refdata/wldwzl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

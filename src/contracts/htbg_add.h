@@ -2,7 +2,7 @@
 // Changes of a contract, numbered BG-yyyymmdd-nnnn. Saving a change also writes its
 // after-value into the contract, in the same transaction as the change record.
 
-#include "contracts/recordform.h"
+#include "frames/recordform.h"
 
 class ButtonEdit;
 class QLabel;

@@ -2,10 +2,10 @@
 
 #include "contracts/htbg_add.h"
 
-#include "contracts/autonumber.h"
 #include "contracts/htbg_items.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/autonumber.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"

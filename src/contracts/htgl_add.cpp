@@ -2,10 +2,12 @@
 
 #include "contracts/htgl_add.h"
 
-#include "contracts/autonumber.h"
 #include "contracts/contractfile.h"
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/autonumber.h"
+#include "frames/codefill.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -15,8 +17,6 @@
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/keys.h"
 #include "platform/widgets/recordsteps.h"
-#include "refdata/codetables.h"
-#include "refdata/getpy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,12 +151,15 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : FormDialog(parent)
     connect(Btnnext, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnnextClick));
     connect(Btnlast, &QToolButton::clicked, this, ui::guardedCall(this, &Tfrmhtgl_add::BtnlastClick));
     frmhtgl_add = this;
+    setCodePickForm(this);
 }
 
 Tfrmhtgl_add::~Tfrmhtgl_add()
 {
     if (frmhtgl_add == this)
         frmhtgl_add = nullptr;
+    if (codePickForm() == this)
+        setCodePickForm(nullptr);
 }
 
 void Tfrmhtgl_add::FormShow()

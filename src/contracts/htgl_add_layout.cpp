@@ -3,15 +3,12 @@
 #include "contracts/htgl_add.h"
 
 #include "core/lzdata.h"
-#include "core/rights.h"
+#include "frames/checkright.h"
+#include "frames/pickers.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/recordsteps.h"
-#include "refdata/codetables.h"
-#include "refdata/trees.h"
-#include "refdata/wldwzl.h"
-#include "refdata/zdsz.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,8 +238,7 @@ void Tfrmhtgl_add::connectPickers()
         ui::guarded([] {
             if (!CheckRight(QStringLiteral("base_zdy_set")))
                 return;
-            Tfrmzdsz window;
-            window.exec();
+            EditFieldCaptions();
         });
     });
 }

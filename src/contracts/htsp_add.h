@@ -1,7 +1,7 @@
 #pragma once
 // Claims under a contract, numbered SP-yyyymmdd-nnnn.
 
-#include "contracts/recordform.h"
+#include "frames/recordform.h"
 
 class QPlainTextEdit;
 

@@ -1,7 +1,7 @@
 #include "contracts/htwy_add.h"
 
-#include "contracts/autonumber.h"
 #include "core/lzdata.h"
+#include "frames/autonumber.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/dateedit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Breaches of a contract, numbered WY-yyyymmdd-nnnn.
 
-#include "contracts/recordform.h"
+#include "frames/recordform.h"
 
 class DateEdit;
 class QPlainTextEdit;

@@ -1,10 +1,10 @@
 #include "contracts/htzxqk_add.h"
 
 #include "core/lzdata.h"
+#include "frames/codefill.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
-#include "refdata/codetables.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // Execution records of a contract: when, by whom, how far, and what happened.
 
-#include "contracts/recordform.h"
+#include "frames/recordform.h"
 
 class QPlainTextEdit;
 

@@ -1,11 +1,11 @@
 #include "contracts/sfkjl_add.h"
 
-#include "contracts/autonumber.h"
 #include "core/lzdata.h"
+#include "frames/autonumber.h"
+#include "frames/codefill.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
-#include "refdata/codetables.h"
 
 #include <QCheckBox>
 #include <QComboBox>

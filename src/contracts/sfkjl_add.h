@@ -2,7 +2,7 @@
 // Receipts and payments of a contract. Modifying one may not raise the contract's actual
 // amounts above its contract amount; the refusal proposes the amount still open.
 
-#include "contracts/recordform.h"
+#include "frames/recordform.h"
 
 class Tfrmsfkjl_add : public RecordForm
 {

@@ -3,8 +3,6 @@
 // by their header texts, every row is checked before anything is written, and every row is then
 // written in one transaction. The contract and partner imports are descriptions of it.
 
-#include "platform/widgets/formdialog.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,11 +12,6 @@
 #include <stdexcept>
 
 class Connection;
-class DataSet;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
 namespace wb
 {
@@ -89,33 +82,3 @@ int WriteImport(const ImportDescription &description, const wb::Sheet &sheet, Co
 std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange = nullptr);
 // A date as a spreadsheet shows it or as typed ("2024-1-5", "2024/01/05") as "yyyy-MM-dd".
 QString ImportDate(const QString &text);
-
-// The import window; the contract and partner imports give it their description.
-class ExcelImportWindow : public FormDialog
-{
-    Q_OBJECT
-public:
-    ExcelImportWindow(const ImportDescription &description, const QString &name, const QString &caption,
-                      DataSet *list);
-
-    QLineEdit *Edtexcelpath;
-    QPushButton *BitBtn1, *Btnok, *Btnexit, *BtnOpen;
-    QLabel *Lblhint, *Lblhint_1, *Lblcount;
-    QProgressBar *ProgressBar1;
-
-    void BitBtn1Click();
-    void BtnokClick();
-    void BtnexitClick();
-    void BtnOpenClick();
-    // The import running: a click that would start another or close the window waits.
-    bool busy() const { return m_busy; }
-
-protected:
-    void reject() override;
-
-private:
-    void resetProgress();
-    const ImportDescription &m_description;
-    DataSet *m_list;
-    bool m_busy = false;
-};

@@ -5,15 +5,9 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
-#include "platform/ui/ui.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProgressDialog>
-#include <memory>
 
 TDM *DM = nullptr;
+std::function<void(Connection &)> OpenDataModule;
 
 QString CurrentOperator;
 QString PassKeyPhrase;
@@ -36,7 +30,8 @@ bool HtxsPickMode = false, ZxfsPickMode = false, JsfsPickMode = false, Moneytype
      DepartPickMode = false, ZrrPickMode = false, YwyPickMode = false;
 bool HtsfkhzSearchMode = false, WldwsfkhzSearchMode = false, YwysfkhzSearchMode = false;
 
-void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion)
+void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion,
+                  const QDateTime &now)
 {
     connection.params.clear();
     connection.close();
@@ -47,7 +42,7 @@ void OpenDatabase(Connection &connection, const QString &path, const snapshot::P
     } catch (const DbError &) {
         if (!snapshot::hasLegacyPages(path, QByteArray(kDatabasePassword)))
             throw;
-        ConvertLegacyDatabase(path, LegacyCopyName(path, ui::now()), conversion);
+        ConvertLegacyDatabase(path, LegacyCopyName(path, now), conversion);
         connection.open();
     }
     UpgradeSchema(connection);
@@ -88,35 +83,7 @@ TDM::~TDM()
 
 void TDM::DataModuleCreate()
 {
-    const QString path = QDir(ui::applicationDir()).filePath(QString::fromLatin1(kDatabaseFileName));
-    if (!QFileInfo(path).isFile()) {
-        ui::messageBox(QStringLiteral("没有找到数据库文件“lzdeal.mdb”，重新安装软件可能会解决问题。"),
-                       QStringLiteral("错误"), ui::Icon::Error);
-        ui::terminateApplication();
-        return;
-    }
-    // Shown only while a file with legacy cipher pages is converted.
-    std::unique_ptr<QProgressDialog> conversion;
-    const auto progress = [&conversion](int percent) {
-        if (!conversion) {
-            conversion = std::make_unique<QProgressDialog>(
-                QStringLiteral("正在将数据库文件转换为新的存储格式，只需转换一次，请稍候……"), QString(), 0,
-                100);
-            conversion->setObjectName(QStringLiteral("frmconvert"));
-            conversion->setWindowTitle(QStringLiteral("数据库转换"));
-            conversion->setMinimumDuration(0);
-            conversion->show();
-        }
-        conversion->setValue(percent);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    try {
-        OpenDatabase(*FDCon1, path, progress);
-    } catch (const DbError &e) {
-        conversion.reset();
-        ui::showException(e.message());
-        ui::terminateApplication();
-    }
+    OpenDataModule(*FDCon1);
 }
 
 void TDM::DataModuleDestroy()

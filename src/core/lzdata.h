@@ -4,8 +4,10 @@
 
 #include "platform/data/snapshot.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class Connection;
 class Query;
@@ -41,7 +43,14 @@ inline constexpr char kDatabaseFileName[] = "lzdeal.mdb";
 // Opens the database file at path on connection as the program does at start-up: under the
 // program's key, refusing a file or folder it may not write, converted once from legacy 1 KB
 // cipher pages (reporting conversion's progress) and brought up to this version. Throws DbError.
-void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion = {});
+// now stamps the name of the legacy file's copy.
+void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion = {},
+                  const QDateTime &now = QDateTime::currentDateTime());
+
+// How creating the data module opens the database on its connection; set by the program
+// before DM is created, since it tells the user of a missing file or a failure and shows
+// the progress of a conversion.
+extern std::function<void(Connection &)> OpenDataModule;
 
 extern TDM *DM;
 

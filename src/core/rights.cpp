@@ -3,7 +3,6 @@
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
-#include "platform/ui/ui.h"
 
 #include <QRegularExpression>
 
@@ -20,14 +19,6 @@ bool HasRight(const QString &column)
     q->bindValue(QStringLiteral("czy"), CurrentOperator);
     q->open();
     return q->field(column).asBoolean();
-}
-
-bool CheckRight(const QString &column, const QString &refusal)
-{
-    if (HasRight(column))
-        return true;
-    ui::messageBox(refusal, QStringLiteral("提示"), ui::Icon::Information);
-    return false;
 }
 
 const std::array<RightItem, RightItemCount> RightItems{{

@@ -3,11 +3,8 @@
 #include <QString>
 #include <array>
 
-// The click-time right check: reads the right column of the signed-in operator anew on
-// every call. A right that is off, empty or missing shows the refusal and gives false.
-bool CheckRight(const QString &column, const QString &refusal = QStringLiteral("对不起，您没有这个权限！"));
-
-// The same reading without a message.
+// Reads the right column of the signed-in operator anew on every call; a right that is off,
+// empty or missing gives false.
 bool HasRight(const QString &column);
 
 // One item of the rights window's check tree, in display order. A group heading has no

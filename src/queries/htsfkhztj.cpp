@@ -1,9 +1,9 @@
 #include "queries/htsfkhztj.h"
 
 #include "core/lzdata.h"
+#include "frames/querylist.h"
+#include "frames/searchfields.h"
 #include "platform/data/dataset.h"
-#include "queries/querylist.h"
-#include "queries/searchfields.h"
 
 using namespace searchfields;
 

@@ -1,9 +1,8 @@
 #include "queries/httx.h"
 
 #include "core/lzdata.h"
-#include "core/main.h"
-#include "core/reportprint.h"
 #include "core/settings.h"
+#include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/report/gridprint.h"
 #include "platform/ui/ui.h"
@@ -429,22 +428,4 @@ bool Tfrmhttx::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return FormDialog::eventFilter(watched, event);
-}
-
-void CreateStartupReminder(TfrmMain *main)
-{
-    frmhttx = new Tfrmhttx(main);
-    QObject::connect(frmhttx, &QObject::destroyed, [] { frmhttx = nullptr; });
-    QObject::connect(main, &TfrmMain::reminderDue, main, [main] {
-        ui::guarded([main] {
-            if (!frmhttx)
-                return;
-            // A reminder window the menu opened meanwhile stands for this one.
-            for (const Tfrmhttx *open : main->findChildren<Tfrmhttx *>())
-                if (open->isVisible())
-                    return;
-            frmhttx->exec();
-            delete frmhttx;
-        });
-    });
 }

@@ -11,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
-class TfrmMain;
 
 class Tfrmhttx : public FormDialog
 {
@@ -54,4 +53,3 @@ private:
 // The instance the program creates at start-up, hidden; the main window's start-up reminder
 // shows it once and frees it.
 extern Tfrmhttx *frmhttx;
-void CreateStartupReminder(TfrmMain *main);

@@ -1,8 +1,8 @@
 #include "queries/htzhsearch.h"
 
 #include "core/lzdata.h"
+#include "frames/searchfields.h"
 #include "platform/data/dataset.h"
-#include "queries/searchfields.h"
 
 using namespace searchfields;
 

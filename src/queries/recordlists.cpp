@@ -1,8 +1,8 @@
 #include "queries/recordlists.h"
 
+#include "frames/querylist.h"
+#include "frames/searchfields.h"
 #include "platform/data/dataset.h"
-#include "queries/querylist.h"
-#include "queries/searchfields.h"
 
 using namespace searchfields;
 

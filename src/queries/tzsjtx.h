@@ -2,7 +2,7 @@
 // The notices register: every notice newest first, with add, modify, delete, search, export
 // and print. The list is DM->FDQuery8, which the entry and search dialogs also act on.
 
-#include "core/reportprint.h"
+#include "frames/reportprint.h"
 #include "platform/widgets/formdialog.h"
 
 class DataGrid;

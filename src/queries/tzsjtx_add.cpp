@@ -1,9 +1,9 @@
 #include "queries/tzsjtx_add.h"
 
-#include "contracts/autonumber.h"
-#include "contracts/recordform.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/autonumber.h"
+#include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"

@@ -1,16 +1,15 @@
 #include "refdata/codelist.h"
 
-#include "contracts/htgl_add.h"
-#include "platform/widgets/gridexport.h"
-#include "platform/widgets/toolbutton.h"
 #include "core/lzdata.h"
+#include "frames/codefill.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/gridexport.h"
+#include "platform/widgets/toolbutton.h"
 #include "refdata/codelist_add.h"
 #include "refdata/codetables.h"
 
-#include <QComboBox>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -167,16 +166,13 @@ void CodeListWindow::TBtnChoiceClick()
                        QStringLiteral("提示"), ui::Icon::Information);
         return;
     }
-    if (frmhtgl_add) {
+    if (codePickForm()) {
         Query *list = DM->FDQuery8;
         const int column = list->fieldIndex(QLatin1String(m_table.valueColumn));
-        const QString chosen = list->field(column).asString();
-        QComboBox *combo = frmhtgl_add->*m_table.combo;
-        combo->clear();
+        QStringList values;
         for (int row = 0; row < list->recordCount(); ++row)
-            combo->addItem(list->cellText(row, column));
-        combo->setCurrentIndex(-1);
-        combo->setEditText(chosen);
+            values << list->cellText(row, column);
+        FillPickedCodes(m_table.combo, values, list->field(column).asString());
     }
     close();
 }

@@ -1,12 +1,12 @@
 #include "refdata/codelist_add.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
 #include "refdata/codetables.h"
-#include "refdata/getpy.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,13 +1,11 @@
 #include "refdata/codetables.h"
 
-#include "contracts/htgl_add.h"
 #include "core/lzdata.h"
-#include "core/rights.h"
+#include "frames/checkright.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
 
-#include <QComboBox>
 #include <stdexcept>
 
 namespace
@@ -42,7 +40,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "提醒",
         .addMode = &MoneytypeAddMode,
         .pickMode = &MoneytypePickMode,
-        .combo = &Tfrmhtgl_add::Cmbmoneytype,
+        .combo = "Cmbmoneytype",
     },
     {
         .table = "htxsset",
@@ -70,7 +68,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "提醒",
         .addMode = &HtxsAddMode,
         .pickMode = &HtxsPickMode,
-        .combo = &Tfrmhtgl_add::Cmbhtxs,
+        .combo = "Cmbhtxs",
     },
     {
         .table = "htzxfsset",
@@ -98,7 +96,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "提醒",
         .addMode = &ZxfsAddMode,
         .pickMode = &ZxfsPickMode,
-        .combo = &Tfrmhtgl_add::Cmbzxfs,
+        .combo = "Cmbzxfs",
     },
     {
         .table = "jsfsset",
@@ -126,7 +124,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "提醒",
         .addMode = &JsfsAddMode,
         .pickMode = &JsfsPickMode,
-        .combo = &Tfrmhtgl_add::Cmbjsfs,
+        .combo = "Cmbjsfs",
     },
     {
         .table = "departset",
@@ -157,7 +155,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "提示",
         .addMode = &DepartAddMode,
         .pickMode = &DepartPickMode,
-        .combo = &Tfrmhtgl_add::Cmbzrbm,
+        .combo = "Cmbzrbm",
     },
     {
         .table = "zrrset",
@@ -186,7 +184,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "成功",
         .addMode = &ZrrAddMode,
         .pickMode = &ZrrPickMode,
-        .combo = &Tfrmhtgl_add::Cmbzrr,
+        .combo = "Cmbzrr",
     },
     {
         .table = "ywyset",
@@ -215,7 +213,7 @@ const QList<CodeTable> Tables = {
         .modifiedCaption = "成功",
         .addMode = &YwyAddMode,
         .pickMode = &YwyPickMode,
-        .combo = &Tfrmhtgl_add::Cmbywy,
+        .combo = "Cmbywy",
     },
     {
         .table = "htztset",
@@ -270,24 +268,10 @@ void OpenCodeTable(const QString &table, bool pickMode)
     list.exec();
 }
 
-void PickFromCodeTable(const QString &table)
+void OpenCodeTablePicker(const QString &table)
 {
     ui::guarded([&] {
         if (CheckRight(QString::fromLatin1(codeTable(table).right)))
             OpenCodeTable(table, true);
     });
-}
-
-void AppendCodes(QComboBox *combo, const QString &sql)
-{
-    const QString shown = combo->currentText();
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(sql);
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        combo->addItem(q->field(0).asString());
-    combo->setCurrentIndex(-1);
-    combo->setEditText(shown);
 }

@@ -7,9 +7,6 @@
 #include <QSize>
 #include <QString>
 
-class QComboBox;
-class Tfrmhtgl_add;
-
 struct CodeTable {
     struct Column {
         const char *field;
@@ -52,8 +49,9 @@ struct CodeTable {
     // the list is no picker).
     bool *addMode;
     bool *pickMode = nullptr;
-    // The contract form's combo box that choosing fills; null when the list is no picker.
-    QComboBox *Tfrmhtgl_add::*combo = nullptr;
+    // The objectName of the contract form's combo box that choosing fills; null when the list
+    // is no picker.
+    const char *combo = nullptr;
 };
 
 // The description of a table by its name; throws when there is none.
@@ -66,7 +64,4 @@ void OpenCodeTable(const QString &table, bool pickMode);
 
 // The contract form's button beside a code-table combo box: the table's right at the click,
 // then the list as a picker.
-void PickFromCodeTable(const QString &table);
-
-// Appends the values a statement selects to a combo box, keeping the text it shows.
-void AppendCodes(QComboBox *combo, const QString &sql);
+void OpenCodeTablePicker(const QString &table);

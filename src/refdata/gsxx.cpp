@@ -1,7 +1,7 @@
 #include "refdata/gsxx.h"
 
-#include "core/main.h"
 #include "core/settings.h"
+#include "frames/mainhost.h"
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
@@ -79,7 +79,7 @@ void Tfrmgsxx::SureBtnClick()
         values.append({QLatin1String(box.column), (this->*box.edit)->text().trimmed()});
     settings::write(values);
     ui::messageBox(QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"), ui::Icon::Information);
-    if (frmMain)
-        frmMain->setWindowTitle(settings::programTitle());
+    if (MainHost *main = mainHost())
+        main->setMainTitle(settings::programTitle());
     accept();
 }

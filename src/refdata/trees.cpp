@@ -126,7 +126,7 @@ void OpenTreeWindow(NameTree tree)
     createWindow(tree)->exec();
 }
 
-void PickFromTree(NameTree tree, bool &flag, QLineEdit *target)
+void OpenTreePicker(NameTree tree, bool &flag, QLineEdit *target)
 {
     for (bool *other : TreeDescriptionOf(tree).pickFlags)
         *other = other == &flag;

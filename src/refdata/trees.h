@@ -2,11 +2,10 @@
 // The contract-category, project and partner-category trees: their descriptions, windows
 // and openers.
 
-#include "refdata/treewindow.h"
+#include "frames/pickers.h"
+#include "frames/treewindow.h"
 
 class QLineEdit;
-
-enum class NameTree { Htfl, Xmgl, Dwfl };
 
 const TreeDescription &TreeDescriptionOf(NameTree tree);
 
@@ -36,4 +35,4 @@ void OpenTreeWindow(NameTree tree);
 
 // A form's picker: raises flag (one of the tree's picker flags), lowers the tree's others and
 // opens the window modally; a chosen node's name goes into target.
-void PickFromTree(NameTree tree, bool &flag, QLineEdit *target);
+void OpenTreePicker(NameTree tree, bool &flag, QLineEdit *target);

@@ -1,9 +1,9 @@
 #include "refdata/wldw_in_excel.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
-#include "refdata/getpy.h"
 
 namespace
 {

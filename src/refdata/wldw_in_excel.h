@@ -1,7 +1,7 @@
 #pragma once
 // Business partners appended to wldwzl from the first sheet of a workbook.
 
-#include "core/excelimport.h"
+#include "frames/excelimportwindow.h"
 
 const ImportDescription &PartnerImport();
 

@@ -1,16 +1,16 @@
 #include "refdata/wldwzl.h"
 
 #include "core/lzdata.h"
-#include "core/rights.h"
+#include "frames/checkright.h"
+#include "frames/treerows.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/toolbutton.h"
-#include "refdata/treerows.h"
-#include "refdata/wldw_in_excel.h"
 #include "refdata/trees.h"
+#include "refdata/wldw_in_excel.h"
 #include "refdata/wldwzl_add.h"
 #include "refdata/wldwzl_search.h"
 
@@ -386,7 +386,7 @@ void OpenPartnerRegister()
     window.exec();
 }
 
-void PickPartner(QLineEdit *name, std::function<void(const QString &)> contact)
+void OpenPartnerPicker(QLineEdit *name, std::function<void(const QString &)> contact)
 {
     Tfrmwldwzl::setPickTargets(name, std::move(contact));
     Tfrmwldwzl window;

@@ -3,7 +3,7 @@
 // category in DM->FDQuery8 on the right, with add, modify, delete, search, export and print;
 // opened by a form, it is that form's partner picker.
 
-#include "core/reportprint.h"
+#include "frames/reportprint.h"
 #include "platform/widgets/formdialog.h"
 
 #include <QPointer>
@@ -77,4 +77,4 @@ void OpenPartnerRegister();
 
 // A form's partner picker: the caller has checked the right and set the picker flags; the
 // chosen partner's name goes into name and its contact to contact.
-void PickPartner(QLineEdit *name, std::function<void(const QString &)> contact);
+void OpenPartnerPicker(QLineEdit *name, std::function<void(const QString &)> contact);

@@ -1,15 +1,15 @@
 #include "refdata/wldwzl_add.h"
 
+#include "core/getpy.h"
 #include "core/lzdata.h"
-#include "core/rights.h"
 #include "core/settings.h"
 #include "core/substrcount.h"
+#include "frames/checkright.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/recordsteps.h"
-#include "refdata/getpy.h"
 #include "refdata/trees.h"
 
 #include <QGridLayout>

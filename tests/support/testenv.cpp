@@ -1,8 +1,9 @@
 #include "testenv.h"
 
-#include "core/login.h"
+#include "app/login.h"
+#include "app/main.h"
+#include "app/startup.h"
 #include "core/lzdata.h"
-#include "core/main.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
@@ -10,8 +11,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QLocale>
@@ -48,6 +49,7 @@ QString TestEnv::dbPath() const
 bool TestEnv::openDataModule()
 {
     delete DM;
+    InstallProgramHooks();
     DM = new TDM;
     return !ui::terminated();
 }

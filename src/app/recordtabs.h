@@ -1,0 +1,24 @@
+#pragma once
+// The record tabs under the contract list: the receipts and payments, execution records,
+// changes, breaches and claims of the current contract, each with its buttons and grid.
+
+#include <QTabWidget>
+
+class DataGrid;
+
+class RecordTabs : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit RecordTabs(QWidget *parent = nullptr);
+
+    DataGrid *RecordGrids[5]; // DBGridEh_Sfkjl, _Zxqk, _Htbg, _Htwy, _Htsp
+
+    // By tab index.
+    void DataSource1DataChange();
+    void PageControl1Change();
+    void RecordTabAdd(int tab);
+    void RecordTabEdit(int tab);
+    void RecordTabDelete(int tab);
+    void RecordTabExport(int tab);
+};

@@ -1,0 +1,16 @@
+#include "frames/mainhost.h"
+
+namespace
+{
+MainHost *current = nullptr;
+}
+
+MainHost *mainHost()
+{
+    return current;
+}
+
+void setMainHost(MainHost *host)
+{
+    current = host;
+}

@@ -1,0 +1,164 @@
+#include "system/setquanxian_add.h"
+
+#include "core/lzdata.h"
+#include "core/operatorpass.h"
+#include "core/substrcount.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/ui.h"
+#include "platform/widgets/datagrid.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString Superuser = QStringLiteral("系统管理员");
+}
+
+Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmsetquanxian_add"));
+    setWindowTitle(QStringLiteral("添加或删除操作员"));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    resize(420, 400);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSet(DM->FDQuery8);
+    DBGrid1->setColumns({ColumnBinding(QStringLiteral("czy"), QStringLiteral("操作员列表"))});
+    DBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
+
+    UserEdt = new QLineEdit(this);
+    UserEdt->setObjectName(QStringLiteral("UserEdt"));
+    PassEdt = new QLineEdit(this);
+    PassEdt->setObjectName(QStringLiteral("PassEdt"));
+
+    AddBtn = new QPushButton(QStringLiteral("添加(&A)"), this);
+    AddBtn->setObjectName(QStringLiteral("AddBtn"));
+    DeleteBtn = new QPushButton(QStringLiteral("删除(&D)"), this);
+    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(AddBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { AddBtnClick(); }); });
+    connect(DeleteBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { DeleteBtnClick(); }); });
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
+
+    auto *edits = new QGridLayout;
+    edits->addWidget(new QLabel(QStringLiteral("操作员名："), this), 0, 0);
+    edits->addWidget(UserEdt, 0, 1);
+    edits->addWidget(new QLabel(QStringLiteral("登陆密码："), this), 1, 0);
+    edits->addWidget(PassEdt, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AddBtn);
+    buttons->addWidget(DeleteBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(edits);
+    layout->addLayout(buttons);
+
+    setTabOrder(UserEdt, PassEdt);
+    setTabOrder(PassEdt, AddBtn);
+    setTabOrder(AddBtn, DeleteBtn);
+    setTabOrder(DeleteBtn, CancelBtn);
+    enterChain().add({UserEdt, PassEdt, AddBtn});
+}
+
+void Tfrmsetquanxian_add::FormShow()
+{
+    Query *list = DM->FDQuery8;
+    list->close();
+    list->clearSql();
+    list->addSql(QStringLiteral("select czy,pass from operator order by id"));
+    list->open();
+}
+
+void Tfrmsetquanxian_add::AddBtnClick()
+{
+    const QString name = UserEdt->text().trimmed();
+    const QString password = PassEdt->text().trimmed();
+    auto refuse = [](const QString &text, const QString &caption, ui::Icon icon, QLineEdit *box) {
+        ui::messageBox(text, caption, icon);
+        box->setFocus();
+    };
+    if (name.isEmpty())
+        return refuse(QStringLiteral("请填写操作员名！"), QStringLiteral("提示"), ui::Icon::Information,
+                      UserEdt);
+    if (SubStrCount(name, QStringLiteral("'")) > 0)
+        return refuse(QStringLiteral("操作员名称中不能出现引号！"), QStringLiteral("提示"),
+                      ui::Icon::Information, UserEdt);
+    if (password.isEmpty())
+        return refuse(QStringLiteral("请填写该操作员的登陆密码！"), QStringLiteral("提示"),
+                      ui::Icon::Information, PassEdt);
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select czy from operator where czy=:czy"));
+    q->bindValue(QStringLiteral("czy"), name);
+    q->open();
+    if (!q->isEmpty())
+        return refuse(QStringLiteral("操作员名称重复，请检查！"), QStringLiteral("提醒"), ui::Icon::Error,
+                      UserEdt);
+
+    Query *list = DM->FDQuery8;
+    list->append();
+    list->field(QStringLiteral("czy")).setAsString(name);
+    list->field(QStringLiteral("pass")).setAsString(EncryptOperatorPassword(password));
+    try {
+        list->post();
+    } catch (...) {
+        // A refused row must not stay pending in the shared list.
+        list->cancel();
+        throw;
+    }
+    ui::messageBox(QStringLiteral("操作员添加成功！"), QStringLiteral("提示"), ui::Icon::Information);
+    UserEdt->clear();
+    PassEdt->clear();
+    UserEdt->setFocus();
+}
+
+void Tfrmsetquanxian_add::DeleteBtnClick()
+{
+    Query *list = DM->FDQuery8;
+    if (!list->active() || list->isEmpty()) {
+        ui::messageBox(QStringLiteral("没有要删除的操作员！"), QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
+    const QString czy = list->field(QStringLiteral("czy")).asString();
+    if (czy == CurrentOperator) {
+        ui::messageBox(QStringLiteral("不能删除当前登陆操作员！"), QStringLiteral("提示"), ui::Icon::Warning);
+        return;
+    }
+    if (czy == Superuser) {
+        ui::messageBox(QStringLiteral("不能删除超级用户——系统管理员！"), QStringLiteral("提示"),
+                       ui::Icon::Warning);
+        return;
+    }
+    if (ui::messageBox(QStringLiteral("确实要删除操作员〖") + czy + QStringLiteral("〗吗？"),
+                       QStringLiteral("提示"), ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    try {
+        list->remove();
+    } catch (const std::exception &e) {
+        ui::showException(e);
+    }
+}
+
+void Tfrmsetquanxian_add::CancelBtnClick()
+{
+    close();
+}
+
+void Tfrmsetquanxian_add::FormClose()
+{
+    DM->FDQuery9->close();
+    DM->FDQuery8->setIndexFieldNames(QString());
+    DM->FDQuery8->close();
+}

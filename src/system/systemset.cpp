@@ -1,0 +1,126 @@
+#include "system/systemset.h"
+
+#include "core/settings.h"
+#include "frames/mainhost.h"
+#include "platform/ui/ui.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
+{
+    setObjectName(QStringLiteral("frmsystemset"));
+    setWindowTitle(QStringLiteral("系统参数设置"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+
+    Edtsoftname = new QLineEdit(this);
+    Edtsoftname->setObjectName(QStringLiteral("Edtsoftname"));
+    Edtsoftname->setMinimumWidth(240);
+    wldwid_len_Edt = new QLineEdit(QStringLiteral("1"), this);
+    wldwid_len_Edt->setObjectName(QStringLiteral("wldwid_len_Edt"));
+    wldwid_len_Edt->installEventFilter(this);
+    Chkhttx_alert = new QCheckBox(QStringLiteral("软件启动时显示合同及通知提醒"), this);
+    Chkhttx_alert->setObjectName(QStringLiteral("Chkhttx_alert"));
+    BitBtn1 = new QPushButton(QStringLiteral("保存(&S)"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn2Click));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("软件名称设置："), this), 0, 0);
+    grid->addWidget(Edtsoftname, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("自动生成的往来单位编号位数："), this), 1, 0);
+    grid->addWidget(wldwid_len_Edt, 1, 1);
+    grid->addWidget(Chkhttx_alert, 2, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    enterChain().add({Edtsoftname, wldwid_len_Edt, Chkhttx_alert, BitBtn1});
+}
+
+void Tfrmsystemset::FormShow()
+{
+    Edtsoftname->setText(settings::text(QStringLiteral("softname")));
+    wldwid_len_Edt->setText(QString::number(settings::integer(QStringLiteral("wldwid_length"))));
+    Chkhttx_alert->setChecked(settings::flag(QStringLiteral("httx_alert")));
+}
+
+bool Tfrmsystemset::wldwid_len_EdtKeyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape)
+        return false;
+    return !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'));
+}
+
+void Tfrmsystemset::wldwid_len_EdtExit()
+{
+    if (wldwid_len_Edt->text().trimmed().isEmpty())
+        wldwid_len_Edt->setText(QStringLiteral("1"));
+}
+
+bool Tfrmsystemset::formKeyDown(QWidget *control, QKeyEvent *event)
+{
+    // Enter still moves along the chain; other non-digit characters never reach the box.
+    if (control == wldwid_len_Edt && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter &&
+        wldwid_len_EdtKeyPress(event))
+        return true;
+    return FormDialog::formKeyDown(control, event);
+}
+
+bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wldwid_len_Edt && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            wldwid_len_EdtExit();
+    }
+    return FormDialog::eventFilter(watched, event);
+}
+
+void Tfrmsystemset::BitBtn1Click()
+{
+    const QString name = Edtsoftname->text().trimmed();
+    auto refuse = [](const QString &text, QLineEdit *box) {
+        ui::messageBox(text, QStringLiteral("提醒"), ui::Icon::Information);
+        box->setFocus();
+    };
+    if (name.isEmpty())
+        return refuse(QStringLiteral("软件名称不能为空！"), Edtsoftname);
+    // Digits only reach the box, but a long run of them must not wrap round to a small width.
+    const QString widthText = wldwid_len_Edt->text().trimmed();
+    bool fits = widthText.isEmpty();
+    const qulonglong width = fits ? 0 : widthText.toULongLong(&fits);
+    if (fits && width == 0)
+        return refuse(QStringLiteral("往来单位编号位数不能为零，应为1到10位！"), wldwid_len_Edt);
+    if (!fits || width > 10)
+        return refuse(QStringLiteral("往来单位编号位数最多只能为10位！"), wldwid_len_Edt);
+
+    settings::write({{QStringLiteral("softname"), name},
+                     {QStringLiteral("wldwid_length"), qint64(width)},
+                     {QStringLiteral("httx_alert"), Chkhttx_alert->isChecked()}});
+    ui::messageBox(QStringLiteral("系统参数保存成功！"), QStringLiteral("提示"), ui::Icon::Information);
+    if (MainHost *main = mainHost())
+        main->setMainTitle(settings::programTitle());
+    accept();
+}
+
+void Tfrmsystemset::BitBtn2Click()
+{
+    close();
+}

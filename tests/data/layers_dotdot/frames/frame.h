@@ -1,0 +1,3 @@
+#pragma once
+#include "../core/data.h"
+#include "core/data.h"

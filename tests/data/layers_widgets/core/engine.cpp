@@ -1,0 +1,4 @@
+#include "core/engine.h"
+
+#include <QDate>
+#include <QProgressDialog>
