@@ -215,7 +215,8 @@ private slots:
     void restoreUpgradesOlderBackup();
     void failedRestoreReopensOldDatabase();
     void restoreConvertsLegacyBackup();
-    void verifyFindsDamagedFreePage();
+    void verifyFindsDamagedPage_data();
+    void verifyFindsDamagedPage();
     void killedMidWayLeavesWholeDatabase_data();
     void killedMidWayLeavesWholeDatabase();
     void legacyPagesConvertedOnceAtStart();
@@ -621,29 +622,54 @@ void TestMaintenance::restoreConvertsLegacyBackup()
     QCOMPARE(in.readAll(), chosen);
 }
 
-void TestMaintenance::verifyFindsDamagedFreePage()
+void TestMaintenance::verifyFindsDamagedPage_data()
 {
-    Fixture f;
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("freed");
     // Pages freed at the end of the file: no table reaches them, so quick_check does not either.
+    QTest::newRow("restore, free page") << "restore" << true;
+    QTest::newRow("restore, table page") << "restore" << false;
+    QTest::newRow("backup, free page") << "backup" << true;
+}
+
+void TestMaintenance::verifyFindsDamagedPage()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, freed);
+    Fixture f;
     addDepartments(400, QStringLiteral("删除后留下空闲页面的部门，名称长一些"));
-    f.env.exec(QStringLiteral("delete from departset"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
-    QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
+    if (freed)
+        f.env.exec(QStringLiteral("delete from departset"));
+    const QString folder = f.folder(QStringLiteral("bak"));
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Today);
+    if (freed)
+        QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
     CheckRestoreFile(backup);
-    QFile file(backup);
+    const QString damaged = operation == QLatin1String("backup") ? f.env.dbPath() : backup;
+    QFile file(damaged);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek(file.size() - kCipherPageSize / 2));
     const char byte = file.peek(1).at(0);
     file.write(QByteArray(1, char(byte ^ 0x20)));
     file.close();
-    QCOMPARE(valueIn(backup, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    if (freed)
+        QCOMPARE(valueIn(damaged, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
     QString refused;
     try {
-        CheckRestoreFile(backup);
+        if (operation == QLatin1String("backup"))
+            BackupDatabase(*DM->FDCon1, folder, Today.addDays(1));
+        else
+            CheckRestoreFile(backup);
     } catch (const DbError &e) {
         refused = e.message();
     }
-    QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
+    if (operation == QLatin1String("backup")) {
+        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏")
+                              .arg(snapshot::partialName(BackupFileName(folder, Today.addDays(1)))));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    } else {
+        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
+    }
 }
 
 void TestMaintenance::killedMidWayLeavesWholeDatabase_data()

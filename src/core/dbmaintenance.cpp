@@ -75,7 +75,7 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
     const QString target = BackupFileName(folder, day);
     // A backup killed on another day left its copy under that day's name.
     snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    snapshot::write(db.handle(), target, key(), DatabaseTables(), progress);
+    snapshot::write(db.handle(), target, key(), progress);
     return target;
 }
 

@@ -1,6 +1,62 @@
 #include "platform/data/cipher.h"
 
+#include "platform/data/dberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <crypto++/hmac.h>
+#include <crypto++/pwdbased.h>
+#include <crypto++/sha.h>
 #include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+#include <optional>
+
+namespace
+{
+
+// SQLCipher 3's defaults: the file starts with the key's salt; every page ends in a reserve
+// of IV and HMAC-SHA1, over the page's ciphertext, IV and little-endian page number, under
+// a key derived from the cipher key with a salt of its own.
+constexpr int kSaltSize = 16;
+constexpr int kKeySize = 32;
+constexpr int kIvSize = 16;
+constexpr int kHmacSize = CryptoPP::SHA1::DIGESTSIZE;
+constexpr int kReserveSize = 48; // IV and HMAC, rounded up to the AES block
+constexpr unsigned kKeyIterations = 64000;
+constexpr unsigned kHmacKeyIterations = 2;
+constexpr CryptoPP::byte kHmacSaltMask = 0x3a;
+
+using Bytes = const CryptoPP::byte *;
+
+CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
+{
+    const CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
+    CryptoPP::SecByteBlock key(kKeySize), macKey(kKeySize);
+    kdf.DeriveKey(key, key.size(), 0, reinterpret_cast<Bytes>(password.constData()), password.size(), salt,
+                  kSaltSize, kKeyIterations);
+    CryptoPP::byte macSalt[kSaltSize];
+    for (int i = 0; i < kSaltSize; ++i)
+        macSalt[i] = salt[i] ^ kHmacSaltMask;
+    kdf.DeriveKey(macKey, macKey.size(), 0, key, key.size(), macSalt, kSaltSize, kHmacKeyIterations);
+    return macKey;
+}
+
+bool authentic(CryptoPP::HMAC<CryptoPP::SHA1> &mac, Bytes page, int pageSize, quint32 number)
+{
+    // The salt in front of page 1 is not part of its ciphertext.
+    const int start = number == 1 ? kSaltSize : 0;
+    const int signedEnd = pageSize - kReserveSize + kIvSize;
+    mac.Update(page + start, signedEnd - start);
+    const CryptoPP::byte le[4] = {CryptoPP::byte(number), CryptoPP::byte(number >> 8),
+                                  CryptoPP::byte(number >> 16), CryptoPP::byte(number >> 24)};
+    mac.Update(le, sizeof le);
+    CryptoPP::byte digest[kHmacSize];
+    mac.Final(digest);
+    return std::memcmp(digest, page + signedEnd, kHmacSize) == 0;
+}
+
+} // namespace
 
 int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
 {
@@ -9,4 +65,37 @@ int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
         return rc;
     const QByteArray pragma = "pragma cipher_page_size = " + QByteArray::number(pageSize);
     return sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize,
+                        const std::function<void(int percent)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const qint64 total = file.size();
+    QByteArray block((4 << 20) / pageSize * pageSize, Qt::Uninitialized);
+    qint64 number = 0;
+    std::optional<CryptoPP::HMAC<CryptoPP::SHA1>> mac;
+    while (true) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        if (n == 0)
+            return 0;
+        if (n < pageSize)
+            return number + 1;
+        const auto *bytes = reinterpret_cast<Bytes>(block.constData());
+        if (!mac) {
+            const CryptoPP::SecByteBlock macKey = hmacKey(key, bytes);
+            mac.emplace(macKey, macKey.size());
+        }
+        for (qint64 at = 0; at < n; at += pageSize) {
+            ++number;
+            if (n - at < pageSize || !authentic(*mac, bytes + at, pageSize, quint32(number)))
+                return number;
+        }
+        if (progress)
+            progress(int(100 * file.pos() / total));
+    }
 }

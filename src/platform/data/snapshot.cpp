@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
@@ -227,28 +228,13 @@ QString fileOf(sqlite3 *db)
     return QString::fromUtf8(sqlite3_db_filename(db, "main"));
 }
 
-// Reads every page of the file through the cipher, each one deciphered and its HMAC checked.
-void readEveryPage(const Handle &h, const Progress &progress)
+// Every page of the file at path as the engine wrote it: one damaged anywhere, also where no
+// table reaches, makes the file damaged.
+void authenticate(const QString &path, const QByteArray &key, int pageSize, const Progress &progress)
 {
-    sqlite3 *memory = nullptr;
-    sqlite3_open(":memory:", &memory);
-    sqlite3_backup *backup = sqlite3_backup_init(memory, "main", h.db(), "main");
-    int rc = backup ? SQLITE_OK : sqlite3_errcode(memory);
-    const QString initError = QString::fromUtf8(sqlite3_errmsg(memory));
-    while (backup && (rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK) {
-        const int total = sqlite3_backup_pagecount(backup);
-        if (progress && total > 0)
-            progress(int(100LL * (total - sqlite3_backup_remaining(backup)) / total));
-    }
-    if (backup)
-        sqlite3_backup_finish(backup);
-    sqlite3_close(memory);
-    if (!backup)
-        throw DbError(initError);
-    h.check(rc);
-    // A page that fails its HMAC does not stop the copy: the cipher only records the error.
-    if (sqlite3_errcode(h.db()) != SQLITE_OK)
-        h.check(SQLITE_CORRUPT);
+    if (firstDamagedPage(path, key, pageSize, progress) != 0)
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path),
+                                                   reasonOf(nullptr, SQLITE_CORRUPT)));
 }
 
 struct ExportProgress {
@@ -338,14 +324,14 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    // Pages are deciphered once: quick_check then finds them in the cache.
-    const qint64 cacheKb = QFileInfo(path).size() / 1024 + 1024;
-    h->exec("pragma cache_size = -" + QByteArray::number(cacheKb));
-    readEveryPage(*h, part(progress, 0, 90));
-    const QStringList quick = h->column("pragma quick_check");
-    if (quick != QStringList{QStringLiteral("ok")})
+    // quick_check reads the pages of the tables through the cipher; each page is checked on
+    // its own meanwhile, the free ones too.
+    auto quick = std::async(std::launch::async, [&h] { return h->column("pragma quick_check"); });
+    authenticate(path, key, pageSize, part(progress, 0, 90));
+    const QStringList result = quick.get();
+    if (result != QStringList{QStringLiteral("ok")})
         throw DbError(
-            QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), quick.value(0)));
+            QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), result.value(0)));
     QStringList present = h->column("select lower(name) from sqlite_master where type='table'");
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
@@ -377,15 +363,15 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
     }
 }
 
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress)
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress)
 {
     throughPartial(target, [&](const QString &partial) {
         {
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
-        verify(partial, key, tables, {}, part(progress, 40, 100));
+        // A copy of the open database: its pages as they were, each one whole.
+        authenticate(partial, key, kCipherPageSize, part(progress, 40, 100));
     });
 }
 

@@ -34,10 +34,9 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
 bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file in
-// target's folder, checked as verify() does, then renamed over target. On failure target is
-// as it was and the temporary file is gone.
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress = {});
+// target's folder, every page of it authenticated under key, then renamed over target. On
+// failure target is as it was and the temporary file is gone.
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
 
 // The same without the check, for a copy kept only in case.
 void copy(sqlite3 *source, const QString &target, const Progress &progress = {});
