@@ -215,6 +215,8 @@ private slots:
     void restoreUpgradesOlderBackup();
     void failedRestoreReopensOldDatabase();
     void restoreConvertsLegacyBackup();
+    void damagedPageIsNamed_data();
+    void damagedPageIsNamed();
     void verifyFindsDamagedPage_data();
     void verifyFindsDamagedPage();
     void killedMidWayLeavesWholeDatabase_data();
@@ -620,6 +622,48 @@ void TestMaintenance::restoreConvertsLegacyBackup()
     QFile in(backup);
     QVERIFY(in.open(QIODevice::ReadOnly));
     QCOMPARE(in.readAll(), chosen);
+}
+
+void TestMaintenance::damagedPageIsNamed_data()
+{
+    QTest::addColumn<int>("page"); // counted from the end when negative; 0: none
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("found"); // the same way
+    QTest::newRow("whole") << 0 << 0 << false << 0;
+    // The salt is not signed, but every key follows from it.
+    QTest::newRow("salt") << 1 << 5 << false << 1;
+    QTest::newRow("first page") << 1 << 100 << false << 1;
+    QTest::newRow("its HMAC") << 1 << kCipherPageSize - 30 << false << 1;
+    QTest::newRow("second page") << 2 << 0 << false << 2;
+    QTest::newRow("a page in the middle, its IV") << 9 << kCipherPageSize - 40 << false << 9;
+    QTest::newRow("last page") << -1 << 1000 << false << -1;
+    QTest::newRow("cut last page") << 0 << 0 << true << -1;
+}
+
+void TestMaintenance::damagedPageIsNamed()
+{
+    QFETCH(int, page);
+    QFETCH(int, offset);
+    QFETCH(bool, cut);
+    QFETCH(int, found);
+    Fixture f;
+    addDepartments(400, QStringLiteral("多占几个页面的部门，名称长一些"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    QFile file(backup);
+    const int pages = int(file.size() / kCipherPageSize);
+    QVERIFY(pages > 16);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (page != 0) {
+        QVERIFY(file.seek(qint64((page > 0 ? page : pages + 1 + page) - 1) * kCipherPageSize + offset));
+        const char byte = file.peek(1).at(0);
+        file.write(QByteArray(1, char(byte ^ 0x01)));
+    }
+    if (cut)
+        QVERIFY(file.resize(file.size() - 100));
+    file.close();
+    QCOMPARE(firstDamagedPage(backup, kDatabasePassword), qint64(found >= 0 ? found : pages + 1 + found));
+    QVERIFY(firstDamagedPage(backup, "another key") == 1);
 }
 
 void TestMaintenance::verifyFindsDamagedPage_data()

@@ -9,8 +9,11 @@
 #include <crypto++/sha.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <QThread>
+#include <algorithm>
 #include <cstring>
-#include <optional>
+#include <future>
+#include <vector>
 
 namespace
 {
@@ -28,6 +31,15 @@ constexpr unsigned kHmacKeyIterations = 2;
 constexpr CryptoPP::byte kHmacSaltMask = 0x3a;
 
 using Bytes = const CryptoPP::byte *;
+
+constexpr qint64 kBlockSize = 4 << 20;
+constexpr qint64 kMaxWorkers = 4;
+
+DbError readError(const QFile &file)
+{
+    return DbError(
+        QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
 
 CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
 {
@@ -56,6 +68,30 @@ bool authentic(CryptoPP::HMAC<CryptoPP::SHA1> &mac, Bytes page, int pageSize, qu
     return std::memcmp(digest, page + signedEnd, kHmacSize) == 0;
 }
 
+// The first damaged page of pages from..to of the file, 0 when there is none.
+qint64 firstDamagedIn(const QString &path, const CryptoPP::SecByteBlock &macKey, int pageSize, qint64 from,
+                      qint64 to, const std::function<void(int percent)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek((from - 1) * pageSize))
+        throw readError(file);
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
+    QByteArray block(kBlockSize / pageSize * pageSize, Qt::Uninitialized);
+    const auto *bytes = reinterpret_cast<Bytes>(block.constData());
+    for (qint64 number = from; number <= to;) {
+        const qint64 n =
+            file.read(block.data(), std::min<qint64>(block.size(), (to - number + 1) * pageSize));
+        if (n <= 0)
+            throw readError(file);
+        for (qint64 at = 0; at < n; at += pageSize, ++number)
+            if (n - at < pageSize || !authentic(mac, bytes + at, pageSize, quint32(number)))
+                return number;
+        if (progress)
+            progress(int(100 * (number - from) / (to - from + 1)));
+    }
+    return 0;
+}
+
 } // namespace
 
 int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
@@ -72,30 +108,30 @@ qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw readError(file);
     const qint64 total = file.size();
-    QByteArray block((4 << 20) / pageSize * pageSize, Qt::Uninitialized);
-    qint64 number = 0;
-    std::optional<CryptoPP::HMAC<CryptoPP::SHA1>> mac;
-    while (true) {
-        const qint64 n = file.read(block.data(), block.size());
-        if (n < 0)
-            throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        if (n == 0)
-            return 0;
-        if (n < pageSize)
-            return number + 1;
-        const auto *bytes = reinterpret_cast<Bytes>(block.constData());
-        if (!mac) {
-            const CryptoPP::SecByteBlock macKey = hmacKey(key, bytes);
-            mac.emplace(macKey, macKey.size());
-        }
-        for (qint64 at = 0; at < n; at += pageSize) {
-            ++number;
-            if (n - at < pageSize || !authentic(*mac, bytes + at, pageSize, quint32(number)))
-                return number;
-        }
-        if (progress)
-            progress(int(100 * file.pos() / total));
+    if (total == 0)
+        return 0;
+    if (total < pageSize)
+        return 1;
+    const QByteArray salt = file.read(kSaltSize);
+    if (salt.size() != kSaltSize)
+        throw readError(file);
+    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(salt.constData()));
+    // Each page stands on its own, so slices of the file are checked side by side.
+    const qint64 pages = (total + pageSize - 1) / pageSize;
+    const qint64 workers = std::clamp<qint64>(QThread::idealThreadCount(), 1, kMaxWorkers);
+    const qint64 slice = (pages + workers - 1) / workers;
+    std::vector<std::future<qint64>> others;
+    for (qint64 from = 1 + slice; from <= pages; from += slice)
+        others.push_back(std::async(std::launch::async, [&, from] {
+            return firstDamagedIn(path, macKey, pageSize, from, std::min(pages, from + slice - 1), {});
+        }));
+    qint64 first = firstDamagedIn(path, macKey, pageSize, 1, std::min(pages, slice), progress);
+    for (auto &other : others) {
+        const qint64 found = other.get();
+        if (first == 0)
+            first = found;
     }
+    return first;
 }

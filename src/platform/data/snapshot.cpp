@@ -163,7 +163,8 @@ DbError fileError(const QString &path, const QFile &file)
     return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-// The bytes of from written to to and on disk.
+// The bytes of from written to to; the disk starts writing them on the way, and syncFile()
+// waits until they are there.
 void copyBytes(const QString &from, const QString &to, const Progress &progress)
 {
     QFile in(from);
@@ -181,21 +182,32 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
             throw fileError(from, in);
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
+        if (out.write(buffer.constData(), n) != n || !out.flush())
             throw fileError(to, out);
+#ifdef Q_OS_LINUX
+        ::sync_file_range(out.handle(), done, n, SYNC_FILE_RANGE_WRITE);
+#endif
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
     }
-    if (!out.flush())
-        throw fileError(to, out);
-#ifdef Q_OS_UNIX
-    if (::fsync(out.handle()) != 0)
-        throw DbError(QStringLiteral("〖%1〗%2")
-                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(strerror(errno))));
-#endif
     if (progress)
         progress(100);
+}
+
+// Waits until the file at path is on disk.
+void syncFile([[maybe_unused]] const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reason));
+    }
+    ::close(fd);
+#endif
 }
 
 // No writer can change an open database while this holds it for reading.
@@ -370,8 +382,10 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
-        // A copy of the open database: its pages as they were, each one whole.
+        // A copy of the open database: its pages as they were, each one whole. The disk
+        // writes the copy meanwhile.
         authenticate(partial, key, kCipherPageSize, part(progress, 40, 100));
+        syncFile(partial);
     });
 }
 
@@ -380,6 +394,7 @@ void copy(sqlite3 *source, const QString &target, const Progress &progress)
     throughPartial(target, [&](const QString &partial) {
         const ReadLock lock(source);
         copyBytes(fileOf(source), partial, progress);
+        syncFile(partial);
     });
 }
 
@@ -389,6 +404,7 @@ void place(const QString &source, const QString &target, const Progress &progres
         copyBytes(source, partial, part(progress, 0, 90));
         if (prepare)
             prepare(partial);
+        syncFile(partial);
     });
     if (progress)
         progress(100);
