@@ -587,7 +587,7 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
-    // The new database cannot be written beside the live one: fails after the safety copy.
+    // The new database cannot be written beside the live one: fails before the old one is kept.
     QDir(f.env.dir())
         .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
     f.restoreFrom(backup);
@@ -596,7 +596,7 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     QCOMPARE(f.env.script.terminations, 0);
     QVERIFY(DM->FDCon1->connected());
     QCOMPARE(f.rows(QStringLiteral("departset")), before);
-    QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files), QStringList());
 }
 
 void TestMaintenance::restoreConvertsLegacyBackup()
@@ -721,7 +721,7 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("killAt");
     QTest::newRow("backup") << "backup" << 30;
-    QTest::newRow("restore, during the safety copy") << "restore" << 20;
+    QTest::newRow("restore, during the check") << "restore" << 20;
     QTest::newRow("restore, during the new database") << "restore" << 70;
 }
 
