@@ -4,12 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <crypto++/hmac.h>
 #include <crypto++/pwdbased.h>
 #include <crypto++/sha.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <future>

@@ -389,15 +389,6 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
     });
 }
 
-void copy(sqlite3 *source, const QString &target, const Progress &progress)
-{
-    throughPartial(target, [&](const QString &partial) {
-        const ReadLock lock(source);
-        copyBytes(fileOf(source), partial, progress);
-        syncFile(partial);
-    });
-}
-
 void place(const QString &source, const QString &target, const Progress &progress, const Prepare &prepare)
 {
     throughPartial(target, [&](const QString &partial) {
