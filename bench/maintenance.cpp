@@ -136,8 +136,9 @@ int main(int argc, char **argv)
             bench::check(!db.connected(), "restore closes the connection");
             db.open();
         }
-        std::printf("restore ms (check, safety copy, replace): %.1f (target <= 1000)\n",
-                    bench::median(restoreMs));
+        const double restore = bench::median(restoreMs);
+        std::printf("restore ms (check, safety copy, replace): %.1f (%.2f x plain copy; target <= 1000)\n",
+                    restore, restore / copy);
 
         db.exec(QStringLiteral("delete from pactinfo where id % 2 = 0"));
         const qint64 before = QFileInfo(path).size();
