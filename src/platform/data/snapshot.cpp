@@ -245,8 +245,8 @@ QString fileOf(sqlite3 *db)
 void authenticate(const QString &path, const QByteArray &key, int pageSize, const Progress &progress)
 {
     if (firstDamagedPage(path, key, pageSize, progress) != 0)
-        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path),
-                                                   reasonOf(nullptr, SQLITE_CORRUPT)));
+        throw DbError(QStringLiteral("〖%1〗%2")
+                          .arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_CORRUPT)));
 }
 
 struct ExportProgress {
@@ -342,8 +342,8 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
     authenticate(path, key, pageSize, part(progress, 0, 90));
     const QStringList result = quick.get();
     if (result != QStringList{QStringLiteral("ok")})
-        throw DbError(
-            QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), result.value(0)));
+        throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
+                          .arg(QDir::toNativeSeparators(path), result.value(0)));
     QStringList present = h->column("select lower(name) from sqlite_master where type='table'");
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
