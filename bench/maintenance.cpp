@@ -1,8 +1,8 @@
 // Backup, restore and compaction of a copy of the shipped database filled with 100,000
 // contracts. The backup copies the file's bytes and checks the copy; it is set against a plain
 // copy of the same file in the same run, which is the least any backup can cost, and against
-// its fair floor: the same copy, flushed and checked by the raw statements, without the
-// program around it.
+// its fair floor: the same copy, flushed, and every page's HMAC checked raw, one after the
+// other, without the program around it.
 //
 // Usage: bench_maintenance [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
@@ -19,9 +19,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlcipher/sqlite3.h>
+#include <crypto++/hmac.h>
+#include <crypto++/pwdbased.h>
+#include <crypto++/sha.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -45,25 +48,36 @@ void syncedCopy(const QString &from, const QString &to)
 #endif
 }
 
-// What the backup's check does, raw: every page read through the cipher, then quick_check.
+// What the backup's check does, raw: every page of the copy read and its HMAC checked as
+// SQLCipher 3 writes it, one page after the other.
 void rawCheck(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    keyDatabase(db, kDatabasePassword);
-    const QByteArray cache =
-        "pragma cache_size = -" + QByteArray::number(QFileInfo(path).size() / 1024 + 1024);
-    bench::check(sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
-                 "open the copy");
-    sqlite3 *memory = nullptr;
-    sqlite3_open(":memory:", &memory);
-    sqlite3_backup *pages = sqlite3_backup_init(memory, "main", db, "main");
-    bench::check(sqlite3_backup_step(pages, -1) == SQLITE_DONE, "read every page");
-    sqlite3_backup_finish(pages);
-    sqlite3_close(memory);
-    bench::check(sqlite3_exec(db, "pragma quick_check", nullptr, nullptr, nullptr) == SQLITE_OK,
-                 "quick_check");
-    sqlite3_close(db);
+    QFile file(path);
+    bench::check(file.open(QIODevice::ReadOnly), "open the copy");
+    const QByteArray salt = file.peek(16);
+    CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
+    CryptoPP::byte key[32], macKey[32], macSalt[16];
+    kdf.DeriveKey(key, sizeof key, 0, reinterpret_cast<const CryptoPP::byte *>(kDatabasePassword),
+                  std::strlen(kDatabasePassword), reinterpret_cast<const CryptoPP::byte *>(salt.constData()),
+                  16, 64000);
+    for (int i = 0; i < 16; ++i)
+        macSalt[i] = CryptoPP::byte(salt.at(i) ^ 0x3a);
+    kdf.DeriveKey(macKey, sizeof macKey, 0, key, sizeof key, macSalt, sizeof macSalt, 2);
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, sizeof macKey);
+    QByteArray block(4 << 20, Qt::Uninitialized);
+    quint32 number = 0;
+    qint64 n;
+    while ((n = file.read(block.data(), block.size())) > 0) {
+        for (qint64 at = 0; at < n; at += kCipherPageSize) {
+            const auto *page = reinterpret_cast<const CryptoPP::byte *>(block.constData() + at);
+            const int start = ++number == 1 ? 16 : 0;
+            const CryptoPP::byte le[4] = {CryptoPP::byte(number), CryptoPP::byte(number >> 8),
+                                          CryptoPP::byte(number >> 16), CryptoPP::byte(number >> 24)};
+            mac.Update(page + start, kCipherPageSize - 32 - start);
+            mac.Update(le, sizeof le);
+            bench::check(mac.Verify(page + kCipherPageSize - 32), "every page authentic");
+        }
+    }
 }
 
 } // namespace
@@ -96,6 +110,8 @@ int main(int argc, char **argv)
                 syncedCopy(path, plain);
                 rawCheck(plain);
             }));
+            // As for the plain copy, the file of an earlier run is not part of the time.
+            QFile::remove(BackupFileName(folder.path(), QDate(2024, 1, 1)));
             backupMs.push_back(
                 bench::msOf([&] { backup = BackupDatabase(db, folder.path(), QDate(2024, 1, 1)); }));
         }
@@ -108,8 +124,8 @@ int main(int argc, char **argv)
         std::printf("plain copy flushed to disk ms: %.1f (ratio %.2f)\n", bench::median(syncedMs),
                     snapshot / bench::median(syncedMs));
         const double floor = bench::median(floorMs);
-        std::printf("fair floor (copy, flush, every page and quick_check raw) ms: %.1f (%.2f x plain copy)\n",
-                    floor, floor / copy);
+        std::printf("fair floor (copy, flush, every page's HMAC raw) ms: %.1f (%.2f x plain copy)\n", floor,
+                    floor / copy);
         std::printf("ratio to fair floor: %.2f\n", snapshot / floor);
 
         std::vector<double> restoreMs;
@@ -120,8 +136,9 @@ int main(int argc, char **argv)
             bench::check(!db.connected(), "restore closes the connection");
             db.open();
         }
-        std::printf("restore ms (check, safety copy, replace): %.1f (target <= 1000)\n",
-                    bench::median(restoreMs));
+        const double restore = bench::median(restoreMs);
+        std::printf("restore ms (check, safety copy, replace): %.1f (%.2f x plain copy; target <= 1000)\n",
+                    restore, restore / copy);
 
         db.exec(QStringLiteral("delete from pactinfo where id % 2 = 0"));
         const qint64 before = QFileInfo(path).size();

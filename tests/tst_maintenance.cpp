@@ -217,7 +217,10 @@ private slots:
     void restoreUpgradesOlderBackup();
     void failedRestoreReopensOldDatabase();
     void restoreConvertsLegacyBackup();
-    void verifyFindsDamagedFreePage();
+    void damagedPageIsNamed_data();
+    void damagedPageIsNamed();
+    void verifyFindsDamagedPage_data();
+    void verifyFindsDamagedPage();
     void killedMidWayLeavesWholeDatabase_data();
     void killedMidWayLeavesWholeDatabase();
     void legacyPagesConvertedOnceAtStart();
@@ -587,7 +590,7 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
-    // The new database cannot be written beside the live one: fails after the safety copy.
+    // The new database cannot be written beside the live one: fails before the old one is kept.
     QDir(f.env.dir())
         .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
     f.restoreFrom(backup);
@@ -596,7 +599,7 @@ void TestMaintenance::failedRestoreReopensOldDatabase()
     QCOMPARE(f.env.script.terminations, 0);
     QVERIFY(DM->FDCon1->connected());
     QCOMPARE(f.rows(QStringLiteral("departset")), before);
-    QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files), QStringList());
 }
 
 void TestMaintenance::restoreConvertsLegacyBackup()
@@ -624,29 +627,96 @@ void TestMaintenance::restoreConvertsLegacyBackup()
     QCOMPARE(in.readAll(), chosen);
 }
 
-void TestMaintenance::verifyFindsDamagedFreePage()
+void TestMaintenance::damagedPageIsNamed_data()
 {
+    QTest::addColumn<int>("page"); // counted from the end when negative; 0: none
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("found"); // the same way
+    QTest::newRow("whole") << 0 << 0 << false << 0;
+    // The salt is not signed, but every key follows from it.
+    QTest::newRow("salt") << 1 << 5 << false << 1;
+    QTest::newRow("first page") << 1 << 100 << false << 1;
+    QTest::newRow("its HMAC") << 1 << kCipherPageSize - 30 << false << 1;
+    QTest::newRow("second page") << 2 << 0 << false << 2;
+    QTest::newRow("a page in the middle, its IV") << 9 << kCipherPageSize - 40 << false << 9;
+    QTest::newRow("last page") << -1 << 1000 << false << -1;
+    QTest::newRow("cut last page") << 0 << 0 << true << -1;
+}
+
+void TestMaintenance::damagedPageIsNamed()
+{
+    QFETCH(int, page);
+    QFETCH(int, offset);
+    QFETCH(bool, cut);
+    QFETCH(int, found);
     Fixture f;
-    // Pages freed at the end of the file: no table reaches them, so quick_check does not either.
-    addDepartments(400, QStringLiteral("删除后留下空闲页面的部门，名称长一些"));
-    f.env.exec(QStringLiteral("delete from departset"));
+    addDepartments(400, QStringLiteral("多占几个页面的部门，名称长一些"));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
-    QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
-    CheckRestoreFile(backup);
     QFile file(backup);
+    const int pages = int(file.size() / kCipherPageSize);
+    QVERIFY(pages > 16);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (page != 0) {
+        QVERIFY(file.seek(qint64((page > 0 ? page : pages + 1 + page) - 1) * kCipherPageSize + offset));
+        const char byte = file.peek(1).at(0);
+        file.write(QByteArray(1, char(byte ^ 0x01)));
+    }
+    if (cut)
+        QVERIFY(file.resize(file.size() - 100));
+    file.close();
+    QCOMPARE(firstDamagedPage(backup, kDatabasePassword), qint64(found >= 0 ? found : pages + 1 + found));
+    QVERIFY(firstDamagedPage(backup, "another key") == 1);
+}
+
+void TestMaintenance::verifyFindsDamagedPage_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("freed");
+    // Pages freed at the end of the file: no table reaches them, so quick_check does not either.
+    QTest::newRow("restore, free page") << "restore" << true;
+    QTest::newRow("restore, table page") << "restore" << false;
+    QTest::newRow("backup, free page") << "backup" << true;
+}
+
+void TestMaintenance::verifyFindsDamagedPage()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, freed);
+    Fixture f;
+    addDepartments(400, QStringLiteral("删除后留下空闲页面的部门，名称长一些"));
+    if (freed)
+        f.env.exec(QStringLiteral("delete from departset"));
+    const QString folder = f.folder(QStringLiteral("bak"));
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Today);
+    if (freed)
+        QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
+    CheckRestoreFile(backup);
+    const QString damaged = operation == QLatin1String("backup") ? f.env.dbPath() : backup;
+    QFile file(damaged);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek(file.size() - kCipherPageSize / 2));
     const char byte = file.peek(1).at(0);
     file.write(QByteArray(1, char(byte ^ 0x20)));
     file.close();
-    QCOMPARE(valueIn(backup, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    if (freed)
+        QCOMPARE(valueIn(damaged, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
     QString refused;
     try {
-        CheckRestoreFile(backup);
+        if (operation == QLatin1String("backup"))
+            BackupDatabase(*DM->FDCon1, folder, Today.addDays(1));
+        else
+            CheckRestoreFile(backup);
     } catch (const DbError &e) {
         refused = e.message();
     }
-    QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
+    if (operation == QLatin1String("backup")) {
+        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏")
+                              .arg(snapshot::partialName(BackupFileName(folder, Today.addDays(1)))));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    } else {
+        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
+    }
 }
 
 void TestMaintenance::killedMidWayLeavesWholeDatabase_data()
@@ -654,7 +724,7 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<int>("killAt");
     QTest::newRow("backup") << "backup" << 30;
-    QTest::newRow("restore, during the safety copy") << "restore" << 20;
+    QTest::newRow("restore, during the check") << "restore" << 20;
     QTest::newRow("restore, during the new database") << "restore" << 70;
 }
 

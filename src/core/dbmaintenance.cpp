@@ -75,7 +75,7 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
     const QString target = BackupFileName(folder, day);
     // A backup killed on another day left its copy under that day's name.
     snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    snapshot::write(db.handle(), target, key(), DatabaseTables(), progress);
+    snapshot::write(db.handle(), target, key(), progress);
     return target;
 }
 
@@ -90,22 +90,30 @@ void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath,
 {
     int pageSize = 0;
     try {
-        pageSize = CheckRestoreFile(file, part(progress, 0, 10));
+        pageSize = CheckRestoreFile(file, part(progress, 0, 40));
     } catch (const DbError &e) {
         throw RestoreRefused(e.message());
     }
     const QString folder = QFileInfo(safetyCopy).absolutePath();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("〖%1〗文件夹无法创建").arg(QDir::toNativeSeparators(folder)));
-    snapshot::copy(db.handle(), safetyCopy, part(progress, 10, 50));
-    db.close();
-    const auto prepare = [&file](const QString &copy) { prepareRestored(copy, file); };
+    bool kept = false;
+    const auto prepare = [&](const QString &copy) {
+        prepareRestored(copy, file);
+        // The rename that follows leaves the old file's bytes alone: a second name keeps them.
+        db.close();
+        snapshot::keepCopy(dbPath, safetyCopy);
+        kept = true;
+    };
     try {
         if (pageSize == kLegacyCipherPageSize)
-            snapshot::convert(file, dbPath, key(), DatabaseTables(), part(progress, 50, 100), prepare);
+            snapshot::convert(file, dbPath, key(), DatabaseTables(), part(progress, 40, 100), prepare);
         else
-            snapshot::place(file, dbPath, part(progress, 50, 100), prepare);
+            snapshot::place(file, dbPath, part(progress, 40, 100), prepare);
     } catch (...) {
+        // The old database is still in its place, and is the safety copy's file too.
+        if (kept)
+            QFile::remove(safetyCopy);
         try {
             db.open();
         } catch (const DbError &) {

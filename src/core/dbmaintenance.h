@@ -41,10 +41,10 @@ public:
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
 
 // Replaces the database at dbPath, open on db, by file: checks file once (RestoreRefused),
-// copies the database to safetyCopy, closes db and puts a copy of file in place in one
-// rename, once the copy has passed the start-up checks and been upgraded (OpenDatabase); a
-// file with legacy 1 KB pages is converted on the way. On failure db is open again on the old
-// database, whole.
+// copies it beside dbPath and lets the copy pass the start-up checks and the upgrade
+// (OpenDatabase), then closes db, keeps the old file as safetyCopy and puts the copy in place
+// in one rename; a file with legacy 1 KB pages is converted on the way. On failure db is open
+// again on the old database, whole.
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
                      const snapshot::Progress &progress = {});
 

@@ -1,6 +1,98 @@
 #include "platform/data/cipher.h"
 
+#include "platform/data/dberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <crypto++/hmac.h>
+#include <crypto++/pwdbased.h>
+#include <crypto++/sha.h>
 #include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <vector>
+
+namespace
+{
+
+// SQLCipher 3's defaults: the file starts with the key's salt; every page ends in a reserve
+// of IV and HMAC-SHA1, over the page's ciphertext, IV and little-endian page number, under
+// a key derived from the cipher key with a salt of its own.
+constexpr int kSaltSize = 16;
+constexpr int kKeySize = 32;
+constexpr int kIvSize = 16;
+constexpr int kHmacSize = CryptoPP::SHA1::DIGESTSIZE;
+constexpr int kReserveSize = 48; // IV and HMAC, rounded up to the AES block
+constexpr unsigned kKeyIterations = 64000;
+constexpr unsigned kHmacKeyIterations = 2;
+constexpr CryptoPP::byte kHmacSaltMask = 0x3a;
+
+using Bytes = const CryptoPP::byte *;
+
+constexpr qint64 kBlockSize = 4 << 20;
+constexpr qint64 kMaxWorkers = 4;
+
+DbError readError(const QFile &file)
+{
+    return DbError(
+        QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
+{
+    const CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
+    CryptoPP::SecByteBlock key(kKeySize), macKey(kKeySize);
+    kdf.DeriveKey(key, key.size(), 0, reinterpret_cast<Bytes>(password.constData()), password.size(), salt,
+                  kSaltSize, kKeyIterations);
+    CryptoPP::byte macSalt[kSaltSize];
+    for (int i = 0; i < kSaltSize; ++i)
+        macSalt[i] = salt[i] ^ kHmacSaltMask;
+    kdf.DeriveKey(macKey, macKey.size(), 0, key, key.size(), macSalt, kSaltSize, kHmacKeyIterations);
+    return macKey;
+}
+
+bool authentic(CryptoPP::HMAC<CryptoPP::SHA1> &mac, Bytes page, int pageSize, quint32 number)
+{
+    // The salt in front of page 1 is not part of its ciphertext.
+    const int start = number == 1 ? kSaltSize : 0;
+    const int signedEnd = pageSize - kReserveSize + kIvSize;
+    mac.Update(page + start, signedEnd - start);
+    const CryptoPP::byte le[4] = {CryptoPP::byte(number), CryptoPP::byte(number >> 8),
+                                  CryptoPP::byte(number >> 16), CryptoPP::byte(number >> 24)};
+    mac.Update(le, sizeof le);
+    CryptoPP::byte digest[kHmacSize];
+    mac.Final(digest);
+    return std::memcmp(digest, page + signedEnd, kHmacSize) == 0;
+}
+
+// The first damaged page of pages from..to of the file, 0 when there is none.
+qint64 firstDamagedIn(const QString &path, const CryptoPP::SecByteBlock &macKey, int pageSize, qint64 from,
+                      qint64 to, const std::function<void(int percent)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek((from - 1) * pageSize))
+        throw readError(file);
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
+    QByteArray block(kBlockSize / pageSize * pageSize, Qt::Uninitialized);
+    const auto *bytes = reinterpret_cast<Bytes>(block.constData());
+    for (qint64 number = from; number <= to;) {
+        const qint64 n =
+            file.read(block.data(), std::min<qint64>(block.size(), (to - number + 1) * pageSize));
+        if (n <= 0)
+            throw readError(file);
+        for (qint64 at = 0; at < n; at += pageSize, ++number)
+            if (n - at < pageSize || !authentic(mac, bytes + at, pageSize, quint32(number)))
+                return number;
+        if (progress)
+            progress(int(100 * (number - from) / (to - from + 1)));
+    }
+    return 0;
+}
+
+} // namespace
 
 int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
 {
@@ -9,4 +101,37 @@ int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
         return rc;
     const QByteArray pragma = "pragma cipher_page_size = " + QByteArray::number(pageSize);
     return sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize,
+                        const std::function<void(int percent)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readError(file);
+    const qint64 total = file.size();
+    if (total == 0)
+        return 0;
+    if (total < pageSize)
+        return 1;
+    const QByteArray salt = file.read(kSaltSize);
+    if (salt.size() != kSaltSize)
+        throw readError(file);
+    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(salt.constData()));
+    // Each page stands on its own, so slices of the file are checked side by side.
+    const qint64 pages = (total + pageSize - 1) / pageSize;
+    const qint64 workers = std::clamp<qint64>(QThread::idealThreadCount(), 1, kMaxWorkers);
+    const qint64 slice = (pages + workers - 1) / workers;
+    std::vector<std::future<qint64>> others;
+    for (qint64 from = 1 + slice; from <= pages; from += slice)
+        others.push_back(std::async(std::launch::async, [&, from] {
+            return firstDamagedIn(path, macKey, pageSize, from, std::min(pages, from + slice - 1), {});
+        }));
+    qint64 first = firstDamagedIn(path, macKey, pageSize, 1, std::min(pages, slice), progress);
+    for (auto &other : others) {
+        const qint64 found = other.get();
+        if (first == 0)
+            first = found;
+    }
+    return first;
 }

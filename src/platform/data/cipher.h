@@ -3,6 +3,8 @@
 // only read, to convert a file that still has them.
 
 #include <QByteArray>
+#include <QString>
+#include <functional>
 
 struct sqlite3;
 
@@ -12,3 +14,10 @@ inline constexpr int kLegacyCipherPageSize = 1024;
 // Sets the key and the cipher page size of a handle before its first statement; an engine
 // result code.
 int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize = kCipherPageSize);
+
+// The number of the first page of the file at path whose HMAC does not match under key (a
+// cut last page counts), or 0 when every page is as the engine wrote it. Reads the file in
+// large blocks without the engine, which has no way to check a page it does not need.
+// progress gets the percent read; throws DbError when the file cannot be read.
+qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize = kCipherPageSize,
+                        const std::function<void(int percent)> &progress = {});

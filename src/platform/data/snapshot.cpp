@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 
@@ -162,7 +163,8 @@ DbError fileError(const QString &path, const QFile &file)
     return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-// The bytes of from written to to and on disk.
+// The bytes of from written to to; the disk starts writing them on the way, and syncFile()
+// waits until they are there.
 void copyBytes(const QString &from, const QString &to, const Progress &progress)
 {
     QFile in(from);
@@ -180,21 +182,32 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
             throw fileError(from, in);
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
+        if (out.write(buffer.constData(), n) != n || !out.flush())
             throw fileError(to, out);
+#ifdef Q_OS_LINUX
+        ::sync_file_range(out.handle(), done, n, SYNC_FILE_RANGE_WRITE);
+#endif
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
     }
-    if (!out.flush())
-        throw fileError(to, out);
-#ifdef Q_OS_UNIX
-    if (::fsync(out.handle()) != 0)
-        throw DbError(QStringLiteral("〖%1〗%2")
-                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(strerror(errno))));
-#endif
     if (progress)
         progress(100);
+}
+
+// Waits until the file at path is on disk.
+void syncFile([[maybe_unused]] const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reason));
+    }
+    ::close(fd);
+#endif
 }
 
 // No writer can change an open database while this holds it for reading.
@@ -227,28 +240,13 @@ QString fileOf(sqlite3 *db)
     return QString::fromUtf8(sqlite3_db_filename(db, "main"));
 }
 
-// Reads every page of the file through the cipher, each one deciphered and its HMAC checked.
-void readEveryPage(const Handle &h, const Progress &progress)
+// Every page of the file at path as the engine wrote it: one damaged anywhere, also where no
+// table reaches, makes the file damaged.
+void authenticate(const QString &path, const QByteArray &key, int pageSize, const Progress &progress)
 {
-    sqlite3 *memory = nullptr;
-    sqlite3_open(":memory:", &memory);
-    sqlite3_backup *backup = sqlite3_backup_init(memory, "main", h.db(), "main");
-    int rc = backup ? SQLITE_OK : sqlite3_errcode(memory);
-    const QString initError = QString::fromUtf8(sqlite3_errmsg(memory));
-    while (backup && (rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK) {
-        const int total = sqlite3_backup_pagecount(backup);
-        if (progress && total > 0)
-            progress(int(100LL * (total - sqlite3_backup_remaining(backup)) / total));
-    }
-    if (backup)
-        sqlite3_backup_finish(backup);
-    sqlite3_close(memory);
-    if (!backup)
-        throw DbError(initError);
-    h.check(rc);
-    // A page that fails its HMAC does not stop the copy: the cipher only records the error.
-    if (sqlite3_errcode(h.db()) != SQLITE_OK)
-        h.check(SQLITE_CORRUPT);
+    if (firstDamagedPage(path, key, pageSize, progress) != 0)
+        throw DbError(QStringLiteral("〖%1〗%2")
+                          .arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_CORRUPT)));
 }
 
 struct ExportProgress {
@@ -338,14 +336,14 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    // Pages are deciphered once: quick_check then finds them in the cache.
-    const qint64 cacheKb = QFileInfo(path).size() / 1024 + 1024;
-    h->exec("pragma cache_size = -" + QByteArray::number(cacheKb));
-    readEveryPage(*h, part(progress, 0, 90));
-    const QStringList quick = h->column("pragma quick_check");
-    if (quick != QStringList{QStringLiteral("ok")})
-        throw DbError(
-            QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), quick.value(0)));
+    // quick_check reads the pages of the tables through the cipher; each page is checked on
+    // its own meanwhile, the free ones too.
+    auto quick = std::async(std::launch::async, [&h] { return h->column("pragma quick_check"); });
+    authenticate(path, key, pageSize, part(progress, 0, 90));
+    const QStringList result = quick.get();
+    if (result != QStringList{QStringLiteral("ok")})
+        throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
+                          .arg(QDir::toNativeSeparators(path), result.value(0)));
     QStringList present = h->column("select lower(name) from sqlite_master where type='table'");
     for (const QString &table : tables)
         if (!present.contains(table.toLower()))
@@ -377,23 +375,17 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
     }
 }
 
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress)
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress)
 {
     throughPartial(target, [&](const QString &partial) {
         {
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
-        verify(partial, key, tables, {}, part(progress, 40, 100));
-    });
-}
-
-void copy(sqlite3 *source, const QString &target, const Progress &progress)
-{
-    throughPartial(target, [&](const QString &partial) {
-        const ReadLock lock(source);
-        copyBytes(fileOf(source), partial, progress);
+        // A copy of the open database: its pages as they were, each one whole. The disk
+        // writes the copy meanwhile.
+        authenticate(partial, key, kCipherPageSize, part(progress, 40, 100));
+        syncFile(partial);
     });
 }
 
@@ -403,6 +395,7 @@ void place(const QString &source, const QString &target, const Progress &progres
         copyBytes(source, partial, part(progress, 0, 90));
         if (prepare)
             prepare(partial);
+        syncFile(partial);
     });
     if (progress)
         progress(100);

@@ -23,10 +23,10 @@ using Check = std::function<void(sqlite3 *db)>;
 // must be done last); throwing leaves the target as it was.
 using Prepare = std::function<void(const QString &copy)>;
 
-// Opens path read-only under key and checks it: every page deciphers and authenticates under
-// the key, quick_check is ok, every one of tables is there and check passes. Returns the
-// file's cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path and what is
-// wrong.
+// Opens path read-only under key and checks it: every page authenticates under the key, also
+// where no table reaches, quick_check is ok, every one of tables is there and check passes.
+// Returns the file's cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path
+// and what is wrong.
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
            const Progress &progress = {});
 
@@ -34,13 +34,9 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
 bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file in
-// target's folder, checked as verify() does, then renamed over target. On failure target is
-// as it was and the temporary file is gone.
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
-           const Progress &progress = {});
-
-// The same without the check, for a copy kept only in case.
-void copy(sqlite3 *source, const QString &target, const Progress &progress = {});
+// target's folder, every page of it authenticated under key, then renamed over target. On
+// failure target is as it was and the temporary file is gone.
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
 
 // A checked file put in place of target: its bytes copied, prepared, renamed over target.
 void place(const QString &source, const QString &target, const Progress &progress = {},
