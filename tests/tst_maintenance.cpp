@@ -221,6 +221,7 @@ private slots:
     void damagedPageIsNamed();
     void verifyFindsDamagedPage_data();
     void verifyFindsDamagedPage();
+    void backupRefusesBrokenTables();
     void killedMidWayLeavesWholeDatabase_data();
     void killedMidWayLeavesWholeDatabase();
     void legacyPagesConvertedOnceAtStart();
@@ -717,6 +718,30 @@ void TestMaintenance::verifyFindsDamagedPage()
     } else {
         QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
     }
+}
+
+// Every page authenticates, yet two tables claim one page: only quick_check sees it.
+void TestMaintenance::backupRefusesBrokenTables()
+{
+    Fixture f;
+    addDepartments(50, QStringLiteral("部门"));
+    const QString root =
+        f.env.scalar(QStringLiteral("select rootpage from sqlite_master where name = 'departset'"));
+    f.env.exec(QStringLiteral("create table probe(x)"));
+    f.env.exec(QStringLiteral("pragma writable_schema = 1"));
+    f.env.exec(QStringLiteral("update sqlite_master set rootpage = %1 where name = 'probe'").arg(root));
+    f.env.exec(QStringLiteral("pragma writable_schema = 0"));
+    const QString folder = f.folder(QStringLiteral("bak"));
+    QString refused;
+    try {
+        BackupDatabase(*DM->FDCon1, folder, Today);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QVERIFY2(refused.startsWith(QStringLiteral("〖%1〗完整性检查未通过")
+                                    .arg(snapshot::partialName(BackupFileName(folder, Today)))),
+             qPrintable(refused));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
 }
 
 void TestMaintenance::killedMidWayLeavesWholeDatabase_data()

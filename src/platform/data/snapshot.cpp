@@ -382,9 +382,9 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
-        // A copy of the open database: its pages as they were, each one whole. The disk
-        // writes the copy meanwhile.
-        authenticate(partial, key, kCipherPageSize, part(progress, 40, 100));
+        // A copy of the open database: its pages as they were, each one whole, and its tables
+        // sound. The disk writes the copy meanwhile.
+        verify(partial, key, {}, {}, part(progress, 40, 100));
         syncFile(partial);
     });
 }

@@ -34,8 +34,8 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
 bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file in
-// target's folder, every page of it authenticated under key, then renamed over target. On
-// failure target is as it was and the temporary file is gone.
+// target's folder, every page of it authenticated under key and quick_check passed on it,
+// then renamed over target. On failure target is as it was and the temporary file is gone.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
 
 // A checked file put in place of target: its bytes copied, prepared, renamed over target.
