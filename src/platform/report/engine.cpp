@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTextLayout>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace report
@@ -88,6 +89,17 @@ const QRegularExpression &fieldPattern()
     return re;
 }
 
+// A piece of a memo's text: as written, or evaluated as each row is placed.
+struct Part {
+    enum Kind { Literal, PageNumber, AggregateValue, FieldValue } kind = Literal;
+    QString text;                       // Literal
+    int aggregate = -1;                 // AggregateValue: its index among the aggregates
+    const DataSource *source = nullptr; // FieldValue
+    int column = -1;
+    const int *row = nullptr; // the current row of the field's link
+};
+using Memo = std::vector<Part>;
+
 class Layout
 {
 public:
@@ -107,6 +119,7 @@ public:
                 footer += mmToDots(b.height);
         m_limit = m_bottom - std::min(footer, m_bottom - m_top);
         collectAggregates();
+        compileMemos();
     }
 
     // Returns the pages laid out, or -1 when cancelled.
@@ -164,7 +177,7 @@ private:
                 for (auto it = expr.globalMatch(o.text); it.hasNext();) {
                     const QString e = it.next().captured(1).trimmed();
                     const auto m = aggregatePattern().match(e);
-                    if (!m.hasMatch() || m_aggs.contains(e))
+                    if (!m.hasMatch() || m_aggIndex.contains(e))
                         continue;
                     Aggregate a;
                     const QString f = m.captured(1).toUpper();
@@ -174,8 +187,65 @@ private:
                     a.link = m.captured(2);
                     if (const DataSource *s = m_links.value(a.link))
                         a.column = m.captured(3).isEmpty() ? -1 : s->fieldIndex(m.captured(3));
-                    m_aggs.insert(e, a);
+                    m_aggIndex.insert(e, int(m_aggs.size()));
+                    m_aggs.push_back(a);
                 }
+    }
+
+    // Each memo's text is cut once into what it prints as written and what it evaluates, its
+    // field references resolved against the links: evaluating a row then parses nothing.
+    void compileMemos()
+    {
+        m_memos.resize(m_t.bands.size());
+        for (size_t b = 0; b < m_t.bands.size(); ++b)
+            for (const ReportObject &o : m_t.bands[b].objects)
+                m_memos[b].push_back(o.kind == ObjectKind::Memo ? compile(o) : Memo{});
+    }
+
+    Memo compile(const ReportObject &o)
+    {
+        Memo memo;
+        auto literal = [&](QStringView text) {
+            if (text.isEmpty())
+                return;
+            if (!memo.empty() && memo.back().kind == Part::Literal)
+                memo.back().text += text;
+            else
+                memo.push_back({Part::Literal, text.toString()});
+        };
+        const QString &t = o.text;
+        qsizetype pos = 0;
+        while (pos < t.size()) {
+            const qsizetype open = t.indexOf(QLatin1Char('['), pos);
+            const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
+            if (close < 0) {
+                literal(QStringView(t).mid(pos));
+                break;
+            }
+            literal(QStringView(t).mid(pos, open - pos));
+            const QString e = t.mid(open + 1, close - open - 1).trimmed();
+            pos = close + 1;
+            if (e == QLatin1String("PAGE#")) {
+                memo.push_back({Part::PageNumber, {}});
+            } else if (e == QLatin1String("TOTALPAGES")) {
+                literal(m_fillTotal ? QString(TotalMark) : QStringLiteral("0"));
+            } else if (e == QLatin1String("DATE")) {
+                literal(formatValue(m_today, o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format));
+            } else if (auto agg = m_aggIndex.constFind(e); agg != m_aggIndex.cend()) {
+                memo.push_back({Part::AggregateValue, {}, *agg});
+            } else if (const auto m = fieldPattern().match(e); m.hasMatch()) {
+                Part field{Part::FieldValue, {}};
+                field.source = m_links.value(m.captured(1));
+                field.column = field.source ? field.source->fieldIndex(m.captured(2)) : -1;
+                field.row = &m_row[m.captured(1)];
+                // An unknown link or field prints nothing.
+                if (field.column >= 0)
+                    memo.push_back(field);
+            } else {
+                literal(QLatin1Char('[') + e + QLatin1Char(']'));
+            }
+        }
+        return memo;
     }
 
     void dataBand(const Band &b)
@@ -183,7 +253,7 @@ private:
         place(b);
         if (!b.dataset.isEmpty()) {
             const DataSource *s = m_links.value(b.dataset);
-            const int row = m_row.value(b.dataset);
+            const int row = m_row[b.dataset];
             for (Aggregate &a : m_aggs) {
                 if (a.link != b.dataset)
                     continue;
@@ -200,60 +270,34 @@ private:
             m_cancelled = true;
     }
 
-    QString evaluate(const QString &e, const QString &format, bool inPageFooter) const
+    QString memoText(size_t band, size_t object, bool inPageFooter) const
     {
-        if (e == QLatin1String("PAGE#"))
-            return QString::number(m_page);
-        if (e == QLatin1String("TOTALPAGES"))
-            return m_fillTotal ? QString(TotalMark) : QStringLiteral("0");
-        if (e == QLatin1String("DATE"))
-            return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
-        if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
-            return formatValue(it->value(inPageFooter), format);
-        auto field = m_fields.constFind(e);
-        if (field == m_fields.cend()) {
-            // Parsed once per expression: a long list evaluates the same few again and again.
-            const auto m = fieldPattern().match(e);
-            FieldRef ref;
-            if (m.hasMatch()) {
-                ref.link = m.captured(1);
-                ref.source = m_links.value(ref.link);
-                ref.column = ref.source ? ref.source->fieldIndex(m.captured(2)) : -1;
-                ref.isField = true;
-            }
-            field = m_fields.insert(e, ref);
-        }
-        if (field->isField) {
-            if (field->column < 0)
-                return {};
-            const int row = m_row.value(field->link);
-            if (row >= field->source->rowCount())
-                return {};
-            return formatValue(field->source->value(row, field->column), format);
-        }
-        return QLatin1Char('[') + e + QLatin1Char(']');
-    }
-
-    QString memoText(const ReportObject &o, bool inPageFooter) const
-    {
-        const QString &t = o.text;
-        if (!t.contains(QLatin1Char('[')))
-            return t;
+        const Memo &memo = m_memos[band][object];
+        if (memo.size() == 1 && memo.front().kind == Part::Literal)
+            return memo.front().text;
+        const QString &format = m_t.bands[band].objects[object].format;
         QString out;
-        int pos = 0;
-        while (pos < t.size()) {
-            const int open = t.indexOf(QLatin1Char('['), pos);
-            const int close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
-            if (close < 0) {
-                out += QStringView(t).mid(pos);
+        for (const Part &part : memo) {
+            switch (part.kind) {
+            case Part::Literal:
+                out += part.text;
+                break;
+            case Part::PageNumber:
+                out += QString::number(m_page);
+                break;
+            case Part::AggregateValue:
+                out += formatValue(m_aggs[size_t(part.aggregate)].value(inPageFooter), format);
+                break;
+            case Part::FieldValue:
+                if (*part.row < part.source->rowCount())
+                    out += formatValue(part.source->value(*part.row, part.column), format);
                 break;
             }
-            out += QStringView(t).mid(pos, open - pos);
-            out += evaluate(t.mid(open + 1, close - open - 1).trimmed(), o.format, inPageFooter);
-            pos = close + 1;
         }
         return out;
     }
+
+    size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
 
     static bool pageDependent(const ReportObject &o)
     {
@@ -342,7 +386,7 @@ private:
             startPage(false);
             for (size_t i = 0; i < b.objects.size(); ++i)
                 if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
-                    texts[i] = memoText(b.objects[i], false);
+                    texts[i] = memoText(bandIndex(b), i, false);
         }
         putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
         m_y += height;
@@ -368,7 +412,7 @@ private:
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo)
                 continue;
-            texts[i] = memoText(o, footer);
+            texts[i] = memoText(bandIndex(b), i, footer);
             if (o.stretch) {
                 const double w = std::max(mmToDots(o.rect.width()) - 2 * Pad, 1.0);
                 const QFontMetricsF &fm = metrics(o.font);
@@ -495,17 +539,13 @@ private:
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     int m_page = 0;
-    QHash<QString, int> m_row;
-    struct FieldRef {
-        bool isField = false;
-        QString link;
-        const DataSource *source = nullptr;
-        int column = -1;
-    };
+    // Node-based: the memos' field references point at their link's current row.
+    std::map<QString, int> m_row;
     QHash<FontSpec, double> m_oneLine;
     QHash<FontSpec, quint16> m_fontIndex;
-    mutable QHash<QString, FieldRef> m_fields;
-    QHash<QString, Aggregate> m_aggs;
+    std::vector<Aggregate> m_aggs;
+    QHash<QString, int> m_aggIndex;
+    std::vector<std::vector<Memo>> m_memos; // by band and object
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
     // Node-based: references to the metrics stay valid while more fonts come.
