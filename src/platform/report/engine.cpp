@@ -699,8 +699,12 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    // The painter copies a font it is given and finds its glyphs anew: it is given one only
+    // when the font changes.
+    int current = -1;
     for (const PageItem &it : pages.at(page).items) {
         const bool clipped = std::isfinite(it.clipBottom);
+        const int before = current;
         if (clipped) {
             p.save();
             p.setClipRect(QRectF(0, 0, mmToDots(pageSize.width()), it.clipBottom), Qt::IntersectClip);
@@ -711,7 +715,10 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
         case PageItem::Text:
             if (!it.text.isEmpty()) {
                 const auto &[qfont, metrics] = font(it.font);
-                p.setFont(qfont);
+                if (it.font != current) {
+                    p.setFont(qfont);
+                    current = it.font;
+                }
                 drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
                          it.width, qfont, metrics);
             }
@@ -743,8 +750,10 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
                     p.drawLine(r.bottomLeft(), r.bottomRight());
             }
         }
-        if (clipped)
+        if (clipped) {
             p.restore();
+            current = before;
+        }
     }
     p.restore();
 }
@@ -792,8 +801,8 @@ void PreparedReport::writePdf(const QString &path) const
     for (const FontSpec &spec : fonts)
         used << layoutFont(spec);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 || !file.commit())
         throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()).toStdString());
 }
 
