@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -99,6 +100,12 @@ struct Part {
     const int *row = nullptr; // the current row of the field's link
 };
 using Memo = std::vector<Part>;
+
+// A memo's text for one placing, and its width if measuring the band took it.
+struct MemoText {
+    QString text;
+    double advance = -1; // of a text of one line; negative when not measured
+};
 
 class Layout
 {
@@ -369,24 +376,71 @@ private:
         return {f, oneLine ? fittedWidth : -1};
     }
 
-    void setFont(PageItem &it, const ReportObject &o)
+    // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
+    // that painting neither measures nor lays out. advance: the text's width if already measured.
+    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double advance = -1)
     {
-        const Fit fit = fitted(o, it.text);
-        it.font = fontIndex(fit.font);
-        it.width = float(fit.width);
+        page.lines.remove(index);
+        if (!it.wrap) {
+            const Fit fit = fitted(o, it.text);
+            it.font = fontIndex(fit.font);
+            it.width = float(fit.width);
+            return;
+        }
+        it.font = fontIndex(o.font);
+        it.width = -1;
+        if (it.text.isEmpty())
+            return;
+        const double room = it.rect.width() - 2 * Pad;
+        const QFontMetricsF &fm = metrics(o.font);
+        if (!it.text.contains(QLatin1Char('\n'))) {
+            if (advance < 0)
+                advance = fm.horizontalAdvance(it.text);
+            if (advance <= room) {
+                it.width = float(advance);
+                return;
+            }
+        }
+        page.lines.insert(index, breakLines(it, layoutFont(o.font), fm, room));
+    }
+
+    static QList<TextLine> breakLines(const PageItem &it, const QFont &font, const QFontMetricsF &fm,
+                                      double room)
+    {
+        const bool aligned = it.align & (Qt::AlignRight | Qt::AlignHCenter);
+        QList<TextLine> lines;
+        qsizetype start = 0;
+        for (const QString &para : it.text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(para, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(room);
+                QString line = para.mid(l.textStart(), l.textLength());
+                while (line.endsWith(QLatin1Char(' ')))
+                    line.chop(1);
+                lines.append({int(start + l.textStart()), int(line.size()),
+                              aligned ? float(fm.horizontalAdvance(line)) : -1.0f});
+            }
+            layout.endLayout();
+            start += para.size() + 1;
+        }
+        return lines;
     }
 
     // A band of the body: it starts a new page when it does not fit on this one.
     void place(const Band &b)
     {
-        std::vector<QString> texts(b.objects.size());
+        std::vector<MemoText> texts(b.objects.size());
         const double height = measure(b, texts);
         if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01) {
             endPage();
             startPage(false);
             for (size_t i = 0; i < b.objects.size(); ++i)
                 if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
-                    texts[i] = memoText(bandIndex(b), i, false);
+                    texts[i] = {memoText(bandIndex(b), i, false)};
         }
         putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
         m_y += height;
@@ -396,7 +450,7 @@ private:
     // cut off. Returns the height taken.
     double placeFixed(const Band &b, double y, double bottom)
     {
-        std::vector<QString> texts(b.objects.size());
+        std::vector<MemoText> texts(b.objects.size());
         const double full = measure(b, texts);
         const double height = std::min(full, std::max(0.0, bottom - y));
         putItems(b, texts, y, height, bottom, height < full);
@@ -404,7 +458,7 @@ private:
     }
 
     // The band's height as its stretching memos grow it; fills in the memos' texts.
-    double measure(const Band &b, std::vector<QString> &texts)
+    double measure(const Band &b, std::vector<MemoText> &texts)
     {
         const bool footer = b.kind == BandKind::PageFooter;
         double height = mmToDots(b.height);
@@ -412,16 +466,18 @@ private:
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo)
                 continue;
-            texts[i] = memoText(bandIndex(b), i, footer);
+            MemoText &m = texts[i];
+            m.text = memoText(bandIndex(b), i, footer);
             if (o.stretch) {
                 const double w = std::max(mmToDots(o.rect.width()) - 2 * Pad, 1.0);
                 const QFontMetricsF &fm = metrics(o.font);
+                if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
+                    m.advance = fm.horizontalAdvance(m.text);
                 // A text that fits on one line needs no layout to know its height.
                 const double textHeight =
-                    !texts[i].isEmpty() && !texts[i].contains(QLatin1Char('\n')) &&
-                            fm.horizontalAdvance(texts[i]) <= w
+                    m.advance >= 0 && m.advance <= w
                         ? oneLine(o.font)
-                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, texts[i])
+                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text)
                               .height();
                 height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * Pad);
             }
@@ -430,7 +486,7 @@ private:
     }
 
     // The band's objects on the page; cut: the band was shortened, so its texts may overrun.
-    void putItems(const Band &b, std::vector<QString> &texts, double y, double height, double clipBottom,
+    void putItems(const Band &b, std::vector<MemoText> &texts, double y, double height, double clipBottom,
                   bool cut)
     {
         PreparedPage &page = m_out->pages.back();
@@ -451,12 +507,12 @@ private:
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.text = std::move(texts[i]);
-                setFont(it, o);
-                if (it.text.contains(TotalMark))
-                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
+                it.text = std::move(texts[i].text);
                 it.align = quint16(o.align);
                 it.wrap = o.wordWrap || o.stretch;
+                setFont(page, int(page.items.size()), it, o, texts[i].advance);
+                if (it.text.contains(TotalMark))
+                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
                 break;
             case ObjectKind::Line:
                 it.kind = PageItem::Line;
@@ -478,9 +534,10 @@ private:
     {
         const QString total = QString::number(m_page);
         for (const TotalAt &at : m_totals) {
-            PageItem &it = m_out->pages[at.page].items[at.item];
+            PreparedPage &page = m_out->pages[at.page];
+            PageItem &it = page.items[at.item];
             it.text.replace(TotalMark, total);
-            setFont(it, *at.object);
+            setFont(page, int(at.item), it, *at.object);
         }
     }
 
@@ -574,45 +631,42 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
     }
 }
 
-// width: the text's own when it is one line and measured in preparation, else negative.
-void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, double width,
-              const QFont &font, const QFontMetricsF &fm)
+// Paints a text in the lines preparation broke it into, else in the lines it was written in.
+void drawText(QPainter &p, const QRectF &rect, const PageItem &it, const QList<TextLine> *wrapped,
+              const QFontMetricsF &fm)
 {
-    QStringList lines;
-    // Most cells hold one line that fits: no layout needed for them.
-    if (wrap && (text.contains(QLatin1Char('\n')) || fm.horizontalAdvance(text) > rect.width())) {
-        for (const QString &para : text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(para, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(rect.width());
-                lines << para.mid(l.textStart(), l.textLength());
-            }
-            layout.endLayout();
-        }
+    struct Line {
+        QString text;
+        double width; // negative when not measured
+    };
+    QVarLengthArray<Line, 4> lines;
+    if (wrapped) {
+        for (const TextLine &l : *wrapped)
+            lines.append({it.text.mid(l.start, l.length), l.width});
+    } else if (!it.text.contains(QLatin1Char('\n'))) {
+        lines.append({it.text, it.width});
     } else {
-        lines = text.split(QLatin1Char('\n'));
+        for (const QString &line : it.text.split(QLatin1Char('\n')))
+            lines.append({line, -1});
     }
+    const int align = it.align;
     const double total = fm.height() * lines.size();
     double y = rect.top();
     if (align & Qt::AlignBottom)
         y = rect.bottom() - total;
     else if (align & Qt::AlignVCenter)
         y = rect.top() + (rect.height() - total) / 2;
-    for (QString line : lines) {
-        const qsizetype length = line.size();
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
+    for (Line &line : lines) {
+        const qsizetype length = line.text.size();
+        while (line.text.endsWith(QLatin1Char(' ')))
+            line.text.chop(1);
         double x = rect.left();
         if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
             const double w =
-                width >= 0 && lines.size() == 1 && line.size() == length ? width : fm.horizontalAdvance(line);
+                line.width >= 0 && line.text.size() == length ? line.width : fm.horizontalAdvance(line.text);
             x = align & Qt::AlignRight ? rect.right() - w : rect.left() + (rect.width() - w) / 2;
         }
-        drawRuns(p, QPointF(x, y + fm.ascent()), line, fm);
+        drawRuns(p, QPointF(x, y + fm.ascent()), line.text, fm);
         y += fm.height();
     }
 }
@@ -702,7 +756,9 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
     // The painter copies a font it is given and finds its glyphs anew: it is given one only
     // when the font changes.
     int current = -1;
-    for (const PageItem &it : pages.at(page).items) {
+    const PreparedPage &pg = pages.at(page);
+    for (int i = 0; i < int(pg.items.size()); ++i) {
+        const PageItem &it = pg.items[size_t(i)];
         const bool clipped = std::isfinite(it.clipBottom);
         const int before = current;
         if (clipped) {
@@ -719,8 +775,9 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
                     p.setFont(qfont);
                     current = it.font;
                 }
-                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
-                         it.width, qfont, metrics);
+                const auto wrapped = pg.lines.constFind(i);
+                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it,
+                         wrapped == pg.lines.cend() ? nullptr : &*wrapped, metrics);
             }
             break;
         case PageItem::Line:
@@ -823,6 +880,8 @@ qint64 PreparedReport::memoryUsed() const
         bytes += qint64(pg.items.capacity() * sizeof(PageItem));
         for (const PageItem &it : pg.items)
             bytes += it.text.capacity() * 2;
+        for (const QList<TextLine> &lines : pg.lines)
+            bytes += qint64(lines.capacity() * sizeof(TextLine));
     }
     for (const QImage &img : pictures)
         bytes += img.sizeInBytes();
