@@ -101,6 +101,13 @@ struct Part {
 };
 using Memo = std::vector<Part>;
 
+// A font's metrics, and the widths of the texts measured in it so far.
+struct Measure {
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+constexpr qsizetype MaxWidths = 50000;
+
 // A memo's text for one placing, and its width if measuring the band took it.
 struct MemoText {
     QString text;
@@ -321,12 +328,29 @@ private:
         return *it;
     }
 
-    const QFontMetricsF &metrics(const FontSpec &f)
+    Measure &measureIn(const FontSpec &f)
     {
         auto it = m_metrics.find(f);
         if (it == m_metrics.end())
-            it = m_metrics.emplace(f, QFontMetricsF(layoutFont(f))).first;
+            it = m_metrics.emplace(f, Measure{QFontMetricsF(layoutFont(f)), {}}).first;
         return it->second;
+    }
+
+    const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
+
+    // A list repeats the same few values (states, categories, partners) row after row: each is
+    // measured once. The widths are let go now and then, so that the unique texts of a long
+    // report do not pile up.
+    double advance(const FontSpec &f, const QString &text)
+    {
+        Measure &m = measureIn(f);
+        if (auto it = m.widths.constFind(text); it != m.widths.cend())
+            return *it;
+        if (m.widths.size() >= MaxWidths)
+            m.widths.clear();
+        const double width = m.metrics.horizontalAdvance(text);
+        m.widths.insert(text, width);
+        return width;
     }
 
     double oneLine(const FontSpec &f)
@@ -354,10 +378,10 @@ private:
         const double room = mmToDots(o.rect.width()) - 2 * Pad;
         auto widest = [&](const FontSpec &f) {
             if (!text.contains(QLatin1Char('\n')))
-                return metrics(f).horizontalAdvance(text);
+                return advance(f, text);
             double w = 0;
             for (const QString &line : text.split(QLatin1Char('\n')))
-                w = std::max(w, metrics(f).horizontalAdvance(line));
+                w = std::max(w, advance(f, line));
             return w;
         };
         const bool oneLine = !text.contains(QLatin1Char('\n'));
@@ -378,7 +402,7 @@ private:
 
     // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
     // that painting neither measures nor lays out. advance: the text's width if already measured.
-    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double advance = -1)
+    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double width = -1)
     {
         page.lines.remove(index);
         if (!it.wrap) {
@@ -394,10 +418,10 @@ private:
         const double room = it.rect.width() - 2 * Pad;
         const QFontMetricsF &fm = metrics(o.font);
         if (!it.text.contains(QLatin1Char('\n'))) {
-            if (advance < 0)
-                advance = fm.horizontalAdvance(it.text);
-            if (advance <= room) {
-                it.width = float(advance);
+            if (width < 0)
+                width = advance(o.font, it.text);
+            if (width <= room) {
+                it.width = float(width);
                 return;
             }
         }
@@ -472,7 +496,7 @@ private:
                 const double w = std::max(mmToDots(o.rect.width()) - 2 * Pad, 1.0);
                 const QFontMetricsF &fm = metrics(o.font);
                 if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
-                    m.advance = fm.horizontalAdvance(m.text);
+                    m.advance = advance(o.font, m.text);
                 // A text that fits on one line needs no layout to know its height.
                 const double textHeight =
                     m.advance >= 0 && m.advance <= w
@@ -606,7 +630,7 @@ private:
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
     // Node-based: references to the metrics stay valid while more fonts come.
-    std::unordered_map<FontSpec, QFontMetricsF, FontHash> m_metrics;
+    std::unordered_map<FontSpec, Measure, FontHash> m_metrics;
 };
 
 // Latin letters and what follows them go out as separate runs: the PDF writer loses the
