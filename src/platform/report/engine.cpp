@@ -401,7 +401,7 @@ private:
     }
 
     // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
-    // that painting neither measures nor lays out. advance: the text's width if already measured.
+    // that painting neither measures nor lays out. width: the text's own if already measured.
     void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double width = -1)
     {
         page.lines.remove(index);
