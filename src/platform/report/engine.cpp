@@ -650,7 +650,9 @@ void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF 
             continue;
         const QString run = line.mid(start, i - start);
         p.drawText(at, run);
-        at.rx() += fm.horizontalAdvance(run);
+        // Only a run with another after it is measured.
+        if (i < line.size())
+            at.rx() += fm.horizontalAdvance(run);
         start = i;
     }
 }
