@@ -38,6 +38,9 @@ inline double mmToDots(double mm)
     return mm / 25.4 * DotsPerInch;
 }
 
+// Space between a memo's frame and its text: about a third of a millimetre.
+inline constexpr double MemoPad = 10;
+
 class PaintFonts;
 
 // One thing drawn on a prepared page.
