@@ -229,6 +229,84 @@ private slots:
         QVERIFY(items[2].rect.top() >= items[1].rect.bottom() - 0.5);
     }
 
+    // A wrapped text prints every line whole and in order, each set as its memo aligns it,
+    // also when the total of pages is filled in after the text was broken into lines.
+    void wrappedTextsPrintWhole_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("text");
+        const QString words = QStringLiteral(
+            "甲方 Lanzhou Construction 岚舟建设工程有限公司华东区域项目部\n第二段 second paragraph");
+        QTest::newRow("left") << int(Qt::AlignLeft) << words;
+        QTest::newRow("centred") << int(Qt::AlignHCenter) << words;
+        QTest::newRow("right") << int(Qt::AlignRight) << words;
+        QTest::newRow("total of pages")
+            << int(Qt::AlignRight)
+            << QStringLiteral("共 [TOTALPAGES] 页，本报表由岚舟建设工程有限公司华东区域项目部编制");
+    }
+    void wrappedTextsPrintWhole()
+    {
+        QFETCH(int, align);
+        QFETCH(QString, text);
+        ReportObject o = memo(20, 0, 40, 8, text);
+        o.wordWrap = o.stretch = true;
+        o.align = Qt::Alignment(align) | Qt::AlignTop;
+        // Rows enough for a total of pages two digits long.
+        Rows rows = amounts(400);
+        Report r;
+        r.templ().bands = {Band{BandKind::PageHeader, {}, 10, {}, {o}},
+                           Band{BandKind::MasterData, {}, 8, QStringLiteral("L"), {}}};
+        r.bind(QStringLiteral("L"), &rows);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const QString total = QString::number(r.prepared().pageCount());
+        QCOMPARE(total.size(), 2);
+        const QString expected = QString(text).replace(QStringLiteral("[TOTALPAGES]"), total);
+        const PageItem &item = r.prepared().pages.at(0).items.at(0);
+        QCOMPARE(item.text, expected);
+        QVERIFY2(item.rect.height() > mmToDots(12), "the text grew over several lines");
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("wrapped.pdf"));
+        r.prepared().writePdf(pdf);
+        const QString printed = pdfText(pdf, 1);
+        QVERIFY2(shows(printed, expected), qPrintable(printed));
+
+        // The last line is short: its ink lies on the side the memo is aligned to, and within it.
+        const double dpi = 200, px = dpi / DotsPerInch, mm = dpi / 25.4;
+        const QImage img = r.prepared().pageImage(0, dpi);
+        const QRectF inner = item.rect.adjusted(20, 5, -20, -5);
+        const int lo = int(inner.left() * px), hi = int(inner.right() * px);
+        const int top = int(inner.top() * px), bottom = int(inner.bottom() * px);
+        auto ink = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+        int last = -1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = int(lo - 10 * mm); x <= int(hi + 10 * mm); ++x)
+                if (ink(x, y))
+                    last = y;
+        QVERIFY(last >= 0);
+        const double lineHeight = QFontMetricsF(layoutFont(o.font)).height() * px;
+        int left = img.width(), right = 0;
+        for (int y = int(last - 0.6 * lineHeight); y <= last; ++y)
+            for (int x = int(lo - 10 * mm); x <= int(hi + 10 * mm); ++x)
+                if (ink(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const QString where = QStringLiteral("ink %1..%2 in %3..%4").arg(left).arg(right).arg(lo).arg(hi);
+        QVERIFY2(left > lo - 0.3 * mm && right < hi + 0.3 * mm, qPrintable(where));
+        switch (align) {
+        case Qt::AlignLeft:
+            QVERIFY2(left - lo < 1.5 * mm && hi - right > 5 * mm, qPrintable(where));
+            break;
+        case Qt::AlignRight:
+            QVERIFY2(hi - right < 1.5 * mm && left - lo > 5 * mm, qPrintable(where));
+            break;
+        default:
+            QVERIFY2(std::abs((left + right - lo - hi) / 2.0) < mm && left - lo > 5 * mm, qPrintable(where));
+        }
+    }
+
     void brokenTemplates_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -468,11 +546,10 @@ private slots:
     // the ideograph, so that searching and copying find the words as typed.
     void pdfTextIsAsTyped()
     {
-        const QStringList words = {QStringLiteral("联系人"),   QStringLiteral("人民币"),
-                                   QStringLiteral("签订日期"), QStringLiteral("合同金额"),
-                                   QStringLiteral("岚舟公司"), QStringLiteral("第一页"),
-                                   QStringLiteral("见门长黄"), QStringLiteral("业务员 张三"),
-                                   QStringLiteral("开户银行")};
+        const QStringList words = {
+            QStringLiteral("联系人"),   QStringLiteral("人民币"),      QStringLiteral("签订日期"),
+            QStringLiteral("合同金额"), QStringLiteral("岚舟公司"),    QStringLiteral("第一页"),
+            QStringLiteral("见门长黄"), QStringLiteral("业务员 张三"), QStringLiteral("开户银行")};
         Band band{BandKind::ReportTitle, {}, 100, {}, {}};
         for (int i = 0; i < words.size(); ++i) {
             band.objects.push_back(memo(0, i * 10, 180, 10, words[i]));

@@ -11,11 +11,8 @@
 #include <QMap>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGraphicsScene;
-class QLineEdit;
 class QTreeWidget;
 class QUndoStack;
 class QWidget;
@@ -24,6 +21,7 @@ namespace report
 {
 
 class DesignerView;
+class PropertyPanel;
 
 // Fields of each link that the field list offers.
 using FieldCatalogue = QMap<QString, QStringList>;
@@ -87,9 +85,6 @@ private:
     void edit(const QString &what, const std::function<void(Template &)> &change, int merge = -1);
     void rebuild();
     void showProperties();
-    void applyFont();
-    void applyAlign();
-    void applyFrame();
     void updateTitle();
 
     Report &m_report;
@@ -104,19 +99,7 @@ private:
     int m_object = -1;
     bool m_rebuilding = false;
 
-    QWidget *m_props;
-    QLineEdit *m_text;
-    QComboBox *m_expression;
-    QLineEdit *m_format;
-    QComboBox *m_fontFamily;
-    QDoubleSpinBox *m_fontSize;
-    QCheckBox *m_bold;
-    QCheckBox *m_italic;
-    QComboBox *m_hAlign;
-    QComboBox *m_vAlign;
-    QCheckBox *m_frame[4];
-    QCheckBox *m_wrap;
-    QCheckBox *m_stretch;
+    PropertyPanel *m_props;
     QComboBox *m_newBand;
 };
 

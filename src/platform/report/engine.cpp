@@ -1,19 +1,12 @@
 #include "platform/report/engine.h"
 
-#include "platform/report/pdftext.h"
-
-#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QSet>
 #include <QTextLayout>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace report
@@ -21,9 +14,6 @@ namespace report
 
 namespace
 {
-
-// Space between a frame and its text: about a third of a millimetre.
-constexpr double Pad = 10;
 
 // Money and counts are summed as fixed point with four decimals, never as running doubles.
 constexpr double Scale = 10000.0;
@@ -88,6 +78,30 @@ const QRegularExpression &fieldPattern()
     return re;
 }
 
+// A piece of a memo's text: as written, or evaluated as each row is placed.
+struct Part {
+    enum Kind { Literal, PageNumber, AggregateValue, FieldValue } kind = Literal;
+    QString text;                       // Literal
+    int aggregate = -1;                 // AggregateValue: its index among the aggregates
+    const DataSource *source = nullptr; // FieldValue
+    int column = -1;
+    const int *row = nullptr; // the current row of the field's link
+};
+using Memo = std::vector<Part>;
+
+// A font's metrics, and the widths of the texts measured in it so far.
+struct Measure {
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+constexpr qsizetype MaxWidths = 50000;
+
+// A memo's text for one placing, and its width if measuring the band took it.
+struct MemoText {
+    QString text;
+    double advance = -1; // of a text of one line; negative when not measured
+};
+
 class Layout
 {
 public:
@@ -107,6 +121,7 @@ public:
                 footer += mmToDots(b.height);
         m_limit = m_bottom - std::min(footer, m_bottom - m_top);
         collectAggregates();
+        compileMemos();
     }
 
     // Returns the pages laid out, or -1 when cancelled.
@@ -164,7 +179,7 @@ private:
                 for (auto it = expr.globalMatch(o.text); it.hasNext();) {
                     const QString e = it.next().captured(1).trimmed();
                     const auto m = aggregatePattern().match(e);
-                    if (!m.hasMatch() || m_aggs.contains(e))
+                    if (!m.hasMatch() || m_aggIndex.contains(e))
                         continue;
                     Aggregate a;
                     const QString f = m.captured(1).toUpper();
@@ -174,8 +189,65 @@ private:
                     a.link = m.captured(2);
                     if (const DataSource *s = m_links.value(a.link))
                         a.column = m.captured(3).isEmpty() ? -1 : s->fieldIndex(m.captured(3));
-                    m_aggs.insert(e, a);
+                    m_aggIndex.insert(e, int(m_aggs.size()));
+                    m_aggs.push_back(a);
                 }
+    }
+
+    // Each memo's text is cut once into what it prints as written and what it evaluates, its
+    // field references resolved against the links: evaluating a row then parses nothing.
+    void compileMemos()
+    {
+        m_memos.resize(m_t.bands.size());
+        for (size_t b = 0; b < m_t.bands.size(); ++b)
+            for (const ReportObject &o : m_t.bands[b].objects)
+                m_memos[b].push_back(o.kind == ObjectKind::Memo ? compile(o) : Memo{});
+    }
+
+    Memo compile(const ReportObject &o)
+    {
+        Memo memo;
+        auto literal = [&](QStringView text) {
+            if (text.isEmpty())
+                return;
+            if (!memo.empty() && memo.back().kind == Part::Literal)
+                memo.back().text += text;
+            else
+                memo.push_back({Part::Literal, text.toString()});
+        };
+        const QString &t = o.text;
+        qsizetype pos = 0;
+        while (pos < t.size()) {
+            const qsizetype open = t.indexOf(QLatin1Char('['), pos);
+            const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
+            if (close < 0) {
+                literal(QStringView(t).mid(pos));
+                break;
+            }
+            literal(QStringView(t).mid(pos, open - pos));
+            const QString e = t.mid(open + 1, close - open - 1).trimmed();
+            pos = close + 1;
+            if (e == QLatin1String("PAGE#")) {
+                memo.push_back({Part::PageNumber, {}});
+            } else if (e == QLatin1String("TOTALPAGES")) {
+                literal(m_fillTotal ? QString(TotalMark) : QStringLiteral("0"));
+            } else if (e == QLatin1String("DATE")) {
+                literal(formatValue(m_today, o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format));
+            } else if (auto agg = m_aggIndex.constFind(e); agg != m_aggIndex.cend()) {
+                memo.push_back({Part::AggregateValue, {}, *agg});
+            } else if (const auto m = fieldPattern().match(e); m.hasMatch()) {
+                Part field{Part::FieldValue, {}};
+                field.source = m_links.value(m.captured(1));
+                field.column = field.source ? field.source->fieldIndex(m.captured(2)) : -1;
+                field.row = &m_row[m.captured(1)];
+                // An unknown link or field prints nothing.
+                if (field.column >= 0)
+                    memo.push_back(field);
+            } else {
+                literal(QLatin1Char('[') + e + QLatin1Char(']'));
+            }
+        }
+        return memo;
     }
 
     void dataBand(const Band &b)
@@ -183,7 +255,7 @@ private:
         place(b);
         if (!b.dataset.isEmpty()) {
             const DataSource *s = m_links.value(b.dataset);
-            const int row = m_row.value(b.dataset);
+            const int row = m_row[b.dataset];
             for (Aggregate &a : m_aggs) {
                 if (a.link != b.dataset)
                     continue;
@@ -200,60 +272,34 @@ private:
             m_cancelled = true;
     }
 
-    QString evaluate(const QString &e, const QString &format, bool inPageFooter) const
+    QString memoText(size_t band, size_t object, bool inPageFooter) const
     {
-        if (e == QLatin1String("PAGE#"))
-            return QString::number(m_page);
-        if (e == QLatin1String("TOTALPAGES"))
-            return m_fillTotal ? QString(TotalMark) : QStringLiteral("0");
-        if (e == QLatin1String("DATE"))
-            return formatValue(m_today, format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
-        if (auto it = m_aggs.constFind(e); it != m_aggs.cend())
-            return formatValue(it->value(inPageFooter), format);
-        auto field = m_fields.constFind(e);
-        if (field == m_fields.cend()) {
-            // Parsed once per expression: a long list evaluates the same few again and again.
-            const auto m = fieldPattern().match(e);
-            FieldRef ref;
-            if (m.hasMatch()) {
-                ref.link = m.captured(1);
-                ref.source = m_links.value(ref.link);
-                ref.column = ref.source ? ref.source->fieldIndex(m.captured(2)) : -1;
-                ref.isField = true;
-            }
-            field = m_fields.insert(e, ref);
-        }
-        if (field->isField) {
-            if (field->column < 0)
-                return {};
-            const int row = m_row.value(field->link);
-            if (row >= field->source->rowCount())
-                return {};
-            return formatValue(field->source->value(row, field->column), format);
-        }
-        return QLatin1Char('[') + e + QLatin1Char(']');
-    }
-
-    QString memoText(const ReportObject &o, bool inPageFooter) const
-    {
-        const QString &t = o.text;
-        if (!t.contains(QLatin1Char('[')))
-            return t;
+        const Memo &memo = m_memos[band][object];
+        if (memo.size() == 1 && memo.front().kind == Part::Literal)
+            return memo.front().text;
+        const QString &format = m_t.bands[band].objects[object].format;
         QString out;
-        int pos = 0;
-        while (pos < t.size()) {
-            const int open = t.indexOf(QLatin1Char('['), pos);
-            const int close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
-            if (close < 0) {
-                out += QStringView(t).mid(pos);
+        for (const Part &part : memo) {
+            switch (part.kind) {
+            case Part::Literal:
+                out += part.text;
+                break;
+            case Part::PageNumber:
+                out += QString::number(m_page);
+                break;
+            case Part::AggregateValue:
+                out += formatValue(m_aggs[size_t(part.aggregate)].value(inPageFooter), format);
+                break;
+            case Part::FieldValue:
+                if (*part.row < part.source->rowCount())
+                    out += formatValue(part.source->value(*part.row, part.column), format);
                 break;
             }
-            out += QStringView(t).mid(pos, open - pos);
-            out += evaluate(t.mid(open + 1, close - open - 1).trimmed(), o.format, inPageFooter);
-            pos = close + 1;
         }
         return out;
     }
+
+    size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
 
     static bool pageDependent(const ReportObject &o)
     {
@@ -270,12 +316,29 @@ private:
         return *it;
     }
 
-    const QFontMetricsF &metrics(const FontSpec &f)
+    Measure &measureIn(const FontSpec &f)
     {
         auto it = m_metrics.find(f);
         if (it == m_metrics.end())
-            it = m_metrics.emplace(f, QFontMetricsF(layoutFont(f))).first;
+            it = m_metrics.emplace(f, Measure{QFontMetricsF(layoutFont(f)), {}}).first;
         return it->second;
+    }
+
+    const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
+
+    // A list repeats the same few values (states, categories, partners) row after row: each is
+    // measured once. The widths are let go now and then, so that the unique texts of a long
+    // report do not pile up.
+    double advance(const FontSpec &f, const QString &text)
+    {
+        Measure &m = measureIn(f);
+        if (auto it = m.widths.constFind(text); it != m.widths.cend())
+            return *it;
+        if (m.widths.size() >= MaxWidths)
+            m.widths.clear();
+        const double width = m.metrics.horizontalAdvance(text);
+        m.widths.insert(text, width);
+        return width;
     }
 
     double oneLine(const FontSpec &f)
@@ -300,13 +363,13 @@ private:
     {
         if (o.wordWrap || o.stretch || text.isEmpty())
             return {o.font};
-        const double room = mmToDots(o.rect.width()) - 2 * Pad;
+        const double room = mmToDots(o.rect.width()) - 2 * MemoPad;
         auto widest = [&](const FontSpec &f) {
             if (!text.contains(QLatin1Char('\n')))
-                return metrics(f).horizontalAdvance(text);
+                return advance(f, text);
             double w = 0;
             for (const QString &line : text.split(QLatin1Char('\n')))
-                w = std::max(w, metrics(f).horizontalAdvance(line));
+                w = std::max(w, advance(f, line));
             return w;
         };
         const bool oneLine = !text.contains(QLatin1Char('\n'));
@@ -325,24 +388,71 @@ private:
         return {f, oneLine ? fittedWidth : -1};
     }
 
-    void setFont(PageItem &it, const ReportObject &o)
+    // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
+    // that painting neither measures nor lays out. width: the text's own if already measured.
+    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double width = -1)
     {
-        const Fit fit = fitted(o, it.text);
-        it.font = fontIndex(fit.font);
-        it.width = float(fit.width);
+        page.lines.remove(index);
+        if (!it.wrap) {
+            const Fit fit = fitted(o, it.text);
+            it.font = fontIndex(fit.font);
+            it.width = float(fit.width);
+            return;
+        }
+        it.font = fontIndex(o.font);
+        it.width = -1;
+        if (it.text.isEmpty())
+            return;
+        const double room = it.rect.width() - 2 * MemoPad;
+        const QFontMetricsF &fm = metrics(o.font);
+        if (!it.text.contains(QLatin1Char('\n'))) {
+            if (width < 0)
+                width = advance(o.font, it.text);
+            if (width <= room) {
+                it.width = float(width);
+                return;
+            }
+        }
+        page.lines.insert(index, breakLines(it, layoutFont(o.font), fm, room));
+    }
+
+    static QList<TextLine> breakLines(const PageItem &it, const QFont &font, const QFontMetricsF &fm,
+                                      double room)
+    {
+        const bool aligned = it.align & (Qt::AlignRight | Qt::AlignHCenter);
+        QList<TextLine> lines;
+        qsizetype start = 0;
+        for (const QString &para : it.text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(para, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(room);
+                QString line = para.mid(l.textStart(), l.textLength());
+                while (line.endsWith(QLatin1Char(' ')))
+                    line.chop(1);
+                lines.append({int(start + l.textStart()), int(line.size()),
+                              aligned ? float(fm.horizontalAdvance(line)) : -1.0f});
+            }
+            layout.endLayout();
+            start += para.size() + 1;
+        }
+        return lines;
     }
 
     // A band of the body: it starts a new page when it does not fit on this one.
     void place(const Band &b)
     {
-        std::vector<QString> texts(b.objects.size());
+        std::vector<MemoText> texts(b.objects.size());
         const double height = measure(b, texts);
         if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01) {
             endPage();
             startPage(false);
             for (size_t i = 0; i < b.objects.size(); ++i)
                 if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
-                    texts[i] = memoText(b.objects[i], false);
+                    texts[i] = {memoText(bandIndex(b), i, false)};
         }
         putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
         m_y += height;
@@ -352,7 +462,7 @@ private:
     // cut off. Returns the height taken.
     double placeFixed(const Band &b, double y, double bottom)
     {
-        std::vector<QString> texts(b.objects.size());
+        std::vector<MemoText> texts(b.objects.size());
         const double full = measure(b, texts);
         const double height = std::min(full, std::max(0.0, bottom - y));
         putItems(b, texts, y, height, bottom, height < full);
@@ -360,7 +470,7 @@ private:
     }
 
     // The band's height as its stretching memos grow it; fills in the memos' texts.
-    double measure(const Band &b, std::vector<QString> &texts)
+    double measure(const Band &b, std::vector<MemoText> &texts)
     {
         const bool footer = b.kind == BandKind::PageFooter;
         double height = mmToDots(b.height);
@@ -368,25 +478,27 @@ private:
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo)
                 continue;
-            texts[i] = memoText(o, footer);
+            MemoText &m = texts[i];
+            m.text = memoText(bandIndex(b), i, footer);
             if (o.stretch) {
-                const double w = std::max(mmToDots(o.rect.width()) - 2 * Pad, 1.0);
+                const double w = std::max(mmToDots(o.rect.width()) - 2 * MemoPad, 1.0);
                 const QFontMetricsF &fm = metrics(o.font);
+                if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
+                    m.advance = advance(o.font, m.text);
                 // A text that fits on one line needs no layout to know its height.
                 const double textHeight =
-                    !texts[i].isEmpty() && !texts[i].contains(QLatin1Char('\n')) &&
-                            fm.horizontalAdvance(texts[i]) <= w
+                    m.advance >= 0 && m.advance <= w
                         ? oneLine(o.font)
-                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, texts[i])
+                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text)
                               .height();
-                height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * Pad);
+                height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * MemoPad);
             }
         }
         return height;
     }
 
     // The band's objects on the page; cut: the band was shortened, so its texts may overrun.
-    void putItems(const Band &b, std::vector<QString> &texts, double y, double height, double clipBottom,
+    void putItems(const Band &b, std::vector<MemoText> &texts, double y, double height, double clipBottom,
                   bool cut)
     {
         PreparedPage &page = m_out->pages.back();
@@ -407,12 +519,12 @@ private:
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.text = std::move(texts[i]);
-                setFont(it, o);
-                if (it.text.contains(TotalMark))
-                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
+                it.text = std::move(texts[i].text);
                 it.align = quint16(o.align);
                 it.wrap = o.wordWrap || o.stretch;
+                setFont(page, int(page.items.size()), it, o, texts[i].advance);
+                if (it.text.contains(TotalMark))
+                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
                 break;
             case ObjectKind::Line:
                 it.kind = PageItem::Line;
@@ -434,9 +546,10 @@ private:
     {
         const QString total = QString::number(m_page);
         for (const TotalAt &at : m_totals) {
-            PageItem &it = m_out->pages[at.page].items[at.item];
+            PreparedPage &page = m_out->pages[at.page];
+            PageItem &it = page.items[at.item];
             it.text.replace(TotalMark, total);
-            setFont(it, *at.object);
+            setFont(page, int(at.item), it, *at.object);
         }
     }
 
@@ -495,87 +608,18 @@ private:
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     int m_page = 0;
-    QHash<QString, int> m_row;
-    struct FieldRef {
-        bool isField = false;
-        QString link;
-        const DataSource *source = nullptr;
-        int column = -1;
-    };
+    // Node-based: the memos' field references point at their link's current row.
+    std::map<QString, int> m_row;
     QHash<FontSpec, double> m_oneLine;
     QHash<FontSpec, quint16> m_fontIndex;
-    mutable QHash<QString, FieldRef> m_fields;
-    QHash<QString, Aggregate> m_aggs;
+    std::vector<Aggregate> m_aggs;
+    QHash<QString, int> m_aggIndex;
+    std::vector<std::vector<Memo>> m_memos; // by band and object
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
     // Node-based: references to the metrics stay valid while more fonts come.
-    std::unordered_map<FontSpec, QFontMetricsF, FontHash> m_metrics;
+    std::unordered_map<FontSpec, Measure, FontHash> m_metrics;
 };
-
-// Latin letters and what follows them go out as separate runs: the PDF writer loses the
-// text of a run that changes script after Latin letters, so a copy or search would miss it.
-void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF &fm)
-{
-    int start = 0;
-    auto latin = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
-    const bool oneRun =
-        std::all_of(line.begin(), line.end(), [&](QChar c) { return latin(c) == latin(line[0]); });
-    if (oneRun) {
-        p.drawText(at, line);
-        return;
-    }
-    for (int i = 1; i <= line.size(); ++i) {
-        if (i < line.size() && latin(line[i]) == latin(line[start]))
-            continue;
-        const QString run = line.mid(start, i - start);
-        p.drawText(at, run);
-        at.rx() += fm.horizontalAdvance(run);
-        start = i;
-    }
-}
-
-// width: the text's own when it is one line and measured in preparation, else negative.
-void drawText(QPainter &p, const QRectF &rect, int align, bool wrap, const QString &text, double width,
-              const QFont &font, const QFontMetricsF &fm)
-{
-    QStringList lines;
-    // Most cells hold one line that fits: no layout needed for them.
-    if (wrap && (text.contains(QLatin1Char('\n')) || fm.horizontalAdvance(text) > rect.width())) {
-        for (const QString &para : text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(para, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(rect.width());
-                lines << para.mid(l.textStart(), l.textLength());
-            }
-            layout.endLayout();
-        }
-    } else {
-        lines = text.split(QLatin1Char('\n'));
-    }
-    const double total = fm.height() * lines.size();
-    double y = rect.top();
-    if (align & Qt::AlignBottom)
-        y = rect.bottom() - total;
-    else if (align & Qt::AlignVCenter)
-        y = rect.top() + (rect.height() - total) / 2;
-    for (QString line : lines) {
-        const qsizetype length = line.size();
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        double x = rect.left();
-        if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double w =
-                width >= 0 && lines.size() == 1 && line.size() == length ? width : fm.horizontalAdvance(line);
-            x = align & Qt::AlignRight ? rect.right() - w : rect.left() + (rect.width() - w) / 2;
-        }
-        drawRuns(p, QPointF(x, y + fm.ascent()), line, fm);
-        y += fm.height();
-    }
-}
 
 } // namespace
 
@@ -616,168 +660,6 @@ QString formatValue(const QVariant &value, const QString &format)
     if (!d.isValid())
         d = QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d.toString(format) : value.toString();
-}
-
-QString PreparedReport::pageText(int page) const
-{
-    QStringList texts;
-    for (const PageItem &it : pages.at(page).items)
-        if (it.kind == PageItem::Text && !it.text.isEmpty())
-            texts << it.text;
-    return texts.join(QLatin1Char('\n'));
-}
-
-// The fonts painting has used so far, only those: a report may hold thousands. Kept across the
-// pages of one print, so that each font is made and measured once.
-class PaintFonts
-{
-public:
-    explicit PaintFonts(const std::vector<FontSpec> &fonts) : m_fonts(fonts) {}
-
-    const std::pair<QFont, QFontMetricsF> &operator()(quint16 index)
-    {
-        auto it = m_used.find(index);
-        if (it == m_used.end()) {
-            const QFont f = layoutFont(m_fonts.at(index));
-            it = m_used.emplace(index, std::pair(f, QFontMetricsF(f))).first;
-        }
-        return it->second;
-    }
-
-private:
-    const std::vector<FontSpec> &m_fonts;
-    std::unordered_map<quint16, std::pair<QFont, QFontMetricsF>> m_used;
-};
-
-void PreparedReport::paintPage(QPainter &p, int page) const
-{
-    PaintFonts fonts(this->fonts);
-    paintPage(p, page, fonts);
-}
-
-void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    for (const PageItem &it : pages.at(page).items) {
-        const bool clipped = std::isfinite(it.clipBottom);
-        if (clipped) {
-            p.save();
-            p.setClipRect(QRectF(0, 0, mmToDots(pageSize.width()), it.clipBottom), Qt::IntersectClip);
-        }
-        QPen pen(Qt::black, std::max(1.0f, it.lineWidth));
-        p.setPen(pen);
-        switch (it.kind) {
-        case PageItem::Text:
-            if (!it.text.isEmpty()) {
-                const auto &[qfont, metrics] = font(it.font);
-                p.setFont(qfont);
-                drawText(p, it.rect.adjusted(Pad, Pad / 2, -Pad, -Pad / 2), it.align, it.wrap, it.text,
-                         it.width, qfont, metrics);
-            }
-            break;
-        case PageItem::Line:
-            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
-            break;
-        case PageItem::Rect:
-            p.drawRect(it.rect);
-            break;
-        case PageItem::Picture:
-            if (it.picture >= 0)
-                p.drawImage(it.rect, pictures.at(it.picture));
-            break;
-        }
-        if (it.kind != PageItem::Line && it.kind != PageItem::Rect && it.frame) {
-            const QRectF &r = it.rect;
-            if (it.frame == FrameAll) {
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r);
-            } else {
-                if (it.frame & FrameLeft)
-                    p.drawLine(r.topLeft(), r.bottomLeft());
-                if (it.frame & FrameTop)
-                    p.drawLine(r.topLeft(), r.topRight());
-                if (it.frame & FrameRight)
-                    p.drawLine(r.topRight(), r.bottomRight());
-                if (it.frame & FrameBottom)
-                    p.drawLine(r.bottomLeft(), r.bottomRight());
-            }
-        }
-        if (clipped)
-            p.restore();
-    }
-    p.restore();
-}
-
-void PreparedReport::print(QPagedPaintDevice &device, int fromPage, int toPage) const
-{
-    if (toPage < 0 || toPage >= pageCount())
-        toPage = pageCount() - 1;
-    device.setPageLayout(QPageLayout(QPageSize(pageId), orientation, QMarginsF()));
-    QPainter p(&device);
-    if (!p.isActive())
-        throw TemplateError("无法输出报表");
-    const double scale = device.logicalDpiX() / DotsPerInch;
-    p.scale(scale, device.logicalDpiY() / DotsPerInch);
-    PaintFonts fonts(this->fonts);
-    for (int i = fromPage; i <= toPage; ++i) {
-        if (i > fromPage)
-            device.newPage();
-        paintPage(p, i, fonts);
-    }
-}
-
-void PreparedReport::writePdf(const QString &path) const
-{
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter w(&pdf);
-        w.setResolution(int(DotsPerInch));
-        w.setCreator(QStringLiteral("htgl"));
-        print(w);
-    }
-    // The characters drawn, each once, in the fonts they were drawn in.
-    QString drawn;
-    QSet<char16_t> seen;
-    for (const PreparedPage &page : pages)
-        for (const PageItem &item : page.items)
-            if (item.kind == PageItem::Text)
-                for (QChar c : item.text)
-                    if (!seen.contains(c.unicode())) {
-                        seen.insert(c.unicode());
-                        drawn += c;
-                    }
-    QList<QFont> used;
-    for (const FontSpec &spec : fonts)
-        used << layoutFont(spec);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 ||
-        !file.commit())
-        throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()).toStdString());
-}
-
-QImage PreparedReport::pageImage(int page, double dpi) const
-{
-    QImage img((pageSize * dpi / 25.4).toSize(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.scale(dpi / DotsPerInch, dpi / DotsPerInch);
-    paintPage(p, page);
-    return img;
-}
-
-qint64 PreparedReport::memoryUsed() const
-{
-    qint64 bytes = qint64(pages.capacity() * sizeof(PreparedPage));
-    for (const PreparedPage &pg : pages) {
-        bytes += qint64(pg.items.capacity() * sizeof(PageItem));
-        for (const PageItem &it : pg.items)
-            bytes += it.text.capacity() * 2;
-    }
-    for (const QImage &img : pictures)
-        bytes += img.sizeInBytes();
-    return bytes;
 }
 
 Report::Report() : m_prepared(std::make_unique<PreparedReport>()) {}

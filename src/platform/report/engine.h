@@ -38,6 +38,9 @@ inline double mmToDots(double mm)
     return mm / 25.4 * DotsPerInch;
 }
 
+// Space between a memo's frame and its text: about a third of a millimetre.
+inline constexpr double MemoPad = 10;
+
 class PaintFonts;
 
 // One thing drawn on a prepared page.
@@ -49,7 +52,7 @@ struct PageItem {
     bool wrap = false;
     float lineWidth = 0;
     // The width of a one-line text as preparation measured it, so that painting need not
-    // measure it again; negative when not measured.
+    // measure it again; negative when not measured or not one line.
     float width = -1;
     QRectF rect; // dots, page coordinates
     QString text;
@@ -58,8 +61,19 @@ struct PageItem {
     float clipBottom = std::numeric_limits<float>::infinity();
 };
 
+// One line of a wrapped text as preparation broke it: where it lies in the text, trailing
+// spaces left off, and its width when the text is centred or set right (else negative).
+struct TextLine {
+    int start = 0;
+    int length = 0;
+    float width = -1;
+};
+
 struct PreparedPage {
     std::vector<PageItem> items;
+    // The lines each wrapped text breaks into, by the text's index among the items; a text not
+    // here is painted in the lines it was written in.
+    QHash<int, QList<TextLine>> lines;
 };
 
 struct PreparedReport {
