@@ -307,6 +307,29 @@ private slots:
         }
     }
 
+    // A word wider than its memo prints broken over several lines: the band grows for all of
+    // them, and the next row starts below the last.
+    void unbreakableWordGrowsItsBand()
+    {
+        ReportObject o =
+            memo(0, 0, 20, 6, QStringLiteral("HT-20261212-0001/HT-20261212-0002/HT-20261212-0003"));
+        o.wordWrap = o.stretch = true;
+        Rows rows = amounts(2);
+        Report r;
+        r.templ().bands = {Band{BandKind::MasterData, {}, 6, QStringLiteral("L"), {o}}};
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const PreparedPage &page = r.prepared().pages.at(0);
+        QCOMPARE(page.items.size(), size_t(2));
+        const qsizetype lines = page.lines.value(0).size();
+        QVERIFY2(lines >= 3, qPrintable(QString::number(lines)));
+        const PageItem &first = page.items.at(0);
+        const double lineHeight = QFontMetricsF(layoutFont(o.font)).height();
+        QVERIFY2(first.rect.height() >= lines * lineHeight,
+                 qPrintable(QStringLiteral("%1 lines in %2 dots").arg(lines).arg(first.rect.height())));
+        QVERIFY(page.items.at(1).rect.top() >= first.rect.bottom() - 0.01);
+    }
+
     void brokenTemplates_data()
     {
         QTest::addColumn<QByteArray>("xml");

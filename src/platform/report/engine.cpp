@@ -442,6 +442,18 @@ private:
         return lines;
     }
 
+    // The height of text as printing breaks it into lines room wide.
+    double brokenHeight(const ReportObject &o, const QString &text, double room)
+    {
+        PageItem it;
+        it.text = text;
+        const QFontMetricsF &fm = metrics(o.font);
+        QStringList lines;
+        for (const TextLine &l : breakLines(it, layoutFont(o.font), fm, room))
+            lines.append(text.mid(l.start, l.length));
+        return fm.boundingRect(QRectF(0, 0, 1e6, 1e7), 0, lines.join(QLatin1Char('\n'))).height();
+    }
+
     // A band of the body: it starts a new page when it does not fit on this one.
     void place(const Band &b)
     {
@@ -486,11 +498,15 @@ private:
                 if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
                     m.advance = advance(o.font, m.text);
                 // A text that fits on one line needs no layout to know its height.
-                const double textHeight =
-                    m.advance >= 0 && m.advance <= w
-                        ? oneLine(o.font)
-                        : fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text)
-                              .height();
+                double textHeight = oneLine(o.font);
+                if (m.advance < 0 || m.advance > w) {
+                    const QRectF r =
+                        fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text);
+                    textHeight = r.height();
+                    // A word wider than the memo: printing breaks it, so it takes more lines.
+                    if (r.width() > w + 0.5)
+                        textHeight = brokenHeight(o, m.text, w);
+                }
                 height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * MemoPad);
             }
         }
