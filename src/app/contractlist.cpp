@@ -51,6 +51,32 @@ const QStringList LeftAligned = {"htbh",   "htmc",   "zrbm",   "htbd",   "htjf",
                                  "htzynr", "htycqk", "dzhtlj", "swhtwz", "bz",   "zdy1",
                                  "zdy2",   "zdy3",   "zdy4",   "zdy5",   "zdy6", "ssxm"};
 
+// The grid's pop-up menu: an item with a target runs that command under a name of its own;
+// one without is the command itself; a null name separates.
+struct PopupItem {
+    const char *name;
+    const char *caption;
+    const char *target;
+};
+
+const PopupItem PopupItems[] = {
+    {"pop_AddNewHt", "新增合同", "Menu_htgl_add"},
+    {"pop_AddCopyHt", "复制新增", "Menu_htgl_copy"},
+    {"pop_EditHt", "修改合同", "Menu_htgl_modify"},
+    {"pop_DeleteHt", "删除合同", "Menu_htgl_delete"},
+    {"pop_ViewHt", "查看合同", "Menu_htgl_view"},
+    {"pop_Refresh", nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+    {"pop_BatchEditHtfl", "批量修改合同分类", "Menu_htgl_edithtfl"},
+    {"pop_BatchEditZrbm", "批量修改责任部门", "Menu_htgl_editzrbm"},
+    {nullptr, nullptr, nullptr},
+    {"pop_ExportToExcel", "导出Excel", "Menu_Print_HtInfoExport"},
+    {"pop_PrintHtinfo", "打印当前合同", "Menu_Print_CurrentHtinfo"},
+    {nullptr, nullptr, nullptr},
+    {"pop_GridViewSet", nullptr, nullptr},
+    {"pop_GridViewSave", nullptr, nullptr},
+};
+
 } // namespace
 
 ContractList::ContractList(const CommandLookup &command, QWidget *recordTabs, QWidget *parent)
@@ -102,35 +128,15 @@ void ContractList::buildRegister(const CommandLookup &command, QWidget *recordTa
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const QList<QPair<const char *, const char *>> popup = {{"pop_AddNewHt", "Menu_htgl_add"},
-                                                            {"pop_AddCopyHt", "Menu_htgl_copy"},
-                                                            {"pop_EditHt", "Menu_htgl_modify"},
-                                                            {"pop_DeleteHt", "Menu_htgl_delete"},
-                                                            {"pop_ViewHt", "Menu_htgl_view"},
-                                                            {"pop_Refresh", nullptr},
-                                                            {"-", nullptr},
-                                                            {"pop_BatchEditHtfl", "Menu_htgl_edithtfl"},
-                                                            {"pop_BatchEditZrbm", "Menu_htgl_editzrbm"},
-                                                            {"-", nullptr},
-                                                            {"pop_ExportToExcel", "Menu_Print_HtInfoExport"},
-                                                            {"pop_PrintHtinfo", "Menu_Print_CurrentHtinfo"},
-                                                            {"-", nullptr},
-                                                            {"pop_GridViewSet", nullptr},
-                                                            {"pop_GridViewSave", nullptr}};
-    const QStringList captions = {
-        "新增合同", "复制新增",         "修改合同",         "删除合同", "查看合同",  "刷新显示",
-        "-",        "批量修改合同分类", "批量修改责任部门", "-",        "导出Excel", "打印当前合同",
-        "-",        "设置表格列显示",   "保存表格的属性"};
-    for (int i = 0; i < popup.size(); ++i) {
-        const auto &[name, target] = popup[i];
-        if (QLatin1String(name) == QLatin1String("-")) {
+    for (const PopupItem &item : PopupItems) {
+        if (!item.name) {
             PopupMenu1->addSeparator();
-        } else if (!target) {
-            PopupMenu1->addAction(command(QString::fromLatin1(name)));
+        } else if (!item.target) {
+            PopupMenu1->addAction(command(QString::fromLatin1(item.name)));
         } else {
-            QAction *alias = PopupMenu1->addAction(captions[i]);
-            alias->setObjectName(QString::fromLatin1(name));
-            connect(alias, &QAction::triggered, command(QString::fromLatin1(target)), &QAction::trigger);
+            QAction *alias = PopupMenu1->addAction(QString::fromUtf8(item.caption));
+            alias->setObjectName(QString::fromLatin1(item.name));
+            connect(alias, &QAction::triggered, command(QString::fromLatin1(item.target)), &QAction::trigger);
         }
     }
     DBGridEh1->setPopupMenu(PopupMenu1);
