@@ -22,6 +22,7 @@
 
 namespace
 {
+
 const QString ContractsFrom = QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo ");
 const QStringList Comparisons = {"=", ">", "<", ">=", "<="};
 

@@ -1,5 +1,6 @@
 #pragma once
-// The main window: the contract register and the hub from which every other window opens.
+// The main window: the shell around the contract list (menus, tool bar, status bar, timers,
+// sign-in) and the hub from which every other window opens.
 
 #include "core/transdate.h"
 #include "frames/mainhost.h"
