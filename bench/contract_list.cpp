@@ -4,6 +4,7 @@
 //
 // Usage: bench_contract_list [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "benchdata.h"
 #include "core/getpy.h"
@@ -145,7 +146,7 @@ void report(const Case &c, double targetRatio, double targetMs)
 
 int listRows()
 {
-    bench::check(frmMain->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(), "grid shows the dataset");
+    bench::check(frmMain->Contracts->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(), "grid shows the dataset");
     return DM->FDQuery1->recordCount();
 }
 
@@ -179,7 +180,7 @@ int main(int argc, char **argv)
             int rawRows = 0;
             const double raw = bench::msOf([&] { rawRows = stepList(handle, QStringLiteral("order by id")); });
             Sample s;
-            measure(s, [] { frmMain->pop_RefreshClick(); });
+            measure(s, [] { frmMain->Contracts->pop_RefreshClick(); });
             bench::check(listRows() == rawRows && rawRows == kContracts, "open: row counts");
             if (i == 0)
                 continue; // warm-up
@@ -191,9 +192,9 @@ int main(int argc, char **argv)
         const qint64 allMemory = DM->FDQuery1->memoryUsed();
 
         // b. search bar, field 合同名称
-        frmMain->Cmbfield->setCurrentText(QStringLiteral("合同名称"));
-        frmMain->CmbfieldChange();
-        frmMain->Edtsearch->setText(kSearchText);
+        frmMain->Contracts->Cmbfield->setCurrentText(QStringLiteral("合同名称"));
+        frmMain->Contracts->CmbfieldChange();
+        frmMain->Contracts->Edtsearch->setText(kSearchText);
         Case search{"search htmc like", {}, {}, 0};
         const QString pattern = QLatin1Char('%') + kSearchText + QLatin1Char('%');
         for (int i = 0; i <= kRuns; ++i) {
@@ -202,7 +203,7 @@ int main(int argc, char **argv)
                 rawRows = stepList(handle, QStringLiteral("where htmc like ? order by id"), pattern);
             });
             Sample s;
-            measure(s, [] { frmMain->BtnSearchClick(); });
+            measure(s, [] { frmMain->Contracts->BtnSearchClick(); });
             bench::check(listRows() == rawRows && rawRows > 0, "search: row counts");
             if (i == 0)
                 continue;
@@ -213,7 +214,7 @@ int main(int argc, char **argv)
         }
 
         // c. title-click sorts on all contracts
-        frmMain->pop_RefreshClick();
+        frmMain->Contracts->pop_RefreshClick();
         QCoreApplication::processEvents();
         Case sortName{"sort htmc", {}, {}, kContracts}, sortAmount{"sort htje:D", {}, {}, kContracts};
         for (int i = 0; i <= kRuns; ++i) {
@@ -235,7 +236,7 @@ int main(int argc, char **argv)
         DM->FDQuery1->setIndexFieldNames(QString());
 
         // d. change of tree node: a subcategory and a top-level category in turn
-        QTreeWidget *tree = frmMain->TreeView1;
+        QTreeWidget *tree = frmMain->Contracts->TreeView1;
         QTreeWidgetItem *top = tree->topLevelItem(0)->child(0);
         bench::check(top != nullptr, "tree: a top-level category");
         top->setExpanded(true);

@@ -3,6 +3,7 @@
 //
 // Usage: bench_export [path/to/lzdeal.mdb]   (default: the one beside the executable)
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "benchdata.h"
 #include "core/lzdata.h"
@@ -177,7 +178,7 @@ int main(int argc, char **argv)
         bench::openMainWindow();
         DataSet *ds = DM->FDQuery1;
         bench::check(ds->recordCount() == kContracts, "grid holds every contract");
-        const std::vector<Column> columns = exportedColumns(DM->FDCon1->handle(), frmMain->DBGridEh1, ds);
+        const std::vector<Column> columns = exportedColumns(DM->FDCon1->handle(), frmMain->Contracts->DBGridEh1, ds);
         bench::check(columns.size() == size_t(kColumns), "38 exported columns");
 
         std::vector<double> program, direct, fetch;

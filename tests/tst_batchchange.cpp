@@ -1,6 +1,7 @@
 // Batch changes over the contracts selected in the main grid, custom field captions and the
 // company details.
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "contracts/edithtflbatch.h"
 #include "contracts/editzrbmbatch.h"
@@ -43,12 +44,12 @@ struct MainFixture {
     // Selects the grid rows of the given contract numbers.
     void select(const QStringList &numbers)
     {
-        QItemSelectionModel *selection = main->DBGridEh1->view()->selectionModel();
+        QItemSelectionModel *selection = main->Contracts->DBGridEh1->view()->selectionModel();
         selection->clear();
         Query *list = DM->FDQuery1;
         for (int row = 0; row < list->recordCount(); ++row)
             if (numbers.contains(list->cellText(row, list->fieldIndex(QStringLiteral("htbh")))))
-                selection->select(main->DBGridEh1->model()->index(row, 0),
+                selection->select(main->Contracts->DBGridEh1->model()->index(row, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     void trigger(const QString &name) { main->findChild<QAction *>(name)->trigger(); }
@@ -194,8 +195,8 @@ void TestBatchChange::captionsReachFormAndGrid()
 
     TfrmMain *main = openMainWindow();
     QStringList titles;
-    for (int c = 0; c < main->DBGridEh1->columnCount(); ++c)
-        titles << main->DBGridEh1->model()->columnTitle(c);
+    for (int c = 0; c < main->Contracts->DBGridEh1->columnCount(); ++c)
+        titles << main->Contracts->DBGridEh1->model()->columnTitle(c);
     closeMainWindow();
     QVERIFY2(titles.contains(QStringLiteral("项目经理")), qPrintable(titles.join(u',')));
 

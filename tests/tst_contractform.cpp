@@ -4,6 +4,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
@@ -1557,7 +1558,7 @@ void TestContractForm::commandsOpenTheForm()
     MainFixture f;
     f.env.exec(contractRow(QStringLiteral("HT-1")));
     f.env.exec(contractRow(QStringLiteral("HT-2")));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     DM->FDQuery1->setRecNo(1);
     QVERIFY(f.openForm(command, [&](Tfrmhtgl_add *form) {
         QCOMPARE(form->windowTitle(), caption);
@@ -1574,7 +1575,7 @@ void TestContractForm::addFromMainWindowShowsRowAtOnce()
     f.env.exec(QStringLiteral(
         "insert into wldwzl (dwmc, pyjm, lxr) values ('华为技术有限公司', 'HWJSYXGS', '王五')"));
     f.env.exec(contractRow(QStringLiteral("HT-1")));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     QVERIFY(f.openForm(QStringLiteral("Menu_htgl_add"), [&](Tfrmhtgl_add *form) {
         form->Edthtmc->setText(QStringLiteral("新合同"));
         form->Cmbsflx->setCurrentIndex(1);
@@ -1585,7 +1586,7 @@ void TestContractForm::addFromMainWindowShowsRowAtOnce()
         form->Edthtyf->setText(QStringLiteral("本公司"));
         form->BtnSave->click();
         QCOMPARE(f.env.script.lastBox().text, QStringLiteral("合同〖新合同〗信息录入成功！"));
-        QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 2);
+        QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 2);
         QCOMPARE(DM->FDQuery1->cellText(1, 0), DayHT + "0001");
         QCOMPARE(form->Edthtbh->text(), DayHT + "0002");
         QTest::keyClick(form->Edthtmc, Qt::Key_Escape);
@@ -1595,7 +1596,7 @@ void TestContractForm::addFromMainWindowShowsRowAtOnce()
                                 "from pactinfo where htmc='新合同'")),
              DayHT + QStringLiteral("0001 华为技术有限公司 王五 系统管理员 2024-03-15 付款"));
     QCOMPARE(f.env.scalar(QStringLiteral("select HTID_Add from baseset")), QStringLiteral("1"));
-    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 2);
+    QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 2);
 }
 
 void TestContractForm::copyAddFromMainWindow()
@@ -1603,7 +1604,7 @@ void TestContractForm::copyAddFromMainWindow()
     MainFixture f;
     f.env.exec(QStringLiteral("update baseset set HTID_Add=0"));
     f.env.exec(contractRow(QStringLiteral("HT-1"), QString()));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     QVERIFY(f.openForm(QStringLiteral("Menu_htgl_copy"), [&](Tfrmhtgl_add *form) {
         QCOMPARE(form->Edthtbh->text(), QStringLiteral("HT-1"));
         QCOMPARE(form->DTlrrq->date(), Today); // no entry date stored
@@ -1613,7 +1614,7 @@ void TestContractForm::copyAddFromMainWindow()
     }));
     QCOMPARE(f.env.script.boxes.size(), 1);
     QCOMPARE(rows(QStringLiteral("htbh")), QStringLiteral("HT-1,HT-1-副本"));
-    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 2);
+    QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 2);
 }
 
 void TestContractForm::commandsOnEmptyList()

@@ -5,6 +5,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "core/lzdata.h"
@@ -112,7 +113,7 @@ struct Fixture {
     {
         const QStringList inFile = file();
         QCOMPARE(shown("pactinfo", DM->FDQuery1), inFile.first());
-        QCOMPARE(main->DBGridEh1->model()->rowCount(), DM->FDQuery1->recordCount());
+        QCOMPARE(main->Contracts->DBGridEh1->model()->rowCount(), DM->FDQuery1->recordCount());
         if (tab < 0)
             return;
         const QString table = Shapes[tab + 1].first;

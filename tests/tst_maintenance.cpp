@@ -4,6 +4,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
@@ -1173,8 +1174,8 @@ void TestMaintenance::fieldsMoveBetweenLists()
         QStringLiteral("1,5,6"));
     // The grid shows the columns at once; positions and widths are untouched.
     int visible = 0;
-    for (int c = 0; c < main->DBGridEh1->view()->model()->columnCount(); ++c)
-        visible += main->DBGridEh1->isColumnHidden(c) ? 0 : 1;
+    for (int c = 0; c < main->Contracts->DBGridEh1->view()->model()->columnCount(); ++c)
+        visible += main->Contracts->DBGridEh1->isColumnHidden(c) ? 0 : 1;
     QCOMPARE(visible, f.rows(QStringLiteral("fieldshow where is_show=1 and table_name='pactinfo'")));
     closeMainWindow();
 }

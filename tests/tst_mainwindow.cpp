@@ -4,6 +4,7 @@
 #include "testenv.h"
 
 #include "app/about.h"
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "core/lzdata.h"
@@ -62,8 +63,8 @@ struct MainFixture {
     }
     void chooseField(const QString &field)
     {
-        main->Cmbfield->setCurrentText(field);
-        main->CmbfieldChange();
+        main->Contracts->Cmbfield->setCurrentText(field);
+        main->Contracts->CmbfieldChange();
     }
 };
 
@@ -311,7 +312,7 @@ void TestMainWindow::treeListsCategoriesLevelByLevel()
     env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '销售合同', 0, 1), "
                             "(2, '采购合同', 0, 0), (3, '国内销售', 1, 0)"));
     openMainWindow();
-    QTreeWidget *tree = frmMain->TreeView1;
+    QTreeWidget *tree = frmMain->Contracts->TreeView1;
     QCOMPARE(tree->topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("合同分类"));
@@ -355,7 +356,7 @@ void TestMainWindow::treeShowsUsualNamesWhole()
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     signInWhenAsked(QStringLiteral("946"));
     frmMain->FormShow();
-    QTreeWidget *tree = frmMain->TreeView1;
+    QTreeWidget *tree = frmMain->Contracts->TreeView1;
     QTreeWidgetItem *root = tree->topLevelItem(0);
     root->child(0)->setExpanded(true);
     root->child(0)->child(0)->setExpanded(true);
@@ -383,12 +384,12 @@ void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
     env.exec(QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '销售合同'), ('HT-2', '国内销售'), "
                             "('HT-3', '销售合同'), ('HT-4', null)"));
     openMainWindow();
-    QTreeWidgetItem *root = frmMain->TreeView1->topLevelItem(0);
+    QTreeWidgetItem *root = frmMain->Contracts->TreeView1->topLevelItem(0);
     QCOMPARE(DM->FDQuery1->recordCount(), 4);
-    frmMain->TreeView1->setCurrentItem(root->child(0));
+    frmMain->Contracts->TreeView1->setCurrentItem(root->child(0));
     QCOMPARE(DM->FDQuery1->recordCount(), 2);
     QCOMPARE(DM->FDQuery1->cellText(1, 0), QStringLiteral("HT-3"));
-    frmMain->TreeView1->setCurrentItem(root);
+    frmMain->Contracts->TreeView1->setCurrentItem(root);
     QCOMPARE(DM->FDQuery1->recordCount(), 4);
     closeMainWindow();
 }
@@ -398,8 +399,8 @@ void TestMainWindow::vanishedCategoryShowsNoChildren()
     MainFixture f;
     f.env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '甲类', 0, 1), "
                               "(2, '乙类', 0, 0), (3, '甲类下级', 1, 0)"));
-    f.main->LoadHtflTree();
-    QTreeWidgetItem *first = f.main->TreeView1->topLevelItem(0)->child(0);
+    f.main->Contracts->LoadHtflTree();
+    QTreeWidgetItem *first = f.main->Contracts->TreeView1->topLevelItem(0)->child(0);
     f.env.exec(QStringLiteral("update htfl set htfl_name='丙类' where id=1"));
     first->setExpanded(true);
     QCOMPARE(first->childCount(), 0);
@@ -413,9 +414,9 @@ void TestMainWindow::gridColumnsFollowFieldSettings()
                               "('HT-2', 0.125, 0)"));
     f.env.exec(QStringLiteral("update fieldshow set is_show=0 where field_name='htmc'"));
     f.env.exec(QStringLiteral("update fieldshow set f_name='金额', f_width=120 where field_name='htje'"));
-    f.main->LoadGirdView();
-    f.main->pop_RefreshClick();
-    DataGrid *grid = f.main->DBGridEh1;
+    f.main->Contracts->LoadGirdView();
+    f.main->Contracts->pop_RefreshClick();
+    DataGrid *grid = f.main->Contracts->DBGridEh1;
     QCOMPARE(grid->columnCount(), 38);
     QVERIFY(grid->isColumnHidden(1));
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("合同编号"));
@@ -436,14 +437,14 @@ void TestMainWindow::gridColumnsFollowFieldSettings()
     f.env.exec(QStringLiteral("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
                               "values ('htbh', '多余', 1, 50, 99, 'pactinfo')"));
     f.env.exec(QStringLiteral("update fieldshow set f_name='编号' where field_name='htbh' and index_id=0"));
-    QVERIFY_THROWS_EXCEPTION(std::exception, f.main->LoadGirdView());
+    QVERIFY_THROWS_EXCEPTION(std::exception, f.main->Contracts->LoadGirdView());
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
 }
 
 void TestMainWindow::savingGridLayoutStoresMovedColumn()
 {
     MainFixture f;
-    DataGrid *grid = f.main->DBGridEh1;
+    DataGrid *grid = f.main->Contracts->DBGridEh1;
     grid->view()->horizontalHeader()->moveSection(3, 0); // 收付类型 to the front
     grid->setColumnWidth(3, 77);
     f.trigger(QStringLiteral("pop_GridViewSave"));
@@ -454,7 +455,7 @@ void TestMainWindow::savingGridLayoutStoresMovedColumn()
              QStringLiteral("77"));
     QCOMPARE(f.env.scalar(QStringLiteral("select index_id from fieldshow where field_name='htbh'")),
              QStringLiteral("1"));
-    f.main->LoadGirdView();
+    f.main->Contracts->LoadGirdView();
     QCOMPARE(grid->visualIndex(0), 0);
     QCOMPARE(grid->model()->columns().value(0).field, QStringLiteral("sfklx"));
     QCOMPARE(grid->model()->columns().value(1).field, QStringLiteral("htbh"));
@@ -469,13 +470,13 @@ void TestMainWindow::datesAndAmountsFitTheirColumns()
                               "'2026-12-28', '2026-12-28')"));
     f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, xgrq) values "
                               "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     f.main->PageControl1->setCurrentIndex(0);
     f.main->PageControl1->PageControl1Change();
     const QStringList datesAndAmounts = {"htje", "htqdrq", "start_date", "end_date", "htlrrq", "htxgrq",
                                          "fpje", "sjje", "sfrq", "lrrq", "xgrq"};
     int checked = 0;
-    for (DataGrid *grid : {f.main->DBGridEh1, f.main->PageControl1->RecordGrids[0]}) {
+    for (DataGrid *grid : {f.main->Contracts->DBGridEh1, f.main->PageControl1->RecordGrids[0]}) {
         QCOMPARE(grid->model()->rowCount(), 1);
         for (int c = 0; c < grid->columnCount(); ++c) {
             const QString field = grid->model()->columns().value(c).field;
@@ -513,12 +514,12 @@ void TestMainWindow::savingTreeWidth()
 {
     MainFixture f;
     f.main->show();
-    f.main->Splitter1->setSizes({260, 800});
+    f.main->Contracts->Splitter1->setSizes({260, 800});
     f.trigger(QStringLiteral("pop_savetreeviewwidth"));
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("导航栏宽度保存成功！"));
     QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
     QCOMPARE(f.env.scalar(QStringLiteral("select main_treeview_width from baseset")),
-             QString::number(f.main->TreeView1->width()));
+             QString::number(f.main->Contracts->TreeView1->width()));
 }
 
 void TestMainWindow::searchBar_data()
@@ -554,18 +555,18 @@ void TestMainWindow::searchBar()
         "('HT-3', '办公设备', '2024-03-31', 0, null, ''), ('HT-4', null, '', -5, null, null), "
         "('HT-5', '降价50%', '', null, null, null), ('HT-6', '采购500台', '', null, null, null)"));
     f.chooseField(field);
-    if (f.main->Pel_Number->isVisibleTo(f.main->Panel1)) {
-        f.main->Cmbtj->setCurrentText(value.section(QLatin1Char(' '), 0, 0));
-        f.main->Edttj_value->setText(value.section(QLatin1Char(' '), 1));
-    } else if (f.main->Pel_Date->isVisibleTo(f.main->Panel1)) {
-        f.main->DT_Date1->setDate(QDate::fromString(value.section(QStringLiteral(".."), 0, 0), Qt::ISODate));
-        f.main->DT_Date2->setDate(QDate::fromString(value.section(QStringLiteral(".."), 1), Qt::ISODate));
-    } else if (f.main->Pel_sfgd->isVisibleTo(f.main->Panel1)) {
-        f.main->Cmbsfgd->setCurrentText(value);
+    if (f.main->Contracts->Pel_Number->isVisibleTo(f.main->Contracts->Panel1)) {
+        f.main->Contracts->Cmbtj->setCurrentText(value.section(QLatin1Char(' '), 0, 0));
+        f.main->Contracts->Edttj_value->setText(value.section(QLatin1Char(' '), 1));
+    } else if (f.main->Contracts->Pel_Date->isVisibleTo(f.main->Contracts->Panel1)) {
+        f.main->Contracts->DT_Date1->setDate(QDate::fromString(value.section(QStringLiteral(".."), 0, 0), Qt::ISODate));
+        f.main->Contracts->DT_Date2->setDate(QDate::fromString(value.section(QStringLiteral(".."), 1), Qt::ISODate));
+    } else if (f.main->Contracts->Pel_sfgd->isVisibleTo(f.main->Contracts->Panel1)) {
+        f.main->Contracts->Cmbsfgd->setCurrentText(value);
     } else {
-        f.main->Edtsearch->setText(value);
+        f.main->Contracts->Edtsearch->setText(value);
     }
-    f.main->BtnSearch->click();
+    f.main->Contracts->BtnSearch->click();
     QCOMPARE(f.listed(), expected);
     QVERIFY(f.env.script.boxes.isEmpty());
 }
@@ -583,10 +584,10 @@ void TestMainWindow::amountSearchRefusesNonAmounts()
     QFETCH(QString, typed);
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 10)"));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     f.chooseField(QStringLiteral("合同金额"));
-    f.main->Edttj_value->setText(typed);
-    QTest::keyClick(f.main->Edttj_value, Qt::Key_Return);
+    f.main->Contracts->Edttj_value->setText(typed);
+    QTest::keyClick(f.main->Contracts->Edttj_value, Qt::Key_Return);
     QCOMPARE(f.env.script.boxes.size(), 1);
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的不是货币型数据！请检查。"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
@@ -597,8 +598,8 @@ void TestMainWindow::amountBoxSelectsItsZeroOnFocus()
 {
     MainFixture f;
     f.chooseField(QStringLiteral("合同金额"));
-    QLineEdit *amount = f.main->Edttj_value;
-    f.main->Edtsearch->setFocus();
+    QLineEdit *amount = f.main->Contracts->Edttj_value;
+    f.main->Contracts->Edtsearch->setFocus();
     amount->setText(QStringLiteral("0"));
     QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
     QCOMPARE(amount->selectedText(), QStringLiteral("0"));
@@ -614,10 +615,10 @@ void TestMainWindow::searchRefusesQuotes()
 {
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', 'a')"));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     f.chooseField(QStringLiteral("合同名称"));
-    f.main->Edtsearch->setText(QStringLiteral("x' or '1'='1"));
-    f.main->BtnSearchClick();
+    f.main->Contracts->Edtsearch->setText(QStringLiteral("x' or '1'='1"));
+    f.main->Contracts->BtnSearchClick();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("输入的查询条件中不能带有引号！"));
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
     QCOMPARE(f.listed(), QStringList{"HT-1"});
@@ -626,7 +627,7 @@ void TestMainWindow::searchRefusesQuotes()
 void TestMainWindow::searchWithoutField()
 {
     MainFixture f;
-    f.main->BtnSearchClick();
+    f.main->Contracts->BtnSearchClick();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("请选择搜索字段！"));
 }
 
@@ -636,34 +637,34 @@ void TestMainWindow::quickLocateFillsSearchBox()
     f.env.exec(QStringLiteral("insert into ywyset (ywy, pyjm) values ('李四', 'LS'), ('张三', 'ZS'), ('赵森', 'ZS')"));
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, ywy) values ('HT-1', '张三'), ('HT-2', '赵森')"));
     f.chooseField(QStringLiteral("业务员"));
-    QCOMPARE(f.main->Edtsearch->toolTip(), QStringLiteral("输入业务员的姓名首拼快速定位"));
-    f.main->Edtsearch->setText(QStringLiteral("zs"));
-    f.main->EdtsearchExit();
-    QCOMPARE(f.main->Edtsearch->text(), QStringLiteral("张三"));
-    f.main->BtnSearchClick();
+    QCOMPARE(f.main->Contracts->Edtsearch->toolTip(), QStringLiteral("输入业务员的姓名首拼快速定位"));
+    f.main->Contracts->Edtsearch->setText(QStringLiteral("zs"));
+    f.main->Contracts->EdtsearchExit();
+    QCOMPARE(f.main->Contracts->Edtsearch->text(), QStringLiteral("张三"));
+    f.main->Contracts->BtnSearchClick();
     QCOMPARE(f.listed(), QStringList{"HT-1"});
-    f.main->Edtsearch->setText(QStringLiteral("无此人"));
-    f.main->EdtsearchExit();
-    QCOMPARE(f.main->Edtsearch->text(), QStringLiteral("无此人"));
+    f.main->Contracts->Edtsearch->setText(QStringLiteral("无此人"));
+    f.main->Contracts->EdtsearchExit();
+    QCOMPARE(f.main->Contracts->Edtsearch->text(), QStringLiteral("无此人"));
     f.chooseField(QStringLiteral("合同名称"));
-    QVERIFY(f.main->Edtsearch->toolTip().isEmpty());
+    QVERIFY(f.main->Contracts->Edtsearch->toolTip().isEmpty());
 }
 
 void TestMainWindow::fieldChoiceShowsItsPanel()
 {
     MainFixture f;
     f.chooseField(QStringLiteral("修改日期"));
-    QVERIFY(f.main->Pel_Date->isVisibleTo(f.main->Panel1));
-    QVERIFY(!f.main->Pel_Edt->isVisibleTo(f.main->Panel1));
-    QCOMPARE(f.main->DT_Date1->date(), QDate(2024, 2, 14));
-    QCOMPARE(f.main->DT_Date2->date(), QDate(2024, 3, 15));
+    QVERIFY(f.main->Contracts->Pel_Date->isVisibleTo(f.main->Contracts->Panel1));
+    QVERIFY(!f.main->Contracts->Pel_Edt->isVisibleTo(f.main->Contracts->Panel1));
+    QCOMPARE(f.main->Contracts->DT_Date1->date(), QDate(2024, 2, 14));
+    QCOMPARE(f.main->Contracts->DT_Date2->date(), QDate(2024, 3, 15));
     f.chooseField(QStringLiteral("合同是否归档"));
-    QVERIFY(f.main->Pel_sfgd->isVisibleTo(f.main->Panel1));
-    QCOMPARE(f.main->Cmbsfgd->currentText(), QStringLiteral("已归档"));
+    QVERIFY(f.main->Contracts->Pel_sfgd->isVisibleTo(f.main->Contracts->Panel1));
+    QCOMPARE(f.main->Contracts->Cmbsfgd->currentText(), QStringLiteral("已归档"));
     f.chooseField(QStringLiteral("合同金额"));
-    QVERIFY(f.main->Pel_Number->isVisibleTo(f.main->Panel1));
-    QTest::keyClicks(f.main->Edttj_value, QStringLiteral("x1y.5z"));
-    QCOMPARE(f.main->Edttj_value->text(), QStringLiteral("01.5"));
+    QVERIFY(f.main->Contracts->Pel_Number->isVisibleTo(f.main->Contracts->Panel1));
+    QTest::keyClicks(f.main->Contracts->Edttj_value, QStringLiteral("x1y.5z"));
+    QCOMPARE(f.main->Contracts->Edttj_value->text(), QStringLiteral("01.5"));
 }
 
 void TestMainWindow::refreshShowsEverything()
@@ -671,16 +672,16 @@ void TestMainWindow::refreshShowsEverything()
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 1), ('HT-2', 2)"));
     f.chooseField(QStringLiteral("合同金额"));
-    f.main->Cmbtj->setCurrentText(QStringLiteral(">"));
-    f.main->Edttj_value->setText(QStringLiteral("1"));
-    f.main->BtnSearchClick();
+    f.main->Contracts->Cmbtj->setCurrentText(QStringLiteral(">"));
+    f.main->Contracts->Edttj_value->setText(QStringLiteral("1"));
+    f.main->Contracts->BtnSearchClick();
     QCOMPARE(f.listed(), QStringList{"HT-2"});
     f.trigger(QStringLiteral("pop_Refresh"));
     QCOMPARE(f.listed(), (QStringList{"HT-1", "HT-2"}));
-    QVERIFY(f.main->Pel_Edt->isVisibleTo(f.main->Panel1));
-    QVERIFY(!f.main->Pel_Number->isVisibleTo(f.main->Panel1));
-    QCOMPARE(f.main->Cmbfield->currentIndex(), 0);
-    f.main->BtnAll->click();
+    QVERIFY(f.main->Contracts->Pel_Edt->isVisibleTo(f.main->Contracts->Panel1));
+    QVERIFY(!f.main->Contracts->Pel_Number->isVisibleTo(f.main->Contracts->Panel1));
+    QCOMPARE(f.main->Contracts->Cmbfield->currentIndex(), 0);
+    f.main->Contracts->BtnAll->click();
     QCOMPARE(f.listed().size(), 2);
 }
 
@@ -705,13 +706,13 @@ void TestMainWindow::deleteRemovesContractWithItsRecords()
     f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2')"));
     for (const char *table : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
         f.env.exec(QStringLiteral("insert into %1 (htbh) values ('HT-1'), ('HT-2')").arg(QLatin1String(table)));
-    f.main->pop_RefreshClick();
-    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 2);
+    f.main->Contracts->pop_RefreshClick();
+    QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 2);
     f.trigger(QStringLiteral("Menu_htgl_delete"));
     QCOMPARE(f.env.script.lastBox().buttons, ui::Buttons::YesNo);
     QVERIFY(f.env.script.lastBox().text.contains(QStringLiteral("HT-1")));
     QCOMPARE(f.listed(), QStringList{"HT-2"});
-    QCOMPARE(f.main->DBGridEh1->model()->rowCount(), 1);
+    QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 1);
     QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from pactinfo")), QStringLiteral("HT-2"));
     for (const char *table : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
         QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from %1").arg(QLatin1String(table))),
@@ -724,7 +725,7 @@ void TestMainWindow::deleteCanBeDeclined()
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1')"));
     f.env.exec(QStringLiteral("insert into sfkjl (htbh) values ('HT-1')"));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     f.env.script.answers.enqueue(ui::Answer::No);
     f.trigger(QStringLiteral("pop_DeleteHt"));
     QCOMPARE(f.listed(), QStringList{"HT-1"});
@@ -735,14 +736,14 @@ void TestMainWindow::titleClickSortsLoadedRows()
 {
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 20), ('HT-2', 100), ('HT-3', 3)"));
-    f.main->pop_RefreshClick();
-    QHeaderView *header = f.main->DBGridEh1->view()->horizontalHeader();
+    f.main->Contracts->pop_RefreshClick();
+    QHeaderView *header = f.main->Contracts->DBGridEh1->view()->horizontalHeader();
     emit header->sectionClicked(4);
     QCOMPARE(f.listed(), (QStringList{"HT-3", "HT-1", "HT-2"}));
-    QVERIFY(f.main->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▲")));
+    QVERIFY(f.main->Contracts->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▲")));
     emit header->sectionClicked(4);
     QCOMPARE(f.listed(), (QStringList{"HT-2", "HT-1", "HT-3"}));
-    QVERIFY(f.main->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▼")));
+    QVERIFY(f.main->Contracts->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▼")));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/querylist.h"
@@ -507,14 +508,14 @@ private slots:
             w->findChild<QPushButton *>(QStringLiteral("SearchBtn"))->click();
             closed = !w->isVisible();
         });
-        main->Btnzuhe_search->click();
+        main->Contracts->Btnzuhe_search->click();
         QVERIFY(closed);
         QStringList got;
         for (int row = 0; row < DM->FDQuery1->recordCount(); ++row)
             got << DM->FDQuery1->cellText(row, DM->FDQuery1->fieldIndex("htbh"));
         QCOMPARE(got.join(','), htbh);
         // The main grid shows the result; 显示全部 brings every contract back.
-        main->BtnAll->click();
+        main->Contracts->BtnAll->click();
         QCOMPARE(DM->FDQuery1->recordCount(), 4);
         closeMainWindow();
     }

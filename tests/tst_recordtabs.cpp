@@ -2,6 +2,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "core/lzdata.h"
@@ -88,7 +89,7 @@ void TestRecordTabs::emptyListClosesTabsAndRefusesAdd()
 {
     TabsFixture f;
     f.env.exec(QStringLiteral("delete from pactinfo"));
-    f.main->pop_RefreshClick();
+    f.main->Contracts->pop_RefreshClick();
     QVERIFY(!DM->Fdqy_sfkjl->active());
     const QStringList refusals = {"表格内没有要添加收付款记录的合同！", "表格内没有要添加执行情况的合同！",
                                   "表格内没有要准备变更的合同！", "表格内没有要准备违约登记的合同！",
@@ -239,8 +240,8 @@ void TestRecordTabs::contractExportUsesStoredCaptionsInSelectOrder()
     f.env.exec(QStringLiteral("update fieldshow set f_name='编号' where field_name='htbh'"));
     f.env.exec(QStringLiteral("update fieldshow set is_show=0 where field_name<>'htbh' and field_name<>'htje' "
                               "and field_name<>'htmc'"));
-    f.main->LoadGirdView();
-    f.main->DBGridEh1->view()->horizontalHeader()->moveSection(4, 0);
+    f.main->Contracts->LoadGirdView();
+    f.main->Contracts->DBGridEh1->view()->horizontalHeader()->moveSection(4, 0);
     f.env.exec(QStringLiteral("update operator set htprint_export=0"));
     f.main->Command(QStringLiteral("Menu_Print_HtInfoExport"))->trigger();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("对不起，您没有这个权限！"));

@@ -3,6 +3,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
@@ -103,7 +104,7 @@ struct MainFixture {
         if (contract) {
             env.exec(
                 QStringLiteral("insert into pactinfo (htbh, htmc, htje) values ('HT-9', '监理合同', 88)"));
-            main->pop_RefreshClick();
+            main->Contracts->pop_RefreshClick();
         }
     }
     ~MainFixture() { closeMainWindow(); }

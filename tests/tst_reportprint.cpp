@@ -3,6 +3,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
@@ -199,7 +200,7 @@ private slots:
         f.env.exec(
             QStringLiteral("insert into htspqk (htbh, spbh, spje) values ('HT2024-007', 'SP-01', 450)"));
         f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh) values ('HT-OTHER', 'SF-99')"));
-        f.main->pop_RefreshClick();
+        f.main->Contracts->pop_RefreshClick();
         const QString pdf = f.print(QStringLiteral("Menu_Print_CurrentHtinfo"));
         QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.env.script.lastBox().text));
         const QString text = pdfText(pdf);
@@ -217,7 +218,7 @@ private slots:
         PrintFixture f;
         for (int i = 1; i <= 45; ++i)
             f.addContract(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')), 100.25);
-        f.main->pop_RefreshClick();
+        f.main->Contracts->pop_RefreshClick();
         const QString pdf = f.print(QStringLiteral("Menu_Print_HtAll"));
         const QString first = pdfText(pdf, 1);
         QVERIFY2(shows(first, QStringLiteral("第 1 页 共 3 页")), qPrintable(first));
@@ -244,7 +245,7 @@ private slots:
         QFETCH(QString, name);
         PrintFixture f;
         f.addContract(QStringLiteral("HT1"), 1);
-        f.main->pop_RefreshClick();
+        f.main->Contracts->pop_RefreshClick();
         f.print(command);
         QCOMPARE(f.previewTitle, QStringLiteral("打印预览 - ") + name);
         QCOMPARE(f.env.script.offeredPaths, QStringList{name + QStringLiteral(".pdf")});
@@ -282,7 +283,7 @@ private slots:
         PrintFixture f(templates);
         if (contracts) {
             f.addContract(QStringLiteral("HT1"), 1);
-            f.main->pop_RefreshClick();
+            f.main->Contracts->pop_RefreshClick();
         }
         f.main->findChild<QAction *>(command)->trigger();
         QCOMPARE(f.env.script.boxes.size(), 1);
@@ -294,7 +295,7 @@ private slots:
     {
         PrintFixture f;
         f.addContract(QStringLiteral("HT1"), 1);
-        f.main->pop_RefreshClick();
+        f.main->Contracts->pop_RefreshClick();
         QFile bad(f.env.dir() + QStringLiteral("/report/Htys1.rmf"));
         QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
         bad.write("<report version=\"1\"><band kind=\"Nope\"/></report>");
@@ -391,7 +392,7 @@ private slots:
         } failing;
         PrintFixture f;
         f.addContract(QStringLiteral("HT1"), 1);
-        f.main->pop_RefreshClick();
+        f.main->Contracts->pop_RefreshClick();
         report::Report r;
         TemplatePrint job;
         job.name = QStringLiteral("Htys1");

@@ -2,6 +2,7 @@
 
 #include "testenv.h"
 
+#include "app/contractlist.h"
 #include "app/likai.h"
 #include "app/login.h"
 #include "app/main.h"
@@ -415,11 +416,11 @@ void TestStartup::startupSequenceFillsMainWindow()
     QCOMPARE(main.StatusPanels[1]->text(), QStringLiteral("欢迎使用 岚舟合同管理系统"));
     QCOMPARE(main.StatusPanels[2]->text(), QStringLiteral("2026-12-13"));
     QCOMPARE(main.StatusPanels[3]->text(), QStringLiteral("星期日"));
-    QCOMPARE(main.Splitter1->sizes().value(0), 222);
+    QCOMPARE(main.Contracts->Splitter1->sizes().value(0), 222);
     QVERIFY(DM->FDQuery1->active());
     QCOMPARE(DM->FDQuery1->recordCount(), 1);
     QCOMPARE(DM->FDQuery1->fieldCount(), 38);
-    QCOMPARE(main.DBGridEh1->model()->rowCount(), 1);
+    QCOMPARE(main.Contracts->DBGridEh1->model()->rowCount(), 1);
     QCOMPARE(ui::hourGlassDepth(), 0);
     QVERIFY(env.script.boxes.isEmpty());
 }

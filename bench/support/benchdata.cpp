@@ -1,5 +1,6 @@
 #include "benchdata.h"
 
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/startup.h"
 #include "core/lzdata.h"
@@ -306,8 +307,8 @@ void openMainWindow()
     frmMain->show();
     QCoreApplication::processEvents();
     ResumeFromLock = false;
-    frmMain->LoadHtflTree();
-    frmMain->LoadGirdView();
+    frmMain->Contracts->LoadHtflTree();
+    frmMain->Contracts->LoadGirdView();
     QCoreApplication::processEvents();
 }
 

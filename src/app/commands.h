@@ -10,12 +10,12 @@
 #include <QStyle>
 
 // Every command of the main window: its menu item's name and text, the right it checks at
-// the click (empty: none) and what it does beyond that (null: its window comes later).
+// the click (empty: none) and what it does beyond that, on the window or its contract list.
 struct CommandSpec {
     const char *name;
     const char *text;
     const char *right;
-    void (TfrmMain::*handler)();
+    void (*handler)(TfrmMain &window);
 };
 
 extern const QList<CommandSpec> Commands;

@@ -3,15 +3,16 @@
 #include "app/about.h"
 #include "app/brand.h"
 #include "app/commands.h"
+#include "app/contractlist.h"
 #include "app/likai.h"
 #include "app/login.h"
 #include "app/recordtabs.h"
 #include "app/relogin.h"
 #include "contracts/ht_in_excel.h"
 #include "core/lzdata.h"
+#include "core/settings.h"
 #include "frames/checkright.h"
 #include "frames/reportprint.h"
-#include "core/settings.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -31,7 +32,6 @@
 #include "system/databackup.h"
 #include "system/dataclearall.h"
 #include "system/datarestore.h"
-#include "system/fieldviewset.h"
 #include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/setquanxian_edit.h"
@@ -48,12 +48,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <algorithm>
 
 TfrmMain *frmMain = nullptr;
 
@@ -78,8 +76,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     Command(QStringLiteral("Menu_help_shuming"))->setShortcut(QKeySequence(Qt::Key_F1));
     buildMenus();
     buildToolBar();
-    buildSearchBar();
-    buildRegister();
+    PageControl1 = new RecordTabs;
+    Contracts = new ContractList([this](const QString &name) { return Command(name); }, PageControl1);
+    setCentralWidget(Contracts);
     buildStatusBar();
 
     Timer1 = new QTimer(this);
@@ -113,8 +112,7 @@ void TfrmMain::RunCommand(const QString &name)
             return;
         if (*c->right && !CheckRight(QString::fromLatin1(c->right)))
             return;
-        if (c->handler)
-            (this->*c->handler)();
+        c->handler(*this);
     });
 }
 
@@ -184,20 +182,15 @@ void TfrmMain::FormShow()
         return;
     ui::HourGlass hourGlass;
     try {
-        LoadHtflTree();
-        const int treeWidth = int(settings::integer(QStringLiteral("main_treeview_width")));
-        const QList<int> sizes = Splitter1->sizes();
-        Splitter1->setSizes({treeWidth, std::max(sizes.value(0) + sizes.value(1) - treeWidth, 1)});
-        loadContracts(QStringLiteral("zdy1,zdy2,zdy3,zdy4,zdy5,zdy6 from pactinfo order by id"));
+        Contracts->loadAtSignIn();
         PageControl1->setCurrentIndex(0);
-        showPanel(Pel_Edt);
         setWindowTitle(settings::programTitle());
         ShowOperator();
         const QDate today = ui::today();
         StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
         StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
         ShowLunarDate();
-        LoadGirdView();
+        Contracts->LoadGirdView();
         Timer3->start();
     } catch (const std::exception &e) {
         ui::showException(e);
@@ -423,8 +416,8 @@ void TfrmMain::Menu_data_clearallClick()
 
 void TfrmMain::Menu_data_compressClick()
 {
-    if (ui::messageBox(QStringLiteral("确实要压缩和修复数据库文件吗？"), QStringLiteral("提示"), ui::Icon::Question,
-                       ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (ui::messageBox(QStringLiteral("确实要压缩和修复数据库文件吗？"), QStringLiteral("提示"),
+                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     {
         ui::HourGlass hourGlass;
@@ -435,12 +428,6 @@ void TfrmMain::Menu_data_compressClick()
         q->execSQL();
     }
     ui::messageBox(QStringLiteral("数据库压缩和修复成功！"), QStringLiteral("提示"), ui::Icon::Information);
-}
-
-void TfrmMain::pop_GridViewSetClick()
-{
-    Tfrmfieldviewset window;
-    window.exec();
 }
 
 void TfrmMain::Menu_tools_jsqClick()
@@ -543,7 +530,17 @@ void TfrmMain::BringToFront()
 
 QList<int> TfrmMain::selectedContractRows() const
 {
-    return DBGridEh1->selectedRows();
+    return Contracts->DBGridEh1->selectedRows();
+}
+
+void TfrmMain::pop_RefreshClick()
+{
+    Contracts->pop_RefreshClick();
+}
+
+void TfrmMain::LoadGirdView()
+{
+    Contracts->LoadGirdView();
 }
 
 void TfrmMain::setMainTitle(const QString &title)

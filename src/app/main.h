@@ -1,27 +1,19 @@
 #pragma once
-// The main window: the contract register and the hub from which every other window opens.
+// The main window: the shell around the contract list (menus, tool bar, status bar, timers,
+// sign-in) and the hub from which every other window opens.
 
 #include "core/transdate.h"
 #include "frames/mainhost.h"
 
 #include <QMainWindow>
 
-class DataGrid;
+class ContractList;
 class MainReport;
 class RecordTabs;
 class QAction;
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSplitter;
 class QTimer;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QWidget;
 
 class TfrmMain : public QMainWindow, public MainHost
 {
@@ -31,20 +23,8 @@ public:
     ~TfrmMain() override;
 
     QToolBar *ToolBar1;
-    QWidget *Panel1;
-    QComboBox *Cmbfield;
-    QWidget *Pel_Edt, *Pel_Number, *Pel_Date, *Pel_sfgd;
-    QLineEdit *Edtsearch;
-    QComboBox *Cmbtj;
-    QLineEdit *Edttj_value;
-    QDateEdit *DT_Date1, *DT_Date2;
-    QComboBox *Cmbsfgd;
-    QPushButton *BtnSearch, *Btnzuhe_search, *BtnHt_In_Excel, *BtnAll;
-    QTreeWidget *TreeView1;
-    QSplitter *Splitter1;
-    DataGrid *DBGridEh1;
+    ContractList *Contracts;
     RecordTabs *PageControl1;
-    QMenu *PopupMenu1;
     QLabel *StatusPanels[6];
     TTransDate TransDate1;
     QTimer *Timer1;
@@ -88,7 +68,11 @@ public:
     void Menu_help_shumingClick();
     void Menu_help_aboutClick();
 
-    // The code tables of 基础数据, for maintenance.
+    // The registers and code tables of 基础数据, for maintenance.
+    void Menu_base_dwzlClick();
+    void Menu_base_dwflClick();
+    void Menu_base_htflClick();
+    void Menu_base_xmglClick();
     void Menu_base_htzxqksetClick();
     void Menu_base_htxsClick();
     void Menu_base_zxfssetClick();
@@ -100,31 +84,6 @@ public:
     void Menu_base_gsxxeditClick();
     void Menu_base_zdyClick();
     void BtnHt_In_ExcelClick();
-
-    // The contract list.
-    void LoadHtflTree();
-    void TreeView1Change();
-    void TreeView1Expanding(QTreeWidgetItem *node);
-    void LoadGirdView() override;
-    void pop_GridViewSetClick();
-    void pop_GridViewSaveClick();
-    void pop_savetreeviewwidthClick();
-    void CmbfieldChange();
-    void BtnSearchClick();
-    bool Edttj_valueExit();
-    void EdtsearchExit();
-    void pop_RefreshClick() override;
-    void Menu_htgl_addClick();
-    void Menu_htgl_copyClick();
-    void Menu_htgl_modifyClick();
-    void Menu_htgl_viewClick();
-    void Menu_htgl_deleteClick();
-    void Menu_htgl_edithtflClick();
-    void Menu_htgl_editzrbmClick();
-    void Menu_base_dwzlClick();
-    void Menu_base_dwflClick();
-    void Menu_base_htflClick();
-    void Menu_base_xmglClick();
 
     void Menu_Print_HtInfoExportClick();
 
@@ -161,20 +120,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Windows below reach the contract list through the host.
+    void pop_RefreshClick() override;
+    void LoadGirdView() override;
     void buildMenus();
     void buildToolBar();
-    void buildSearchBar();
-    void buildRegister();
     void buildStatusBar();
-    void showPanel(QWidget *panel);
-    void loadContracts(const QString &lastLine, const QString &condition = {},
-                       const QVariantMap &params = {});
-    QString chosenField() const;
     bool m_closing = false;
-    QTreeWidgetItem *m_root = nullptr;
 };
 
 extern TfrmMain *frmMain;

@@ -1,5 +1,6 @@
 // The main window's print menu: each contract document runs the one template print; the
 // contract list exports to a workbook.
+#include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
@@ -69,7 +70,7 @@ void TfrmMain::Menu_Print_ModifyPrintPageClick()
 
 void TfrmMain::Menu_Print_HtInfoExportClick()
 {
-    ExportGridToWorkbook({.grid = DBGridEh1,
+    ExportGridToWorkbook({.grid = Contracts->DBGridEh1,
                           .dataSet = DM->FDQuery1,
                           .emptyMessage = QStringLiteral("表格内没有要导出的合同信息记录！"),
                           .question = QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？"),
