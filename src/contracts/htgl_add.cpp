@@ -176,7 +176,7 @@ void Tfrmhtgl_add::FormShow()
     AppendCodes(Cmbhtzt, QStringLiteral("select htzt from htztset order by id"));
     AppendCodes(Cmbywy, QStringLiteral("select ywy from ywyset order by id"));
 
-    const QList<QToolButton *> navigation = {Btnfirst, Btnpre, Btnnext, Btnlast};
+    ShowEntryMode(HtglAddMode, {Btnfirst, Btnpre, Btnnext, Btnlast}, DTxgrq);
     if (HtglAddMode) {
         if (HtglCopyMode) {
             setWindowTitle(QStringLiteral("复制--新增合同信息"));
@@ -190,17 +190,11 @@ void Tfrmhtgl_add::FormShow()
                 Cmbhtzt->setCurrentIndex(0);
         }
         Edtxgr->setEnabled(false);
-        DTxgrq->setEnabled(false);
-        for (QToolButton *button : navigation)
-            button->hide();
         return;
     }
     // Mode settings come before the reading, so that a row that cannot be read in full
     // still leaves view mode unable to save.
     setWindowTitle(HtglViewMode ? QStringLiteral("查看合同信息") : QStringLiteral("修改合同信息"));
-    for (QToolButton *button : navigation)
-        button->show();
-    DTxgrq->setEnabled(true);
     m_autoNumber->untick();
     BtnSave->setEnabled(!HtglViewMode);
     Read_Htzl();
