@@ -8,10 +8,8 @@
 #include "platform/widgets/datagrid.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 BatchChangeWindow::BatchChangeWindow(const QString &name, const QString &caption, const char *column)
     : m_column(column)
@@ -40,14 +38,7 @@ void BatchChangeWindow::build(const QString &valueLabel, QWidget *value)
     grid->addWidget(Lblhtcount, 0, 1);
     grid->addWidget(new QLabel(valueLabel, this), 1, 0);
     grid->addWidget(value, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BtnSave, BtnExit});
     enterChain().add({value, BtnSave});
 }
 

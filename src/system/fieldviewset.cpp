@@ -96,14 +96,7 @@ Tfrmfieldviewset::Tfrmfieldviewset(QWidget *parent) : FormDialog(parent)
     grid->addWidget(ListBox1, 1, 0);
     grid->addLayout(moves, 1, 1);
     grid->addWidget(CheckList, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btnok);
-    buttons->addWidget(Btnclose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {Btnok, Btnclose});
 }
 
 void Tfrmfieldviewset::FormShow()

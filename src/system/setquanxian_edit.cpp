@@ -7,11 +7,9 @@
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
 {
@@ -47,14 +45,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
         grid->addWidget(new QLabel(rows[r].first, this), r, 0);
         grid->addWidget(rows[r].second, r, 1);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BtnOk, BitBtn2});
 
     setTabOrder(Edtoldpass, Edtnewpass1);
     setTabOrder(Edtnewpass1, Edtnewpass2);

@@ -7,12 +7,10 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
 {
@@ -41,14 +39,7 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("自动生成的往来单位编号位数："), this), 1, 0);
     grid->addWidget(wldwid_len_Edt, 1, 1);
     grid->addWidget(Chkhttx_alert, 2, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BitBtn1, BitBtn2});
 
     enterChain().add({Edtsoftname, wldwid_len_Edt, Chkhttx_alert, BitBtn1});
 }
