@@ -8,6 +8,7 @@
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
 #include "frames/codefill.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -374,15 +375,7 @@ void Tfrmhtgl_add::addContract()
         return;
     }
     Query *list = DM->FDQuery1;
-    list->append();
-    try {
-        writeRow();
-        list->post();
-    } catch (...) {
-        // A row left unposted would be stored by the list's next move.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, true, [this] { writeRow(); });
     hourGlass.reset();
     ui::messageBox(QStringLiteral("合同〖%1〗信息录入成功！").arg(Edthtmc->text().trimmed()), Caption,
                    ui::Icon::Information);
@@ -442,17 +435,12 @@ void Tfrmhtgl_add::modifyContract()
             q->execSQL();
         }
     }
-    list->edit();
-    try {
+    PostRecord(list, false, [&] {
         writeRow();
         list->field(QStringLiteral("xgr")).setAsString(CurrentOperator);
         const QDate modified = DTxgrq->isEnabled() ? DTxgrq->date() : ui::today();
         list->field(QStringLiteral("htxgrq")).setAsString(modified.toString(DateFormat));
-        list->post();
-    } catch (...) {
-        list->cancel();
-        throw;
-    }
+    });
     transaction->commit();
     hourGlass.reset();
     ui::messageBox(QStringLiteral("合同〖%1〗信息修改成功！").arg(Edthtmc->text().trimmed()), Caption,

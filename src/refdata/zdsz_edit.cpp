@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -59,14 +60,7 @@ void Tfrmzdsz_edit::SureBtnClick()
         Transaction transaction(*DM->FDCon1);
         DM->FDCon1->exec(QStringLiteral("update fieldshow set f_name=? where field_name=?"),
                          {caption, list->field(QStringLiteral("zd")).asString()});
-        list->edit();
-        try {
-            list->field(QStringLiteral("new_name")).setAsString(caption);
-            list->post();
-        } catch (...) {
-            list->cancel();
-            throw;
-        }
+        PostRecord(list, false, [&] { list->field(QStringLiteral("new_name")).setAsString(caption); });
         transaction.commit();
     }
     ui::messageBox(QStringLiteral("新字段名称修改成功！"), QStringLiteral("提示"), ui::Icon::Information);

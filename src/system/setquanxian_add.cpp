@@ -3,6 +3,7 @@
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/substrcount.h"
+#include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
@@ -108,16 +109,10 @@ void Tfrmsetquanxian_add::AddBtnClick()
                       UserEdt);
 
     Query *list = DM->FDQuery8;
-    list->append();
-    list->field(QStringLiteral("czy")).setAsString(name);
-    list->field(QStringLiteral("pass")).setAsString(EncryptOperatorPassword(password));
-    try {
-        list->post();
-    } catch (...) {
-        // A refused row must not stay pending in the shared list.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, true, [&] {
+        list->field(QStringLiteral("czy")).setAsString(name);
+        list->field(QStringLiteral("pass")).setAsString(EncryptOperatorPassword(password));
+    });
     ui::messageBox(QStringLiteral("操作员添加成功！"), QStringLiteral("提示"), ui::Icon::Information);
     UserEdt->clear();
     PassEdt->clear();
