@@ -20,10 +20,8 @@ BatchChangeWindow::BatchChangeWindow(const QString &name, const QString &caption
     Lblhtcount = new QLabel(QStringLiteral("0"), this);
     Lblhtcount->setObjectName(QStringLiteral("Lblhtcount"));
     Lblhtcount->setStyleSheet(QStringLiteral("color: blue"));
-    BtnSave = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnSave = addButton(QStringLiteral("确定(&O)"), "BtnSave");
+    BtnExit = addButton(QStringLiteral("取消(&C)"), "BtnExit");
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &BatchChangeWindow::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &BatchChangeWindow::BtnExitClick);
 }

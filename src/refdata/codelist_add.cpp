@@ -43,10 +43,8 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
                 [this](const QString &name) { Edtpyjm->setText(PinyinInitials(name)); });
     }
 
-    BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnExit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnSave = addButton(QStringLiteral("保存(&S)"), "BtnSave");
+    BtnExit = addButton(QStringLiteral("退出(&X)"), "BtnExit");
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &CodeEditDialog::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &CodeEditDialog::BtnExitClick);
 

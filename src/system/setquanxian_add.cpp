@@ -40,12 +40,9 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));
 
-    AddBtn = new QPushButton(QStringLiteral("添加(&A)"), this);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    DeleteBtn = new QPushButton(QStringLiteral("删除(&D)"), this);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    AddBtn = addButton(QStringLiteral("添加(&A)"), "AddBtn");
+    DeleteBtn = addButton(QStringLiteral("删除(&D)"), "DeleteBtn");
+    CancelBtn = addButton(QStringLiteral("取消(&C)"), "CancelBtn");
     connect(AddBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { AddBtnClick(); }); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { DeleteBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);

@@ -29,10 +29,8 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
     for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2})
         edit->setEchoMode(QLineEdit::Password);
 
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BtnOk = addButton(QStringLiteral("确定(&O)"), "BtnOk");
+    BitBtn2 = addButton(QStringLiteral("取消(&C)"), "BitBtn2");
     connect(BtnOk, &QPushButton::clicked, this, [this] { ui::guarded([this] { BtnOkClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BitBtn2Click);
 

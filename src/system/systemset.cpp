@@ -26,10 +26,8 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     wldwid_len_Edt->installEventFilter(this);
     Chkhttx_alert = new QCheckBox(QStringLiteral("软件启动时显示合同及通知提醒"), this);
     Chkhttx_alert->setObjectName(QStringLiteral("Chkhttx_alert"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = addButton(QStringLiteral("保存(&S)"), "BitBtn1");
+    BitBtn2 = addButton(QStringLiteral("退出(&X)"), "BitBtn2");
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn2Click));
 

@@ -36,10 +36,8 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("邮编："), this), 1, 2);
     grid->addWidget(YoubianEdt, 1, 3);
 
-    SaveBtn = new QPushButton(QStringLiteral("保存(&S)"), this);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    SaveBtn = addButton(QStringLiteral("保存(&S)"), "SaveBtn");
+    BitBtn2 = addButton(QStringLiteral("取消(&C)"), "BitBtn2");
     connect(SaveBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmybqhinfo_add::SaveBtnClick));
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmybqhinfo_add::BitBtn2Click);
 
