@@ -190,6 +190,10 @@ void TestFailedCommit::savingWhileAnotherProgramReads_data()
     QTest::newRow("contract delete")
         << -1 << "Menu_htgl_delete" << QStringList{}
         << QStringList{"pactinfo=HT-2:二号合同", "sfkjl=", "htzxqk=", "htbgqk=", "htwyqk=", "htspqk="};
+    QTest::newRow("payment add, the refused row taken back")
+        << 0 << "TBtnsfkjl_Add"
+        << QStringList{"Edtsfbh=SF-9", "Edtfpje=20", "Edtsjje=20", "Cmbjsfs=转账", "DTsfrq=2024-03-01"}
+        << QStringList{"sfkjl=HT-1:SF-1:30,HT-1:SF-9:20"};
     QTest::newRow("payment modify, in a transaction")
         << 0 << "TBtnsfkjl_Edit" << QStringList{"Edtsfbh=SF-9", "Edtsjje=20"}
         << QStringList{"sfkjl=HT-1:SF-9:20"};

@@ -23,8 +23,7 @@ Tfrmabout::Tfrmabout(QWidget *parent) : FormDialog(parent)
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
     product->setFont(bold);
-    BitBtn2 = new QPushButton(QStringLiteral("关  闭(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = addButton(QStringLiteral("关  闭(&X)"), "BitBtn2");
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmabout::BitBtn2Click);
 
     auto *layout = new QVBoxLayout(this);

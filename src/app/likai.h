@@ -1,13 +1,9 @@
 #pragma once
 // The lock screen: the main window stays hidden until the operator's password is given.
 
-#include "platform/widgets/formdialog.h"
+#include "app/passwordform.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class Tfrmlikai : public FormDialog
+class Tfrmlikai : public PasswordForm
 {
     Q_OBJECT
 public:
@@ -16,11 +12,10 @@ public:
     QLineEdit *EdtUserName;
     QLineEdit *EdtPass;
     QLabel *LblHint;
-    QPushButton *SureBtn;
     QPushButton *CloseBtn;
 
     void FormShow();
-    void SureBtnClick();
+    void SureBtnClick() override;
     void CloseBtnClick();
     void FormClose();
 
@@ -30,5 +25,4 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
 };

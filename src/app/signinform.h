@@ -1,15 +1,11 @@
 #pragma once
 // The frame shared by the sign-in and change-of-operator windows.
 
-#include "platform/widgets/formdialog.h"
+#include "app/passwordform.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QKeyEvent;
 
-class SignInForm : public FormDialog
+class SignInForm : public PasswordForm
 {
     Q_OBJECT
 public:
@@ -17,11 +13,8 @@ public:
     QComboBox *UserCmb;
     QLineEdit *PasswordEdt;
     QLabel *Lblhint;
-    QPushButton *SureBtn;
     QPushButton *BitBtn1;
 
-    void PasswordEdtKeyPress(QKeyEvent *event);
-    virtual void SureBtnClick() = 0;
     virtual void BitBtn1Click() = 0;
 
 protected:
@@ -31,7 +24,6 @@ protected:
     void FillOperators();
     // Checks the typed password; refuses with a message and returns false when it differs.
     bool PasswordAccepted();
-    bool formKeyDown(QWidget *control, QKeyEvent *event) override;
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
     virtual void FormShow() = 0;

@@ -8,10 +8,8 @@
 #include "platform/widgets/datagrid.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 BatchChangeWindow::BatchChangeWindow(const QString &name, const QString &caption, const char *column)
     : m_column(column)
@@ -22,10 +20,8 @@ BatchChangeWindow::BatchChangeWindow(const QString &name, const QString &caption
     Lblhtcount = new QLabel(QStringLiteral("0"), this);
     Lblhtcount->setObjectName(QStringLiteral("Lblhtcount"));
     Lblhtcount->setStyleSheet(QStringLiteral("color: blue"));
-    BtnSave = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnSave = addButton(QStringLiteral("确定(&O)"), "BtnSave");
+    BtnExit = addButton(QStringLiteral("取消(&C)"), "BtnExit");
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &BatchChangeWindow::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &BatchChangeWindow::BtnExitClick);
 }
@@ -40,14 +36,7 @@ void BatchChangeWindow::build(const QString &valueLabel, QWidget *value)
     grid->addWidget(Lblhtcount, 0, 1);
     grid->addWidget(new QLabel(valueLabel, this), 1, 0);
     grid->addWidget(value, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnExit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BtnSave, BtnExit});
     enterChain().add({value, BtnSave});
 }
 

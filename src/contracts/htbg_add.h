@@ -61,7 +61,6 @@ private:
     void clearValues();
     QString valueText(bool after) const;
     QWidget *afterControl() const;
-    bool numberUsed(const QString &number);
     // False when the number is taken; nothing is written then.
     bool saveRecord();
     void pick(bool after);

@@ -132,18 +132,6 @@ void Tfrmhtbg_add::Apply_Htbg()
     }
 }
 
-bool Tfrmhtbg_add::numberUsed(const QString &number)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as IDCount from htbgqk where "));
-    q->addSql(QStringLiteral("bgbh=:bgbh"));
-    q->bindValue(QStringLiteral("bgbh"), number);
-    q->open();
-    return q->field(QStringLiteral("IDCount")).asInteger() >= 1;
-}
-
 void Tfrmhtbg_add::BtnSaveClick()
 {
     if (!datesAccepted(this))
@@ -186,7 +174,8 @@ bool Tfrmhtbg_add::saveRecord()
     const QString number = Edtbgbh->text().trimmed();
     std::optional<ui::HourGlass> hourGlass(std::in_place);
     std::optional<Transaction> transaction(std::in_place, *DM->FDCon1);
-    if ((adding() || number != row->field(QStringLiteral("bgbh")).asString()) && numberUsed(number)) {
+    if ((adding() || number != row->field(QStringLiteral("bgbh")).asString()) &&
+        NumberUsed(ChangeNumbers, number)) {
         transaction.reset();
         hourGlass.reset();
         return refuse(QString::fromUtf8(adding() ? DuplicateOnAdd : DuplicateOnModify), Edtbgbh, true);

@@ -8,6 +8,7 @@
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
 #include "frames/codefill.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -176,7 +177,7 @@ void Tfrmhtgl_add::FormShow()
     AppendCodes(Cmbhtzt, QStringLiteral("select htzt from htztset order by id"));
     AppendCodes(Cmbywy, QStringLiteral("select ywy from ywyset order by id"));
 
-    const QList<QToolButton *> navigation = {Btnfirst, Btnpre, Btnnext, Btnlast};
+    ShowEntryMode(HtglAddMode, {Btnfirst, Btnpre, Btnnext, Btnlast}, DTxgrq);
     if (HtglAddMode) {
         if (HtglCopyMode) {
             setWindowTitle(QStringLiteral("复制--新增合同信息"));
@@ -190,17 +191,11 @@ void Tfrmhtgl_add::FormShow()
                 Cmbhtzt->setCurrentIndex(0);
         }
         Edtxgr->setEnabled(false);
-        DTxgrq->setEnabled(false);
-        for (QToolButton *button : navigation)
-            button->hide();
         return;
     }
     // Mode settings come before the reading, so that a row that cannot be read in full
     // still leaves view mode unable to save.
     setWindowTitle(HtglViewMode ? QStringLiteral("查看合同信息") : QStringLiteral("修改合同信息"));
-    for (QToolButton *button : navigation)
-        button->show();
-    DTxgrq->setEnabled(true);
     m_autoNumber->untick();
     BtnSave->setEnabled(!HtglViewMode);
     Read_Htzl();
@@ -380,15 +375,7 @@ void Tfrmhtgl_add::addContract()
         return;
     }
     Query *list = DM->FDQuery1;
-    list->append();
-    try {
-        writeRow();
-        list->post();
-    } catch (...) {
-        // A row left unposted would be stored by the list's next move.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, true, [this] { writeRow(); });
     hourGlass.reset();
     ui::messageBox(QStringLiteral("合同〖%1〗信息录入成功！").arg(Edthtmc->text().trimmed()), Caption,
                    ui::Icon::Information);
@@ -448,17 +435,12 @@ void Tfrmhtgl_add::modifyContract()
             q->execSQL();
         }
     }
-    list->edit();
-    try {
+    PostRecord(list, false, [&] {
         writeRow();
         list->field(QStringLiteral("xgr")).setAsString(CurrentOperator);
         const QDate modified = DTxgrq->isEnabled() ? DTxgrq->date() : ui::today();
         list->field(QStringLiteral("htxgrq")).setAsString(modified.toString(DateFormat));
-        list->post();
-    } catch (...) {
-        list->cancel();
-        throw;
-    }
+    });
     transaction->commit();
     hourGlass.reset();
     ui::messageBox(QStringLiteral("合同〖%1〗信息修改成功！").arg(Edthtmc->text().trimmed()), Caption,

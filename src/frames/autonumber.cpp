@@ -10,7 +10,8 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr int DigitCount = 4;
 
@@ -20,6 +21,18 @@ QString DayPrefix(const NumberKind &kind)
 {
     return QLatin1String(kind.prefix) + QLatin1Char('-') + ui::today().toString(QStringLiteral("yyyyMMdd")) +
            QLatin1Char('-');
+}
+
+bool NumberUsed(const NumberKind &kind, const QString &number)
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("select count(*) as IDCount from %1 where ").arg(QLatin1String(kind.table)));
+    q->addSql(QStringLiteral("%1=:number").arg(QLatin1String(kind.column)));
+    q->bindValue(QStringLiteral("number"), number);
+    q->open();
+    return q->field(QStringLiteral("IDCount")).asInteger() >= 1;
 }
 
 std::optional<QString> NextNumber(const NumberKind &kind)

@@ -28,6 +28,9 @@ inline constexpr NumberKind NoticeNumbers{"TZ", "tongzhi", "tzbh", "TZID_Add"};
 // prefix + "-" + today as yyyymmdd + "-": the twelve characters all numbers of the day share.
 QString DayPrefix(const NumberKind &kind);
 
+// Whether a row of the kind's table already holds number, on DM->FDQuery9.
+bool NumberUsed(const NumberKind &kind, const QString &number);
+
 // The next number of the day, on DM->FDQuery9: the last four characters of the day's last
 // stored number read as an integer, plus one, padded to four. Nothing once 9999 has been given
 // out; throws std::invalid_argument with the conversion's message when they are no integer.

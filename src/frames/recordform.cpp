@@ -230,23 +230,17 @@ void RecordForm::FormShow()
     fillCodeLists();
     if (m_autoNumber)
         m_autoNumber->loadSwitch();
-    const QList<QToolButton *> navigation = {Btnfirst, Btnpre, Btnnext, Btnlast};
+    ShowEntryMode(adding(), {Btnfirst, Btnpre, Btnnext, Btnlast}, DTxgrq);
     if (adding()) {
         setWindowTitle(QString::fromUtf8(m_setup.addCaption));
         DTlrrq->setDate(ui::today());
         Edtlrr->setText(CurrentOperator);
-        DTxgrq->setEnabled(false);
-        for (QToolButton *button : navigation)
-            button->hide();
         setEntryDefaults();
         if (!m_numberBox || !m_numberBox->isChecked())
             m_firstField->setFocus();
         return;
     }
     setWindowTitle(QString::fromUtf8(m_setup.modifyCaption));
-    for (QToolButton *button : navigation)
-        button->show();
-    DTxgrq->setEnabled(true);
     if (m_autoNumber)
         m_autoNumber->untick();
     showRecord();
@@ -300,18 +294,6 @@ bool RecordForm::numberAccepted()
     return true;
 }
 
-bool RecordForm::numberUsed(const QString &number)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as IDCount from %1 where ").arg(QLatin1String(m_kind->table)));
-    q->addSql(QStringLiteral("%1=:number").arg(QLatin1String(m_kind->column)));
-    q->bindValue(QStringLiteral("number"), number);
-    q->open();
-    return q->field(QStringLiteral("IDCount")).asInteger() >= 1;
-}
-
 void RecordForm::BtnSaveClick()
 {
     if (!numberAccepted() || !datesAccepted(this) || !fieldsAccepted())
@@ -328,26 +310,20 @@ void RecordForm::addRecord()
     if (m_setup.heldOnSave)
         hourGlass.emplace();
     const QString number = m_numberEdit ? m_numberEdit->text().trimmed() : QString();
-    if (m_numberEdit && numberUsed(number)) {
+    if (m_numberEdit && NumberUsed(*m_kind, number)) {
         hourGlass.reset();
         refuse(QString::fromUtf8(m_numberMessages[2]), m_numberEdit, true);
         return;
     }
     Query *row = records();
-    row->append();
-    try {
+    PostRecord(row, true, [&] {
         row->field(QStringLiteral("htbh")).setAsString(Edthtbh->text().trimmed());
         if (m_numberEdit)
             row->field(QLatin1String(m_kind->column)).setAsString(number);
         writeFields();
         row->field(QStringLiteral("lrr")).setAsString(Edtlrr->text().trimmed());
         row->field(QStringLiteral("lrrq")).setAsString(dateText(DTlrrq));
-        row->post();
-    } catch (...) {
-        // A row left unposted would block the next add and be stored by the tab's next move.
-        row->cancel();
-        throw;
-    }
+    });
     hourGlass.reset();
     ui::messageBox(savedMessage(), Caption, ui::Icon::Information);
     clearEntries();
@@ -372,7 +348,7 @@ void RecordForm::modifyRecord()
     }
     const QString number = m_numberEdit ? m_numberEdit->text().trimmed() : QString();
     if (m_numberEdit && number != row->field(QLatin1String(m_kind->column)).asString() &&
-        numberUsed(number)) {
+        NumberUsed(*m_kind, number)) {
         hourGlass.reset();
         transaction.reset();
         refuse(QString::fromUtf8(m_numberMessages[3]), m_numberEdit, true);
@@ -385,19 +361,14 @@ void RecordForm::modifyRecord()
         return;
     }
     const QDate modified = DTxgrq->isEnabled() ? DTxgrq->date() : ui::today();
-    row->edit();
-    try {
+    PostRecord(row, false, [&] {
         if (m_numberEdit)
             row->field(QLatin1String(m_kind->column)).setAsString(number);
         writeFields();
         row->field(QStringLiteral("lrrq")).setAsString(dateText(DTlrrq));
         row->field(QStringLiteral("xgr")).setAsString(CurrentOperator);
         row->field(QStringLiteral("xgrq")).setAsString(modified.toString(DateFormat));
-        row->post();
-    } catch (...) {
-        row->cancel();
-        throw;
-    }
+    });
     if (transaction)
         transaction->commit();
     hourGlass.reset();
@@ -474,4 +445,20 @@ void RecordForm::FormClose()
     DM->FDQuery9->close();
     if (m_autoNumber)
         m_autoNumber->saveSwitch();
+}
+
+void PostRecord(Query *row, bool append, const std::function<void()> &write)
+{
+    if (append)
+        row->append();
+    else
+        row->edit();
+    try {
+        write();
+        row->post();
+    } catch (...) {
+        // A row left unposted would block the next add and be stored by the list's next move.
+        row->cancel();
+        throw;
+    }
 }

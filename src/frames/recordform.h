@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <functional>
 
 class AutoNumberBox;
 class Query;
@@ -119,7 +120,6 @@ protected:
 private:
     void build();
     bool numberAccepted();
-    bool numberUsed(const QString &number);
     void addRecord();
     void modifyRecord();
     void amountExit(QLineEdit *edit);
@@ -139,3 +139,7 @@ private:
 
 // A stored "yyyy-MM-dd" text as a date; anything else is an error.
 QDate storedDate(const QString &text);
+
+// Writes a record through write into a new row (append) or the current one, and posts it; a
+// failure cancels the row and is thrown on.
+void PostRecord(Query *row, bool append, const std::function<void()> &write);

@@ -107,10 +107,8 @@ SearchWindow::SearchWindow(const SearchForm &form, QWidget *parent) : FormDialog
     Opt1->setObjectName(QStringLiteral("Opt1"));
     Opt2 = new QRadioButton(QStringLiteral("精确查询"), this);
     Opt2->setObjectName(QStringLiteral("Opt2"));
-    SearchBtn = new QPushButton(QStringLiteral("查询(&S)"), this);
-    SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    SearchBtn = addButton(QStringLiteral("查询(&S)"), "SearchBtn");
+    CancelBtn = addButton(QStringLiteral("取消(&C)"), "CancelBtn");
     for (QPushButton *b : {SearchBtn, CancelBtn})
         b->setMinimumWidth(80);
     connect(SearchBtn, &QPushButton::clicked, this, ui::guardedCall(this, &SearchWindow::SearchBtnClick));

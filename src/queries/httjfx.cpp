@@ -92,12 +92,9 @@ Tfrmhttjfx::Tfrmhttjfx(QWidget *parent) : FormDialog(parent)
     for (const stats::Grouping &g : stats::groupings())
         ListBox->addItem(g.caption);
 
-    CmdExport = new QPushButton(QStringLiteral("保存图片(&S)"), this);
-    CmdExport->setObjectName(QStringLiteral("CmdExport"));
-    ExcelBtn = new QPushButton(QStringLiteral("导出EXCEL(&E)"), this);
-    ExcelBtn->setObjectName(QStringLiteral("ExcelBtn"));
-    ExitBtn = new QPushButton(QStringLiteral("退出(&X)"), this);
-    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+    CmdExport = addButton(QStringLiteral("保存图片(&S)"), "CmdExport");
+    ExcelBtn = addButton(QStringLiteral("导出EXCEL(&E)"), "ExcelBtn");
+    ExitBtn = addButton(QStringLiteral("退出(&X)"), "ExitBtn");
 
     Series1 = new QPieSeries(this);
     Series1->setObjectName(QStringLiteral("Series1"));

@@ -145,21 +145,15 @@ void Tfrmtzsjtx_add::setDefaults()
 void Tfrmtzsjtx_add::FormShow()
 {
     m_autoNumber->loadSwitch();
-    const QList<QToolButton *> navigation = {Btnfirst, Btnpre, Btnnext, Btnlast};
+    ShowEntryMode(TzAddMode, {Btnfirst, Btnpre, Btnnext, Btnlast}, DTxgrq);
     if (TzAddMode) {
         setWindowTitle(QStringLiteral("新增通知记录"));
-        for (QToolButton *button : navigation)
-            button->hide();
         setDefaults();
         Edtlrr->setText(CurrentOperator);
-        DTxgrq->setEnabled(false);
         (Chkautoid->isChecked() ? static_cast<QWidget *>(Edttzmc) : Edttzbh)->setFocus();
         return;
     }
     setWindowTitle(QStringLiteral("修改通知记录"));
-    for (QToolButton *button : navigation)
-        button->show();
-    DTxgrq->setEnabled(true);
     m_autoNumber->untick();
     Read_Tzzl();
     Edttzbh->setFocus();
@@ -216,14 +210,7 @@ bool Tfrmtzsjtx_add::inputAccepted()
 
 bool Tfrmtzsjtx_add::numberUsed(const QString &number)
 {
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as IDCount from tongzhi where "));
-    q->addSql(QStringLiteral("tzbh=:tzbh"));
-    q->bindValue(QStringLiteral("tzbh"), number);
-    q->open();
-    if (q->field(QStringLiteral("IDCount")).asInteger() < 1)
+    if (!NumberUsed(NoticeNumbers, number))
         return false;
     ui::messageBox(QStringLiteral("通知编号重复，请检查！"), Caption, ui::Icon::Error);
     Edttzbh->setFocus();
@@ -263,17 +250,11 @@ void Tfrmtzsjtx_add::addNotice()
     if (numberUsed(number))
         return;
     Query *row = DM->FDQuery8;
-    row->append();
-    try {
+    PostRecord(row, true, [&] {
         writeFields();
         row->field(QStringLiteral("lrr")).setAsString(Edtlrr->text().trimmed());
         row->field(QStringLiteral("lrrq")).setAsString(dateText(DTlrrq));
-        row->post();
-    } catch (...) {
-        // A row left unposted would be stored by the list's next move.
-        row->cancel();
-        throw;
-    }
+    });
     ui::messageBox(QStringLiteral("通知〖%1〗记录录入成功！").arg(number), Caption, ui::Icon::Information);
     for (QLineEdit *edit : {Edttzbh, Edttzmc, Edttzry, Edtbz})
         edit->clear();
@@ -299,17 +280,12 @@ void Tfrmtzsjtx_add::modifyNotice()
     const bool first = Edtxgr->text().isEmpty();
     const QString modifier = first ? CurrentOperator : Edtxgr->text().trimmed();
     const QDate modified = first ? ui::today() : DTxgrq->date();
-    row->edit();
-    try {
+    PostRecord(row, false, [&] {
         writeFields();
         row->field(QStringLiteral("lrrq")).setAsString(dateText(DTlrrq));
         row->field(QStringLiteral("xgr")).setAsString(modifier);
         row->field(QStringLiteral("xgrq")).setAsString(modified.toString(DateFormat));
-        row->post();
-    } catch (...) {
-        row->cancel();
-        throw;
-    }
+    });
     if (first) {
         Edtxgr->setText(modifier);
         DTxgrq->setDate(modified);

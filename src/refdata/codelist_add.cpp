@@ -3,6 +3,7 @@
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "refdata/codelist.h"
@@ -42,10 +43,8 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
                 [this](const QString &name) { Edtpyjm->setText(PinyinInitials(name)); });
     }
 
-    BtnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnExit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    BtnSave = addButton(QStringLiteral("保存(&S)"), "BtnSave");
+    BtnExit = addButton(QStringLiteral("退出(&X)"), "BtnExit");
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &CodeEditDialog::BtnSaveClick));
     connect(BtnExit, &QPushButton::clicked, this, &CodeEditDialog::BtnExitClick);
 
@@ -102,19 +101,14 @@ bool CodeEditDialog::isDuplicate(const QString &name) const
     return q->field(QLatin1String(m_table.countAlias)).asInteger() > 0;
 }
 
-void CodeEditDialog::store(const QString &name)
+void CodeEditDialog::store(const QString &name, bool append)
 {
     Query *list = DM->FDQuery8;
-    list->field(QLatin1String(m_table.valueColumn)).setAsString(name);
-    if (Edtpyjm)
-        list->field(QLatin1String(m_table.initialsColumn)).setAsString(Edtpyjm->text().trimmed());
-    try {
-        list->post();
-    } catch (...) {
-        // Leave the list browsable, so that the next save starts afresh.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, append, [&] {
+        list->field(QLatin1String(m_table.valueColumn)).setAsString(name);
+        if (Edtpyjm)
+            list->field(QLatin1String(m_table.initialsColumn)).setAsString(Edtpyjm->text().trimmed());
+    });
 }
 
 void CodeEditDialog::BtnSaveClick()
@@ -134,8 +128,7 @@ void CodeEditDialog::BtnSaveClick()
             refuse(QString::fromUtf8(m_table.duplicateOnAdd), m_table.duplicateCaption, true);
             return;
         }
-        list->append();
-        store(name);
+        store(name, true);
         m_list->ShowCount();
         ui::messageBox(QStringLiteral("保存成功！"), QString::fromUtf8(m_table.savedCaption),
                        ui::Icon::Information);
@@ -149,8 +142,7 @@ void CodeEditDialog::BtnSaveClick()
         refuse(QString::fromUtf8(m_table.duplicateOnModify), m_table.duplicateCaption, true);
         return;
     }
-    list->edit();
-    store(name);
+    store(name, false);
     ui::messageBox(QStringLiteral("修改成功！"), QString::fromUtf8(m_table.modifiedCaption),
                    ui::Icon::Information);
     close();

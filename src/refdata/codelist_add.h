@@ -31,7 +31,7 @@ private:
     // Rows other than the one being modified that already hold the name.
     bool isDuplicate(const QString &name) const;
     void refuse(const QString &text, const char *caption, bool error);
-    void store(const QString &name);
+    void store(const QString &name, bool append);
 
     const CodeTable &m_table;
     CodeListWindow *m_list;

@@ -5,11 +5,9 @@
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -44,20 +42,11 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
         grid->addWidget(new QLabel(QString::fromUtf8(kBoxes[i].label), this), i, 0);
         grid->addWidget(edit, i, 1);
     }
-    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
-    SureBtn->setObjectName(QStringLiteral("SureBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    SureBtn = addButton(QStringLiteral("确定(&O)"), "SureBtn");
+    CancelBtn = addButton(QStringLiteral("取消(&C)"), "CancelBtn");
     connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmgsxx::SureBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SureBtn);
-    buttons->addWidget(CancelBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {SureBtn, CancelBtn});
     enterChain().add({GsNameEdt, FrEdt, PhoneEdt, AddressEdt, SureBtn});
 }
 

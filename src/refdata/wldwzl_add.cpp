@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/substrcount.h"
 #include "frames/checkright.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -306,18 +307,7 @@ void Tfrmwldwzl_add::BtnSaveClick()
         duplicate =
             (WldwzlAddMode || number != list->field(QStringLiteral("dwbh")).asString()) && numberUsed(number);
         if (!duplicate) {
-            try {
-                if (WldwzlAddMode)
-                    list->append();
-                else
-                    list->edit();
-                writeRow(number, categoryId);
-                list->post();
-            } catch (...) {
-                if (list->state() == DataSet::State::Insert || list->state() == DataSet::State::Edit)
-                    list->cancel();
-                throw;
-            }
+            PostRecord(list, WldwzlAddMode, [&] { writeRow(number, categoryId); });
             transaction.commit();
         }
     }

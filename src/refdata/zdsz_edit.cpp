@@ -2,16 +2,15 @@
 
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
 {
@@ -23,10 +22,8 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
     NewNameEdt = new QLineEdit(this);
     NewNameEdt->setObjectName(QStringLiteral("NewNameEdt"));
     NewNameEdt->setMinimumWidth(200);
-    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
-    SureBtn->setObjectName(QStringLiteral("SureBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    SureBtn = addButton(QStringLiteral("确定(&O)"), "SureBtn");
+    CancelBtn = addButton(QStringLiteral("取消(&C)"), "CancelBtn");
     connect(SureBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmzdsz_edit::SureBtnClick));
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::CancelBtnClick);
 
@@ -35,14 +32,7 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
     grid->addWidget(Lbloldname, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("现字段名称："), this), 1, 0);
     grid->addWidget(NewNameEdt, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SureBtn);
-    buttons->addWidget(CancelBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {SureBtn, CancelBtn});
     enterChain().add({NewNameEdt, SureBtn});
 }
 
@@ -70,14 +60,7 @@ void Tfrmzdsz_edit::SureBtnClick()
         Transaction transaction(*DM->FDCon1);
         DM->FDCon1->exec(QStringLiteral("update fieldshow set f_name=? where field_name=?"),
                          {caption, list->field(QStringLiteral("zd")).asString()});
-        list->edit();
-        try {
-            list->field(QStringLiteral("new_name")).setAsString(caption);
-            list->post();
-        } catch (...) {
-            list->cancel();
-            throw;
-        }
+        PostRecord(list, false, [&] { list->field(QStringLiteral("new_name")).setAsString(caption); });
         transaction.commit();
     }
     ui::messageBox(QStringLiteral("新字段名称修改成功！"), QStringLiteral("提示"), ui::Icon::Information);

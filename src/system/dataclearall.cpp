@@ -78,12 +78,9 @@ Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : FormDialog(parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
-    BitBtn1 = new QPushButton(QStringLiteral("数据清除(&C)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn3 = new QPushButton(QStringLiteral("反选(&S)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = addButton(QStringLiteral("数据清除(&C)"), "BitBtn1");
+    BitBtn3 = addButton(QStringLiteral("反选(&S)"), "BitBtn3");
+    BitBtn2 = addButton(QStringLiteral("取消退出(&X)"), "BitBtn2");
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn1Click));
     connect(BitBtn3, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn3Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmdataclearall::BitBtn2Click));

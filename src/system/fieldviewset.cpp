@@ -70,16 +70,12 @@ Tfrmfieldviewset::Tfrmfieldviewset(QWidget *parent) : FormDialog(parent)
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
             [this] { ui::guarded([this] { ListBox1DblClick(); }); });
 
-    BitBtn2 = new QPushButton(QStringLiteral(">>"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2 = addButton(QStringLiteral(">>"), "BitBtn2");
     BitBtn2->setToolTip(QStringLiteral("移除已显示的字段，移除后该字段将在表格中不显示"));
-    BitBtn1 = new QPushButton(QStringLiteral("<<"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = addButton(QStringLiteral("<<"), "BitBtn1");
     BitBtn1->setToolTip(QStringLiteral("移除不显示的字段，移除后该字段将在表格中显示"));
-    Btnok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    Btnok->setObjectName(QStringLiteral("Btnok"));
-    Btnclose = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Btnclose->setObjectName(QStringLiteral("Btnclose"));
+    Btnok = addButton(QStringLiteral("确定(&O)"), "Btnok");
+    Btnclose = addButton(QStringLiteral("取消(&C)"), "Btnclose");
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BitBtn2Click));
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmfieldviewset::BtnokClick));
@@ -96,14 +92,7 @@ Tfrmfieldviewset::Tfrmfieldviewset(QWidget *parent) : FormDialog(parent)
     grid->addWidget(ListBox1, 1, 0);
     grid->addLayout(moves, 1, 1);
     grid->addWidget(CheckList, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btnok);
-    buttons->addWidget(Btnclose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {Btnok, Btnclose});
 }
 
 void Tfrmfieldviewset::FormShow()

@@ -72,10 +72,8 @@ Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : FormDialog(parent)
     auto *rightsLayout = new QVBoxLayout(rightsBox);
     rightsLayout->addWidget(RzCheckTree);
 
-    BitBtn1 = new QPushButton(QStringLiteral("授权(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = addButton(QStringLiteral("授权(&S)"), "BitBtn1");
+    BitBtn2 = addButton(QStringLiteral("退出(&X)"), "BitBtn2");
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn2Click);
 

@@ -3,6 +3,7 @@
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/substrcount.h"
+#include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
@@ -39,12 +40,9 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));
 
-    AddBtn = new QPushButton(QStringLiteral("添加(&A)"), this);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    DeleteBtn = new QPushButton(QStringLiteral("删除(&D)"), this);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    AddBtn = addButton(QStringLiteral("添加(&A)"), "AddBtn");
+    DeleteBtn = addButton(QStringLiteral("删除(&D)"), "DeleteBtn");
+    CancelBtn = addButton(QStringLiteral("取消(&C)"), "CancelBtn");
     connect(AddBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { AddBtnClick(); }); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { ui::guarded([this] { DeleteBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
@@ -108,16 +106,10 @@ void Tfrmsetquanxian_add::AddBtnClick()
                       UserEdt);
 
     Query *list = DM->FDQuery8;
-    list->append();
-    list->field(QStringLiteral("czy")).setAsString(name);
-    list->field(QStringLiteral("pass")).setAsString(EncryptOperatorPassword(password));
-    try {
-        list->post();
-    } catch (...) {
-        // A refused row must not stay pending in the shared list.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, true, [&] {
+        list->field(QStringLiteral("czy")).setAsString(name);
+        list->field(QStringLiteral("pass")).setAsString(EncryptOperatorPassword(password));
+    });
     ui::messageBox(QStringLiteral("操作员添加成功！"), QStringLiteral("提示"), ui::Icon::Information);
     UserEdt->clear();
     PassEdt->clear();

@@ -7,11 +7,9 @@
 #include "platform/ui/ui.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
 {
@@ -31,10 +29,8 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
     for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2})
         edit->setEchoMode(QLineEdit::Password);
 
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BtnOk = addButton(QStringLiteral("确定(&O)"), "BtnOk");
+    BitBtn2 = addButton(QStringLiteral("取消(&C)"), "BitBtn2");
     connect(BtnOk, &QPushButton::clicked, this, [this] { ui::guarded([this] { BtnOkClick(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BitBtn2Click);
 
@@ -47,14 +43,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
         grid->addWidget(new QLabel(rows[r].first, this), r, 0);
         grid->addWidget(rows[r].second, r, 1);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BtnOk, BitBtn2});
 
     setTabOrder(Edtoldpass, Edtnewpass1);
     setTabOrder(Edtnewpass1, Edtnewpass2);

@@ -7,12 +7,10 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
 {
@@ -28,10 +26,8 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     wldwid_len_Edt->installEventFilter(this);
     Chkhttx_alert = new QCheckBox(QStringLiteral("软件启动时显示合同及通知提醒"), this);
     Chkhttx_alert->setObjectName(QStringLiteral("Chkhttx_alert"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = addButton(QStringLiteral("保存(&S)"), "BitBtn1");
+    BitBtn2 = addButton(QStringLiteral("退出(&X)"), "BitBtn2");
     connect(BitBtn1, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn1Click));
     connect(BitBtn2, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmsystemset::BitBtn2Click));
 
@@ -41,14 +37,7 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("自动生成的往来单位编号位数："), this), 1, 0);
     grid->addWidget(wldwid_len_Edt, 1, 1);
     grid->addWidget(Chkhttx_alert, 2, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layOutAboveButtons(grid, {BitBtn1, BitBtn2});
 
     enterChain().add({Edtsoftname, wldwid_len_Edt, Chkhttx_alert, BitBtn1});
 }

@@ -61,10 +61,8 @@ Tfrmshengfenidsearch::Tfrmshengfenidsearch(QWidget *parent) : FormDialog(parent)
     leSex = result("leSex", QStringLiteral("性别"));
     leChecksum = result("leChecksum", QStringLiteral("校验"));
 
-    Btnok = new QPushButton(QStringLiteral("查询(&S)"), this);
-    Btnok->setObjectName(QStringLiteral("Btnok"));
-    Btnclose = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Btnclose->setObjectName(QStringLiteral("Btnclose"));
+    Btnok = addButton(QStringLiteral("查询(&S)"), "Btnok");
+    Btnclose = addButton(QStringLiteral("取消(&C)"), "Btnclose");
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmshengfenidsearch::BtnokClick));
     connect(Btnclose, &QPushButton::clicked, this, &Tfrmshengfenidsearch::BtncloseClick);
 

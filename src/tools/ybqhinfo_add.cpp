@@ -1,6 +1,7 @@
 #include "tools/ybqhinfo_add.h"
 
 #include "core/lzdata.h"
+#include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -35,10 +36,8 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("邮编："), this), 1, 2);
     grid->addWidget(YoubianEdt, 1, 3);
 
-    SaveBtn = new QPushButton(QStringLiteral("保存(&S)"), this);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    SaveBtn = addButton(QStringLiteral("保存(&S)"), "SaveBtn");
+    BitBtn2 = addButton(QStringLiteral("取消(&C)"), "BitBtn2");
     connect(SaveBtn, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmybqhinfo_add::SaveBtnClick));
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmybqhinfo_add::BitBtn2Click);
 
@@ -95,20 +94,15 @@ bool Tfrmybqhinfo_add::isDuplicate(const QString &province, const QString &city)
     return q->field(QStringLiteral("Yb_Count")).asInteger() > 0;
 }
 
-void Tfrmybqhinfo_add::store(const QString &province, const QString &city)
+void Tfrmybqhinfo_add::store(const QString &province, const QString &city, bool append)
 {
     Query *list = DM->FDQuery8;
-    list->field(QStringLiteral("province")).setAsString(province);
-    list->field(QStringLiteral("city")).setAsString(city);
-    list->field(QStringLiteral("tel_id")).setAsString(QuhaoEdt->text().trimmed());
-    list->field(QStringLiteral("post_id")).setAsString(YoubianEdt->text().trimmed());
-    try {
-        list->post();
-    } catch (...) {
-        // Leave the list browsable, so that the next save starts afresh.
-        list->cancel();
-        throw;
-    }
+    PostRecord(list, append, [&] {
+        list->field(QStringLiteral("province")).setAsString(province);
+        list->field(QStringLiteral("city")).setAsString(city);
+        list->field(QStringLiteral("tel_id")).setAsString(QuhaoEdt->text().trimmed());
+        list->field(QStringLiteral("post_id")).setAsString(YoubianEdt->text().trimmed());
+    });
 }
 
 void Tfrmybqhinfo_add::SaveBtnClick()
@@ -133,8 +127,7 @@ void Tfrmybqhinfo_add::SaveBtnClick()
             ShengEdt->setFocus();
             return;
         }
-        list->append();
-        store(province, city);
+        store(province, city, true);
         ui::messageBox(QStringLiteral("保存成功！"), QStringLiteral("成功"), ui::Icon::Information);
         for (QLineEdit *e : {ShengEdt, CityEdt, QuhaoEdt, YoubianEdt})
             e->clear();
@@ -149,8 +142,7 @@ void Tfrmybqhinfo_add::SaveBtnClick()
         ShengEdt->setFocus();
         return;
     }
-    list->edit();
-    store(province, city);
+    store(province, city, false);
     ui::messageBox(QStringLiteral("保存成功！"), QStringLiteral("成功"), ui::Icon::Information);
     close();
 }

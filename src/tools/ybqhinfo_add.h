@@ -24,6 +24,6 @@ protected:
 
 private:
     bool isDuplicate(const QString &province, const QString &city) const;
-    void store(const QString &province, const QString &city);
+    void store(const QString &province, const QString &city, bool append);
     void refuse(const QString &text, const QString &caption, bool warning);
 };

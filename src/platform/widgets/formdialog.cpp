@@ -1,8 +1,9 @@
 #include "platform/widgets/formdialog.h"
 
-#include "platform/ui/ui.h"
 #include "platform/ui/screenfit.h"
+#include "platform/ui/ui.h"
 
+#include <QBoxLayout>
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -35,6 +36,25 @@ void FormDialog::done(int result)
         m_closing = false;
     }
     QDialog::done(result);
+}
+
+QPushButton *FormDialog::addButton(const QString &caption, const char *name)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+void FormDialog::layOutAboveButtons(QLayout *body, const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void FormDialog::focusFirstEditable()

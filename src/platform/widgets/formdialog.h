@@ -9,6 +9,8 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QLayout;
+class QPushButton;
 
 class FormDialog : public QDialog
 {
@@ -32,6 +34,10 @@ protected:
     EnterChain &enterChain() { return m_enterChain; }
     // A form opened on a stored row starts on its first field the user can change.
     void focusFirstEditable();
+    // A push button of the window, under its object name.
+    QPushButton *addButton(const QString &caption, const char *name);
+    // The body above a row of buttons at the right; the window keeps the size its content needs.
+    void layOutAboveButtons(QLayout *body, const QList<QPushButton *> &buttons);
 
     // Hooks of the window; each runs under ui::guarded, so a failure is shown, not thrown.
     // formShow runs once, the first time the program shows the window.

@@ -2,6 +2,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -52,4 +53,11 @@ QHBoxLayout *StepButtonRow(const QStyle *style, const std::array<QToolButton **,
     for (QWidget *w : own)
         row->addWidget(w);
     return row;
+}
+
+void ShowEntryMode(bool adding, const QList<QToolButton *> &steps, DatePicker *modified)
+{
+    for (QToolButton *button : steps)
+        button->setVisible(!adding);
+    modified->setEnabled(!adding);
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 class DataSet;
+class DatePicker;
 class QHBoxLayout;
 class QStyle;
 class QToolButton;
@@ -20,3 +21,7 @@ bool StepToNext(DataSet *rows);
 // at the right.
 QHBoxLayout *StepButtonRow(const QStyle *style, const std::array<QToolButton **, 4> &steps,
                            const QList<QWidget *> &own);
+
+// Add mode hides the steps through the list and turns the modification date off; modify
+// mode shows and turns them on.
+void ShowEntryMode(bool adding, const QList<QToolButton *> &steps, DatePicker *modified);
