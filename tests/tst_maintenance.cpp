@@ -713,8 +713,7 @@ void TestMaintenance::verifyFindsDamagedPage()
         refused = e.message();
     }
     if (operation == QLatin1String("backup")) {
-        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏")
-                              .arg(snapshot::partialName(BackupFileName(folder, Today.addDays(1)))));
+        QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(f.env.dbPath()));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
     } else {
         QCOMPARE(refused, QStringLiteral("〖%1〗数据库文件已损坏").arg(backup));
@@ -739,8 +738,7 @@ void TestMaintenance::backupRefusesBrokenTables()
     } catch (const DbError &e) {
         refused = e.message();
     }
-    QVERIFY2(refused.startsWith(QStringLiteral("〖%1〗完整性检查未通过")
-                                    .arg(snapshot::partialName(BackupFileName(folder, Today)))),
+    QVERIFY2(refused.startsWith(QStringLiteral("〖%1〗完整性检查未通过").arg(f.env.dbPath())),
              qPrintable(refused));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
 }

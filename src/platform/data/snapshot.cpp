@@ -384,7 +384,16 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
         }
         // A copy of the open database: its pages as they were, each one whole, and its tables
         // sound. The disk writes the copy meanwhile.
-        verify(partial, key, {}, {}, part(progress, 40, 100));
+        try {
+            verify(partial, key, {}, {}, part(progress, 40, 100));
+        } catch (const DbError &e) {
+            // The copy holds the database's own bytes: what is wrong with it is the database's.
+            const QString copy = QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(partial));
+            if (!e.message().startsWith(copy))
+                throw;
+            throw DbError(QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(fileOf(source))) +
+                          e.message().mid(copy.size()));
+        }
         syncFile(partial);
     });
 }
