@@ -639,13 +639,13 @@ private:
 
 } // namespace
 
-QFont layoutFont(const FontSpec &spec)
+QFont layoutFont(const FontSpec &font)
 {
     QFont f;
-    f.setFamilies({spec.family, mappedFamily(spec.family)});
-    f.setPixelSize(std::max(1, int(std::lround(spec.size * DotsPerInch / 72.0))));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    f.setFamilies({font.family, mappedFamily(font.family)});
+    f.setPixelSize(std::max(1, int(std::lround(font.size * DotsPerInch / 72.0))));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

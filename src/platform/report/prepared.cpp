@@ -227,8 +227,8 @@ void PreparedReport::writePdf(const QString &path) const
                         drawn += c;
                     }
     QList<QFont> used;
-    for (const FontSpec &spec : fonts)
-        used << layoutFont(spec);
+    for (const FontSpec &font : fonts)
+        used << layoutFont(font);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 || !file.commit())
