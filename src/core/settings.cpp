@@ -64,8 +64,9 @@ void write(const QList<std::pair<QString, QVariant>> &columns)
 
 QString programTitle()
 {
-    return text(QStringLiteral("softname")) + QStringLiteral("    [") + text(QStringLiteral("gs_name")) +
-           QStringLiteral("]");
+    const auto close = openRow();
+    return field(QStringLiteral("softname")).asString() + QStringLiteral("    [") +
+           field(QStringLiteral("gs_name")).asString() + QStringLiteral("]");
 }
 
 } // namespace settings
