@@ -80,6 +80,8 @@ private slots:
     void helpCalculatorAndNotepad();
     void aboutBoxNamesTheProductAndClosesOnEscape();
     void clockAndStartupReminder();
+    void midnightRenewsDateWeekdayAndLunarDate_data();
+    void midnightRenewsDateWeekdayAndLunarDate();
 
     void treeListsCategoriesLevelByLevel();
     void treeNodeFiltersItsOwnCategoryOnly();
@@ -303,6 +305,49 @@ void TestMainWindow::clockAndStartupReminder()
     f.main->Timer3Timer();
     QCOMPARE(due.size(), 1);
     QVERIFY(!f.main->Timer3->isActive());
+}
+
+void TestMainWindow::midnightRenewsDateWeekdayAndLunarDate_data()
+{
+    QTest::addColumn<QDateTime>("evening");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("weekday");
+    QTest::addColumn<QString>("lunar");
+    QTest::newRow("a night") << QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)) << "2024-03-16"
+                             << "星期六"
+                             << "  农历  2024年 2月 7日";
+    QTest::newRow("into the lunar new year")
+        << QDateTime(QDate(2024, 2, 9), QTime(23, 59, 59)) << "2024-02-10"
+        << "星期六"
+        << "  农历  2024年 1月 1日";
+    QTest::newRow("into a new year on a Wednesday")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << "2025-01-01"
+        << "星期三"
+        << "  农历  2024年 12月 2日";
+}
+
+void TestMainWindow::midnightRenewsDateWeekdayAndLunarDate()
+{
+    QFETCH(QDateTime, evening);
+    QFETCH(QString, date);
+    QFETCH(QString, weekday);
+    QFETCH(QString, lunar);
+    MainFixture f;
+    f.env.script.pinnedToday = QDate();
+    f.env.script.pinnedNow = evening;
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[2]->text(), evening.date().toString(Qt::ISODate));
+    f.env.script.pinnedNow = evening.addSecs(1);
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[4]->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(f.main->StatusPanels[2]->text(), date);
+    QCOMPARE(f.main->StatusPanels[3]->text(), weekday);
+    QCOMPARE(f.main->StatusPanels[5]->text(), lunar);
+    // The panels stay on the new day while it lasts.
+    f.env.script.pinnedNow = evening.addSecs(3600);
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[2]->text(), date);
+    QCOMPARE(f.main->StatusPanels[3]->text(), weekday);
 }
 
 void TestMainWindow::treeListsCategoriesLevelByLevel()
