@@ -8,6 +8,7 @@
 #include "refdata/wldw_in_excel.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -354,6 +355,17 @@ void TestImport::windowShowsCountAndOpensTemplate()
     QCOMPARE(f.env.script.opened.size(), 1);
     QVERIFY(f.env.script.opened[0].endsWith(QStringLiteral("合同数据导入模板.xlsx")));
     QVERIFY(f.env.script.boxes.isEmpty());
+    // Nothing on the machine opens a workbook: the window says so and where the template lies.
+    f.env.script.shellOpens = false;
+    window.BtnOpen->click();
+    QCOMPARE(f.env.script.opened.size(), 2);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("没有找到可以打开该文件的程序，模板文件在：\n") +
+                 QDir::toNativeSeparators(f.env.dir() + QStringLiteral("/合同数据导入模板.xlsx")));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    QCOMPARE(ui::hourGlassDepth(), 0);
 }
 
 void TestImport::shippedTemplatesImport()
