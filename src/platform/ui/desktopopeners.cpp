@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace ui
 {
@@ -87,22 +88,24 @@ bool desktopHasOpener(const QString &file, const QStringList &applicationDirs, c
 {
     const QStringList types = typesOf(file);
     const QHash<QString, DesktopEntry> entries = desktopEntries(applicationDirs);
-    for (const DesktopEntry &entry : entries) {
-        if (!entry.usable)
-            continue;
-        for (const QString &type : types)
-            if (entry.mimeTypes.contains(type))
-                return true;
-    }
+    for (const DesktopEntry &entry : entries)
+        if (entry.usable && std::any_of(types.begin(), types.end(),
+                                        [&](const QString &type) { return entry.mimeTypes.contains(type); }))
+            return true;
+    // A mimeapps.list may give a type a program whose entry does not list it.
+    const auto installed = [&](const QString &id) {
+        return entries.contains(id) && entries.value(id).usable;
+    };
     for (const QString &dir : configDirs + applicationDirs) {
         const auto groups = readGroups(QDir(dir).filePath(QStringLiteral("mimeapps.list")));
         for (const QString &group :
              {QStringLiteral("Default Applications"), QStringLiteral("Added Associations")})
-            for (const QString &type : types)
-                for (const QString &id :
-                     groups.value(group).value(type).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                    if (entries.contains(id) && entries.value(id).usable)
-                        return true;
+            for (const QString &type : types) {
+                const QStringList ids =
+                    groups.value(group).value(type).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                if (std::any_of(ids.begin(), ids.end(), installed))
+                    return true;
+            }
     }
     return false;
 }
