@@ -893,6 +893,9 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
         rows->open();
     };
     QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        // The form took its mode when it opened.
+        bool *const flags[] = {&SfkjlAddMode, &ZxqkAddMode, &HtbgAddMode, &HtwyAddMode, &HtspAddMode};
+        *flags[tab] = true;
         for (const QString &value : {QStringLiteral("一改"), QStringLiteral("二改")}) {
             reload();
             fill(form, {edit + QLatin1Char('=') + value});
@@ -911,6 +914,8 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
                           .arg(column, QLatin1String(TableOf[tab]))),
              stored);
     QCOMPARE(rowOf(f, tab, QStringLiteral("xgr"), QStringLiteral("id=1")), QStringLiteral("<null>"));
+    QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where htbh='HT-1'").arg(TableOf[tab])),
+             QStringLiteral("2"));
 }
 
 void TestRecordForms::unreadableStoredDate_data()
