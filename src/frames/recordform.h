@@ -8,7 +8,6 @@
 #include "platform/data/dataset.h"
 #include "platform/widgets/formdialog.h"
 
-#include <QDate>
 #include <QHash>
 #include <QList>
 #include <functional>
