@@ -174,16 +174,16 @@ void Tfrmtzsjtx_add::Read_Tzzl()
     Edttzry->setText(text("tzry"));
     Cmbzycd->setEditText(text("zycd"));
     Cmbtznb->setEditText(text("tznb"));
-    DTkstx->setDate(storedDate(text("kstx_date")));
-    DTjstx->setDate(storedDate(text("jstx_date")));
-    DTlrrq->setDate(storedDate(text("lrrq")));
+    ShowStoredDate(DTkstx, text("kstx_date"));
+    ShowStoredDate(DTjstx, text("jstx_date"));
+    ShowStoredDate(DTlrrq, text("lrrq"));
     Edtbz->setText(text("bz"));
     Edtlrr->setText(text("lrr"));
     const QString modifier = text("xgr");
     Edtxgr->setText(modifier);
     DTxgrq->setEnabled(!modifier.isEmpty());
     if (!modifier.isEmpty())
-        DTxgrq->setDate(storedDate(text("xgrq")));
+        ShowStoredDate(DTxgrq, text("xgrq"));
 }
 
 bool Tfrmtzsjtx_add::inputAccepted()
