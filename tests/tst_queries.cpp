@@ -476,6 +476,7 @@ private slots:
         QTest::newRow("signing date")
             << Entries{{"Check_htqdrq", "2024-01-05..2024-01-05"}} << "HT-1,HT-2,HT-3,HT-4";
         QTest::newRow("end date empty") << Entries{{"Check_htjsrq", "2000-01-01..2100-01-01"}} << "";
+        QTest::newRow("signing dates reversed") << Entries{{"Check_htqdrq", "2024-01-06..2024-01-04"}} << "";
     }
     void combinedSearch()
     {
@@ -510,6 +511,7 @@ private slots:
         });
         main->Contracts->Btnzuhe_search->click();
         QVERIFY(closed);
+        QVERIFY(f.env.script.boxes.isEmpty());
         QStringList got;
         for (int row = 0; row < DM->FDQuery1->recordCount(); ++row)
             got << DM->FDQuery1->cellText(row, DM->FDQuery1->fieldIndex("htbh"));
@@ -603,14 +605,36 @@ private slots:
         f.list->BtnSearch->click();
     }
 
-    void reversedDatesAreRefused()
+    // A start date after the end date admits no day: the list is emptied, without a word.
+    void reversedDatesListNothing_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("payment detail") << "htsfkmx"
+                                        << "Check1"
+                                        << "sfbh";
+        QTest::newRow("change records") << "htbgqk"
+                                        << "Check_bgrq"
+                                        << "bgbh";
+        QTest::newRow("summary") << "htsfkhz"
+                                 << "Check1"
+                                 << "htbh";
+    }
+    void reversedDatesListNothing()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, check);
+        QFETCH(QString, field);
         Fixture f;
         f.payments();
-        f.open(Htsfkmxtj());
-        QVERIFY(!f.search({{"Check1", "2024-03-01..2024-02-01"}}));
-        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("“收付日期”的起始日期不能晚于截止日期！"));
-        QCOMPARE(f.column("sfbh"), QStringLiteral("SF-5,SF-4,SF-3,SF-2,SF-1"));
+        f.env.exec(
+            QStringLiteral("insert into htbgqk (htbh, bgbh, bgrq) values ('HT-1', 'BG-1', '2024-02-10')"));
+        f.open(which == "htsfkmx" ? Htsfkmxtj() : which == "htbgqk" ? Htbgqkinfo() : Htsfkhztj());
+        QVERIFY(!f.column(field).isEmpty());
+        QVERIFY(f.search({{check, "2024-03-01..2024-02-01"}}));
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QCOMPARE(f.column(field), QString());
     }
 
     void detailExportReadBack()
