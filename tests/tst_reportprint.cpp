@@ -256,6 +256,23 @@ private slots:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + text));
     }
 
+    // Amounts print as the grid shows them: the stored decimal rounded half away from zero,
+    // and the total from the exact sum (2.675 + 1.005 + 0.335 = 4.015).
+    void contractListRoundsAsTheGrid()
+    {
+        PrintFixture f;
+        for (const char *je : {"2.675", "1.005", "0.335"})
+            f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje) values ('HT-%1', '装修', %1)")
+                           .arg(QLatin1String(je)));
+        f.main->Contracts->pop_RefreshClick();
+        const QString text = pdfText(f.print(QStringLiteral("Menu_Print_HtAll")));
+        static const QRegularExpression amount(QStringLiteral("\\s(\\d+\\.\\d\\d)\\s"));
+        QStringList amounts;
+        for (auto it = amount.globalMatch(text); it.hasNext();)
+            amounts << it.next().captured(1);
+        QCOMPARE(amounts, (QStringList{"2.68", "1.01", "0.34", "4.02", "4.02"}));
+    }
+
     // The preview and the PDF it offers to save are named after the report, not its file.
     void previewNamesTheReport_data()
     {
