@@ -115,6 +115,7 @@ private slots:
     void nullAndEmptyRead_data();
     void nullAndEmptyRead();
     void amountsKeepFourDecimals();
+    void totalsInUnitsReadBackExactly();
     void currencyText_data();
     void currencyText();
     void currencyNeverWrapsAround_data();
@@ -505,6 +506,45 @@ void TestDataSet::amountsKeepFourDecimals()
     openSql(r, "select sum(htje) as s from pactinfo where htbh in ('a','b','c','d')");
     QCOMPARE(r.field("s").asCurrency().toShortestString(), "1234.8677");
     QCOMPARE(r.field("s").asCurrency().format(), "1234.87");
+}
+
+// Totals in ten-thousandths beyond what a double holds read back whole, sort as numbers, and
+// go back to the file as amounts are kept; a new statement forgets which fields they were.
+void TestDataSet::totalsInUnitsReadBackExactly()
+{
+    addContract(QStringLiteral("a"), QStringLiteral("甲"), 12345678901234.5);
+    addContract(QStringLiteral("b"), QStringLiteral("乙"), 0.25);
+    addContract(QStringLiteral("c"), QStringLiteral("丙"), 9.5);
+    Query q(con());
+    q.setSql({QStringLiteral("select sum(units(htje)) as s, 7 as n from pactinfo "
+                             "where htbh in ('a','b','c')")});
+    q.setUnitFields({QStringLiteral("S")});
+    q.open();
+    QCOMPARE(q.field("s").asCurrency().units(), 123456789012442500);
+    QCOMPARE(q.field("s").asString(), QStringLiteral("12345678901244.25"));
+    QCOMPARE(q.field("n").asInteger(), 7);
+    q.refresh();
+    QCOMPARE(q.field("s").asCurrency().format(), QStringLiteral("12345678901244.25"));
+
+    Query rows(con());
+    rows.setSql({QStringLiteral("select htbh, units(htje) as u from pactinfo where htbh in ('a','b','c')")});
+    rows.setUnitFields({QStringLiteral("u")});
+    rows.open();
+    rows.setIndexFieldNames(QStringLiteral("u"));
+    QStringList order;
+    for (rows.first(); !rows.eof(); rows.next())
+        order << rows.field("htbh").asString();
+    QCOMPARE(order, (QStringList{"b", "c", "a"}));
+
+    rows.last();
+    con()->exec(QStringLiteral("update pactinfo set htje=? where htbh='b'"), {rows.field("u").value()});
+    Query stored(con());
+    openSql(stored, "select htje from pactinfo where htbh='b'");
+    QCOMPARE(stored.field("htje").value(), QVariant(12345678901234.5));
+
+    q.setSql({QStringLiteral("select units(htje) as s from pactinfo where htbh='c'")});
+    q.open();
+    QCOMPARE(q.field("s").value(), QVariant(qint64(95000)));
 }
 
 void TestDataSet::currencyText_data()

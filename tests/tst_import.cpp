@@ -134,28 +134,37 @@ void TestImport::contracts()
 void TestImport::goodContractsAreStoredAsTheSheetShowsThem_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("xlsx") << "contracts_good.xlsx";
-    QTest::newRow("xls") << "contracts_good.xls";
+    QTest::addColumn<QString>("stored");
+    const QString good = QStringLiteral("4 条。|HT-001|1234.5|1|2024-03-05|2024-03-06||供货合同;"
+                                        "HT-002|88|0|2024-01-09|2024-03-06|红|供货合同;"
+                                        "HT-003|2500.75|1|2024-02-29|2024-03-06||供货合同;"
+                                        "HT-004|0.25|1|null|2024-03-06||供货合同");
+    QTest::newRow("xlsx") << "contracts_good.xlsx" << good;
+    QTest::newRow("xls") << "contracts_good.xls" << good;
+    // Cells under a date-and-time format are their day in every date column.
+    const QString stamped = QStringLiteral("2 条。|HT-011|1000|1|2024-03-05|2024-03-06||供货合同;"
+                                           "HT-012|1000|1|2024-02-29|2024-01-09||供货合同");
+    QTest::newRow("xlsx date and time") << "contracts_datetimes.xlsx" << stamped;
+    QTest::newRow("xls date and time") << "contracts_datetimes.xls" << stamped;
 }
 
 void TestImport::goodContractsAreStoredAsTheSheetShowsThem()
 {
     QFETCH(QString, file);
+    QFETCH(QString, stored);
     ImportFixture f;
     Tfrmht_in_excel window;
     f.run(window, fixture(file));
     QCOMPARE(f.env.script.boxes.size(), 1);
-    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 4 条。"));
+    const QString count = stored.section(QLatin1Char('|'), 0, 0);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 ") + count);
     QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提醒"));
     const QString rows = f.env.scalar(QStringLiteral("select group_concat(coalesce(htbh,'~') || '|' || htje "
                                                      "|| '|' || htsfgd || '|' || coalesce(htqdrq,'null') || "
                                                      "'|' || htlrrq || '|' || zdy1 || '|' || htmc, ';') from "
                                                      "(select * from pactinfo where htbh<>'HT-EXIST' "
                                                      "order by id)"));
-    QCOMPARE(rows, QStringLiteral("HT-001|1234.5|1|2024-03-05|2024-03-06||供货合同;"
-                                  "HT-002|88|0|2024-01-09|2024-03-06|红|供货合同;"
-                                  "HT-003|2500.75|1|2024-02-29|2024-03-06||供货合同;"
-                                  "HT-004|0.25|1|null|2024-03-06||供货合同"));
+    QCOMPARE(rows, stored.section(QLatin1Char('|'), 1));
 }
 
 void TestImport::sheetWithOnlyAHeaderDoesNothing()

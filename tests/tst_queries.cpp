@@ -434,6 +434,98 @@ private slots:
         QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计："));
     }
 
+    // Amounts of fourteen digits with cents, worked by hand: HT-1 (12345678901234.50) has
+    // records 0.25/1234567890123.45 and 0.50/0.05 (invoiced/received), HT-2 (98765432109876.50)
+    // one of 9876543210987.25/0.05. Every row and every footer is exact to the cent.
+    void summariesAreExactAtFourteenDigits_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("rows"); // htje/sjzje/sqje/fpzje/wkpje per row, as the grid shows
+        QTest::addColumn<QString>("footers");
+        const QString totals = QStringLiteral("111111111011111.00/1234567890123.55/109876543120987.45/"
+                                              "9876543210988.00/101234567800123.00");
+        QTest::newRow("contract") << "htsfkhz"
+                                  << "12345678901234.50/1234567890123.50/11111111011111.00/0.75/"
+                                     "12345678901233.75 98765432109876.50/0.05/98765432109876.45/"
+                                     "9876543210987.25/88888888898889.25"
+                                  << totals;
+        QTest::newRow("partners") << "wldwhz" << totals << totals;
+        QTest::newRow("salespeople") << "ywyhz" << totals << totals;
+    }
+    void summariesAreExactAtFourteenDigits()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, rows);
+        QFETCH(QString, footers);
+        Fixture f;
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大楼"), QStringLiteral("收款"),
+                   "12345678901234.50", "1");
+        f.contract(QStringLiteral("HT-2"), QStringLiteral("设备"), QStringLiteral("付款"),
+                   "98765432109876.50", "1");
+        f.record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "0.25", "1234567890123.45", "2024-01-01");
+        f.record(QStringLiteral("HT-1"), QStringLiteral("SF-2"), "0.50", "0.05", "2024-01-02");
+        f.record(QStringLiteral("HT-2"), QStringLiteral("SF-3"), "9876543210987.25", "0.05", "2024-01-03");
+        QueryListWindow *w = f.open(which == "htsfkhz"  ? Htsfkhztj()
+                                    : which == "wldwhz" ? Wldwsfkhztj()
+                                                        : Ywysfkhztj());
+        DataSetModel *model = w->DBGridEh1->model();
+        QList<int> columns;
+        for (const char *field : {"htje", "sjzje", "sqje", "fpzje", "wkpje"})
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->columnField(c) == QLatin1String(field))
+                    columns << c;
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList amounts;
+            for (int c : columns)
+                amounts << model->displayText(row, c);
+            shown << amounts.join('/');
+        }
+        QCOMPARE(shown.join(' '), rows);
+        QStringList sums;
+        for (int c : columns)
+            sums << w->DBGridEh1->footerText(c);
+        QCOMPARE(sums.join('/'), footers);
+        // A title click sorts the amounts as numbers.
+        DM->FDQuery8->setIndexFieldNames(QStringLiteral("sqje:D"));
+        QCOMPARE(model->displayText(0, columns[2]), footers == rows ? QStringLiteral("109876543120987.45")
+                                                                    : QStringLiteral("98765432109876.45"));
+        // The print shows the exact total received.
+        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
+        f.env.script.paths.enqueue(pdf);
+        whenModal([](QWidget *preview) {
+            if (auto *p = qobject_cast<report::PreviewWindow *>(preview))
+                p->savePdf();
+            preview->close();
+        });
+        w->BtnPrint->click();
+        const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+        QVERIFY2(text.contains(QStringLiteral("1,234,567,890,123.55")), qPrintable(text));
+    }
+
+    // The detail prints amounts as its grid shows them, rounded half away from zero.
+    void detailPrintRoundsAsTheGrid()
+    {
+        Fixture f;
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大楼"), QStringLiteral("收款"), "100", "1");
+        f.record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "2.675", "1.005", "2024-01-01");
+        QueryListWindow *w = f.open(Htsfkmxtj());
+        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
+        f.env.script.paths.enqueue(pdf);
+        whenModal([](QWidget *preview) {
+            if (auto *p = qobject_cast<report::PreviewWindow *>(preview))
+                p->savePdf();
+            preview->close();
+        });
+        w->BtnPrint->click();
+        static const QRegularExpression amount(QStringLiteral("\\b\\d+\\.\\d\\d\\b"));
+        QStringList printed;
+        for (auto it = amount.globalMatch(pdfText(pdf)); it.hasNext();)
+            printed << it.next().captured();
+        // Invoiced and received of the row, then their totals.
+        QCOMPARE(printed, (QStringList{"2.68", "1.01", "2.68", "1.01"}));
+    }
+
     // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths.
     void summaryPastTheLargestTotalIsToldInChinese()
     {
@@ -490,6 +582,7 @@ private slots:
         QTest::newRow("signing date")
             << Entries{{"Check_htqdrq", "2024-01-05..2024-01-05"}} << "HT-1,HT-2,HT-3,HT-4";
         QTest::newRow("end date empty") << Entries{{"Check_htjsrq", "2000-01-01..2100-01-01"}} << "";
+        QTest::newRow("signing dates reversed") << Entries{{"Check_htqdrq", "2024-01-06..2024-01-04"}} << "";
     }
     void combinedSearch()
     {
@@ -524,6 +617,7 @@ private slots:
         });
         main->Contracts->Btnzuhe_search->click();
         QVERIFY(closed);
+        QVERIFY(f.env.script.boxes.isEmpty());
         QStringList got;
         for (int row = 0; row < DM->FDQuery1->recordCount(); ++row)
             got << DM->FDQuery1->cellText(row, DM->FDQuery1->fieldIndex("htbh"));
@@ -617,14 +711,36 @@ private slots:
         f.list->BtnSearch->click();
     }
 
-    void reversedDatesAreRefused()
+    // A start date after the end date admits no day: the list is emptied, without a word.
+    void reversedDatesListNothing_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("payment detail") << "htsfkmx"
+                                        << "Check1"
+                                        << "sfbh";
+        QTest::newRow("change records") << "htbgqk"
+                                        << "Check_bgrq"
+                                        << "bgbh";
+        QTest::newRow("summary") << "htsfkhz"
+                                 << "Check1"
+                                 << "htbh";
+    }
+    void reversedDatesListNothing()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, check);
+        QFETCH(QString, field);
         Fixture f;
         f.payments();
-        f.open(Htsfkmxtj());
-        QVERIFY(!f.search({{"Check1", "2024-03-01..2024-02-01"}}));
-        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("“收付日期”的起始日期不能晚于截止日期！"));
-        QCOMPARE(f.column("sfbh"), QStringLiteral("SF-5,SF-4,SF-3,SF-2,SF-1"));
+        f.env.exec(
+            QStringLiteral("insert into htbgqk (htbh, bgbh, bgrq) values ('HT-1', 'BG-1', '2024-02-10')"));
+        f.open(which == "htsfkmx" ? Htsfkmxtj() : which == "htbgqk" ? Htbgqkinfo() : Htsfkhztj());
+        QVERIFY(!f.column(field).isEmpty());
+        QVERIFY(f.search({{check, "2024-03-01..2024-02-01"}}));
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QCOMPARE(f.column(field), QString());
     }
 
     void detailExportReadBack()

@@ -166,6 +166,27 @@ private slots:
         QCOMPARE(grid->footerText(7), QStringLiteral("949.50"));
     }
 
+    // Fourteen digits with cents, worked by hand: every amount and footer exact to the cent.
+    void moneyPageIsExactAtFourteenDigits()
+    {
+        Fixture f;
+        f.contract(QStringLiteral("HT-1"), QString(), QStringLiteral("2024-03-20"),
+                   QStringLiteral("12345678901234.50"));
+        f.contract(QStringLiteral("HT-2"), QString(), QStringLiteral("2024-03-21"),
+                   QStringLiteral("98765432109876.50"));
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sjje) values ('HT-1', 0.25), "
+                                  "('HT-2', 1234567890123.45)"));
+        Tfrmhttx window;
+        window.show();
+        DataGrid *grid = window.DBGridEh5;
+        QCOMPARE(grid->model()->displayText(0, 6), QStringLiteral("0.25"));
+        QCOMPARE(grid->model()->displayText(0, 7), QStringLiteral("12345678901234.25"));
+        QCOMPARE(grid->model()->displayText(1, 6), QStringLiteral("1234567890123.45"));
+        QCOMPARE(grid->model()->displayText(1, 7), QStringLiteral("97530864219753.05"));
+        QCOMPARE(grid->footerText(6), QStringLiteral("1234567890123.70"));
+        QCOMPARE(grid->footerText(7), QStringLiteral("109876543120987.30"));
+    }
+
     void refreshWidensTheHorizonButNotTheRunningNotices()
     {
         Fixture f;

@@ -180,6 +180,25 @@ private slots:
                               << "";
         QTest::newRow("double bare") << QVariant(12.50) << ""
                                      << "12.5";
+        // Amounts round as the decimals they were written as, half away from zero.
+        QTest::newRow("half cent up") << QVariant(2.675) << "###0.00"
+                                      << "2.68";
+        QTest::newRow("half cent up grouped") << QVariant(1.005) << "#,##0.00"
+                                              << "1.01";
+        QTest::newRow("half cent negative") << QVariant(-2.675) << "#,##0.00"
+                                            << "-2.68";
+        QTest::newRow("half cent bare") << QVariant(1.005) << ""
+                                        << "1.01";
+        QTest::newRow("fourteen digits") << QVariant(12345678901234.5) << "#,##0.00"
+                                         << "12,345,678,901,234.50";
+        QTest::newRow("text beyond a double") << QVariant(QStringLiteral("12345678901234.755")) << "#,##0.00"
+                                              << "12,345,678,901,234.76";
+        QTest::newRow("text half cent") << QVariant(QStringLiteral("-0.005")) << "0.00"
+                                        << "-0.01";
+        QTest::newRow("integer") << QVariant(qint64(-1234567)) << "#,##0.00"
+                                 << "-1,234,567.00";
+        QTest::newRow("rounds to zero") << QVariant(-0.004) << "0.00"
+                                        << "0.00";
     }
     void formats()
     {
@@ -187,6 +206,34 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(formatValue(value, format), expected);
+    }
+
+    // Sums and averages print from the exact sum: 2.675 + 1.005 + 0.335 is 4.015, not the
+    // double 4.01499...
+    void aggregatesRoundTheExactSum()
+    {
+        Rows rows;
+        rows.fields = {QStringLiteral("je")};
+        for (const double je : {2.675, 1.005, 0.335})
+            rows.rows.append(QVariantList{je});
+        Template t;
+        Band summary{BandKind::ReportSummary,
+                     {},
+                     10,
+                     {},
+                     {memo(0, 0, 90, 8, QStringLiteral("合计 [SUM(L.\"je\")]")),
+                      memo(90, 0, 90, 8, QStringLiteral("平均 [AVG(L.\"je\")]"))}};
+        summary.objects[0].format = QStringLiteral("#,##0.00");
+        summary.objects[1].format = QStringLiteral("0.000");
+        Band data{BandKind::MasterData, {}, 8, QStringLiteral("L"), {}};
+        t.bands = {data, summary};
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const QString page = r.prepared().pageText(0);
+        QVERIFY2(page.contains(QStringLiteral("合计 4.02")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("平均 1.338")), qPrintable(page));
     }
 
     void masterDetailAndStretch()

@@ -227,6 +227,52 @@ private slots:
         QVERIFY2(shows(last, QStringLiteral("4,511.25")), qPrintable(last));
     }
 
+    // Characters beyond the basic plane in a contract's content: the page's text stays readable.
+    void charactersBeyondTheBasicPlane_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("after"); // what follows the last such character
+        QTest::newRow("emoji") << QStringLiteral("按期交付😀并验收") << QStringLiteral("并验收");
+        QTest::newRow("emoji with skin tone")
+            << QStringLiteral("质量合格👍🏽，双方确认") << QStringLiteral("，双方确认");
+        QTest::newRow("rare ideograph") << QStringLiteral("𠀀字号𠮷的工程") << QStringLiteral("的工程");
+        QTest::newRow("wrapped") << QStringLiteral("😀").repeated(60) + QStringLiteral("结尾文字")
+                                 << QStringLiteral("结尾文字");
+    }
+    void charactersBeyondTheBasicPlane()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, after);
+        PrintFixture f;
+        f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje, money_type, htzynr, jsfs) values "
+                                  "('HT-E', '办公楼装修工程', 1234.567, '人民币', '%1', '银行转账')")
+                       .arg(content));
+        f.main->Contracts->pop_RefreshClick();
+        const QString text = pdfText(f.print(QStringLiteral("Menu_Print_HtInfo_One")));
+        QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(text));
+        for (const QString &s :
+             {after, QStringLiteral("币种：人民币，金额：1,234.57。"), QStringLiteral("四、履行期限"),
+              QStringLiteral("五、结算方式"), QStringLiteral("银行转账")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + text));
+    }
+
+    // Amounts print as the grid shows them: the stored decimal rounded half away from zero,
+    // and the total from the exact sum (2.675 + 1.005 + 0.335 = 4.015).
+    void contractListRoundsAsTheGrid()
+    {
+        PrintFixture f;
+        for (const char *je : {"2.675", "1.005", "0.335"})
+            f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje) values ('HT-%1', '装修', %1)")
+                           .arg(QLatin1String(je)));
+        f.main->Contracts->pop_RefreshClick();
+        const QString text = pdfText(f.print(QStringLiteral("Menu_Print_HtAll")));
+        static const QRegularExpression amount(QStringLiteral("\\s(\\d+\\.\\d\\d)\\s"));
+        QStringList amounts;
+        for (auto it = amount.globalMatch(text); it.hasNext();)
+            amounts << it.next().captured(1);
+        QCOMPARE(amounts, (QStringList{"2.68", "1.01", "0.34", "4.02", "4.02"}));
+    }
+
     // The preview and the PDF it offers to save are named after the report, not its file.
     void previewNamesTheReport_data()
     {

@@ -92,7 +92,9 @@ std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
 
 QString ImportDate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    // A date cell under a date-and-time format shows its time too; the day is what is kept.
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?: +\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
     const auto match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return QString();

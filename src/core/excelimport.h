@@ -80,5 +80,6 @@ int WriteImport(const ImportDescription &description, const wb::Sheet &sheet, Co
 // The text of an amount as a spreadsheet shows it ("1,234.50" too) as the stored value;
 // nothing when it is no amount. outOfRange tells an amount too large to keep.
 std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange = nullptr);
-// A date as a spreadsheet shows it or as typed ("2024-1-5", "2024/01/05") as "yyyy-MM-dd".
+// A date as a spreadsheet shows it or as typed ("2024-1-5", "2024/01/05", "2024-01-05 17:45:10")
+// as "yyyy-MM-dd".
 QString ImportDate(const QString &text);

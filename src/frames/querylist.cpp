@@ -111,6 +111,7 @@ void QueryListWindow::run(const QStringList &lines, const QVariantMap &params)
     Query *q = DM->FDQuery8;
     q->close();
     q->setSql(lines);
+    q->setUnitFields(m_list.unitFields);
     for (auto it = params.begin(); it != params.end(); ++it)
         q->bindValue(it.key(), it.value());
     q->open();

@@ -45,6 +45,7 @@ struct QueryList {
     const char *templateName;
     SearchForm search;
     std::function<void()> beforeSearch = {}; // the summaries set their mode flags
+    QStringList unitFields = {};             // amounts the statement gives in ten-thousandths
 };
 
 class QueryListWindow : public FormDialog

@@ -29,7 +29,11 @@ QStringList DataSetSource::fieldNames() const
 }
 QVariant DataSetSource::value(int row, int column) const
 {
-    return dataSet->cell(row, column);
+    const QVariant v = dataSet->cell(row, column);
+    // The report reads an amount from its exact decimal text.
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toShortestString();
+    return v;
 }
 
 namespace

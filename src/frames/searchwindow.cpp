@@ -200,17 +200,8 @@ std::optional<SearchCondition> SearchWindow::condition()
     for (int i = 0; i < m_form.fields.size(); ++i) {
         const SearchField &f = m_form.fields[i];
         if (f.kind == SearchField::Dates) {
-            if (!static_cast<QCheckBox *>(m_controls[i])->isChecked())
-                continue;
-            const auto [from, to] = m_pickers[i];
-            if (from->date() > to->date()) {
-                ui::messageBox(QStringLiteral("“%1”的起始日期不能晚于截止日期！")
-                                   .arg(QString::fromUtf8(f.label).remove(QStringLiteral("：")).simplified()),
-                               QStringLiteral("提示"), ui::Icon::Warning);
-                from->setFocus();
-                return std::nullopt;
-            }
-            anything = true;
+            // A start after the end is searched as typed: the between term then admits no day.
+            anything = anything || static_cast<QCheckBox *>(m_controls[i])->isChecked();
         } else if (!text(f).isEmpty()) {
             anything = anything || !(f.kind == SearchField::Archive && m_form.guardSkipsArchive);
         }

@@ -13,10 +13,11 @@ namespace
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 
 // Each contract number's records totalled once, in ten-thousandths, so that amounts add up as
-// currency and never as binary fractions.
-const QString RecordTotals =
-    QStringLiteral("(select htbh,coalesce(sum(cast(round(sjje*10000) as integer)),0) as sj,"
-                   "coalesce(sum(cast(round(fpje*10000) as integer)),0) as fp from sfkjl group by htbh) t");
+// currency and never as binary fractions; the list reads the totals back as currency.
+const QString RecordTotals = QStringLiteral("(select htbh,coalesce(sum(units(sjje)),0) as sj,"
+                                            "coalesce(sum(units(fpje)),0) as fp from sfkjl group by htbh) t");
+const QStringList AmountFields = {QStringLiteral("htje"), QStringLiteral("sjzje"), QStringLiteral("sqje"),
+                                  QStringLiteral("fpzje"), QStringLiteral("wkpje")};
 
 // One row per contract that has a record passing the where clause; its totals cover all its
 // records, whatever the clause admits.
@@ -29,20 +30,18 @@ QString contracts(const QString &where)
                   .arg(where);
     return QStringLiteral("(select pactinfo.id,pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,"
                           "pactinfo.sfklx,pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,"
-                          "cast(round(pactinfo.htje*10000) as integer) as je,t.sj,t.fp from pactinfo join %1 "
+                          "units(pactinfo.htje) as je,t.sj,t.fp from pactinfo join %1 "
                           "on t.htbh=pactinfo.htbh %2) c")
         .arg(RecordTotals, passing);
 }
 
-const QString Amounts = QStringLiteral(
-    "je/10000.0 as htje,money_type,sfklx,sj/10000.0 as sjzje,(je-sj)/10000.0 as sqje,fp/10000.0 as fpzje,"
-    "(je-fp)/10000.0 as wkpje ");
+const QString Amounts =
+    QStringLiteral("je as htje,money_type,sfklx,sj as sjzje,je-sj as sqje,fp as fpzje,je-fp as wkpje ");
 // A group adds its contracts up, each contract once; a text shared by the whole group is shown.
 const QString GroupAmounts = QStringLiteral(
-    "sum(je)/10000.0 as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "
-    "as money_type,case when min(sfklx)=max(sfklx) then min(sfklx) else '' end as sfklx,sum(sj)/10000.0 as "
-    "sjzje,"
-    "(sum(je)-sum(sj))/10000.0 as sqje,sum(fp)/10000.0 as fpzje,(sum(je)-sum(fp))/10000.0 as wkpje ");
+    "sum(je) as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "
+    "as money_type,case when min(sfklx)=max(sfklx) then min(sfklx) else '' end as sfklx,sum(sj) as sjzje,"
+    "sum(je)-sum(sj) as sqje,sum(fp) as fpzje,sum(je)-sum(fp) as wkpje ");
 const QString SameHtfl = QStringLiteral("case when min(htfl)=max(htfl) then min(htfl) else '' end as htfl,");
 
 QList<QueryColumn> amountColumns(const char *typeTitle)
@@ -106,7 +105,8 @@ QueryList summary(const char *className, const char *caption, QSize size, QList<
                 HtsfkhzSearchMode = flag == &HtsfkhzSearchMode;
                 WldwsfkhzSearchMode = flag == &WldwsfkhzSearchMode;
                 YwysfkhzSearchMode = flag == &YwysfkhzSearchMode;
-            }};
+            },
+            AmountFields};
 }
 
 const DataGrid::Footer Total{

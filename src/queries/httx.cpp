@@ -124,8 +124,9 @@ QStringList pageSql(int index)
 {
     const QString contracts =
         QStringLiteral("select htbh,htmc,start_date,end_date,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt ");
-    const QString paid = QStringLiteral("(select case when count(*)>0 then sum(sjje) else 0 end from sfkjl "
-                                        "where htbh=pactinfo.htbh)");
+    // Totalled in ten-thousandths, read back as currency (ReceivableFields).
+    const QString paid =
+        QStringLiteral("(select coalesce(sum(units(sjje)),0) from sfkjl where htbh=pactinfo.htbh)");
     switch (index) {
     case 0:
         return {contracts, QStringLiteral("from pactinfo where start_date<>'' and "),
@@ -138,7 +139,7 @@ QStringList pageSql(int index)
     case 2:
         return {QStringLiteral("select htbh,htmc,end_date,sfklx,htje,money_type,"),
                 paid + QStringLiteral(" as ysyfje,"),
-                QStringLiteral("(pactinfo.htje-") + paid + QStringLiteral(") "),
+                QStringLiteral("(units(pactinfo.htje)-") + paid + QStringLiteral(") "),
                 QStringLiteral("as wswfje,htfl from pactinfo where end_date<>'' and "),
                 QStringLiteral("(end_date>=:today and "),
                 QStringLiteral("end_date<=:limit)"),
@@ -155,6 +156,9 @@ QStringList pageSql(int index)
             QStringLiteral("order by id")};
     }
 }
+
+// The amounts page 2 totals exactly, in ten-thousandths.
+const QStringList ReceivableFields = {QStringLiteral("ysyfje"), QStringLiteral("wswfje")};
 
 // The horizon's digits as a number of days; throws when they do not fit an integer.
 int daysOf(const QString &typed)
@@ -313,6 +317,8 @@ void Tfrmhttx::loadPage(int index)
     q->close();
     q->clearSql();
     q->setSql(pageSql(index));
+    if (index == 2)
+        q->setUnitFields(ReceivableFields);
     q->bindValue(QStringLiteral("today"), today.toString(DateFormat));
     if (index != 4)
         q->bindValue(QStringLiteral("limit"), limitText(today, daysOf(Edthttxts->text())));

@@ -18,6 +18,7 @@ CONTRACT_HEADER = ["合同编号", "合同名称", "收付类型", "金额", "�
                    "签订日期", "录入日期", "录入人", "自定义1", "备注"]
 
 D = datetime.date
+T = datetime.datetime
 
 
 def contract(number, name="供货合同", amount=1000, archived="是", signed=D(2024, 3, 5), entered=D(2024, 3, 6),
@@ -35,7 +36,9 @@ def xlsx(name, header, rows, amount_format=None):
         sheet.append(row)
     for row in sheet.iter_rows(min_row=2):
         for cell in row:
-            if isinstance(cell.value, datetime.date):
+            if isinstance(cell.value, datetime.datetime):
+                cell.number_format = "yyyy-mm-dd h:mm:ss"
+            elif isinstance(cell.value, datetime.date):
                 cell.number_format = "yyyy-mm-dd"
             elif amount_format and isinstance(cell.value, (int, float)):
                 cell.number_format = amount_format
@@ -46,11 +49,14 @@ def xls(name, header, rows):
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
     dates = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    times = xlwt.easyxf(num_format_str="yyyy-mm-dd h:mm:ss")
     for c, text in enumerate(header):
         sheet.write(0, c, text)
     for r, row in enumerate(rows, start=1):
         for c, value in enumerate(row):
-            if isinstance(value, datetime.date):
+            if isinstance(value, datetime.datetime):
+                sheet.write(r, c, value, times)
+            elif isinstance(value, datetime.date):
                 sheet.write(r, c, value, dates)
             elif value is not None:
                 sheet.write(r, c, value)
@@ -67,6 +73,14 @@ def main():
     ]
     xlsx("contracts_good.xlsx", CONTRACT_HEADER, good, amount_format="#,##0.00")
     xls("contracts_good.xls", CONTRACT_HEADER, good)
+
+    # Date cells under a date-and-time format, as a program exports when it was entered.
+    stamped = [
+        contract("HT-011", signed=T(2024, 3, 5, 9, 30), entered=T(2024, 3, 6, 17, 45, 10)),
+        contract("HT-012", signed=T(2024, 2, 29), entered=T(2024, 1, 9, 0, 0, 1)),
+    ]
+    xlsx("contracts_datetimes.xlsx", CONTRACT_HEADER, stamped)
+    xls("contracts_datetimes.xls", CONTRACT_HEADER, stamped)
 
     # A misspelt amount header: the check pass has nothing to check, the writing stops.
     wrong = list(CONTRACT_HEADER)

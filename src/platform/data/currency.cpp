@@ -84,6 +84,8 @@ Currency Currency::fromDouble(double value)
 
 Currency Currency::fromValue(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>();
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         return {};

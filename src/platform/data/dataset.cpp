@@ -16,8 +16,16 @@
 namespace {
 
 // Row layout: one 32-bit tag per column (type in the top three bits, end offset of the
-// cell's bytes below), then the bytes of every cell; numbers take eight bytes.
-enum CellType : quint32 { NullCell = 0, IntCell = 1, FloatCell = 2, TextCell = 3, BlobCell = 4 };
+// cell's bytes below), then the bytes of every cell; numbers take eight bytes. An amount
+// keeps its ten-thousandths as an integer.
+enum CellType : quint32 {
+    NullCell = 0,
+    IntCell = 1,
+    FloatCell = 2,
+    TextCell = 3,
+    BlobCell = 4,
+    UnitsCell = 5
+};
 constexpr int TypeShift = 29;
 constexpr quint32 OffsetMask = (1u << TypeShift) - 1;
 static_assert(DataSet::MaxRowBytes == OffsetMask);
@@ -86,6 +94,8 @@ QString valueText(const QVariant &v)
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 15);
     default:
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return v.value<Currency>().toShortestString();
         return v.toString();
     }
 }
@@ -126,6 +136,8 @@ QVariant Field::numeric() const
     if (v.typeId() == QMetaType::UnknownType || v.typeId() == QMetaType::LongLong ||
         v.typeId() == QMetaType::Double)
         return v;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDouble();
     const QString text = v.toString().trimmed();
     if (text.isEmpty())
         return {};
@@ -271,6 +283,10 @@ void DataSet::load(qint64 keep, bool byRowid)
     QStringList fields;
     for (int c = skip; c < total; ++c)
         fields << QString::fromUtf8(sqlite3_column_name(h, c));
+    const QStringList unitNames = unitFields();
+    std::vector<bool> inUnits(n);
+    for (int c = 0; c < n; ++c)
+        inUnits[c] = unitNames.contains(fields[c], Qt::CaseInsensitive);
 
     // The old rows go before the new ones come: a refresh holds one copy of the rows, not two.
     const size_t expected = dropRows();
@@ -291,7 +307,7 @@ void DataSet::load(qint64 keep, bool byRowid)
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(h, c + skip)) {
                 case SQLITE_INTEGER:
-                    types[c] = IntCell;
+                    types[c] = inUnits[c] ? UnitsCell : IntCell;
                     sizes[c] = 8;
                     break;
                 case SQLITE_FLOAT:
@@ -322,7 +338,7 @@ void DataSet::load(qint64 keep, bool byRowid)
             char *out = tags + n * 4;
             quint32 end = 0;
             for (int c = 0; c < n; ++c) {
-                if (types[c] == IntCell) {
+                if (types[c] == IntCell || types[c] == UnitsCell) {
                     const qint64 v = sqlite3_column_int64(h, c + skip);
                     std::memcpy(out + end, &v, 8);
                 } else if (types[c] == FloatCell) {
@@ -429,6 +445,8 @@ QVariant DataSet::decode(const Row &row, int column) const
     switch (cell.type) {
     case IntCell:
         return cell.integer();
+    case UnitsCell:
+        return QVariant::fromValue(Currency::fromUnits(cell.integer()));
     case FloatCell:
         return cell.real();
     case TextCell:
@@ -470,6 +488,12 @@ DataSet::Row DataSet::encode(const std::vector<QVariant> &values, qint64 rowid, 
             payload.append(v.toByteArray());
             break;
         default:
+            if (v.metaType() == QMetaType::fromType<Currency>()) {
+                type = UnitsCell;
+                const qint64 units = v.value<Currency>().units();
+                payload.append(reinterpret_cast<const char *>(&units), 8);
+                break;
+            }
             type = TextCell;
             payload.append(v.toString().toUtf8());
         }
@@ -978,6 +1002,7 @@ private:
 struct SortCell {
     int rank = 0;
     bool integral = false;
+    bool units = false; // integer holds ten-thousandths
     qint64 integer = 0;
     double real = 0;
     const char *bytes = nullptr; // the collation key of text, the bytes of a blob
@@ -999,10 +1024,13 @@ int compareCells(const SortCell &a, const SortCell &b)
     case 0:
         return 0;
     case 1: {
-        if (a.integral && b.integral)
+        if (a.integral && b.integral && a.units == b.units)
             return a.integer < b.integer ? -1 : a.integer > b.integer;
-        const double p = a.integral ? double(a.integer) : a.real;
-        const double q = b.integral ? double(b.integer) : b.real;
+        const auto number = [](const SortCell &c) {
+            return !c.integral ? c.real : c.units ? double(c.integer) / Currency::Scale : double(c.integer);
+        };
+        const double p = number(a);
+        const double q = number(b);
         return p < q ? -1 : p > q;
     }
     default:
@@ -1035,8 +1063,10 @@ void DataSet::sortRows()
             SortCell &cell = cells[k][r];
             switch (view.type) {
             case IntCell:
+            case UnitsCell:
                 cell.rank = 1;
                 cell.integral = true;
+                cell.units = view.type == UnitsCell;
                 cell.integer = view.integer();
                 break;
             case FloatCell:
@@ -1087,6 +1117,7 @@ void Query::clearSql()
     close();
     m_sql.clear();
     m_params.clear();
+    m_unitFields.clear();
 }
 
 void Query::addSql(const QString &line)
@@ -1099,6 +1130,12 @@ void Query::setSql(const QStringList &lines)
 {
     clearSql();
     m_sql = lines;
+}
+
+void Query::setUnitFields(const QStringList &names)
+{
+    close();
+    m_unitFields = names;
 }
 
 void Query::bindValue(const QString &name, const QVariant &value)

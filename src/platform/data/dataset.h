@@ -21,7 +21,7 @@ public:
 
     QString name() const;
     bool isNull() const;
-    QVariant value() const; // null, qint64, double, QString or QByteArray
+    QVariant value() const; // null, qint64, double, Currency, QString or QByteArray
     // Null and an empty dataset read as empty text, 0 or false.
     QString asString() const;
     qint64 asInteger() const;
@@ -121,6 +121,8 @@ protected:
     // The statement that open() runs, and the table it reads from when it is a simple one.
     virtual QString selectText() const = 0;
     virtual QVariantMap bindings() const { return {}; }
+    // Fields whose integers are amounts in ten-thousandths: they read as Currency.
+    virtual QStringList unitFields() const { return {}; }
 
 private:
     friend class Field;
@@ -200,15 +202,20 @@ public:
     void addSql(const QString &line);
     void setSql(const QStringList &lines);
     void bindValue(const QString &name, const QVariant &value);
+    // Totals beyond what a double holds exactly come as integers of ten-thousandths; these
+    // fields read them as Currency. Forgotten with the statement.
+    void setUnitFields(const QStringList &names);
     void execSQL();
 
 protected:
     QString selectText() const override;
     QVariantMap bindings() const override { return m_params; }
+    QStringList unitFields() const override { return m_unitFields; }
 
 private:
     QStringList m_sql;
     QVariantMap m_params;
+    QStringList m_unitFields;
 };
 
 // Every row of one table.

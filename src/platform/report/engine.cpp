@@ -1,5 +1,7 @@
 #include "platform/report/engine.h"
 
+#include "platform/report/decimal.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -14,9 +16,6 @@ namespace report
 
 namespace
 {
-
-// Money and counts are summed as fixed point with four decimals, never as running doubles.
-constexpr double Scale = 10000.0;
 
 // Stands for the total of pages until the last page is laid out: a noncharacter, which no text
 // carries.
@@ -48,17 +47,18 @@ struct Aggregate {
     qint64 reportSum = 0, pageSum = 0;
     qint64 reportCount = 0, pageCount = 0;
 
-    QVariant value(bool page) const
+    // Money is summed in ten-thousandths, never as running doubles, and printed from them.
+    QString text(bool page, const QString &format) const
     {
         const qint64 sum = page ? pageSum : reportSum;
         const qint64 count = page ? pageCount : reportCount;
         switch (func) {
         case Sum:
-            return double(sum) / Scale;
+            return formatUnits(sum, format);
         case Count:
-            return count;
+            return formatValue(count, format);
         case Avg:
-            return count ? double(sum) / Scale / double(count) : 0.0;
+            return formatUnits(count ? (sum + (sum < 0 ? -count : count) / 2) / count : 0, format);
         }
         return {};
     }
@@ -262,7 +262,7 @@ private:
                 ++a.reportCount;
                 ++a.pageCount;
                 if (a.column >= 0) {
-                    const qint64 v = std::llround(s->value(row, a.column).toDouble() * Scale);
+                    const qint64 v = decimalUnits(s->value(row, a.column)).value_or(0);
                     a.reportSum += v;
                     a.pageSum += v;
                 }
@@ -288,7 +288,7 @@ private:
                 out += QString::number(m_page);
                 break;
             case Part::AggregateValue:
-                out += formatValue(m_aggs[size_t(part.aggregate)].value(inPageFooter), format);
+                out += m_aggs[size_t(part.aggregate)].text(inPageFooter, format);
                 break;
             case Part::FieldValue:
                 if (*part.row < part.source->rowCount())
@@ -654,6 +654,12 @@ QString formatValue(const QVariant &value, const QString &format)
 {
     if (value.isNull() || !value.isValid())
         return {};
+    const bool number = format.isEmpty()
+                            ? value.typeId() == QMetaType::Double
+                            : format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+    if (number)
+        if (const auto units = decimalUnits(value))
+            return formatUnits(*units, format);
     if (format.isEmpty()) {
         if (value.typeId() == QMetaType::Double)
             return QString::number(value.toDouble(), 'f', 2)

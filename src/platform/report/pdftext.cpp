@@ -95,11 +95,16 @@ QHash<char16_t, char16_t> drawnNames(const QList<QFont> &fonts, const QString &d
             continue;
         faces.insert(faceKey(raw));
         const QHash<quint32, char16_t> &names = glyphNames(raw);
+        // One glyph comes for each code point, not for each half of a surrogate pair.
+        const QList<uint> points = drawn.toUcs4();
         const QList<quint32> glyphs = raw.glyphIndexesForString(drawn);
-        for (qsizetype i = 0; i < drawn.size() && i < glyphs.size(); ++i) {
-            const char16_t named = names.value(glyphs[i], drawn[i].unicode());
-            if (named != drawn[i].unicode() && !result.contains(named))
-                result.insert(named, drawn[i].unicode());
+        for (qsizetype i = 0; i < points.size() && i < glyphs.size(); ++i) {
+            if (points[i] > 0xFFFF)
+                continue; // the text map names no glyph by a code point beyond the basic plane
+            const char16_t drawnPoint = char16_t(points[i]);
+            const char16_t named = names.value(glyphs[i], drawnPoint);
+            if (named != drawnPoint && !result.contains(named))
+                result.insert(named, drawnPoint);
         }
     }
     return result;

@@ -1,5 +1,6 @@
 #include "platform/widgets/gridexport.h"
 
+#include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
@@ -30,7 +31,10 @@ void writeCell(wb::XlsxWriter &sheet, int row, int column, const QVariant &value
         sheet.setNumber(row, column, value.toDouble());
         break;
     default:
-        sheet.setText(row, column, value.toString());
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            sheet.setNumber(row, column, value.value<Currency>().toDouble());
+        else
+            sheet.setText(row, column, value.toString());
     }
 }
 
