@@ -287,23 +287,30 @@ void TestImport::textsLongerThanTheirColumnsAreRefused_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("message"); // empty: imported whole
     const auto tooLong = [](const char *header, int limit) {
-        return Prefix + QStringLiteral("3行的%1超过了%2个字符，不能导入！").arg(QString::fromUtf8(header)).arg(limit);
+        return Prefix +
+               QStringLiteral("3行的%1超过了%2个字符，不能导入！").arg(QString::fromUtf8(header)).arg(limit);
     };
-    QTest::newRow("contract name at its limit") << true << "合同名称" << "htmc" << kTextLength << QString();
-    QTest::newRow("contract name past it") << true << "合同名称" << "htmc" << kTextLength + 1
-                                           << tooLong("合同名称", kTextLength);
-    QTest::newRow("subject past it") << true << "合同标的" << "htbd" << kTextLength + 1
-                                     << tooLong("合同标的", kTextLength);
-    QTest::newRow("remarks far past it") << true << "备注" << "bz" << 30000 << tooLong("备注", kTextLength);
-    QTest::newRow("main content at its limit")
-        << true << "主要内容" << "htzynr" << kLongTextLength << QString();
+    QTest::newRow("contract name at its limit") << true << "合同名称"
+                                                << "htmc" << kTextLength << QString();
+    QTest::newRow("contract name past it") << true << "合同名称"
+                                           << "htmc" << kTextLength + 1 << tooLong("合同名称", kTextLength);
+    QTest::newRow("subject past it") << true << "合同标的"
+                                     << "htbd" << kTextLength + 1 << tooLong("合同标的", kTextLength);
+    QTest::newRow("remarks far past it") << true << "备注"
+                                         << "bz" << 30000 << tooLong("备注", kTextLength);
+    QTest::newRow("main content at its limit") << true << "主要内容"
+                                               << "htzynr" << kLongTextLength << QString();
     QTest::newRow("main content past it")
-        << true << "主要内容" << "htzynr" << kLongTextLength + 1 << tooLong("主要内容", kLongTextLength);
-    QTest::newRow("partner remarks at their limit") << false << "备注" << "bz" << kLongTextLength << QString();
+        << true << "主要内容"
+        << "htzynr" << kLongTextLength + 1 << tooLong("主要内容", kLongTextLength);
+    QTest::newRow("partner remarks at their limit") << false << "备注"
+                                                    << "bz" << kLongTextLength << QString();
     QTest::newRow("partner remarks past it")
-        << false << "备注" << "bz" << kLongTextLength + 1 << tooLong("备注", kLongTextLength);
+        << false << "备注"
+        << "bz" << kLongTextLength + 1 << tooLong("备注", kLongTextLength);
     QTest::newRow("partner category past it")
-        << false << "单位分类" << "flmc" << kTextLength + 1 << tooLong("单位分类", kTextLength);
+        << false << "单位分类"
+        << "flmc" << kTextLength + 1 << tooLong("单位分类", kTextLength);
 }
 
 // The editors could show such a text only cut, and the next save would store it cut.
@@ -315,9 +322,10 @@ void TestImport::textsLongerThanTheirColumnsAreRefused()
     QFETCH(int, length);
     QFETCH(QString, message);
     ImportFixture f;
-    const QStringList headers =
-        contracts ? QStringList{"合同编号", "合同名称", "收付类型", "金额", "合同状态", "甲方", "乙方", "合同归档", "录入日期", "录入人"}
-                  : QStringList{"单位编号", "单位名称"};
+    const QStringList headers = contracts
+                                    ? QStringList{"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                                                  "甲方",     "乙方",     "合同归档", "录入日期", "录入人"}
+                                    : QStringList{"单位编号", "单位名称"};
     const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");
     const QString number = contracts ? QStringLiteral("htbh") : QStringLiteral("dwbh");
     wb::XlsxWriter book;
@@ -334,7 +342,10 @@ void TestImport::textsLongerThanTheirColumnsAreRefused()
             }
         }
         const int at = int(headers.indexOf(header));
-        book.setText(r, at < 0 ? int(headers.size()) : at, r == 0 ? header : r == 2 ? text : QStringLiteral("短"));
+        book.setText(r, at < 0 ? int(headers.size()) : at,
+                     r == 0   ? header
+                     : r == 2 ? text
+                              : QStringLiteral("短"));
     }
     const QString path = QDir(f.env.dir()).filePath(QStringLiteral("long.xlsx"));
     book.save(path);
@@ -352,7 +363,8 @@ void TestImport::textsLongerThanTheirColumnsAreRefused()
         return;
     }
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 2 条。"));
-    QCOMPARE(f.env.scalar(QStringLiteral("select %1 from %2 where %3='NO-2'").arg(column, table, number)), text);
+    QCOMPARE(f.env.scalar(QStringLiteral("select %1 from %2 where %3='NO-2'").arg(column, table, number)),
+             text);
 }
 
 void TestImport::partners_data()

@@ -11,7 +11,6 @@
 #include "core/lzdata.h"
 #include "core/schemaupgrade.h"
 #include "core/settings.h"
-#include "system/systemset.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -462,8 +461,9 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
     // Files the program would break on: the faults are in the rows or in what the columns hide.
     QTest::newRow("check the columns do not show")
         << "crafted"
-        << QByteArray("pragma writable_schema=1; update sqlite_master set sql=replace(sql, 'htje DECIMAL(18,4),', "
-                      "'htje DECIMAL(18,4) CHECK (htje < 0),') where name='pactinfo'")
+        << QByteArray(
+               "pragma writable_schema=1; update sqlite_master set sql=replace(sql, 'htje DECIMAL(18,4),', "
+               "'htje DECIMAL(18,4) CHECK (htje < 0),') where name='pactinfo'")
         << QStringLiteral("数据表 pactinfo 的定义与本系统的不同");
     QTest::newRow("collation the columns do not show")
         << "crafted"
@@ -472,7 +472,8 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
         << QStringLiteral("数据表 pactinfo 的定义与本系统的不同");
     QTest::newRow("two contracts with one number")
         << "crafted"
-        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-1', '丙')")
+        << QByteArray(
+               "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-1', '丙')")
         << QStringLiteral("合同编号“HT-1”重复（数据表 pactinfo 中 id 为 1、3 的行）");
     const QString noAdministrator = QStringLiteral("数据表 operator 中没有可以登录的操作员“系统管理员”");
     QTest::newRow("no operator") << "crafted" << QByteArray("delete from operator") << noAdministrator;
@@ -484,9 +485,9 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
                                      << QStringLiteral("缺少系统设置：数据表 baseset 没有数据行");
     QTest::newRow("custom field row missing") << "crafted" << QByteArray("delete from zdsz where zd='zdy3'")
                                               << QStringLiteral("数据表 zdsz 缺少自定义字段 zdy3 的行");
-    QTest::newRow("grid column row missing") << "crafted"
-                                             << QByteArray("delete from fieldshow where field_name='htje'")
-                                             << QStringLiteral("数据表 fieldshow 缺少合同字段 htje 的行");
+    QTest::newRow("grid column row missing")
+        << "crafted" << QByteArray("delete from fieldshow where field_name='htje'")
+        << QStringLiteral("数据表 fieldshow 缺少合同字段 htje 的行");
     QTest::newRow("text longer than its field")
         << "crafted"
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', substr(hex(zeroblob(1001)), 2))")
@@ -508,7 +509,8 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("insert into htspqk (htbh, spje) values ('HT-1', '十元')")
         << QStringLiteral("数据表 htspqk 中 id 为 1 的行，字段 spje：“十元”不是有效的金额");
     QTest::newRow("category tree in a circle")
-        << "crafted" << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '甲', 3), (2, '乙', 0), (3, '丙', 1)")
+        << "crafted"
+        << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '甲', 3), (2, '乙', 0), (3, '丙', 1)")
         << QStringLiteral("数据表 htfl 中 id 为 1 的行（甲）的上级关系形成循环");
     QTest::newRow("category its own parent")
         << "crafted" << QByteArray("insert into dwfl (id, fl_name, pid) values (5, '自己', 5)")

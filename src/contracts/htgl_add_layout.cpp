@@ -8,19 +8,20 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 #include "platform/widgets/recordsteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -55,9 +56,7 @@ void Tfrmhtgl_add::buildForm()
     auto lineEdit = [](const char *name) { return named(new QLineEdit, name); };
     auto buttonEdit = [](const char *name) { return named(new ButtonEdit, name); };
     auto dateEdit = [](const char *name) { return named(new DateEdit, name); };
-    auto datePicker = [](const char *name) {
-        return named(new DatePicker(ui::today()), name);
-    };
+    auto datePicker = [](const char *name) { return named(new DatePicker(ui::today()), name); };
     const QString partnerHint = QStringLiteral("输入单位名称的首拼快速定位");
 
     Edthtbh = lineEdit("Edthtbh");
@@ -123,8 +122,8 @@ void Tfrmhtgl_add::buildForm()
 
     PageControl1 = named(new QTabWidget, "PageControl1");
     PageControl1->setDocumentMode(true);
-    MeoZynr = named(new QPlainTextEdit, "MeoZynr");
-    MeoYcqk = named(new QPlainTextEdit, "MeoYcqk");
+    MeoZynr = named(new MemoEdit, "MeoZynr");
+    MeoYcqk = named(new MemoEdit, "MeoYcqk");
     PageControl1->addTab(MeoZynr, QStringLiteral("合同主要内容"));
     PageControl1->addTab(MeoYcqk, QStringLiteral("合同异常情况"));
     auto *custom = new QWidget;
@@ -229,8 +228,9 @@ void Tfrmhtgl_add::connectPickers()
     connect(Edthtyf, &ButtonEdit::buttonClicked, this, partnerPicker(false));
     // The code tables' lists check their right and raise their own picker flag.
     const QList<QPair<QToolButton *, const char *>> codePickers = {
-        {Btnhtxs_set, "htxsset"},        {Btnzxfs_set, "htzxfsset"}, {Btnjsfs_set, "jsfsset"},
-        {Btnmoneytype_set, "moneytypeset"}, {Btnzrbm_set, "departset"}, {Btnfzr_set, "zrrset"},
+        {Btnhtxs_set, "htxsset"},   {Btnzxfs_set, "htzxfsset"},
+        {Btnjsfs_set, "jsfsset"},   {Btnmoneytype_set, "moneytypeset"},
+        {Btnzrbm_set, "departset"}, {Btnfzr_set, "zrrset"},
         {Btnywy_set, "ywyset"}};
     for (const auto &[button, table] : codePickers)
         connect(button, &QToolButton::clicked, this, [table] { PickFromCodeTable(QLatin1String(table)); });
