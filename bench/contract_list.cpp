@@ -2,7 +2,7 @@
 // search, title-click sorts and a change of category node, each beside stepping the same
 // statement raw through the engine on the same connection.
 //
-// Usage: bench_contract_list [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_contract_list [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/contractlist.h"
 #include "app/main.h"

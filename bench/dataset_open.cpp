@@ -3,7 +3,7 @@
 // shipped database filled with 100,000 and with 1,000,000 contracts; and the memory the
 // rows hold, with the peak while a refresh reads them again.
 //
-// Usage: bench_dataset_open [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_dataset_open [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
 #include "core/lzdata.h"

@@ -1,7 +1,7 @@
 // The main window's 导出到Excel command on 100,000 contracts, against the same cells written
 // straight through libxlsxwriter in the same run, then the program's workbook read back.
 //
-// Usage: bench_export [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_export [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/contractlist.h"
 #include "app/main.h"

@@ -2,7 +2,7 @@
 // the least an import can cost: reading the same sheet and inserting the same rows with one
 // prepared statement in one transaction. Each run starts from a fresh copy of the database.
 //
-// Usage: bench_import [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_import [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
 #include "contracts/ht_in_excel.h"

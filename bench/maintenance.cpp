@@ -4,7 +4,7 @@
 // its fair floor: the same copy, flushed, and every page's HMAC checked raw, one after the
 // other, without the program around it.
 //
-// Usage: bench_maintenance [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_maintenance [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
 #include "core/dbmaintenance.h"

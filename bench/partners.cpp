@@ -2,7 +2,7 @@
 // search on the name and a change of category node, each beside stepping the statements it
 // runs raw through the engine on the same connection.
 //
-// Usage: bench_partners [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_partners [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/startup.h"
 #include "benchdata.h"

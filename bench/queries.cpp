@@ -2,7 +2,7 @@
 // detail window, each of the three summaries, and a search of the detail with four criteria,
 // each beside stepping the same statements raw on the same connection.
 //
-// Usage: bench_queries [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_queries [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/startup.h"
 #include "benchdata.h"

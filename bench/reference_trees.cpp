@@ -4,7 +4,7 @@
 // create and lay out every node, so it is held against a fair floor too: the same rows read
 // plainly into a tree widget of the same size, expanded whole and the found node selected.
 //
-// Usage: bench_reference_trees [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_reference_trees [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/startup.h"
 #include "benchdata.h"

@@ -3,7 +3,7 @@
 // connection, and beside its fair floor: the same statements read into plain rows, shown on
 // five tabs of plain table views in a window of the same size, and painted.
 //
-// Usage: bench_reminders [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_reminders [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "app/startup.h"
 #include "benchdata.h"

@@ -1,7 +1,7 @@
 // The statistics window on 100,000 contracts, grouped by each column in turn: its statement
 // and the filling of both charts, against the raw grouped statement in the same run.
 //
-// Usage: bench_statistics [path/to/lzdeal.mdb]   (default: the one beside the executable)
+// Usage: bench_statistics [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
 #include "core/lzdata.h"

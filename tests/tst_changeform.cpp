@@ -173,6 +173,7 @@ private slots:
     void pickerRights_data();
     void pickerRights();
     void modifyAndNavigate();
+    void savesAgainIntoTheRecordShown();
 };
 
 void TestChangeForm::addSavesAndWritesBack()
@@ -203,6 +204,8 @@ void TestChangeForm::addSavesAndWritesBack()
         QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息录入成功！"));
         QCOMPARE(f.lastBox().icon, ui::Icon::Information);
         QCOMPARE(DM->Fdqy_htbg->recordCount(), 3);
+        // The contract's post reloaded the tab; it stands on the change just added.
+        QCOMPARE(DM->Fdqy_htbg->field(QStringLiteral("bgbh")).asString(), QStringLiteral("BG-20240315-0001"));
         QCOMPARE(DM->FDQuery1->field(QStringLiteral("htje")).asCurrency().toShortestString(),
                  QStringLiteral("1500"));
 
@@ -701,6 +704,36 @@ void TestChangeForm::modifyAndNavigate()
              QStringLiteral("现金支票2024-02-06"));
     QCOMPARE(f.contract(QStringLiteral("htmc||jsfs")), QStringLiteral("中间名支票"));
     QCOMPARE(f.scalar(QStringLiteral("select HtbgID_Add from baseset")), QStringLiteral("1"));
+}
+
+void TestChangeForm::savesAgainIntoTheRecordShown()
+{
+    // Each save writes into the contract, whose post reloads the change tab under the form.
+    Fixture f;
+    DM->Fdqy_htbg->last();
+    const QString first = f.scalar(QStringLiteral("select group_concat(bgbh||bgq||bgh||ifnull(bz,'')||"
+                                                  "ifnull(xgr,'')) from htbgqk where id=1"));
+    QVERIFY(f.withForm(QStringLiteral("Edit"), [&](Tfrmhtbg_add *form) {
+        QCOMPARE(form->Edtbgbh->text(), QStringLiteral("BG-2"));
+        for (const QString &remark : {QStringLiteral("一改"), QStringLiteral("二改")}) {
+            form->Edtbz->setText(remark);
+            form->BtnSave->click();
+            QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息修改成功！"));
+            QCOMPARE(DM->Fdqy_htbg->field(QStringLiteral("bgbh")).asString(), QStringLiteral("BG-2"));
+        }
+        form->Edtbgbh->setText(QStringLiteral("BG-2B"));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息修改成功！"));
+        form->Btnpre->click();
+        QCOMPARE(form->Edtbgbh->text(), QStringLiteral("BG-1"));
+        QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息修改成功！"));
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select bgbh||bgq||bgh||bz from htbgqk where id=2")),
+             QStringLiteral("BG-2B现金支票二改"));
+    QCOMPARE(f.scalar(QStringLiteral("select group_concat(bgbh||bgq||bgh||ifnull(bz,'')||ifnull(xgr,'')) "
+                                     "from htbgqk where id=1")),
+             first);
+    QCOMPARE(f.contract(QStringLiteral("jsfs")), QStringLiteral("支票"));
 }
 
 QTEST_MAIN(TestChangeForm)

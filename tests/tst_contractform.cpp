@@ -713,6 +713,9 @@ void TestContractForm::saveRefusals_data()
                                << "Edthtbh";
     QTest::newRow("quote in number before the other checks")
         << QStringList{"Edthtbh=HT'1", "Edthtmc="} << "合同编号中不能出现引号！" << info << "Edthtbh";
+    QTest::newRow("NUL in number before the other checks")
+        << QStringList{QStringLiteral("Edthtbh=HT") + QChar(u'\0') + QStringLiteral("1"), "Edthtmc="}
+        << "合同编号中含有不可见的空字符（NUL），请删除后重新输入！" << info << "Edthtbh";
     QTest::newRow("no name") << QStringList{"Edthtmc= "} << "请填写合同名称！" << info << "Edthtmc";
     QTest::newRow("no payment kind") << QStringList{"Cmbsflx="} << "请填写收付类型！" << info << "Cmbsflx";
     QTest::newRow("no first party") << QStringList{"Edthtjf="} << "请填写合同甲方！" << info << "Edthtjf";

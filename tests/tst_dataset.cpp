@@ -146,6 +146,10 @@ private slots:
     void refreshFailingHalfWayLeavesNoRows();
     void likeFindsTextAsTyped_data();
     void likeFindsTextAsTyped();
+    void rowLargerThanItsOffsetsReachIsRefused_data();
+    void rowLargerThanItsOffsetsReachIsRefused();
+    void rowLimitIsTheLastOffsetTheLayoutHolds_data();
+    void rowLimitIsTheLastOffsetTheLayoutHolds();
 
     void navigationFlags();
     void walksVisitEveryRowOnce_data();
@@ -695,6 +699,9 @@ void TestDataSet::engineErrorsInChinese_data()
                                  << "无法打开数据库文件。\n(unable to open database file)";
     QTest::newRow("statement error kept") << SQLITE_ERROR << "no such table: x"
                                           << "no such table: x";
+    QTest::newRow("sum past 2^63")
+        << SQLITE_ERROR << "integer overflow"
+        << "金额合计超出范围，无法计算。请检查金额过大的记录。\n(integer overflow)";
     QTest::newRow("constraint kept") << SQLITE_CONSTRAINT_PRIMARYKEY
                                      << "UNIQUE constraint failed: pactinfo.id"
                                      << "UNIQUE constraint failed: pactinfo.id";
@@ -1199,6 +1206,58 @@ void TestDataSet::refreshFailingHalfWayLeavesNoRows()
     writer.release();
     list.open();
     QCOMPARE(shown(model), QStringList{"A|one"});
+}
+
+const QString RowTooLarge = QStringLiteral("一行记录的数据合计超过 512 MB，程序不能读取或保存这样的记录。");
+
+// Zero-filled blobs are sized without being made, so these rows cost no memory once refused.
+void TestDataSet::rowLargerThanItsOffsetsReachIsRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("two cells of 256 MiB")
+        << "select 1 as n, zeroblob(268435456) as a, zeroblob(268435456) as b";
+    QTest::newRow("a later row")
+        << "select 1 as n, zeroblob(16) as a union all select 2, zeroblob(536870912)";
+    QTest::newRow("more than 32 bits hold")
+        << "select zeroblob(900000000) as a, zeroblob(900000000) as b, zeroblob(900000000) as c, "
+           "zeroblob(900000000) as d, zeroblob(900000000) as e";
+}
+
+void TestDataSet::rowLargerThanItsOffsetsReachIsRefused()
+{
+    QFETCH(QString, sql);
+    Query q(con());
+    q.addSql(sql);
+    QString message;
+    try {
+        q.open();
+    } catch (const DbError &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, RowTooLarge);
+    QVERIFY(!q.active());
+    QCOMPARE(q.recordCount(), 0);
+}
+
+void TestDataSet::rowLimitIsTheLastOffsetTheLayoutHolds_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("empty row") << 0LL << true;
+    QTest::newRow("last offset") << DataSet::MaxRowBytes << true;
+    QTest::newRow("512 MiB") << DataSet::MaxRowBytes + 1 << false;
+    QTest::newRow("4 GiB and one") << (1LL << 32) + 1 << false;
+}
+
+void TestDataSet::rowLimitIsTheLastOffsetTheLayoutHolds()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, fits);
+    QCOMPARE(DataSet::MaxRowBytes, 536870911LL);
+    if (fits)
+        DataSet::requireRowFits(bytes);
+    else
+        QVERIFY_THROWS_EXCEPTION(DbError, DataSet::requireRowFits(bytes));
 }
 
 void TestDataSet::likeFindsTextAsTyped_data()

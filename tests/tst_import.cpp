@@ -65,6 +65,7 @@ private slots:
     void goodContractsAreStoredAsTheSheetShowsThem_data();
     void goodContractsAreStoredAsTheSheetShowsThem();
     void sheetWithOnlyAHeaderDoesNothing();
+    void nulInNumberIsRefused();
     void unreadableFileIsNamed();
     void failureHalfwayLeavesNothing();
     void cancelLeavesNothing();
@@ -174,6 +175,33 @@ void TestImport::sheetWithOnlyAHeaderDoesNothing()
     Tfrmht_in_excel fresh;
     fresh.Btnok->click();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("请选择要导入数据的外部EXCEL文件！"));
+}
+
+// A workbook holds a NUL as the escape _x0000_, which the reader turns back into one.
+void TestImport::nulInNumberIsRefused()
+{
+    ImportFixture f;
+    const QStringList header = {"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                                "甲方",     "乙方",     "合同归档", "录入日期", "录入人"};
+    wb::XlsxWriter book;
+    for (int c = 0; c < header.size(); ++c)
+        book.setText(0, c, header[c]);
+    for (const QString &number : {QStringLiteral("HT-1"), QStringLiteral("HT-1_x0000_X")}) {
+        const int row = book.lastRow() + 1;
+        const QStringList cells = {number,   "供货合同", "收款", "100",        "执行中",
+                                   "甲公司", "乙公司",   "是",   "2024-03-06", "管理员"};
+        for (int c = 0; c < cells.size(); ++c)
+            book.setText(row, c, cells[c]);
+    }
+    const QString path = f.env.dir() + QStringLiteral("/nul.xlsx");
+    book.save(path);
+    QCOMPARE(wb::Sheet::read(path).text(2, 0), QStringLiteral("HT-1") + QChar(u'\0') + QStringLiteral("X"));
+
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    f.run(window, path);
+    QCOMPARE(f.env.script.lastBox().text, Prefix + "3行的合同编号中含有不可见的空字符（NUL），不能导入！");
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
 }
 
 void TestImport::unreadableFileIsNamed()
@@ -446,6 +474,17 @@ void TestImport::windowShowsCountAndOpensTemplate()
     QCOMPARE(f.env.script.opened.size(), 1);
     QVERIFY(f.env.script.opened[0].endsWith(QStringLiteral("合同数据导入模板.xlsx")));
     QVERIFY(f.env.script.boxes.isEmpty());
+    // Nothing on the machine opens a workbook: the window says so and where the template lies.
+    f.env.script.shellOpens = false;
+    window.BtnOpen->click();
+    QCOMPARE(f.env.script.opened.size(), 2);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("没有找到可以打开该文件的程序，模板文件在：\n") +
+                 QDir::toNativeSeparators(f.env.dir() + QStringLiteral("/合同数据导入模板.xlsx")));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    QCOMPARE(ui::hourGlassDepth(), 0);
 }
 
 void TestImport::shippedTemplatesImport()

@@ -173,14 +173,11 @@ private slots:
         QCOMPARE(t.LunarDate().SolarTerm, QString::fromUtf8(lunar::SolarTerms[term]));
     }
 
-    // Month starts 2050..2100 against tests/data/lunar_months.txt. Where the new moon falls
-    // within a minute of midnight the sources split and the table stays: 2057-09-28 23:59:50
-    // (the fixture sides with the table) and 2097-08-07 23:59:18.
+    // Month starts 2050..2100 against tests/data/lunar_months.txt, every one of them.
     void monthStartsMatchTheSky()
     {
         QFile file(QStringLiteral(TESTS_SOURCE_DIR "/data/lunar_months.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-        const QSet<QString> atMidnight = {QStringLiteral("2097-07-09"), QStringLiteral("2097-08-07")};
         int months = 0;
         while (!file.atEnd()) {
             const QList<QByteArray> f = file.readLine().trimmed().split(' ');
@@ -193,13 +190,43 @@ private slots:
             const bool agrees = first == expected &&
                                 lunar::fromJulianDay(start.addDays(days - 1).toJulianDay()).day == days &&
                                 lunar::fromJulianDay(start.addDays(days).toJulianDay()).day != days + 1;
-            QVERIFY2(agrees != atMidnight.contains(start.toString(Qt::ISODate)),
-                     qPrintable(start.toString(Qt::ISODate)));
+            QVERIFY2(agrees, qPrintable(start.toString(Qt::ISODate)));
         }
         QVERIFY(months > 600);
-        // The month the sky starts a day earlier than the old table did.
-        QCOMPARE(lunar::fromJulianDay(QDate(2089, 9, 4).toJulianDay()), (lunar::Date{2089, 8, 1, false}));
-        QCOMPARE(lunar::monthDays(2089, 7), 29);
+    }
+
+    // Months whose new moon falls within minutes of midnight China time, on the day python3-ephem
+    // and ICU's Chinese calendar start them, with the festivals that move with them.
+    void monthsStartingNearMidnight_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("festival");
+        QTest::newRow("1906 4th, 23:52 mean time, a day late as then")
+            << QDate(1906, 4, 24) << 1906 << 4 << 1 << "";
+        QTest::newRow("2057 9th, 23:59:50, a day late as ICU") << QDate(2057, 9, 29) << 2057 << 9 << 1 << "";
+        QTest::newRow("2089 8th, 23:57") << QDate(2089, 9, 4) << 2089 << 8 << 1 << "";
+        QTest::newRow("2089 eve of the 8th") << QDate(2089, 9, 3) << 2089 << 7 << 29 << "";
+        QTest::newRow("2097 7th, 23:59") << QDate(2097, 8, 7) << 2097 << 7 << 1 << "";
+        QTest::newRow("2097 eve of the 7th") << QDate(2097, 8, 6) << 2097 << 6 << 29 << "";
+        QTest::newRow("2097 七夕") << QDate(2097, 8, 13) << 2097 << 7 << 7 << "七夕节";
+        QTest::newRow("2097 中元") << QDate(2097, 8, 21) << 2097 << 7 << 15 << "中元节";
+        QTest::newRow("2097 8th") << QDate(2097, 9, 6) << 2097 << 8 << 1 << "";
+    }
+    void monthsStartingNearMidnight()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, festival);
+        QCOMPARE(lunar::fromJulianDay(date.toJulianDay()), (lunar::Date{year, month, day, false}));
+        TTransDate t;
+        t.setDate(date);
+        QCOMPARE(t.LunarDate().FeastOfLunar, festival);
+        QCOMPARE(TTransDate::LunarDateToDate(t.LunarDate()), date);
     }
 
     void statusBarTablesComeFromTheOneTable()

@@ -32,9 +32,11 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <sqlcipher/sqlite3.h>
 
 #include <csignal>
@@ -234,6 +236,7 @@ private slots:
     void clearallDeletesOnlyTickedKinds();
     void clearallRollsBackOnError();
     void clearallInvertAndDates();
+    void clearallEmptiesTheCategoryTree();
     void settingsCheckWidth_data();
     void settingsCheckWidth();
     void settingsSaveAndCaption();
@@ -1106,6 +1109,30 @@ void TestMaintenance::clearallInvertAndDates()
     QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(htbh) from pactinfo")), QStringLiteral("HT4"));
     // Their records are kept.
     QCOMPARE(f.rows(QStringLiteral("sfkjl")), 1);
+}
+
+void TestMaintenance::clearallEmptiesTheCategoryTree()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '甲类', 0, 0), "
+                              "(2, '乙类', 0, 0)"));
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT1', '甲类'), ('HT2', '乙类')"));
+    TfrmMain *main = openMainWindow();
+    const auto closer = qScopeGuard([] { closeMainWindow(); });
+    QTreeWidget *tree = main->Contracts->TreeView1;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    tree->setCurrentItem(root->child(1));
+    QCOMPARE(DM->FDQuery1->recordCount(), 1);
+    Tfrmdataclearall w;
+    w.show();
+    w.Checks[9]->setChecked(true);
+    w.BitBtn1->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据清除成功！"));
+    QCOMPARE(tree->topLevelItem(0), root);
+    QCOMPARE(root->childCount(), 0);
+    // The category shown is gone: no node claims the list, which holds every contract again.
+    QVERIFY(!tree->currentItem());
+    QCOMPARE(DM->FDQuery1->recordCount(), 2);
 }
 
 void TestMaintenance::settingsCheckWidth_data()

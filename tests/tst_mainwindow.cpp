@@ -8,8 +8,10 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "core/lzdata.h"
+#include "frames/treewindow.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/widgets/buttonedit.h"
 #include "platform/widgets/datagrid.h"
 
 #include <QAction>
@@ -29,7 +31,9 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -80,11 +84,15 @@ private slots:
     void helpCalculatorAndNotepad();
     void aboutBoxNamesTheProductAndClosesOnEscape();
     void clockAndStartupReminder();
+    void midnightRenewsDateWeekdayAndLunarDate_data();
+    void midnightRenewsDateWeekdayAndLunarDate();
 
     void treeListsCategoriesLevelByLevel();
     void treeNodeFiltersItsOwnCategoryOnly();
     void treeShowsUsualNamesWhole();
     void vanishedCategoryShowsNoChildren();
+    void treeFollowsTheCategoryWindow_data();
+    void treeFollowsTheCategoryWindow();
     void gridColumnsFollowFieldSettings();
     void savingGridLayoutStoresMovedColumn();
     void datesAndAmountsFitTheirColumns();
@@ -305,6 +313,49 @@ void TestMainWindow::clockAndStartupReminder()
     QVERIFY(!f.main->Timer3->isActive());
 }
 
+void TestMainWindow::midnightRenewsDateWeekdayAndLunarDate_data()
+{
+    QTest::addColumn<QDateTime>("evening");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("weekday");
+    QTest::addColumn<QString>("lunar");
+    QTest::newRow("a night") << QDateTime(QDate(2024, 3, 15), QTime(23, 59, 59)) << "2024-03-16"
+                             << "星期六"
+                             << "  农历  2024年 2月 7日";
+    QTest::newRow("into the lunar new year")
+        << QDateTime(QDate(2024, 2, 9), QTime(23, 59, 59)) << "2024-02-10"
+        << "星期六"
+        << "  农历  2024年 1月 1日";
+    QTest::newRow("into a new year on a Wednesday")
+        << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << "2025-01-01"
+        << "星期三"
+        << "  农历  2024年 12月 2日";
+}
+
+void TestMainWindow::midnightRenewsDateWeekdayAndLunarDate()
+{
+    QFETCH(QDateTime, evening);
+    QFETCH(QString, date);
+    QFETCH(QString, weekday);
+    QFETCH(QString, lunar);
+    MainFixture f;
+    f.env.script.pinnedToday = QDate();
+    f.env.script.pinnedNow = evening;
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[2]->text(), evening.date().toString(Qt::ISODate));
+    f.env.script.pinnedNow = evening.addSecs(1);
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[4]->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(f.main->StatusPanels[2]->text(), date);
+    QCOMPARE(f.main->StatusPanels[3]->text(), weekday);
+    QCOMPARE(f.main->StatusPanels[5]->text(), lunar);
+    // The panels stay on the new day while it lasts.
+    f.env.script.pinnedNow = evening.addSecs(3600);
+    f.main->Timer1Timer();
+    QCOMPARE(f.main->StatusPanels[2]->text(), date);
+    QCOMPARE(f.main->StatusPanels[3]->text(), weekday);
+}
+
 void TestMainWindow::treeListsCategoriesLevelByLevel()
 {
     TestEnv env;
@@ -405,6 +456,126 @@ void TestMainWindow::vanishedCategoryShowsNoChildren()
     first->setExpanded(true);
     QCOMPARE(first->childCount(), 0);
     QVERIFY(f.env.script.boxes.isEmpty());
+}
+
+namespace {
+
+QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &caption)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == caption)
+            return *it;
+    return nullptr;
+}
+
+QStringList childCaptions(QTreeWidgetItem *item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
+}
+
+// Selects the node captioned so in a tree window and saves name in the node dialog that button
+// (add or rename) opens.
+void saveNode(TreeWindow *window, const QString &caption, QPushButton *button, const QString &name)
+{
+    window->TreeView1->setCurrentItem(treeNode(window->TreeView1, caption));
+    whenModal([name](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *dialog = qobject_cast<TreeNodeDialog *>(w);
+        QVERIFY(dialog);
+        dialog->Edtname->setText(name);
+        dialog->BtnSave->click();
+    });
+    button->click();
+}
+
+// Opens the category window from opener, runs act in it and closes every window opened.
+void inCategoryWindow(TfrmMain *main, const QString &opener, const std::function<void(TreeWindow *)> &act)
+{
+    bool reached = false;
+    const auto inTree = [&](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *window = qobject_cast<TreeWindow *>(w);
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("frmhtfl"));
+        act(window);
+        reached = true;
+    };
+    if (opener == QLatin1String("menu")) {
+        whenModal(inTree);
+        main->RunCommand(QStringLiteral("Menu_base_htfl"));
+    } else {
+        const bool batch = opener == QLatin1String("batch change");
+        if (batch)
+            main->Contracts->DBGridEh1->view()->selectRow(0);
+        whenModal([&](QWidget *w) {
+            const auto closer = qScopeGuard([w] { w->close(); });
+            auto *edit = w->findChild<ButtonEdit *>(QStringLiteral("Edthtfl"));
+            QVERIFY(edit);
+            whenModal(inTree);
+            edit->button()->click();
+        });
+        main->RunCommand(batch ? QStringLiteral("Menu_htgl_edithtfl") : QStringLiteral("Menu_htgl_add"));
+    }
+    QVERIFY(reached);
+}
+
+} // namespace
+
+void TestMainWindow::treeFollowsTheCategoryWindow_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("menu") << "menu";
+    QTest::newRow("contract form") << "contract form";
+    QTest::newRow("batch change") << "batch change";
+}
+
+// Renamed, added and deleted categories show at once, with the expanded and the current node
+// kept and the list left as it is.
+void TestMainWindow::treeFollowsTheCategoryWindow()
+{
+    QFETCH(QString, opener);
+    MainFixture f;
+    f.env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '甲类', 0, 1), "
+                              "(2, '甲类下级', 1, 0), (3, '乙类', 0, 0), (4, '丙类', 0, 0)"));
+    f.env.exec(
+        QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '甲类下级'), ('HT-2', '乙类')"));
+    ContractList *list = f.main->Contracts;
+    list->LoadHtflTree();
+    QTreeWidget *tree = list->TreeView1;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    root->child(0)->setExpanded(true);
+    tree->setCurrentItem(root->child(0)->child(0));
+    QCOMPARE(f.listed(), QStringList{"HT-1"});
+
+    inCategoryWindow(f.main, opener, [](TreeWindow *w) {
+        saveNode(w, QStringLiteral("乙类"), w->BtnAddlb, QStringLiteral("乙类下级"));
+        saveNode(w, QStringLiteral("甲类"), w->BtnEdtlb, QStringLiteral("甲类新"));
+        saveNode(w, QStringLiteral("合同分类"), w->BtnAddlb, QStringLiteral("丁类"));
+        w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("丙类")));
+        w->BtnDeletelb->click();
+    });
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("确实要删除合同分类【丙类】吗？"));
+
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    root = tree->topLevelItem(0);
+    QVERIFY(root->isExpanded());
+    QCOMPARE(childCaptions(root), (QStringList{"甲类新", "乙类", "丁类"}));
+    QTreeWidgetItem *renamed = root->child(0);
+    QVERIFY(renamed->isExpanded());
+    QCOMPARE(childCaptions(renamed), QStringList{"甲类下级"});
+    QCOMPARE(tree->currentItem(), renamed->child(0));
+    QCOMPARE(f.listed(), QStringList{"HT-1"});
+    // The first child of a category makes it expandable.
+    QTreeWidgetItem *parent = root->child(1);
+    QCOMPARE(parent->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    parent->setExpanded(true);
+    QCOMPARE(childCaptions(parent), QStringList{"乙类下级"});
+    tree->setCurrentItem(parent);
+    QCOMPARE(f.listed(), QStringList{"HT-2"});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::gridColumnsFollowFieldSettings()

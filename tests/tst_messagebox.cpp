@@ -1,19 +1,45 @@
-// The real message box, as the program shows it when no test script answers it.
+// The ui layer as the program meets the desktop when no test script answers: the real message
+// box, and whether a file has a program to open it.
 
+#include "platform/ui/desktopopeners.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
+
+namespace
+{
+
+// Writes text to the file name below folder, making the folders on the way.
+void writeFile(const QString &folder, const QString &name, const QByteArray &text)
+{
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
 
 class TestMessageBox : public QObject {
     Q_OBJECT
 private slots:
     void longTextsWrapInsideTheScreen_data();
     void longTextsWrapInsideTheScreen();
+    void openerFollowsTheDesktopsAssociations_data();
+    void openerFollowsTheDesktopsAssociations();
+    void shellOpenFailsWhereNoProgramOpensTheFile();
 };
 
 void TestMessageBox::longTextsWrapInsideTheScreen_data()
@@ -51,6 +77,89 @@ void TestMessageBox::longTextsWrapInsideTheScreen()
     QVERIFY(!cut);
     // Nothing of the text is lost by the break points.
     QCOMPARE(shown.remove(QChar(0x200B)), text);
+}
+
+void TestMessageBox::openerFollowsTheDesktopsAssociations_data()
+{
+    QTest::addColumn<QString>("entry");    // applications/<name> = text, or empty
+    QTest::addColumn<QString>("mimeapps"); // the user's mimeapps.list, or empty
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");
+    const QString xlsx = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    const QString calc =
+        QStringLiteral("calc.desktop=[Desktop Entry]\nType=Application\nExec=calc %U\nMimeType=");
+    QTest::newRow("no program at all") << ""
+                                       << ""
+                                       << "导出.xlsx" << false;
+    QTest::newRow("a spreadsheet program") << calc + xlsx + ";"
+                                           << ""
+                                           << "导出.xlsx" << true;
+    QTest::newRow("in a folder below") << "office/calc.desktop=[Desktop Entry]\nMimeType=" + xlsx << ""
+                                       << "导出.xlsx" << true;
+    QTest::newRow("an editor for text only") << calc + "text/plain;"
+                                             << ""
+                                             << "导出.xlsx" << false;
+    QTest::newRow("text covers a csv file") << calc + "text/plain;"
+                                            << ""
+                                            << "导出.csv" << true;
+    QTest::newRow("an archive program opens the zip a workbook is") << calc + "application/zip;"
+                                                                    << ""
+                                                                    << "导出.xlsx" << true;
+    QTest::newRow("a program for any bytes") << calc + "application/octet-stream;"
+                                             << ""
+                                             << "导出.xlsx" << false;
+    QTest::newRow("a deleted entry") << calc + xlsx + ";\nHidden=true"
+                                     << ""
+                                     << "导出.xlsx" << false;
+    QTest::newRow("a program no longer installed") << calc + xlsx + ";\nTryExec=/nonexistent/calc"
+                                                   << ""
+                                                   << "导出.xlsx" << false;
+    QTest::newRow("a type in another group") << "calc.desktop=[Desktop Action New]\nMimeType=" + xlsx << ""
+                                             << "导出.xlsx" << false;
+    QTest::newRow("associated by the user") << "viewer.desktop=[Desktop Entry]\nExec=viewer"
+                                            << "[Added Associations]\n" + xlsx + "=viewer.desktop;"
+                                            << "导出.xlsx" << true;
+    QTest::newRow("a default that is not installed") << ""
+                                                     << "[Default Applications]\n" + xlsx + "=gone.desktop"
+                                                     << "导出.xlsx" << false;
+}
+
+void TestMessageBox::openerFollowsTheDesktopsAssociations()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, mimeapps);
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+    QTemporaryDir home;
+    const QString applications = home.filePath(QStringLiteral("applications"));
+    const QString config = home.filePath(QStringLiteral("config"));
+    QDir().mkpath(applications);
+    QDir().mkpath(config);
+    if (!entry.isEmpty())
+        writeFile(applications, entry.section(QLatin1Char('='), 0, 0),
+                  entry.section(QLatin1Char('='), 1).toUtf8());
+    if (!mimeapps.isEmpty())
+        writeFile(config, QStringLiteral("mimeapps.list"), mimeapps.toUtf8());
+    QCOMPARE(ui::desktopHasOpener(home.filePath(file), {applications}, {config}), opens);
+}
+
+// The real call, on a desktop that knows no program: it fails instead of starting an opener
+// that would find nothing.
+void TestMessageBox::shellOpenFailsWhereNoProgramOpensTheFile()
+{
+    QTemporaryDir home;
+    const QByteArray names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    QList<std::optional<QByteArray>> kept;
+    for (const QByteArray &name : names) {
+        kept << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
+    }
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < kept.size(); ++i)
+            kept[i] ? qputenv(names[i], *kept[i]) : qunsetenv(names[i]);
+    });
+    writeFile(home.path(), QStringLiteral("导出.xlsx"), "PK");
+    QVERIFY(!ui::shellOpen(home.filePath(QStringLiteral("导出.xlsx"))));
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -262,6 +262,40 @@ private slots:
         QCOMPARE(form.Edttzbh->text(), QStringLiteral("TZ-A"));
     }
 
+    void unreadableDateIsShownAndRefused()
+    {
+        // Reached from a good notice, one with an empty start date is shown whole and is not
+        // saved until a date is entered.
+        Fixture f;
+        f.env.exec(QStringLiteral("update tongzhi set kstx_date='' where tzbh='TZ-A'"));
+        f.list->close();
+        f.list = std::make_unique<Tfrmtzsjtx>();
+        f.list->show();
+        f.select(QStringLiteral("TZ-B"));
+        TzAddMode = false;
+        Tfrmtzsjtx_add form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.Btnnext->click();
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QCOMPARE(form.Edttzbh->text(), QStringLiteral("TZ-A"));
+        QCOMPARE(form.DTkstx->text(), QString());
+        QCOMPARE(form.DTjstx->text(), QStringLiteral("2024-03-05"));
+        QCOMPARE(form.Edtbz->text(), QString());
+        QCOMPARE(form.Edtxgr->text(), QString());
+        form.Btnok->click();
+        QCOMPARE(f.env.script.lastBox().text,
+                 QStringLiteral("开始提醒：“”不是有效的日期，请按“yyyy-mm-dd”输入！"));
+        QCOMPARE(f.stored("kstx_date||'|'||bz||'|'||lrrq||'|'||ifnull(xgr,'')", "TZ-A"),
+                 QStringLiteral("||2024-02-28|"));
+        form.DTkstx->setDate(QDate(2024, 3, 2));
+        form.Btnok->click();
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("通知〖TZ-A〗记录修改成功！"));
+        QCOMPARE(f.stored("kstx_date||'|'||jstx_date||'|'||tzmc||'|'||bz", "TZ-A"),
+                 QStringLiteral("2024-03-02|2024-03-05|季度会议|"));
+        QCOMPARE(f.stored("bz", "TZ-B"), QStringLiteral("a_b"));
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("criterion");

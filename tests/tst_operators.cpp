@@ -3,6 +3,7 @@
 
 #include "testenv.h"
 
+#include "app/likai.h"
 #include "app/login.h"
 #include "app/main.h"
 #include "core/lzdata.h"
@@ -131,6 +132,27 @@ QList<Qt::CheckState> groupStates(const Tfrmsetquanxian &w)
 
 const QList<Qt::CheckState> AllGroupsTicked(6, Qt::Checked);
 
+// Whether the typed password opens the sign-in window and the lock screen for the operator;
+// both must agree.
+bool opens(const QString &name, const QString &typed)
+{
+    Tfrmlogin login;
+    login.FormShow();
+    login.UserCmb->setCurrentText(name);
+    login.PasswordEdt->setText(typed);
+    login.SureBtnClick();
+    CurrentOperator = name;
+    Tfrmlikai lock;
+    lock.FormShow();
+    lock.EdtPass->setText(typed);
+    lock.SureBtnClick();
+    const bool signedIn = login.result() == QDialog::Accepted;
+    const bool unlocked = lock.result() == QDialog::Accepted;
+    if (signedIn != unlocked)
+        qWarning("sign-in %d, lock screen %d", signedIn, unlocked);
+    return signedIn && unlocked;
+}
+
 } // namespace
 
 class TestOperators : public QObject {
@@ -153,6 +175,10 @@ private slots:
 
     void changePassword_data();
     void changePassword();
+    void newPasswordOpensAsTyped_data();
+    void newPasswordOpensAsTyped();
+    void unstorableTextMatchesNoStoredPassword_data();
+    void unstorableTextMatchesNoStoredPassword();
     void enterMovesFocus_data();
     void enterMovesFocus();
     void enterOnTheFocusedAddButtonAdds();
@@ -629,6 +655,122 @@ void TestOperators::changePassword()
         QVERIFY(w.isVisible());
     }
     QCOMPARE(f.granted(Admin), rightColumns());
+}
+
+void TestOperators::newPasswordOpensAsTyped_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("lookalike"); // what code page 936 would have made of it
+    QTest::addColumn<bool>("storable");
+    const struct {
+        const char *tag;
+        const char *password;
+        const char *lookalike;
+        bool storable;
+    } cases[] = {
+        // clang-format off
+        {"emoji", "密码😀", "密码?", false},
+        {"beyond the BMP", "𠮷野家", "?野家", false},
+        {"hangul", "비밀번호", "????", false},
+        {"chinese", "管理员密码", "管理员密?", true},
+        {"ascii", "Secret-9", "Secret-?", true},
+        {"only in GBK", "金堃镕", "金??", true},
+        // clang-format on
+    };
+    for (const char *window : {"add", "change"})
+        for (const auto &c : cases)
+            QTest::addRow("%s %s", window, c.tag)
+                << QString::fromLatin1(window) << QString::fromUtf8(c.password)
+                << QString::fromUtf8(c.lookalike) << c.storable;
+}
+
+// A password that cannot be stored as typed is refused where it is set; one that is stored
+// opens the sign-in window and the lock screen as typed, and its lookalike does not.
+void TestOperators::newPasswordOpensAsTyped()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, password);
+    QFETCH(QString, lookalike);
+    QFETCH(bool, storable);
+    Fixture f;
+    const QString zhang = QStringLiteral("张三");
+    QString done;
+    if (window == QLatin1String("add")) {
+        done = QStringLiteral("操作员添加成功！");
+        Tfrmsetquanxian_add w;
+        w.show();
+        w.UserEdt->setText(zhang);
+        w.PassEdt->setText(password);
+        w.AddBtn->click();
+        if (!storable) {
+            QCOMPARE(w.focusWidget(), w.PassEdt);
+            QCOMPARE(w.PassEdt->text(), password);
+            QCOMPARE(f.operatorCount(), 1);
+        }
+    } else {
+        done = QStringLiteral("操作员密码修改成功！请牢记新密码。");
+        f.addOperator(zhang, QStringLiteral("old"));
+        CurrentOperator = zhang;
+        Tfrmsetquanxian_edit w;
+        w.EdtName->setText(zhang);
+        w.show();
+        w.Edtoldpass->setText(QStringLiteral("old"));
+        w.Edtnewpass1->setText(password);
+        w.Edtnewpass2->setText(password);
+        w.BtnOk->click();
+        QCOMPARE(w.isVisible(), !storable);
+        if (!storable) {
+            QCOMPARE(w.focusWidget(), w.Edtnewpass1);
+            QCOMPARE(f.storedPassword(zhang), EncryptOperatorPassword(QStringLiteral("old")));
+        }
+    }
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text,
+             storable ? done
+                      : QStringLiteral("密码中含有系统无法保存的字符（如表情符号、韩文或扩展区生僻字），"
+                                       "请改用汉字、字母、数字或常用符号！"));
+    QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.env.script.lastBox().icon, storable ? ui::Icon::Information : ui::Icon::Warning);
+
+    QCOMPARE(opens(zhang, password), storable);
+    QVERIFY(!opens(zhang, lookalike));
+    if (window == QLatin1String("change"))
+        QCOMPARE(opens(zhang, QStringLiteral("old")), !storable);
+}
+
+// A stored value is only ever compared with text it could hold: neither the '?' an older
+// store left nor a replacement character read from damaged bytes stands for the character typed.
+void TestOperators::unstorableTextMatchesNoStoredPassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    PassKeyPhrase = QStringLiteral("46153917"); // the stored forms are made here
+    QTest::newRow("question mark stored for an emoji")
+        << EncryptOperatorPassword(QStringLiteral("密码?")) << QStringLiteral("密码😀");
+    // Bytes that are no code page 936 text read back with a replacement character.
+    QString damaged;
+    for (int a = 0; a < 256 && damaged.isEmpty(); ++a)
+        for (int b = 0; b < 256 && damaged.isEmpty(); ++b) {
+            const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
+            const QString read = DecryptOperatorPassword(stored);
+            if (read.contains(QChar::ReplacementCharacter) && read == read.trimmed())
+                damaged = stored;
+        }
+    QVERIFY(!damaged.isEmpty());
+    QTest::newRow("damaged bytes") << damaged << DecryptOperatorPassword(damaged);
+}
+
+void TestOperators::unstorableTextMatchesNoStoredPassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    Fixture f;
+    const QString zhang = QStringLiteral("张三");
+    f.addOperator(zhang, QVariant(stored));
+    QCOMPARE(OperatorPassword(zhang), std::optional<QString>(DecryptOperatorPassword(stored)));
+    QVERIFY(!OperatorPasswordMatches(zhang, typed));
+    QVERIFY(!opens(zhang, typed));
 }
 
 void TestOperators::enterMovesFocus_data()

@@ -10,6 +10,7 @@
 #include "contracts/htgl_add.h"
 #include "core/datalimits.h"
 #include "core/lzdata.h"
+#include "frames/treewindow.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -146,6 +147,7 @@ private slots:
     void search();
     void searchCategoryTakesTheTypedInitials();
     void categoryNodeFiltersTheList();
+    void treeFollowsThePartnerFormsCategoryPicker();
     void noCategoriesShowsEveryPartner();
     void quickFindRefusesQuotesAndFilters();
     void printShowsTheRowCount();
@@ -609,12 +611,56 @@ void TestPartners::categoryNodeFiltersTheList()
     QCOMPARE(w->DBGridEh1->footerText(1), QStringLiteral("1"));
     w->TreeView1->setCurrentItem(w->root());
     QCOMPARE(Fixture::listed(), QStringLiteral("0001,0002,0003,0004"));
-    // A category renamed elsewhere meanwhile lists nothing.
+    // A category renamed elsewhere meanwhile still lists its partners: they are filed by its id.
     w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("供应商")));
     f.env.exec(QStringLiteral("update dwfl set fl_name='材料商' where id=3"));
     w->TreeView1->setCurrentItem(w->root());
     w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("供应商")));
-    QCOMPARE(Fixture::listed(), QString());
+    QCOMPARE(Fixture::listed(), QStringLiteral("0003"));
+    QCOMPARE(f.env.script.boxes.size(), 0);
+}
+
+// Categories renamed and added through the partner form's picker show in the register's tree at
+// once; the expanded and the current category stay, and so does the list under the form.
+void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
+{
+    Fixture f;
+    Tfrmwldwzl *w = f.open();
+    node(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("土建单位")));
+    QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
+    QString chosen;
+    onModal<Tfrmwldwzl_add>([&](Tfrmwldwzl_add *form) {
+        onModal<TreeWindow>([](TreeWindow *categories) {
+            const auto saveNode = [categories](const QString &caption, QPushButton *button,
+                                               const QString &name) {
+                categories->TreeView1->setCurrentItem(node(categories->TreeView1, caption));
+                onModal<TreeNodeDialog>([name](TreeNodeDialog *dialog) {
+                    dialog->Edtname->setText(name);
+                    dialog->BtnSave->click();
+                });
+                button->click();
+            };
+            saveNode(QStringLiteral("供应商"), categories->BtnEdtlb, QStringLiteral("材料商"));
+            saveNode(QStringLiteral("往来单位分类"), categories->BtnAddlb, QStringLiteral("设计单位"));
+            categories->TreeView1->setCurrentItem(node(categories->TreeView1, QStringLiteral("材料商")));
+            categories->TreeView1DblClick();
+        });
+        form->Edtdwfl->button()->click();
+        chosen = form->Edtdwfl->text();
+        QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
+    });
+    w->TBtnAdd->click();
+    QCOMPARE(chosen, QStringLiteral("材料商"));
+    QStringList captions;
+    for (int i = 0; i < w->root()->childCount(); ++i)
+        captions << w->root()->child(i)->text(0);
+    QCOMPARE(captions, (QStringList{"工程单位", "材料商", "设计单位"}));
+    QVERIFY(w->root()->child(0)->isExpanded());
+    QCOMPARE(w->TreeView1->currentItem(), node(w->TreeView1, QStringLiteral("土建单位")));
+    QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
+    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("材料商")));
+    QCOMPARE(Fixture::listed(), QStringLiteral("0003"));
     QCOMPARE(f.env.script.boxes.size(), 0);
 }
 

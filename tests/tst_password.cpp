@@ -25,6 +25,8 @@ private slots:
     void emptyStoredTextIsEmptyPassword();
     void invalidBase64DoesNotCrash_data();
     void invalidBase64DoesNotCrash();
+    void onlyTextThatReadsBackIsStored_data();
+    void onlyTextThatReadsBackIsStored();
 };
 
 void TestPassword::initTestCase()
@@ -137,9 +139,41 @@ void TestPassword::invalidBase64DoesNotCrash()
 {
     QFETCH(QString, stored);
     const QString read = DecryptOperatorPassword(stored);
-    // The same text every time, and no password whose stored form is the damaged text.
+    // The same text every time, and no password whose stored form is the damaged text (text
+    // read with a replacement character is no password at all).
     QCOMPARE(DecryptOperatorPassword(stored), read);
-    QVERIFY(EncryptOperatorPassword(read) != stored);
+    QVERIFY(!IsStorablePassword(read) || EncryptOperatorPassword(read) != stored);
+}
+
+void TestPassword::onlyTextThatReadsBackIsStored_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("storable");
+
+    QTest::newRow("emoji") << QStringLiteral("密码😀") << false;
+    QTest::newRow("beyond the BMP") << QStringLiteral("𠮷野家") << false;
+    QTest::newRow("hangul") << QStringLiteral("비밀번호") << false;
+    QTest::newRow("bullet") << QStringLiteral("a•b") << false;
+    QTest::newRow("replacement character") << QString(QChar::ReplacementCharacter) << false;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("ascii") << QStringLiteral("Secret-9 !") << true;
+    QTest::newRow("chinese") << QStringLiteral("管理员密码") << true;
+    QTest::newRow("only in GBK") << QStringLiteral("金堃镕") << true;
+    QTest::newRow("symbols of GB 2312") << QStringLiteral("·—…※①") << true;
+}
+
+// A text with a character the code page has no code for would be stored with '?' in its
+// place and read back as another password.
+void TestPassword::onlyTextThatReadsBackIsStored()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, storable);
+
+    QCOMPARE(IsStorablePassword(password), storable);
+    if (storable)
+        QCOMPARE(DecryptOperatorPassword(EncryptOperatorPassword(password)), password);
+    else
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EncryptOperatorPassword(password));
 }
 
 QTEST_MAIN(TestPassword)

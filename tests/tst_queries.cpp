@@ -434,6 +434,20 @@ private slots:
         QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("合计："));
     }
 
+    // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths.
+    void summaryPastTheLargestTotalIsToldInChinese()
+    {
+        Fixture f;
+        for (const QString &htbh : {QStringLiteral("HT-1"), QStringLiteral("HT-2")}) {
+            f.contract(htbh, QStringLiteral("大额"), QStringLiteral("收款"), "500000000000000", "0");
+            f.record(htbh, htbh + QStringLiteral("-SF"), "1", "1", QStringLiteral("2024-01-01"));
+        }
+        f.open(Ywysfkhztj());
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(f.env.script.lastBox().text,
+                 QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。\n(integer overflow)"));
+    }
+
     void summarySearchKeepsWholeTotals()
     {
         Fixture f;

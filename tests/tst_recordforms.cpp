@@ -144,6 +144,22 @@ QStringList validEntry(int tab)
 
 const char *const TableOf[] = {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"};
 
+// Gives HT-1 a second record on every tab (and two changes); each is the last of its tab.
+void addSecondRecords(Fixture &f)
+{
+    f.env.exec(QStringLiteral("insert into htzxqk (htbh, rq, htzxqksm, zxjd, zrr, lrr, lrrq) values "
+                              "('HT-1', '2024-01-06', '中期', '50%', '张三', '甲', '2024-01-06')"));
+    f.env.exec(QStringLiteral("insert into htbgqk (htbh, bgbh, bgxm, bgq, bgh, sqrq, bgrq, lrr, lrrq) values "
+                              "('HT-1', 'BG-1', '合同名称', '旧名', '一号合同', '2024-01-02', '2024-01-03', "
+                              "'甲', '2024-01-05'), "
+                              "('HT-1', 'BG-2', '合同名称', '一号合同', '新名', '2024-02-02', '2024-02-03', "
+                              "'甲', '2024-02-05')"));
+    f.env.exec(QStringLiteral("insert into htwyqk (htbh, wybh, wyyy, wyje, lrr, lrrq) values "
+                              "('HT-1', 'WY-3', '返工', 1, '甲', '2024-02-02')"));
+    f.env.exec(QStringLiteral("insert into htspqk (htbh, spbh, sprq, spyy, spje, lrr, lrrq) values "
+                              "('HT-1', 'SP-3', '2024-02-12', '延误', 3, '甲', '2024-02-12')"));
+}
+
 Query *tabData(int tab)
 {
     Query *const sets[] = {DM->Fdqy_sfkjl, DM->Fdqy_zxqk, DM->Fdqy_htbg, DM->Fdqy_htwy, DM->Fdqy_htsp};
@@ -197,6 +213,10 @@ private slots:
     void modifyStartsOnTheFirstEditableField();
     void enterChain_data();
     void enterChain();
+    void formKeepsItsRecordUnderAReload_data();
+    void formKeepsItsRecordUnderAReload();
+    void unreadableStoredDate_data();
+    void unreadableStoredDate();
 };
 
 void TestRecordForms::tabsOpenTheirForms_data()
@@ -743,12 +763,16 @@ void TestRecordForms::enterChain_data()
     QTest::newRow("execution") << 1 << "Add" << QStringList{"DTrq", "Cmbzrr", "Meohtzxqksm"};
     QTest::newRow("breach fields") << 3 << "Add" << QStringList{"Edtwybh", "Edtdfdsr", "Cmbhtjd", "Edtwyje",
                                                                 "Edtwyyy", "Edtclcx",  "Edtcljg"};
+    // The footer before the remark: 录 入 人 → 修 改 人 → 录入日期 → 修改日期 (or 备注) → 备注 → 保存.
     QTest::newRow("breach footer") << 3 << "Add"
-                                   << QStringList{"DTStart", "DTEnd", "Edtbz", "DTlrrq", "BtnSave"};
+                                   << QStringList{"DTStart", "DTEnd", "DTlrrq", "Edtbz", "BtnSave"};
+    QTest::newRow("breach footer, modified before")
+        << 3 << "Edit" << QStringList{"DTEnd", "DTlrrq", "DTxgrq", "Edtbz", "BtnSave"};
     QTest::newRow("claim") << 4 << "Add"
                            << QStringList{"Edtspbh", "DTsprq", "Edtspyj", "Edtspfs", "Edtspje", "Edtspyy"};
+    QTest::newRow("claim footer") << 4 << "Add" << QStringList{"Edtlrr", "DTlrrq", "Edtbz", "BtnSave"};
     QTest::newRow("claim footer, modified before")
-        << 4 << "Edit" << QStringList{"Edtbz", "DTlrrq", "DTxgrq", "BtnSave"};
+        << 4 << "Edit" << QStringList{"Edtlrr", "DTlrrq", "DTxgrq", "Edtbz", "BtnSave"};
 }
 
 void TestRecordForms::enterChain()
@@ -826,6 +850,158 @@ void TestRecordForms::wrongDatesAreRefused()
             QCOMPARE(f.scalar(sql), stored);
         }
     }));
+}
+
+void TestRecordForms::formKeepsItsRecordUnderAReload_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // the column of HT-1's records afterwards, by id
+    QTest::newRow("payment") << 0 << "Edtbz"
+                             << "bz"
+                             << "/二改";
+    QTest::newRow("execution") << 1 << "Edtzxjd"
+                               << "zxjd"
+                               << "10%/二改";
+    QTest::newRow("change") << 2 << "Edtbz"
+                            << "bz"
+                            << "/二改";
+    QTest::newRow("breach") << 3 << "Edtbz"
+                            << "bz"
+                            << "/二改";
+    QTest::newRow("claim") << 4 << "Edtbz"
+                           << "bz"
+                           << "/二改";
+}
+
+void TestRecordForms::formKeepsItsRecordUnderAReload()
+{
+    // Whatever reloads the tab's rows under the form (here: read again from the start), the form
+    // saves, numbers and steps from the record it shows.
+    QFETCH(int, tab);
+    QFETCH(QString, edit);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    Fixture f;
+    addSecondRecords(f);
+    f.main->PageControl1->setCurrentIndex(tab);
+    Query *rows = tabData(tab);
+    rows->last();
+    auto reload = [rows] {
+        rows->close();
+        rows->open();
+    };
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        // The form took its mode when it opened.
+        bool *const flags[] = {&SfkjlAddMode, &ZxqkAddMode, &HtbgAddMode, &HtwyAddMode, &HtspAddMode};
+        *flags[tab] = true;
+        for (const QString &value : {QStringLiteral("一改"), QStringLiteral("二改")}) {
+            reload();
+            fill(form, {edit + QLatin1Char('=') + value});
+            form->BtnSave->click();
+            QVERIFY2(f.lastBox().text.endsWith(QStringLiteral("修改成功！")), qPrintable(f.lastBox().text));
+            QCOMPARE(rows->recNo(), rows->recordCount() - 1);
+        }
+        reload();
+        form->Btnpre->click();
+        QVERIFY(f.lastBox().text.endsWith(QStringLiteral("修改成功！")));
+        QVERIFY(controlText(control(form, edit)) != QStringLiteral("二改"));
+        QCOMPARE(rows->recNo(), rows->recordCount() - 2);
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select group_concat(ifnull(%1,''),'/') from (select %1 from %2 "
+                                     "where htbh='HT-1' order by id)")
+                          .arg(column, QLatin1String(TableOf[tab]))),
+             stored);
+    QCOMPARE(rowOf(f, tab, QStringLiteral("xgr"), QStringLiteral("id=1")), QStringLiteral("<null>"));
+    QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where htbh='HT-1'").arg(TableOf[tab])),
+             QStringLiteral("2"));
+}
+
+void TestRecordForms::unreadableStoredDate_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("column"); // emptied in HT-1's last record
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("edit"); // a field of that record, set to "留着"
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("payment, 收付日期") << 0 << "sfrq"
+                                       << "DTsfrq"
+                                       << "收付日期"
+                                       << "Edtbz"
+                                       << "bz";
+    QTest::newRow("execution, 执行日期") << 1 << "rq"
+                                         << "DTrq"
+                                         << "执行日期"
+                                         << "Edtzxjd"
+                                         << "zxjd";
+    QTest::newRow("change, 变更日期") << 2 << "bgrq"
+                                      << "DTbgrq"
+                                      << "变更日期"
+                                      << "Edtbz"
+                                      << "bz";
+    QTest::newRow("breach, 录入日期") << 3 << "lrrq"
+                                      << "DTlrrq"
+                                      << "录入日期"
+                                      << "Edtbz"
+                                      << "bz";
+    QTest::newRow("claim, 索赔日期") << 4 << "sprq"
+                                     << "DTsprq"
+                                     << "索赔日期"
+                                     << "Edtbz"
+                                     << "bz";
+    QTest::newRow("claim, 修改日期 of a modified record") << 4 << "xgrq"
+                                                          << "DTxgrq"
+                                                          << "修改日期"
+                                                          << "Edtbz"
+                                                          << "bz";
+}
+
+void TestRecordForms::unreadableStoredDate()
+{
+    // Shown whole with the date box empty, reached from a good record; refused until a date is
+    // entered; nothing of the record is lost.
+    QFETCH(int, tab);
+    QFETCH(QString, column);
+    QFETCH(QString, picker);
+    QFETCH(QString, label);
+    QFETCH(QString, edit);
+    QFETCH(QString, remark);
+    Fixture f;
+    addSecondRecords(f);
+    const QString last = QStringLiteral("id=(select max(id) from %1 where htbh='HT-1')").arg(TableOf[tab]);
+    f.env.exec(QStringLiteral("update %1 set xgr='乙', xgrq='2024-02-20', %2='', %3='留着' where %4")
+                   .arg(TableOf[tab], column, remark, last));
+    f.env.exec(QStringLiteral("update %1 set %2='首条' where id=1").arg(TableOf[tab], remark));
+    const QString columns = QStringLiteral("%1,%2,lrrq,xgr").arg(column, remark);
+    const QString before = rowOf(f, tab, columns, last);
+    f.main->PageControl1->setCurrentIndex(tab == 0 ? 1 : 0);
+    f.main->PageControl1->setCurrentIndex(tab);
+    tabData(tab)->setRecNo(tabData(tab)->recordCount() - 2);
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        form->Btnnext->click();
+        QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.lastBox().text));
+        QCOMPARE(controlText(control(form, picker)), QString());
+        QCOMPARE(controlText(control(form, edit)), QStringLiteral("留着"));
+        QCOMPARE(form->Edtxgr->text(), QStringLiteral("乙"));
+
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, label + QStringLiteral("：“”不是有效的日期，请按“yyyy-mm-dd”输入！"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Warning);
+        QCOMPARE(focusedControlName(), picker);
+        QCOMPARE(rowOf(f, tab, columns, last), before);
+
+        setControlText(control(form, picker), QStringLiteral("2024-03-09"));
+        form->BtnSave->click();
+        QVERIFY2(f.lastBox().text.endsWith(QStringLiteral("修改成功！")), qPrintable(f.lastBox().text));
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select %1||'|'||%2 from %3 where %4")
+                          .arg(column, remark, QLatin1String(TableOf[tab]), last)),
+             QStringLiteral("2024-03-09|留着"));
+    QCOMPARE(
+        f.scalar(QStringLiteral("select %1 from %2 where id=1").arg(remark, QLatin1String(TableOf[tab]))),
+        QStringLiteral("首条"));
 }
 
 QTEST_MAIN(TestRecordForms)

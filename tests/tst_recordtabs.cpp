@@ -5,6 +5,7 @@
 #include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
+#include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
@@ -16,7 +17,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -56,6 +59,7 @@ private slots:
     void tabCommandsCheckTheirRights_data();
     void tabCommandsCheckTheirRights();
     void deletePaymentAsksWithItsNumber();
+    void reloadForTheSameContractKeepsTheRecord();
     void exportOnlyFromActiveTab();
     void exportWritesVisibleColumnsInSortedOrder();
     void exportNobodyCanOpenIsSaid();
@@ -141,6 +145,49 @@ void TestRecordTabs::deletePaymentAsksWithItsNumber()
     f.click(QStringLiteral("TBtnsfkjl_Delete"));
     QCOMPARE(f.env.scalar(QStringLiteral("select group_concat(sfbh) from sfkjl")), QStringLiteral("SF-2,SF-3"));
     QCOMPARE(f.main->PageControl1->RecordGrids[0]->model()->rowCount(), 1);
+}
+
+void TestRecordTabs::reloadForTheSameContractKeepsTheRecord()
+{
+    TabsFixture f;
+    f.env.exec(QStringLiteral("update pactinfo set sfklx='收款', htjf='甲方', htyf='乙方', htzt='执行中'"));
+    Query *payments = DM->Fdqy_sfkjl;
+    DataGrid *grid = f.main->PageControl1->RecordGrids[0];
+    auto standsOn = [&](const QString &number) {
+        QCOMPARE(payments->field(QStringLiteral("sfbh")).asString(), number);
+        QCOMPARE(grid->view()->currentIndex().row(), payments->recNo());
+    };
+    payments->last();
+    f.main->Contracts->pop_RefreshClick();
+    standsOn(QStringLiteral("SF-2"));
+    DM->FDQuery1->setIndexFieldNames(QStringLiteral("htje:D"));
+    QCOMPARE(DM->FDQuery1->field(QStringLiteral("htbh")).asString(), QStringLiteral("HT-1"));
+    standsOn(QStringLiteral("SF-2"));
+
+    // Saved in the contract form under a new number: the records follow it, the tab keeps its row.
+    bool saved = false;
+    whenModal([&](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmhtgl_add *>(w);
+        QVERIFY(form);
+        form->Edthtbh->setText(QStringLiteral("HT-9"));
+        form->BtnSave->click();
+        saved = f.env.script.lastBox().text.endsWith(QStringLiteral("信息修改成功！"));
+    });
+    f.main->Command(QStringLiteral("Menu_htgl_modify"))->trigger();
+    QVERIFY(saved);
+    QCOMPARE(DM->FDQuery1->field(QStringLiteral("htbh")).asString(), QStringLiteral("HT-9"));
+    standsOn(QStringLiteral("SF-2"));
+    f.env.script.answers.enqueue(ui::Answer::No);
+    f.click(QStringLiteral("TBtnsfkjl_Delete"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("确实要删除该收付款记录(收付编号：SF-2)吗？"));
+
+    // Another contract starts at its first record, and so does the way back.
+    DM->FDQuery1->first();
+    QCOMPARE(DM->FDQuery1->field(QStringLiteral("htbh")).asString(), QStringLiteral("HT-2"));
+    standsOn(QStringLiteral("SF-3"));
+    DM->FDQuery1->next();
+    standsOn(QStringLiteral("SF-1"));
 }
 
 void TestRecordTabs::exportOnlyFromActiveTab()

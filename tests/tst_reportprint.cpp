@@ -162,9 +162,9 @@ struct PrintFixture {
                      .arg(htje, 0, 'f', 2));
     }
     // Runs a print command; the preview that opens saves its pages to a PDF and closes.
-    QString print(const QString &command)
+    QString print(const QString &command, const QString &folder = QString())
     {
-        const QString pdf = env.dir() + QStringLiteral("/out.pdf");
+        const QString pdf = (folder.isEmpty() ? env.dir() : folder) + QStringLiteral("/out.pdf");
         QFile::remove(pdf);
         env.script.paths.enqueue(pdf);
         whenModal([this](QWidget *w) {
@@ -248,7 +248,25 @@ private slots:
         f.main->Contracts->pop_RefreshClick();
         f.print(command);
         QCOMPARE(f.previewTitle, QStringLiteral("打印预览 - ") + name);
-        QCOMPARE(f.env.script.offeredPaths, QStringList{name + QStringLiteral(".pdf")});
+        QCOMPARE(f.env.script.offeredPaths,
+                 QStringList{f.env.dir() + QLatin1Char('/') + name + QStringLiteral(".pdf")});
+    }
+
+    // 存为PDF offers the folder it last saved to, at first the program's: not the folder the
+    // program was started from.
+    void pdfGoesWhereTheLastOneWent()
+    {
+        PrintFixture f;
+        f.addContract(QStringLiteral("HT1"), 1);
+        f.main->Contracts->pop_RefreshClick();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::current() != QDir(f.env.dir()));
+        f.print(QStringLiteral("Menu_Print_CurrentHtinfo"), elsewhere.path());
+        QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("out.pdf"))));
+        f.print(QStringLiteral("Menu_Print_HtAll"));
+        QCOMPARE(f.env.script.offeredPaths,
+                 (QStringList{f.env.dir() + QStringLiteral("/合同详单.pdf"),
+                              elsewhere.filePath(QStringLiteral("合同资料列表.pdf"))}));
     }
 
     void messagesInTheirOrder_data()

@@ -588,7 +588,14 @@ void TestStartup::secondInstanceActivatesFirst()
 void TestStartup::secondProgramStartEnds()
 {
     // The real program: the first start waits at its sign-in window, a second start ends at once.
-    const QString exe = QStringLiteral(HTGL_EXE_PATH);
+    // A copy of it beside a copy of the shipped database: the one beside the built program is the
+    // user's.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString exe = folder.filePath(QStringLiteral("htgl"));
+    QVERIFY(QFile::copy(QStringLiteral(HTGL_EXE_PATH), exe));
+    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB_PATH), folder.filePath(QStringLiteral("lzdeal.mdb"))));
+    QFile(folder.filePath(QStringLiteral("lzdeal.mdb"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     // A copy running elsewhere for this account (held here, or by someone else) is not theirs:
     // the two starts get a runtime folder of their own.
     SingleInstance elsewhere(QStringLiteral("htgl"));

@@ -8,7 +8,6 @@
 #include "platform/data/dberror.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -273,8 +272,7 @@ void check(bool ok, const char *what)
 
 QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv)
 {
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QDir(QCoreApplication::applicationDirPath()).filePath(kDatabaseFileName);
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(SHIPPED_DB_PATH);
     const QString path = dir.filePath(kDatabaseFileName);
     if (!dir.isValid() || !QFile::copy(source, path)) {
         std::fprintf(stderr, "cannot copy %s to a temporary folder\n", qPrintable(source));

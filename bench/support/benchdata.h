@@ -69,7 +69,7 @@ void resetPeakResident();
 // Stops the benchmark when what it measured is not what it meant to measure.
 void check(bool ok, const char *what);
 
-// Copies the shipped database (argv[1], or the one beside the program) into dir and returns
+// Copies the shipped database of the build (or the file argv[1] names) into dir and returns
 // the copy's path; empty, with a message, when that fails.
 QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv);
 

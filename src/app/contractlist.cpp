@@ -8,6 +8,7 @@
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
 #include "core/settings.h"
+#include "frames/treenotice.h"
 #include "frames/treerows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -114,6 +115,10 @@ void ContractList::buildRegister(const CommandLookup &command, QWidget *recordTa
     });
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *node) { ui::guarded([&] { TreeView1Expanding(node); }); });
+    connect(&TreeNotice::instance(), &TreeNotice::changed, this, [this](const QString &table) {
+        if (table == CategoryTree.table)
+            ui::guarded([this] { reloadHtflTree(); });
+    });
 
     DBGridEh1 = new DataGrid;
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -203,6 +208,13 @@ void ContractList::TreeView1Expanding(QTreeWidgetItem *node)
     const QSignalBlocker blocker(TreeView1);
     // Read on every expansion: categories added in their own window meanwhile show up.
     LoadTreeChildren(CategoryTree, node, style()->standardIcon(QStyle::SP_DirIcon));
+}
+
+void ContractList::reloadHtflTree()
+{
+    // The list stays as it is: a window over it may be working on its rows.
+    if (m_root)
+        ReloadTree(CategoryTree, m_root, style()->standardIcon(QStyle::SP_DirIcon));
 }
 
 void ContractList::LoadGirdView()

@@ -70,6 +70,8 @@ private:
     void buildSearchBar(const CommandLookup &command);
     void buildRegister(const CommandLookup &command, QWidget *recordTabs);
     void showPanel(QWidget *panel);
+    // The category tree read again after its table changed in another window.
+    void reloadHtflTree();
     void loadContracts(const QString &lastLine, const QString &condition = {},
                        const QVariantMap &params = {});
     QString chosenField() const;

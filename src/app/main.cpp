@@ -186,10 +186,7 @@ void TfrmMain::FormShow()
         PageControl1->setCurrentIndex(0);
         setWindowTitle(settings::programTitle());
         ShowOperator();
-        const QDate today = ui::today();
-        StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
-        StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
-        ShowLunarDate();
+        ShowToday();
         Contracts->LoadGirdView();
         Timer3->start();
     } catch (const std::exception &e) {
@@ -205,13 +202,17 @@ void TfrmMain::ShowOperator()
 void TfrmMain::Timer1Timer()
 {
     StatusPanels[4]->setText(ui::now().toString(QStringLiteral("hh:mm:ss")));
-    if (!StatusPanels[5]->text().isEmpty() && TransDate1.Date() != ui::today())
-        ShowLunarDate();
+    // Before the sign-in has shown a day there is none to renew.
+    if (!StatusPanels[2]->text().isEmpty() && TransDate1.Date() != ui::today())
+        ShowToday();
 }
 
-void TfrmMain::ShowLunarDate()
+void TfrmMain::ShowToday()
 {
-    TransDate1.setDate(ui::today());
+    const QDate today = ui::today();
+    StatusPanels[2]->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
+    StatusPanels[3]->setText(QString::fromUtf8(Weekdays[today.dayOfWeek() % 7]));
+    TransDate1.setDate(today);
     const QString text = TransDate1.LunarDateToStr();
     StatusPanels[5]->setText(text.isEmpty() ? QString() : QStringLiteral("  农历  ") + text);
 }

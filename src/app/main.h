@@ -106,8 +106,8 @@ public:
 
     // Shows the operator in the first status-bar panel.
     void ShowOperator();
-    // The lunar date of today in the sixth panel; again once the day has changed.
-    void ShowLunarDate();
+    // Today's date, weekday and lunar date in panels 2, 3 and 5; again once the day has changed.
+    void ShowToday();
     // A second start asked for this window: restore it or bring it to the top.
     void BringToFront();
 

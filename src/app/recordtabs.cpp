@@ -324,13 +324,25 @@ void RecordTabs::PageControl1Change()
     if (tab < 0)
         return;
     Query *q = tabData(tab);
+    Query *contracts = DM->FDQuery1;
+    // Reloaded for the same contract (a save, a sort, a refresh, which closes the list on the
+    // way), the tab keeps its record, so that a delete right after takes the one the user
+    // chose. The contract is known by its row, not by its number, which the contract form
+    // may change.
+    Loaded &loaded = m_loaded[tab];
+    if (q->active())
+        loaded.record = q->bookmark();
     q->close();
-    if (!DM->FDQuery1->active() || DM->FDQuery1->isEmpty())
+    const qint64 contract = contracts->active() ? contracts->bookmark() : -1;
+    if (contract < 0)
         return;
     q->clearSql();
     q->addSql(text(recordTabs()[tab].statement));
-    q->bindValue(QStringLiteral("htbh"), DM->FDQuery1->field(QStringLiteral("htbh")).asString());
+    q->bindValue(QStringLiteral("htbh"), contracts->field(QStringLiteral("htbh")).asString());
     q->open();
+    if (contract == loaded.contract && loaded.record >= 0)
+        q->gotoBookmark(loaded.record);
+    loaded.contract = contract;
 }
 
 void RecordTabs::RecordTabAdd(int tab)

@@ -21,4 +21,12 @@ public:
     void RecordTabEdit(int tab);
     void RecordTabDelete(int tab);
     void RecordTabExport(int tab);
+
+private:
+    // Per tab, the contract (its bookmark in the list) it last loaded and the record it stood on.
+    struct Loaded {
+        qint64 contract = -1;
+        qint64 record = -1;
+    };
+    Loaded m_loaded[5];
 };

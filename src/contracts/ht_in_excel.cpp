@@ -51,6 +51,8 @@ const QList<ImportColumn> ContractColumns = {
 
 const QList<ImportCheck> ContractChecks = {
     {{"合同编号", "编号"}, K::NoQuote, "行的合同编号中出现了引号，不能导入！"},
+    // A workbook may hold a NUL as _x0000_; the form refuses it too.
+    {{"合同编号", "编号"}, K::NoNul, "行的合同编号中含有不可见的空字符（NUL），不能导入！"},
     // Records find their contract by its number: it must be there and unique, as the form demands.
     {{"合同编号", "编号"}, K::NotEmpty, "行的合同编号栏为空，不能导入！"},
     {{"合同编号", "编号"}, K::NotRepeated, "行的合同编号与第%1行重复，请检查！"},

@@ -369,10 +369,10 @@ void Tfrmhtbg_add::showFields()
     Query *row = records();
     auto text = [row](const char *column) { return row->field(QLatin1String(column)).asString(); };
     Cmbbgxm->setEditText(text("bgxm"));
-    DTbgrq->setDate(storedDate(text("bgrq")));
+    ShowStoredDate(DTbgrq, text("bgrq"));
     Edtbgsm->setPlainText(text("bgsm"));
     Cmbsqr->setEditText(text("sqr"));
-    DTsqrq->setDate(storedDate(text("sqrq")));
+    ShowStoredDate(DTsqrq, text("sqrq"));
     Cmbpzr->setEditText(text("pzr"));
     const QDate approved = QDate::fromString(text("pzrq"), DateFormat);
     DTpzrq->setEnabled(approved.isValid());
@@ -399,12 +399,8 @@ void Tfrmhtbg_add::showFields()
         Pel_BtnEdit_bgh->setText(after);
         break;
     case ChangeItem::Date:
-        for (const auto &[picker, value] :
-             {std::pair{Pel_Date_bgq, before}, std::pair{Pel_Date_bgh, after}}) {
-            const QDate date = QDate::fromString(value, DateFormat);
-            if (date.isValid())
-                picker->setDate(date);
-        }
+        ShowStoredDate(Pel_Date_bgq, before);
+        ShowStoredDate(Pel_Date_bgh, after);
         break;
     }
     LoadBgCmbItems();

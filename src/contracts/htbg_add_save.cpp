@@ -170,7 +170,7 @@ void Tfrmhtbg_add::BtnSaveClick()
 
 bool Tfrmhtbg_add::saveRecord()
 {
-    Query *row = records();
+    Query *row = adding() ? records() : shownRecord();
     const QString number = Edtbgbh->text().trimmed();
     std::optional<ui::HourGlass> hourGlass(std::in_place);
     std::optional<Transaction> transaction(std::in_place, *DM->FDCon1);
@@ -193,8 +193,11 @@ bool Tfrmhtbg_add::saveRecord()
         }
         writeFields();
         row->post();
+        holdCurrentRecord();
+        // The contract's post reloads the change tab under the form.
         Apply_Htbg();
         transaction->commit();
+        shownRecord();
         return true;
     } catch (...) {
         // A row left unposted would be stored by the tab's next move; the rollback takes

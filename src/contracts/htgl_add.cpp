@@ -278,6 +278,8 @@ bool Tfrmhtgl_add::inputAccepted()
     } checks[] = {
         {number.isEmpty(), "请填写合同编号！", Edthtbh},
         {SubStrCount(number, QStringLiteral("'")) > 0, "合同编号中不能出现引号！", Edthtbh},
+        // The engine's text matching stops at a NUL: searches would match such a number wrongly.
+        {number.contains(QChar(u'\0')), "合同编号中含有不可见的空字符（NUL），请删除后重新输入！", Edthtbh},
         {Edthtmc->text().trimmed().isEmpty(), "请填写合同名称！", Edthtmc},
         {Cmbsflx->currentText().trimmed().isEmpty(), "请填写收付类型！", Cmbsflx},
         {Edthtjf->text().trimmed().isEmpty(), "请填写合同甲方！", Edthtjf},

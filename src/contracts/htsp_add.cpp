@@ -48,7 +48,8 @@ Tfrmhtsp_add::Tfrmhtsp_add()
                  DTsprq);
     addAmountEdit(Edtspje, true);
     chain({Edtspbh, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy});
-    chain({Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave});
+    // The footer comes before the remark; a disabled 修改日期 is passed over to it.
+    chain({Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
     tabOrder({Edtspbh, Chkautoid, DTsprq, Edtspyj, Edtspfs, Edtspje, Edtspyy, Edtbz});
 }
 
@@ -68,7 +69,7 @@ void Tfrmhtsp_add::clearEntries()
 void Tfrmhtsp_add::showFields()
 {
     Query *row = records();
-    DTsprq->setDate(storedDate(row->field(QStringLiteral("sprq")).asString()));
+    ShowStoredDate(DTsprq, row->field(QStringLiteral("sprq")).asString());
     Edtspyj->setText(row->field(QStringLiteral("spyj")).asString());
     Edtspfs->setText(row->field(QStringLiteral("spfs")).asString());
     Edtspje->setText(row->field(QStringLiteral("spje")).asCurrency().toShortestString());

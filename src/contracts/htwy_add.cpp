@@ -58,7 +58,8 @@ Tfrmhtwy_add::Tfrmhtwy_add()
                  Edtdfdsr);
     addAmountEdit(Edtwyje, true);
     chain({Edtwybh, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg});
-    chain({DTStart, DTEnd, Edtbz, Edtlrr, DTlrrq, Edtxgr, DTxgrq, BtnSave});
+    // The footer comes before the remark; a disabled 修改日期 is passed over to it.
+    chain({DTStart, DTEnd, Edtlrr, Edtxgr, DTlrrq, DTxgrq, Edtbz, BtnSave});
     tabOrder(
         {Edtwybh, Chkautoid, Edtdfdsr, Cmbhtjd, Edtwyje, Edtwyyy, Edtclcx, Edtcljg, DTStart, DTEnd, Edtbz});
 }

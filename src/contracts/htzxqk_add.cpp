@@ -53,7 +53,7 @@ void Tfrmhtzxqk_add::clearEntries()
 void Tfrmhtzxqk_add::showFields()
 {
     Query *row = records();
-    DTrq->setDate(storedDate(row->field(QStringLiteral("rq")).asString()));
+    ShowStoredDate(DTrq, row->field(QStringLiteral("rq")).asString());
     Cmbzrr->setEditText(row->field(QStringLiteral("zrr")).asString());
     Meohtzxqksm->setPlainText(row->field(QStringLiteral("htzxqksm")).asString());
     Edtzxjd->setText(row->field(QStringLiteral("zxjd")).asString());

@@ -72,7 +72,7 @@ void Tfrmsfkjl_add::showFields()
     Edtfpje->setText(row->field(QStringLiteral("fpje")).asCurrency().toShortestString());
     Edtsjje->setText(row->field(QStringLiteral("sjje")).asCurrency().toShortestString());
     Cmbjsfs->setEditText(row->field(QStringLiteral("jsfs")).asString());
-    DTsfrq->setDate(storedDate(row->field(QStringLiteral("sfrq")).asString()));
+    ShowStoredDate(DTsfrq, row->field(QStringLiteral("sfrq")).asString());
     Edtbz->setText(row->field(QStringLiteral("bz")).asString());
 }
 

@@ -149,6 +149,9 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                 case ImportCheck::NoQuote:
                     fault = SubStrCount(value, QStringLiteral("'")) > 0;
                     break;
+                case ImportCheck::NoNul:
+                    fault = value.contains(QChar(u'\0'));
+                    break;
                 case ImportCheck::NotInDatabase:
                     if (!value.isEmpty()) {
                         duplicate.reset();

@@ -36,7 +36,7 @@ struct ImportColumn {
 
 struct ImportCheck {
     // NotRepeated passes over empty values; its ending names the earlier row as %1.
-    enum Rule { NoQuote, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
+    enum Rule { NoQuote, NoNul, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
     QStringList headers;
     Rule rule;
     const char *ending; // after "要导入的EXCEL数据中，第" and the row number

@@ -11,16 +11,21 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
 
 constexpr auto kCodePage = "GBK"; // stored passwords are code page 936 bytes
 
-QByteArray toCodePage(const QString &text)
+// Characters without a code come out as '?'; ok tells whether any did.
+QByteArray toCodePage(const QString &text, bool *ok = nullptr)
 {
     QStringEncoder encoder(kCodePage);
-    return encoder.encode(text);
+    const QByteArray bytes = encoder.encode(text);
+    if (ok)
+        *ok = !encoder.hasError();
+    return bytes;
 }
 
 QString fromCodePage(const QByteArray &bytes)
@@ -85,8 +90,24 @@ private:
 
 } // namespace
 
+bool IsStorablePassword(const QString &password)
+{
+    bool ok = false;
+    const QByteArray bytes = toCodePage(password, &ok);
+    // Some characters map one way only; what is stored must read back as typed.
+    return ok && fromCodePage(bytes) == password;
+}
+
+QString UnstorablePasswordMessage()
+{
+    return QStringLiteral("密码中含有系统无法保存的字符（如表情符号、韩文或扩展区生僻字），"
+                          "请改用汉字、字母、数字或常用符号！");
+}
+
 QString EncryptOperatorPassword(const QString &password)
 {
+    if (!IsStorablePassword(password))
+        throw std::invalid_argument(UnstorablePasswordMessage().toStdString());
     const QByteArray plain = toCodePage(password);
     if (plain.isEmpty())
         return QString();

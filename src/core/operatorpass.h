@@ -4,6 +4,13 @@
 
 #include <QString>
 
+// Whether the stored form can hold the text and give it back unchanged: every character has
+// a code in code page 936. Emoji, characters beyond the BMP and Hangul have none.
+bool IsStorablePassword(const QString &password);
+// What the operator is told when a new password is not storable.
+QString UnstorablePasswordMessage();
+// Throws std::invalid_argument with that message for a text that is not storable, rather
+// than storing a lookalike with '?' in its place.
 QString EncryptOperatorPassword(const QString &password);
 // Empty stored text gives empty text. Characters outside the Base64 alphabet are skipped, as
 // QByteArray::fromBase64 does, so a damaged value decrypts to some text rather than failing.

@@ -19,6 +19,11 @@ std::optional<QString> OperatorPassword(const QString &name)
 
 bool OperatorPasswordMatches(const QString &name, const QString &typed)
 {
-    const auto password = OperatorPassword(name);
-    return password && *password == typed.trimmed();
+    const QString password = typed.trimmed();
+    // No stored password holds such a text; it could only equal a damaged one that decoded
+    // to a replacement character.
+    if (!IsStorablePassword(password))
+        return false;
+    const auto stored = OperatorPassword(name);
+    return stored && *stored == password;
 }

@@ -8,5 +8,5 @@
 std::optional<QString> OperatorPassword(const QString &name);
 
 // The sign-in check: the typed text, trimmed, equals the operator's password exactly.
-// An operator that does not exist never passes.
+// An operator that does not exist never passes, nor does a text the stored form cannot hold.
 bool OperatorPasswordMatches(const QString &name, const QString &typed);

@@ -185,8 +185,16 @@ void ExcelImportWindow::reject()
 
 void ExcelImportWindow::BtnOpenClick()
 {
-    ui::HourGlass hourGlass;
     const QString file = QDir(ui::applicationDir()).filePath(QString::fromUtf8(m_description.templateFile));
-    if (QFileInfo::exists(file))
-        ui::shellOpen(file);
+    if (!QFileInfo::exists(file))
+        return;
+    bool opened;
+    {
+        ui::HourGlass hourGlass;
+        opened = ui::shellOpen(file);
+    }
+    if (!opened)
+        ui::messageBox(QStringLiteral("没有找到可以打开该文件的程序，模板文件在：\n%1")
+                           .arg(QDir::toNativeSeparators(file)),
+                       QStringLiteral("提示"), ui::Icon::Warning);
 }

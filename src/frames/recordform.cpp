@@ -40,12 +40,9 @@ QLineEdit *readOnly(QLineEdit *edit)
 
 } // namespace
 
-QDate storedDate(const QString &text)
+void ShowStoredDate(DatePicker *picker, const QString &stored)
 {
-    const QDate date = QDate::fromString(text, DateFormat);
-    if (!date.isValid())
-        throw DbError(QStringLiteral("“%1”不是有效的日期").arg(text));
-    return date;
+    picker->setText(stored);
 }
 
 RecordForm::RecordForm(const Setup &setup) : m_setup(setup)
@@ -274,12 +271,23 @@ void RecordForm::showRecord()
         m_numberEdit->setText(row->field(QLatin1String(m_kind->column)).asString());
     showFields();
     Edtlrr->setText(row->field(QStringLiteral("lrr")).asString());
-    DTlrrq->setDate(storedDate(row->field(QStringLiteral("lrrq")).asString()));
+    ShowStoredDate(DTlrrq, row->field(QStringLiteral("lrrq")).asString());
     const QString modifier = row->field(QStringLiteral("xgr")).asString();
     Edtxgr->setText(modifier);
     DTxgrq->setEnabled(!modifier.isEmpty());
     if (!modifier.isEmpty())
-        DTxgrq->setDate(storedDate(row->field(QStringLiteral("xgrq")).asString()));
+        ShowStoredDate(DTxgrq, row->field(QStringLiteral("xgrq")).asString());
+    holdCurrentRecord();
+}
+
+Query *RecordForm::shownRecord()
+{
+    Query *row = records();
+    if (row->active() && row->bookmark() == m_shown)
+        return row;
+    if (!row->active() || !row->gotoBookmark(m_shown))
+        throw DbError(QStringLiteral("这条记录已不在列表中，请关闭窗口后重新打开。"));
+    return row;
 }
 
 bool RecordForm::numberAccepted()
@@ -339,7 +347,7 @@ void RecordForm::addRecord()
 
 void RecordForm::modifyRecord()
 {
-    Query *row = records();
+    Query *row = shownRecord();
     std::optional<ui::HourGlass> hourGlass;
     std::optional<Transaction> transaction;
     if (m_setup.heldOnSave) {
@@ -384,13 +392,13 @@ void RecordForm::BtnfirstClick()
 
 void RecordForm::BtnpreClick()
 {
-    if (StepToPrior(records()))
+    if (StepToPrior(shownRecord()))
         showRecord();
 }
 
 void RecordForm::BtnnextClick()
 {
-    if (StepToNext(records()))
+    if (StepToNext(shownRecord()))
         showRecord();
 }
 

@@ -5,9 +5,9 @@
 // so the tab shows a saved row at once; the forms add only their fields and rules.
 
 #include "platform/data/currency.h"
+#include "platform/data/dataset.h"
 #include "platform/widgets/formdialog.h"
 
-#include <QDate>
 #include <QHash>
 #include <QList>
 #include <functional>
@@ -52,7 +52,7 @@ public:
 protected:
     struct Setup {
         const char *objectName;
-        const bool &addMode;
+        bool addMode; // the opener's flag as it stands when the form is created
         Query *records;
         const char *addCaption;
         const char *modifyCaption;
@@ -98,6 +98,11 @@ protected:
     bool amountAccepted(QLineEdit *edit, const QString &invalid);
     Query *records() const { return m_setup.records; }
     bool adding() const { return m_setup.addMode; }
+    // The record dataset back on the record the form shows, wherever a reload has put it;
+    // an error when the record is no longer there.
+    Query *shownRecord();
+    // The form shows the dataset's current row from now on.
+    void holdCurrentRecord() { m_shown = records()->bookmark(); }
 
     virtual void fillCodeLists() {}
     // The record's own date, amounts at "0": on show in add mode and after each add.
@@ -135,10 +140,12 @@ private:
     QWidget *m_firstAfterNumber = nullptr;
     QHash<QLineEdit *, bool> m_amounts; // edit, and whether empty turns into "0"
     bool m_exitRunning = false;
+    DataSet::Bookmark m_shown = -1;
 };
 
-// A stored "yyyy-MM-dd" text as a date; anything else is an error.
-QDate storedDate(const QString &text);
+// A stored "yyyy-MM-dd" text into a date box. A text that is no date stays as stored, so the
+// record is shown whole and the box refuses the save until a date is entered.
+void ShowStoredDate(DatePicker *picker, const QString &stored);
 
 // Writes a record through write into a new row (append) or the current one, and posts it; a
 // failure cancels the row and is thrown on.

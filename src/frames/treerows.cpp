@@ -12,6 +12,7 @@
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace
 
 // Set on a node once its children have been read from the table.
 constexpr int LoadedRole = Qt::UserRole;
+// The id of the node's row.
+constexpr int IdRole = Qt::UserRole + 1;
 
 bool childrenLoaded(const QTreeWidgetItem *node)
 {
@@ -42,9 +45,10 @@ int depthOf(const QTreeWidgetItem *node)
     return depth;
 }
 
-QTreeWidgetItem *newNode(const QString &name, bool hasChild, const QIcon &icon)
+QTreeWidgetItem *newNode(qint64 id, const QString &name, bool hasChild, const QIcon &icon)
 {
     auto *node = new QTreeWidgetItem({name});
+    node->setData(0, IdRole, id);
     node->setIcon(0, icon);
     if (hasChild)
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -65,7 +69,7 @@ public:
     }
 
     // The new node for a row; null when the parent shows the row already.
-    QTreeWidgetItem *add(const QString &name, bool hasChild, const QIcon &icon)
+    QTreeWidgetItem *add(qint64 id, const QString &name, bool hasChild, const QIcon &icon)
     {
         if (m_shown.contains(name)) {
             for (int i = m_at; i < m_parent->childCount(); ++i)
@@ -75,7 +79,7 @@ public:
                 }
             return nullptr;
         }
-        QTreeWidgetItem *node = newNode(name, hasChild, icon);
+        QTreeWidgetItem *node = newNode(id, name, hasChild, icon);
         if (m_shown.isEmpty())
             m_batch << node;
         else
@@ -94,11 +98,12 @@ private:
 
 void addRows(const TreeTable &tree, QTreeWidgetItem *parent, Query &rows, const QIcon &icon)
 {
+    Field id = rows.field(QStringLiteral("id"));
     Field name = rows.field(tree.nameColumn);
     Field hasChild = rows.field(QStringLiteral("haschild"));
     ChildMerge merge(parent);
     for (rows.first(); !rows.eof(); rows.next())
-        merge.add(name.asString(), hasChild.asBoolean(), icon);
+        merge.add(id.asInteger(), name.asString(), hasChild.asBoolean(), icon);
     parent->addChildren(merge.takeBatch());
 }
 
@@ -112,13 +117,13 @@ public:
         Statement rows(
             *DM->FDCon1,
             QStringLiteral("select id,%1,pid from %2 order by id").arg(tree.nameColumn, tree.table));
-        std::vector<qint64> ids, pids;
+        std::vector<qint64> pids;
         while (rows.step()) {
-            ids.push_back(rows.columnInteger(0));
+            m_ids.push_back(rows.columnInteger(0));
             m_names << rows.columnText(1);
             pids.push_back(rows.columnInteger(2));
         }
-        const int count = int(ids.size());
+        const int count = int(m_ids.size());
         m_firstChild.assign(count, -1);
         m_nextSibling.assign(count, -1);
         m_loadedFrom.resize(count);
@@ -133,16 +138,17 @@ public:
         }
         // Backwards, so that each parent's list ends up in id order.
         for (int row = count - 1; row >= 0; --row) {
-            const auto parent = std::lower_bound(ids.begin(), ids.end(), pids[row]);
-            if (parent == ids.end() || *parent != pids[row])
+            const auto parent = std::lower_bound(m_ids.begin(), m_ids.end(), pids[row]);
+            if (parent == m_ids.end() || *parent != pids[row])
                 continue;
-            const auto at = parent - ids.begin();
+            const auto at = parent - m_ids.begin();
             m_nextSibling[row] = m_firstChild[at];
             m_firstChild[at] = row;
         }
     }
 
     int count() const { return int(m_names.size()); }
+    qint64 id(int row) const { return m_ids[row]; }
     const QString &name(int row) const { return m_names.at(row); }
     int firstChild(int row) const { return m_firstChild[row]; }
     int nextSibling(int row) const { return m_nextSibling[row]; }
@@ -151,6 +157,7 @@ public:
     int loadedFrom(int row) const { return m_loadedFrom[row]; }
 
 private:
+    std::vector<qint64> m_ids;
     QStringList m_names;
     std::vector<int> m_firstChild, m_nextSibling, m_loadedFrom;
     QHash<QString, int> m_firstNamed; // first row + 1
@@ -224,7 +231,7 @@ void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon
             continue;
         ChildMerge merge(next.node);
         for (int row = rows.firstChild(next.row); row >= 0; row = rows.nextSibling(row)) {
-            if (QTreeWidgetItem *child = merge.add(rows.name(row), false, icon)) {
+            if (QTreeWidgetItem *child = merge.add(rows.id(row), rows.name(row), false, icon)) {
                 wanted.offer(child, rows.name(row));
                 pending.push_back({child, rows.loadedFrom(row), next.depth + 1});
             }
@@ -289,9 +296,10 @@ void LoadTreeChildrenOnce(const TreeTable &tree, QTreeWidgetItem *node, const QI
         LoadTreeChildren(tree, node, icon);
 }
 
-QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon)
+QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, qint64 id, const QString &name, bool hasChild,
+                             const QIcon &icon)
 {
-    QTreeWidgetItem *node = newNode(name, hasChild, icon);
+    QTreeWidgetItem *node = newNode(id, name, hasChild, icon);
     parent->addChild(node);
     return node;
 }
@@ -326,4 +334,51 @@ void QuickFindInTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &
     expandWhole(tree, root, icon, found);
     if (matched)
         selectFound(found.first(view));
+}
+
+std::optional<qint64> TreeNodeId(const QTreeWidgetItem *node)
+{
+    const QVariant id = node ? node->data(0, IdRole) : QVariant();
+    if (!id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+void ReloadTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon)
+{
+    ui::HourGlass hourGlass;
+    QTreeWidget *view = root->treeWidget();
+    FrozenTree frozen(view);
+    QTreeWidgetItem *current = view->currentItem();
+    const std::optional<qint64> currentId = TreeNodeId(current);
+    QSet<qint64> expanded;
+    for (QTreeWidgetItemIterator it(root); *it; ++it)
+        if (const std::optional<qint64> id = TreeNodeId(*it); id && (*it)->isExpanded())
+            expanded.insert(*id);
+    // The current node's ancestors are read too, so that it is found where it was.
+    QSet<qint64> opened = expanded;
+    for (QTreeWidgetItem *up = current ? current->parent() : nullptr; up; up = up->parent())
+        if (const std::optional<qint64> id = TreeNodeId(up))
+            opened.insert(*id);
+
+    qDeleteAll(root->takeChildren());
+    LoadTreeTopLevel(tree, root, icon);
+    QTreeWidgetItem *found = current == root ? root : nullptr;
+    QList<QTreeWidgetItem *> pending = {root};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *parent = pending.takeLast();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem *node = parent->child(i);
+            const qint64 id = *TreeNodeId(node);
+            if (!found && id == currentId)
+                found = node;
+            // Each row is read once, also where a pid chain runs in a circle.
+            if (!opened.remove(id))
+                continue;
+            LoadTreeChildren(tree, node, icon);
+            node->setExpanded(expanded.contains(id));
+            pending << node;
+        }
+    }
+    view->setCurrentItem(found);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Loading a name tree (htfl, xmgl, dwfl) into tree nodes one level at a time: a node's
-// caption is its row's name, and a row marked haschild shows an expand button before its
-// children are loaded. Shared by the tree windows and the main window's category tree.
+// caption is its row's name, it keeps its row's id, and a row marked haschild shows an expand
+// button before its children are loaded. Shared by the tree windows, the main window's category
+// tree and the partner register's.
 
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QString>
 #include <QTreeWidget>
+#include <optional>
 
 class QLineEdit;
 class QTreeWidgetItem;
@@ -42,7 +44,16 @@ void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon 
 void LoadTreeChildrenOnce(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon);
 
 // A new node for one row, as the last child of parent.
-QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, const QString &name, bool hasChild, const QIcon &icon);
+QTreeWidgetItem *AddTreeNode(QTreeWidgetItem *parent, qint64 id, const QString &name, bool hasChild,
+                             const QIcon &icon);
+
+// The id of a node's row; none for a node that is no row, as a fixed root.
+std::optional<qint64> TreeNodeId(const QTreeWidgetItem *node);
+
+// Reads the tree under root again after its table changed elsewhere: every level that was
+// expanded is expanded again, and the current node stays current, each found by its row's id.
+// A current node whose row is gone leaves no node current. The view signals nothing meanwhile.
+void ReloadTree(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon);
 
 // The quick find of the tree windows and the partner register: text with a single quote is
 // refused with quoteNoun's warning; empty text collapses the tree; any other loads every level

@@ -5,6 +5,7 @@
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "core/substrcount.h"
+#include "frames/treenotice.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -315,6 +316,7 @@ void TreeWindow::BtnDeletelbClick()
                      {name});
     transaction.commit();
     delete node;
+    TreeNotice::raise(m_d.rows.table);
 }
 
 void TreeWindow::EdtsearchChange()
@@ -432,13 +434,14 @@ void TreeNodeDialog::BtnSaveClick()
         return;
     const QString initials = Edtpyjm->text().trimmed();
     bool refused;
+    qint64 id = 0;
     {
         ui::HourGlass hourGlass;
         Transaction transaction(*DM->FDCon1);
         refused = (addMode() || name != EditNodeName) && duplicate(name);
         if (!refused) {
             if (addMode())
-                add(name, initials);
+                id = add(name, initials);
             else
                 rename(name, initials);
             transaction.commit();
@@ -451,7 +454,7 @@ void TreeNodeDialog::BtnSaveClick()
         return;
     }
     if (addMode()) {
-        AddTreeNode(m_window->selectedNode(), name, false, m_window->nodeIcon());
+        AddTreeNode(m_window->selectedNode(), id, name, false, m_window->nodeIcon());
         Edtname->clear();
         Edtpyjm->clear();
         Edtname->setFocus();
@@ -459,9 +462,10 @@ void TreeNodeDialog::BtnSaveClick()
         m_window->selectedNode()->setText(0, name);
         accept();
     }
+    TreeNotice::raise(m_window->description().rows.table);
 }
 
-void TreeNodeDialog::add(const QString &name, const QString &initials)
+qint64 TreeNodeDialog::add(const QString &name, const QString &initials)
 {
     const TreeTable &tree = m_window->description().rows;
     const QString parentName = Lblparent->text();
@@ -474,6 +478,7 @@ void TreeNodeDialog::add(const QString &name, const QString &initials)
     DM->FDCon1->exec(
         QStringLiteral("update %1 set haschild=1 where %2=? and id=?").arg(tree.table, tree.nameColumn),
         {parentName, parentId});
+    return idOfName(tree, name);
 }
 
 void TreeNodeDialog::rename(const QString &name, const QString &initials)

@@ -2,7 +2,8 @@
 // The tree-window frame: one name tree under a fixed root, its children loaded when a node
 // expands, a quick find by name or pinyin initials, add, rename and delete through a small
 // node dialog, and choosing a node for the form whose picker flag is raised. Each tree is a
-// description; the windows differ in nothing else.
+// description; the windows differ in nothing else. Each change it writes is announced with a
+// TreeNotice, so that the trees on show in other windows follow.
 
 #include "frames/treerows.h"
 #include "platform/widgets/formdialog.h"
@@ -107,7 +108,8 @@ private:
     QString noun() const { return m_window->description().rootCaption; }
     bool refuseInput(const QString &name);
     bool duplicate(const QString &name);
-    void add(const QString &name, const QString &initials);
+    // The new row's id.
+    qint64 add(const QString &name, const QString &initials);
     void rename(const QString &name, const QString &initials);
 
     TreeWindow *m_window;

@@ -175,15 +175,15 @@ void Tfrmtzsjtx_add::Read_Tzzl()
     auto text = [row](const char *field) { return row->field(QLatin1String(field)).asString(); };
     for (const auto &[control, column] : textFields())
         m_stored.show(control, text(column));
-    DTkstx->setDate(storedDate(text("kstx_date")));
-    DTjstx->setDate(storedDate(text("jstx_date")));
-    DTlrrq->setDate(storedDate(text("lrrq")));
+    ShowStoredDate(DTkstx, text("kstx_date"));
+    ShowStoredDate(DTjstx, text("jstx_date"));
+    ShowStoredDate(DTlrrq, text("lrrq"));
     Edtlrr->setText(text("lrr"));
     const QString modifier = text("xgr");
     Edtxgr->setText(modifier);
     DTxgrq->setEnabled(!modifier.isEmpty());
     if (!modifier.isEmpty())
-        DTxgrq->setDate(storedDate(text("xgrq")));
+        ShowStoredDate(DTxgrq, text("xgrq"));
 }
 
 bool Tfrmtzsjtx_add::inputAccepted()

@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "frames/checkright.h"
+#include "frames/treenotice.h"
 #include "frames/treerows.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -139,6 +140,11 @@ Tfrmwldwzl::Tfrmwldwzl(QWidget *parent) : FormDialog(parent)
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             ui::guardedCall(this, &Tfrmwldwzl::TreeView1Change));
     connect(Edtsearch, &QLineEdit::textChanged, this, ui::guardedCall(this, &Tfrmwldwzl::EdtsearchChange));
+    // The partner form over this window changes categories through its picker.
+    connect(&TreeNotice::instance(), &TreeNotice::changed, this, [this](const QString &table) {
+        if (table == categories().table && m_root)
+            ui::guarded([this] { ReloadTree(categories(), m_root, m_nodeIcon); });
+    });
     connect(DBGridEh1, &DataGrid::rowDoubleClicked, this,
             ui::guardedCall(this, &Tfrmwldwzl::DBGridEh1DblClick));
 }
@@ -215,15 +221,9 @@ void Tfrmwldwzl::TreeView1Change()
         loadList(QStringLiteral(" order by id"));
         return;
     }
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select id from dwfl where fl_name=:name"));
-    q->bindValue(QStringLiteral("name"), node->text(0));
-    q->open();
-    // A category renamed meanwhile has no id, and no partners.
+    // By the node's row, which keeps its partners also when it is renamed.
     loadList(QStringLiteral(" where lbid=:lbid order by id"),
-             {{QStringLiteral("lbid"), q->isEmpty() ? QVariant() : q->field(QStringLiteral("id")).value()}});
+             {{QStringLiteral("lbid"), TreeNodeId(node).value()}});
 }
 
 void Tfrmwldwzl::EdtsearchChange()

@@ -2,6 +2,7 @@
 
 #include "core/lzdata.h"
 #include "frames/mainhost.h"
+#include "frames/treenotice.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -24,23 +25,24 @@ struct Step {
     const char *picker; // stem of the date pickers; nullptr for the undated steps
     const char *caption;
     const char *statement;
+    const char *tree; // the name tree whose rows the step deletes; nullptr for the other steps
 };
 
 const Step Steps[Tfrmdataclearall::StepCount] = {
-    {"Chkhtsfk", "Chksfk", "清除合同收付款数据", "delete from sfkjl where sfrq "},
-    {"Chkhtzx", "Chkhtzx", "清除合同执行数据", "delete from htzxqk where rq "},
-    {"Chkhtbg", "Chkhtbg", "清除合同变更数据", "delete from htbgqk where bgrq "},
-    {"Chkhtwy", "Chkhtwy", "清除合同违约数据     ", "delete from htwyqk where wyksrq "},
-    {"Chkhtsp", "Chkhtsp", "清除合同索赔数据", "delete from htspqk where sprq "},
-    {"Chktongzhi", "Chktongzhi", "清除通知数据 ", "delete from tongzhi where kstx_date "},
-    {"Chkhtinfo", "Chkhtinfo", "清除合同数据", "delete from pactinfo where htqdrq "},
-    {"Chkwldwzl", nullptr, "清除往来单位数据", "delete from wldwzl"},
-    {"Chkwldwfl", nullptr, "清除往来单位分类", "delete from dwfl where pid>=0"},
-    {"Chkhtfl", nullptr, "清除合同分类", "delete from htfl where pid>=0"},
-    {"Chkssxm", nullptr, "清除所属项目数据", "delete from xmgl where pid>=0"},
-    {"Chkzrbm", nullptr, "清除责任部门数据", "delete from departset"},
-    {"Chkzrr", nullptr, "清除责任人数据", "delete from zrrset"},
-    {"Chkywy", nullptr, "清除业务员数据", "delete from ywyset"},
+    {"Chkhtsfk", "Chksfk", "清除合同收付款数据", "delete from sfkjl where sfrq ", nullptr},
+    {"Chkhtzx", "Chkhtzx", "清除合同执行数据", "delete from htzxqk where rq ", nullptr},
+    {"Chkhtbg", "Chkhtbg", "清除合同变更数据", "delete from htbgqk where bgrq ", nullptr},
+    {"Chkhtwy", "Chkhtwy", "清除合同违约数据     ", "delete from htwyqk where wyksrq ", nullptr},
+    {"Chkhtsp", "Chkhtsp", "清除合同索赔数据", "delete from htspqk where sprq ", nullptr},
+    {"Chktongzhi", "Chktongzhi", "清除通知数据 ", "delete from tongzhi where kstx_date ", nullptr},
+    {"Chkhtinfo", "Chkhtinfo", "清除合同数据", "delete from pactinfo where htqdrq ", nullptr},
+    {"Chkwldwzl", nullptr, "清除往来单位数据", "delete from wldwzl", nullptr},
+    {"Chkwldwfl", nullptr, "清除往来单位分类", "delete from dwfl where pid>=0", "dwfl"},
+    {"Chkhtfl", nullptr, "清除合同分类", "delete from htfl where pid>=0", "htfl"},
+    {"Chkssxm", nullptr, "清除所属项目数据", "delete from xmgl where pid>=0", "xmgl"},
+    {"Chkzrbm", nullptr, "清除责任部门数据", "delete from departset", nullptr},
+    {"Chkzrr", nullptr, "清除责任人数据", "delete from zrrset", nullptr},
+    {"Chkywy", nullptr, "清除业务员数据", "delete from ywyset", nullptr},
 };
 
 } // namespace
@@ -146,6 +148,9 @@ void Tfrmdataclearall::BitBtn1Click()
         }
         transaction.commit();
     }
+    for (int i = 0; i < StepCount; ++i)
+        if (Checks[i]->isChecked() && Steps[i].tree)
+            TreeNotice::raise(QLatin1String(Steps[i].tree));
     ui::messageBox(QStringLiteral("数据清除成功！"), QStringLiteral("提示"), ui::Icon::Information);
     if (MainHost *main = mainHost())
         main->pop_RefreshClick();

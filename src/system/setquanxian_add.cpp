@@ -97,6 +97,8 @@ void Tfrmsetquanxian_add::AddBtnClick()
     if (password.isEmpty())
         return refuse(QStringLiteral("请填写该操作员的登陆密码！"), QStringLiteral("提示"),
                       ui::Icon::Information, PassEdt);
+    if (!IsStorablePassword(password))
+        return refuse(UnstorablePasswordMessage(), QStringLiteral("提示"), ui::Icon::Warning, PassEdt);
     Query *q = DM->FDQuery9;
     q->close();
     q->clearSql();

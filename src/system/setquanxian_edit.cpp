@@ -75,6 +75,8 @@ void Tfrmsetquanxian_edit::BtnOkClick()
     if (newPassword != confirmation)
         return refuse(QStringLiteral("两次输入的密码不一致！"), QStringLiteral("提示"), ui::Icon::Warning,
                       Edtnewpass1);
+    if (!IsStorablePassword(newPassword))
+        return refuse(UnstorablePasswordMessage(), QStringLiteral("提示"), ui::Icon::Warning, Edtnewpass1);
 
     Query *q = DM->FDQuery9;
     q->close();

@@ -81,6 +81,12 @@ QString engineErrorText(int resultCode, const QString &engineText)
     case SQLITE_CANTOPEN:
         text = QStringLiteral("无法打开数据库文件。");
         break;
+    case SQLITE_ERROR:
+        // What the program adds up in the database is amounts; past 2^63 the engine gives up.
+        if (engineText != QLatin1String("integer overflow"))
+            return engineText;
+        text = QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。");
+        break;
     default:
         return engineText;
     }

@@ -20,6 +20,7 @@ namespace {
 enum CellType : quint32 { NullCell = 0, IntCell = 1, FloatCell = 2, TextCell = 3, BlobCell = 4 };
 constexpr int TypeShift = 29;
 constexpr quint32 OffsetMask = (1u << TypeShift) - 1;
+static_assert(DataSet::MaxRowBytes == OffsetMask);
 
 struct CellView {
     quint32 type;
@@ -286,7 +287,7 @@ void DataSet::load(qint64 keep, bool byRowid)
             Row row;
             row.serial = serial++;
             row.rowid = skip ? sqlite3_column_int64(h, 0) : 0;
-            int payload = 0;
+            qint64 payload = 0;
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(h, c + skip)) {
                 case SQLITE_INTEGER:
@@ -303,8 +304,9 @@ void DataSet::load(qint64 keep, bool byRowid)
                     sizes[c] = sqlite3_column_bytes(h, c + skip);
                     break;
                 case SQLITE_BLOB:
+                    // The bytes are fetched once the row is known to fit: a zero-filled
+                    // blob is only made when asked for.
                     types[c] = BlobCell;
-                    sources[c] = sqlite3_column_blob(h, c + skip);
                     sizes[c] = sqlite3_column_bytes(h, c + skip);
                     break;
                 default:
@@ -313,6 +315,7 @@ void DataSet::load(qint64 keep, bool byRowid)
                 }
                 payload += sizes[c];
             }
+            requireRowFits(payload);
             const qsizetype size = qsizetype(n) * 4 + payload;
             char *tags = rowSpace(size);
             row.data = QByteArray::fromRawData(tags, size);
@@ -325,6 +328,8 @@ void DataSet::load(qint64 keep, bool byRowid)
                 } else if (types[c] == FloatCell) {
                     const double v = sqlite3_column_double(h, c + skip);
                     std::memcpy(out + end, &v, 8);
+                } else if (types[c] == BlobCell && sizes[c]) {
+                    std::memcpy(out + end, sqlite3_column_blob(h, c + skip), size_t(sizes[c]));
                 } else if (sizes[c]) {
                     std::memcpy(out + end, sources[c], size_t(sizes[c]));
                 }
@@ -378,6 +383,13 @@ void DataSet::load(qint64 keep, bool byRowid)
         emit currentChanged(m_current);
     }
     releaseFreedMemory(expected);
+}
+
+void DataSet::requireRowFits(qint64 cellBytes)
+{
+    // Past the limit the end offsets would run into the type bits and read back as other cells.
+    if (cellBytes > MaxRowBytes)
+        throw DbError(QStringLiteral("一行记录的数据合计超过 512 MB，程序不能读取或保存这样的记录。"));
 }
 
 int DataSet::fieldIndex(const QString &name) const
@@ -461,6 +473,7 @@ DataSet::Row DataSet::encode(const std::vector<QVariant> &values, qint64 rowid, 
             type = TextCell;
             payload.append(v.toString().toUtf8());
         }
+        requireRowFits(payload.size());
         const quint32 tag = (type << TypeShift) | quint32(payload.size());
         std::memcpy(tags.data() + c * 4, &tag, 4);
     }
@@ -692,6 +705,8 @@ void DataSet::post()
         return;
     }
 
+    // Encoded first, so that a row too large to hold is refused before it is written.
+    Row changed = encode(m_buffer, m_rows[m_current].rowid, m_rows[m_current].serial);
     if (!names.isEmpty()) {
         QStringList sets;
         for (const QString &n : names)
@@ -702,7 +717,7 @@ void DataSet::post()
     }
     Row &row = m_rows[m_current];
     noteWrite(Undo::Changed, m_current, row);
-    row = encode(m_buffer, row.rowid, row.serial);
+    row = std::move(changed);
     m_buffer.clear();
     m_modified.clear();
     setState(State::Browse);

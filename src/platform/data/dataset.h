@@ -102,6 +102,11 @@ public:
     // Bytes held by the loaded rows.
     qint64 memoryUsed() const;
 
+    // The most bytes the cells of one row may hold together: a row keeps where each cell ends
+    // in 29 bits. A row that needs more is refused with DbError, when read or written.
+    static constexpr qint64 MaxRowBytes = (qint64(1) << 29) - 1;
+    static void requireRowFits(qint64 cellBytes);
+
 signals:
     void rowsReset();
     void rowAboutToBeInserted(int row);

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,12 +205,18 @@ bool PreviewWindow::findNext(const QString &text)
 
 void PreviewWindow::savePdf()
 {
+    // The folder of the last PDF saved while the program runs, at first the program's own: never
+    // the folder the program happened to be started from.
+    static QString lastFolder;
+    const QString folder = QFileInfo(lastFolder).isDir() ? lastFolder : ui::applicationDir();
     const QString path = host().saveFileName(
-        QStringLiteral("存为PDF"), windowTitle().section(QLatin1String(" - "), 1) + QStringLiteral(".pdf"),
+        QStringLiteral("存为PDF"),
+        QDir(folder).filePath(windowTitle().section(QLatin1String(" - "), 1) + QStringLiteral(".pdf")),
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     prepared().writePdf(path);
+    lastFolder = QFileInfo(path).absolutePath();
 }
 
 void PreviewWindow::print()

@@ -1,5 +1,6 @@
 #include "platform/ui/ui.h"
 
+#include "platform/ui/desktopopeners.h"
 #include "platform/ui/script.h"
 
 #include <QApplication>
@@ -178,6 +179,14 @@ bool shellOpen(const QString &target)
         return g_script->shellOpens && !g_script->unopenable.contains(target);
     }
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The opener started here reports nothing back when it finds no program.
+    if (url.isLocalFile() &&
+        !desktopHasOpener(url.toLocalFile(),
+                          QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation),
+                          QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)))
+        return false;
+#endif
     return QDesktopServices::openUrl(url);
 }
 

@@ -45,8 +45,8 @@ QString getOpenFileName(const QString &caption, const QString &dir, const QStrin
 QString getSaveFileName(const QString &caption, const QString &path, const QString &filter);
 QString getExistingDirectory(const QString &caption, const QString &dir);
 
-// Opens a file or web address with the desktop's default program; false when the desktop
-// could not open it. Reports nothing itself.
+// Opens a file or web address with the desktop's default program; false when no program on
+// the machine opens that kind of file or the desktop could not start one. Reports nothing itself.
 bool shellOpen(const QString &target);
 // Starts the first of the given programs that is installed; false when none could start.
 bool launchProgram(const QStringList &candidates);

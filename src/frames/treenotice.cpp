@@ -1,0 +1,7 @@
+#include "frames/treenotice.h"
+
+TreeNotice &TreeNotice::instance()
+{
+    static TreeNotice notice;
+    return notice;
+}
