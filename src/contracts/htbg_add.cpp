@@ -2,6 +2,7 @@
 
 #include "contracts/htbg_items.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "frames/checkright.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace
@@ -104,13 +105,17 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     Cmbbgxm->setCurrentIndex(-1);
     DTbgrq = datePicker("DTbgrq");
     buildPanels();
-    Edtbgsm = new QPlainTextEdit;
+    Edtbgsm = new MemoEdit;
     Edtbgsm->setObjectName(QStringLiteral("Edtbgsm"));
     Cmbsqr = comboBox("Cmbsqr");
     DTsqrq = datePicker("DTsqrq");
     Cmbpzr = comboBox("Cmbpzr");
     DTpzrq = datePicker("DTpzrq");
     Edtbz = lineEdit("Edtbz");
+    textField(Edtbgsm, "htbgqk", "bgsm");
+    textField(Cmbsqr, "htbgqk", "sqr");
+    textField(Cmbpzr, "htbgqk", "pzr");
+    textField(Edtbz, "htbgqk", "bz");
 
     auto *values = new QWidget;
     auto *stack = new QVBoxLayout(values);
@@ -147,9 +152,11 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmhtbg_add::BtnSaveClick));
     // The operator's selection or typing raises the handlers; text set by code does not.
     connect(Cmbbgxm, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
-    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
+    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this,
+            ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
     connect(Cmbpzr, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
-    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
+    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this,
+            ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
     connect(Pel_BtnEdit_bgq, &ButtonEdit::buttonClicked, this,
             ui::guardedCall(this, &Tfrmhtbg_add::Pel_BtnEdit_bgqButtonClick));
     connect(Pel_BtnEdit_bgh, &ButtonEdit::buttonClicked, this,
@@ -206,6 +213,13 @@ void Tfrmhtbg_add::allowTyping(const ChangeItem &item)
     const bool typed = item.contact != nullptr;
     Pel_BtnEdit_bgq->setReadOnly(!typed);
     Pel_BtnEdit_bgh->setReadOnly(!typed);
+    // The after-value goes into the contract's column: no longer than that column holds. Set
+    // before the values, which a shorter limit would cut.
+    const int limit = TextLimit(QStringLiteral("pactinfo"), QLatin1String(item.column));
+    for (QWidget *value : {static_cast<QWidget *>(Pel_Edit_bgq), static_cast<QWidget *>(Pel_Edit_bgh),
+                           static_cast<QWidget *>(Pel_BtnEdit_bgq), static_cast<QWidget *>(Pel_BtnEdit_bgh),
+                           static_cast<QWidget *>(Pel_Cmb_bgq), static_cast<QWidget *>(Pel_Cmb_bgh)})
+        LimitLength(value, limit);
 }
 
 void Tfrmhtbg_add::fillLists(const ChangeItem &item)
@@ -238,6 +252,7 @@ void Tfrmhtbg_add::CmbbgxmChange()
         return;
     }
     showPanel(panelOf(*item));
+    allowTyping(*item);
     // The contract as it stands now: a change saved in this window has already moved it on.
     const Field field = DM->FDQuery1->field(QLatin1String(item->column));
     QString value;
@@ -268,7 +283,6 @@ void Tfrmhtbg_add::CmbbgxmChange()
         break;
     }
     }
-    allowTyping(*item);
 }
 
 void Tfrmhtbg_add::CmbpzrChange()
@@ -370,19 +384,16 @@ void Tfrmhtbg_add::showFields()
     auto text = [row](const char *column) { return row->field(QLatin1String(column)).asString(); };
     Cmbbgxm->setEditText(text("bgxm"));
     ShowStoredDate(DTbgrq, text("bgrq"));
-    Edtbgsm->setPlainText(text("bgsm"));
-    Cmbsqr->setEditText(text("sqr"));
     ShowStoredDate(DTsqrq, text("sqrq"));
-    Cmbpzr->setEditText(text("pzr"));
     const QDate approved = QDate::fromString(text("pzrq"), DateFormat);
     DTpzrq->setEnabled(approved.isValid());
     DTpzrq->setDate(approved.isValid() ? approved : NoDate);
-    Edtbz->setText(text("bz"));
 
     const ChangeItem *item = changeItem(text("bgxm"));
     if (!item)
         return;
     showPanel(panelOf(*item));
+    allowTyping(*item);
     const QString before = text("bgq");
     const QString after = text("bgh");
     switch (item->panel) {
@@ -404,7 +415,6 @@ void Tfrmhtbg_add::showFields()
         break;
     }
     LoadBgCmbItems();
-    allowTyping(*item);
 }
 
 QString Tfrmhtbg_add::valueText(bool after) const
