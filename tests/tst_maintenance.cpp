@@ -652,7 +652,8 @@ void TestMaintenance::restoreUpgradesOlderBackup()
     QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset where departname like '早先%'")), 3);
 }
 
-// Texts at their limits, in characters that take three bytes each, and the largest amount pass.
+// Texts at their limits, in characters that take three bytes each, a long stored password, the
+// largest amount and the deepest tree pass.
 void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
 {
     Fixture f;
@@ -664,6 +665,8 @@ void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
     f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
                               "insert into htfl (id, htfl_name, pid) select i, '分类'||i, i-1 from n")
                    .arg(kMaxTreeDepth));
+    // The stored form of a password as long as the password edits take.
+    f.env.exec(QStringLiteral("update operator set pass=substr(hex(zeroblob(30000)), 1, 60000)"));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);

@@ -22,8 +22,12 @@ const QSet<QString> &longTextColumns()
 
 int TextLimit(const QString &table, const QString &column)
 {
-    return longTextColumns().contains(table.toLower() + QLatin1Char('.') + column.toLower()) ? kLongTextLength
-                                                                                             : kTextLength;
+    const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
+    // The Base64 of the longest password the password edits take: 32,767 characters of two
+    // bytes each in code page 936, with room to spare.
+    if (key == QLatin1String("operator.pass"))
+        return 100000;
+    return longTextColumns().contains(key) ? kLongTextLength : kTextLength;
 }
 
 QString TooLongMessage(const QString &field, int limit)

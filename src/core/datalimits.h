@@ -15,7 +15,8 @@ inline constexpr int kLongTextLength = 30000;
 inline constexpr int kMaxTreeDepth = 100;
 
 // The most characters (UTF-16 units, as the editors count them) a column of the program's
-// tables may hold: the memo columns kLongTextLength, every other kTextLength.
+// tables may hold: the memo columns kLongTextLength, the stored passwords what the longest
+// password takes, every other kTextLength.
 int TextLimit(const QString &table, const QString &column);
 
 // What the user is told about a text longer than its field, named by field.
