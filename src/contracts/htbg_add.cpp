@@ -264,17 +264,17 @@ void Tfrmhtbg_add::CmbbgxmChange()
         value = field.asString();
     switch (item->panel) {
     case ChangeItem::Edit:
-        Pel_Edit_bgq->setText(value);
-        Pel_Edit_bgh->setText(value);
+        m_values.show(Pel_Edit_bgq, value);
+        m_values.show(Pel_Edit_bgh, value);
         break;
     case ChangeItem::Cmb:
         fillLists(*item);
-        Pel_Cmb_bgq->setEditText(value);
-        Pel_Cmb_bgh->setEditText(value);
+        m_values.show(Pel_Cmb_bgq, value);
+        m_values.show(Pel_Cmb_bgh, value);
         break;
     case ChangeItem::BtnEdit:
-        Pel_BtnEdit_bgq->setText(value);
-        Pel_BtnEdit_bgh->setText(value);
+        m_values.show(Pel_BtnEdit_bgq, value);
+        m_values.show(Pel_BtnEdit_bgh, value);
         break;
     case ChangeItem::Date: {
         const QDate date = QDate::fromString(value, DateFormat);
@@ -354,6 +354,7 @@ void Tfrmhtbg_add::setEntryDefaults()
 
 void Tfrmhtbg_add::clearValues()
 {
+    m_values.clear();
     Pel_Edit_bgq->clear();
     Pel_Edit_bgh->clear();
     Pel_Cmb_bgq->setEditText(QString());
@@ -398,16 +399,16 @@ void Tfrmhtbg_add::showFields()
     const QString after = text("bgh");
     switch (item->panel) {
     case ChangeItem::Edit:
-        Pel_Edit_bgq->setText(before);
-        Pel_Edit_bgh->setText(after);
+        m_values.show(Pel_Edit_bgq, before);
+        m_values.show(Pel_Edit_bgh, after);
         break;
     case ChangeItem::Cmb:
-        Pel_Cmb_bgq->setEditText(before);
-        Pel_Cmb_bgh->setEditText(after);
+        m_values.show(Pel_Cmb_bgq, before);
+        m_values.show(Pel_Cmb_bgh, after);
         break;
     case ChangeItem::BtnEdit:
-        Pel_BtnEdit_bgq->setText(before);
-        Pel_BtnEdit_bgh->setText(after);
+        m_values.show(Pel_BtnEdit_bgq, before);
+        m_values.show(Pel_BtnEdit_bgh, after);
         break;
     case ChangeItem::Date:
         ShowStoredDate(Pel_Date_bgq, before);
@@ -422,10 +423,10 @@ QString Tfrmhtbg_add::valueText(bool after) const
     if (!Pel_Date->isHidden())
         return dateText(after ? Pel_Date_bgh : Pel_Date_bgq);
     if (!Pel_Cmb->isHidden())
-        return (after ? Pel_Cmb_bgh : Pel_Cmb_bgq)->currentText().trimmed();
+        return m_values.toSave(after ? Pel_Cmb_bgh : Pel_Cmb_bgq);
     if (!Pel_BtnEdit->isHidden())
-        return (after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq)->text().trimmed();
-    return (after ? Pel_Edit_bgh : Pel_Edit_bgq)->text().trimmed();
+        return m_values.toSave(after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq);
+    return m_values.toSave(after ? Pel_Edit_bgh : Pel_Edit_bgq);
 }
 
 QWidget *Tfrmhtbg_add::afterControl() const
