@@ -152,11 +152,9 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     connect(BtnSave, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmhtbg_add::BtnSaveClick));
     // The operator's selection or typing raises the handlers; text set by code does not.
     connect(Cmbbgxm, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
-    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this,
-            ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
+    connect(Cmbbgxm->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbbgxmChange));
     connect(Cmbpzr, &QComboBox::textActivated, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
-    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this,
-            ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
+    connect(Cmbpzr->lineEdit(), &QLineEdit::textEdited, this, ui::guardedCall(this, &Tfrmhtbg_add::CmbpzrChange));
     connect(Pel_BtnEdit_bgq, &ButtonEdit::buttonClicked, this,
             ui::guardedCall(this, &Tfrmhtbg_add::Pel_BtnEdit_bgqButtonClick));
     connect(Pel_BtnEdit_bgh, &ButtonEdit::buttonClicked, this,

@@ -20,8 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace
-{
+namespace {
 
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -56,7 +55,9 @@ void Tfrmhtgl_add::buildForm()
     auto lineEdit = [](const char *name) { return named(new QLineEdit, name); };
     auto buttonEdit = [](const char *name) { return named(new ButtonEdit, name); };
     auto dateEdit = [](const char *name) { return named(new DateEdit, name); };
-    auto datePicker = [](const char *name) { return named(new DatePicker(ui::today()), name); };
+    auto datePicker = [](const char *name) {
+        return named(new DatePicker(ui::today()), name);
+    };
     const QString partnerHint = QStringLiteral("输入单位名称的首拼快速定位");
 
     Edthtbh = lineEdit("Edthtbh");
@@ -228,9 +229,8 @@ void Tfrmhtgl_add::connectPickers()
     connect(Edthtyf, &ButtonEdit::buttonClicked, this, partnerPicker(false));
     // The code tables' lists check their right and raise their own picker flag.
     const QList<QPair<QToolButton *, const char *>> codePickers = {
-        {Btnhtxs_set, "htxsset"},   {Btnzxfs_set, "htzxfsset"},
-        {Btnjsfs_set, "jsfsset"},   {Btnmoneytype_set, "moneytypeset"},
-        {Btnzrbm_set, "departset"}, {Btnfzr_set, "zrrset"},
+        {Btnhtxs_set, "htxsset"},        {Btnzxfs_set, "htzxfsset"}, {Btnjsfs_set, "jsfsset"},
+        {Btnmoneytype_set, "moneytypeset"}, {Btnzrbm_set, "departset"}, {Btnfzr_set, "zrrset"},
         {Btnywy_set, "ywyset"}};
     for (const auto &[button, table] : codePickers)
         connect(button, &QToolButton::clicked, this, [table] { PickFromCodeTable(QLatin1String(table)); });
