@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"
@@ -133,7 +134,7 @@ void fill(QWidget *form, const QStringList &values)
 {
     for (const QString &pair : values)
         setControlText(form->findChild<QWidget *>(pair.section(QLatin1Char('='), 0, 0)),
-                pair.section(QLatin1Char('='), 1));
+                       pair.section(QLatin1Char('='), 1));
 }
 
 QString visiblePanel(Tfrmhtbg_add *form)
@@ -173,6 +174,7 @@ private slots:
     void pickerRights_data();
     void pickerRights();
     void modifyAndNavigate();
+    void valuesKeepToTheContractsLimits();
     void savesAgainIntoTheRecordShown();
 };
 
@@ -640,6 +642,39 @@ void TestChangeForm::pickerRights()
         for (bool *flag : lowered)
             QVERIFY(!*flag);
     }));
+}
+
+// The values hold what the contract's column holds: more for the main content than for the
+// name; a record stored before the limits keeps its values whole when they are left alone.
+void TestChangeForm::valuesKeepToTheContractsLimits()
+{
+    Fixture f;
+    const QString old(kTextLength + 300, QChar(0x65E7));
+    const QString name(kTextLength + 300, QChar(0x65B0));
+    f.env.exec(QStringLiteral("update htbgqk set bgq='%1', bgh='%2' where bgbh='BG-1'").arg(old, name));
+    f.main->PageControl1->setCurrentIndex(0);
+    f.main->PageControl1->setCurrentIndex(2);
+    DM->Fdqy_htbg->first();
+    QVERIFY(f.withForm(QStringLiteral("Edit"), [&](Tfrmhtbg_add *form) {
+        QCOMPARE(form->Pel_Edit_bgh->maxLength(), kTextLength);
+        QCOMPARE(form->Pel_Edit_bgh->text(), name.left(kTextLength));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息修改成功！"));
+    }));
+    QCOMPARE(f.change(QStringLiteral("BG-1")),
+             QStringLiteral("HT-1|合同名称|%1|%2|2024-01-04").arg(old, name));
+    QCOMPARE(f.contract(QStringLiteral("htmc")), name);
+
+    const QString content(kTextLength * 5, QLatin1Char('6'));
+    QVERIFY(f.withForm(QStringLiteral("Add"), [&](Tfrmhtbg_add *form) {
+        form->Edtbgbh->setText(QStringLiteral("BG-NEW"));
+        choose(form->Cmbbgxm, QStringLiteral("合同主要内容"));
+        QCOMPARE(form->Pel_Edit_bgh->maxLength(), kLongTextLength);
+        form->Pel_Edit_bgh->setText(content);
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("该合同变更信息录入成功！"));
+    }));
+    QCOMPARE(f.contract(QStringLiteral("htzynr")), content);
 }
 
 void TestChangeForm::modifyAndNavigate()

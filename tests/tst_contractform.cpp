@@ -8,6 +8,7 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "platform/data/connection.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -288,6 +290,9 @@ private slots:
     void saveRefusals();
     void addSavesAndClearsForNext();
     void failedAddLeavesNoRowBehind();
+    void typingAndPastingStopAtTheLimits();
+    void textsStoredPastTheLimitsAreNotCut_data();
+    void textsStoredPastTheLimitsAreNotCut();
     void modifyRenumbersRecordsInOneTransaction();
     void duplicateOrFailureRollsEverythingBack();
     void modifyDate_data();
@@ -829,6 +834,73 @@ void TestContractForm::failedAddLeavesNoRowBehind()
     QCOMPARE(rows(QStringLiteral("htbh||':'||ifnull(htje,'-')")), QStringLiteral("HT-OLD:-,HT-NEW-1:0"));
 }
 
+void TestContractForm::typingAndPastingStopAtTheLimits()
+{
+    FormFixture f;
+    f.open(QStringLiteral("add"));
+    for (QLineEdit *edit :
+         {f.form->Edthtbh, f.form->Edthtmc, f.form->Edthtbd, f.form->Edtbz, f.form->Edtzdy[5],
+          static_cast<QLineEdit *>(f.form->Edthtjf), f.form->Cmbhtzt->lineEdit()})
+        QCOMPARE(edit->maxLength(), kTextLength);
+    f.form->Edthtmc->setText(QString(kTextLength - 1, QLatin1Char('a')));
+    f.form->Edthtmc->setFocus();
+    f.form->Edthtmc->end(false);
+    QTest::keyClicks(f.form->Edthtmc, QStringLiteral("bc"));
+    QCOMPARE(f.form->Edthtmc->text(), QString(kTextLength - 1, QLatin1Char('a')) + QLatin1Char('b'));
+
+    // A memo takes what fits of a paste, and nothing more once full.
+    auto *memo = f.form->MeoZynr;
+    memo->setPlainText(QString(kLongTextLength - 3, QLatin1Char('7')));
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("甲乙丙丁戊"));
+    memo->paste();
+    QCOMPARE(memo->toPlainText(), QString(kLongTextLength - 3, QLatin1Char('7')) + QStringLiteral("甲乙丙"));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    QCOMPARE(memo->toPlainText().size(), kLongTextLength);
+    // Text that code sets is kept whole.
+    memo->setPlainText(QString(kLongTextLength + 5, QLatin1Char('7')));
+    QCOMPARE(memo->toPlainText().size(), kLongTextLength + 5);
+}
+
+void TestContractForm::textsStoredPastTheLimitsAreNotCut_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("modify") << "modify";
+    QTest::newRow("copy-add") << "copy";
+}
+
+// A database from before the limits: the form shows what it can, and a save that leaves those
+// fields alone keeps them whole.
+void TestContractForm::textsStoredPastTheLimitsAreNotCut()
+{
+    QFETCH(QString, mode);
+    FormFixture f;
+    f.env.exec(contractRow(QStringLiteral("HT-A")));
+    const QString name(40000, QChar(0x540D));
+    const QString content(200000, QLatin1Char('9'));
+    f.env.exec(
+        QStringLiteral("update pactinfo set htmc='%1', htbd='%1', bz='%1', htzynr='%2'").arg(name, content));
+    f.open(mode);
+    QCOMPARE(f.form->Edthtmc->text(), name.left(kTextLength));
+    QCOMPARE(f.form->MeoZynr->toPlainText(), content.left(kLongTextLength));
+    f.form->Edthtje->setText(QStringLiteral("99"));
+    if (mode == QLatin1String("copy"))
+        f.form->Edthtbh->setText(QStringLiteral("HT-B"));
+    // A field the operator changes holds what was typed.
+    f.form->Edthtbd->setText(QStringLiteral("新标的"));
+    f.form->BtnSave->click();
+    QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    const QString number = mode == QLatin1String("copy") ? QStringLiteral("HT-B") : QStringLiteral("HT-A");
+    QCOMPARE(f.scalar(QStringLiteral(
+                          "select htje||'|'||length(htmc)||'|'||length(bz)||'|'||length(htzynr)||'|'||htbd "
+                          "from pactinfo where htbh='%1'")
+                          .arg(number)),
+             QStringLiteral("99|40000|40000|200000|新标的"));
+    QVERIFY(f.scalar(QStringLiteral("select htmc=bz and htzynr=%1 from pactinfo where htbh='%2'")
+                         .arg(sqlQuoted(content), number)) == QLatin1String("1"));
+}
+
 void TestContractForm::modifyRenumbersRecordsInOneTransaction()
 {
     FormFixture f;
@@ -1359,23 +1431,29 @@ void TestContractForm::viewFileOpensOnlyALocalDocument_data()
     QTest::addColumn<QString>("message"); // %1: the trimmed field; empty: opened without a word
     const QString notLocal = QStringLiteral("电子合同文件栏内是“%1”，不是本机上文件的完整路径，不能打开。");
     const QString program = QStringLiteral("电子合同文件“%1”是可以运行的程序，为安全起见不能打开。");
-    QTest::newRow("document") << "<dir>/合同 甲.pdf" << "";
-    QTest::newRow("document, blanks around") << "  <dir>/合同 甲.pdf " << "";
-    QTest::newRow("empty") << "  " << "没有填写电子合同文件！";
+    QTest::newRow("document") << "<dir>/合同 甲.pdf"
+                              << "";
+    QTest::newRow("document, blanks around") << "  <dir>/合同 甲.pdf "
+                                             << "";
+    QTest::newRow("empty") << "  "
+                           << "没有填写电子合同文件！";
     QTest::newRow("web address") << "https://example.com/合同.pdf" << notLocal;
     QTest::newRow("other scheme") << "mailto:a@example.com" << notLocal;
     QTest::newRow("file address") << "file:///etc/hostname" << notLocal;
     QTest::newRow("network path") << "\\\\server\\share\\合同.pdf" << notLocal;
     QTest::newRow("network path, slashes") << "//server/share/合同.pdf" << notLocal;
     QTest::newRow("relative path") << "合同 甲.pdf" << notLocal;
-    QTest::newRow("missing") << "<dir>/无此合同.pdf" << "找不到电子合同文件“%1”！";
-    QTest::newRow("folder") << "<dir>" << "电子合同文件“%1”是文件夹，不是文件，不能打开。";
+    QTest::newRow("missing") << "<dir>/无此合同.pdf"
+                             << "找不到电子合同文件“%1”！";
+    QTest::newRow("folder") << "<dir>"
+                            << "电子合同文件“%1”是文件夹，不是文件，不能打开。";
     QTest::newRow("program") << "<dir>/setup.exe" << program;
     QTest::newRow("shortcut, any case") << "<dir>/a.LNK" << program;
     QTest::newRow("desktop entry") << "<dir>/a.desktop" << program;
     QTest::newRow("executable") << "<dir>/run" << program;
     QTest::newRow("desktop cannot open it")
-        << "<dir>/图纸.dwg" << "无法打开电子合同文件“%1”，请检查本机是否装有打开这类文件的程序。";
+        << "<dir>/图纸.dwg"
+        << "无法打开电子合同文件“%1”，请检查本机是否装有打开这类文件的程序。";
 }
 
 void TestContractForm::viewFileOpensOnlyALocalDocument()
@@ -1483,13 +1561,16 @@ void TestContractForm::wrongDatesAreRefused_data()
     QTest::newRow("letters") << signedOn << "abc" << QString() << "签订日期";
     QTest::newRow("other format") << signedOn << "2024/3/15" << QString() << "签订日期";
     QTest::newRow("unfinished") << signedOn << "2024-03" << QString() << "签订日期";
-    QTest::newRow("leap day") << signedOn << "2024-02-29" << "2024-02-29" << QString();
-    QTest::newRow("empty") << signedOn << "" << "" << QString();
+    QTest::newRow("leap day") << signedOn << "2024-02-29"
+                              << "2024-02-29" << QString();
+    QTest::newRow("empty") << signedOn << ""
+                           << "" << QString();
     QTest::newRow("picker: no such day") << entered << "2024-02-30" << QString() << "录入日期";
     QTest::newRow("picker: not a leap year") << entered << "2023-02-29" << QString() << "录入日期";
     QTest::newRow("picker: letters") << entered << "2024-1x-01" << QString() << "录入日期";
     QTest::newRow("picker: empty") << entered << "" << QString() << "录入日期";
-    QTest::newRow("picker: date") << entered << "2024-12-31" << "2024-12-31" << QString();
+    QTest::newRow("picker: date") << entered << "2024-12-31"
+                                  << "2024-12-31" << QString();
 }
 
 void TestContractForm::wrongDatesAreRefused()
@@ -1511,7 +1592,8 @@ void TestContractForm::wrongDatesAreRefused()
     f.form->Edtbz->setFocus(Qt::TabFocusReason);
     QCOMPARE(edit->text(), typed); // never changed or dropped behind the operator's back
     f.form->BtnSaveClick();
-    const QString column = box == QLatin1String("DTqdrq") ? QStringLiteral("htqdrq") : QStringLiteral("htlrrq");
+    const QString column =
+        box == QLatin1String("DTqdrq") ? QStringLiteral("htqdrq") : QStringLiteral("htlrrq");
     if (stored.isNull()) {
         QCOMPARE(f.boxes(), before + 2);
         QCOMPARE(f.env.script.boxes[before].text, wrongDateMessage());
@@ -1523,7 +1605,8 @@ void TestContractForm::wrongDatesAreRefused()
     } else {
         QVERIFY(!edit->property("refused").toBool());
         QCOMPARE(f.lastBox().text, QStringLiteral("合同〖新合同〗信息录入成功！"));
-        QCOMPARE(f.scalar(QStringLiteral("select %1 from pactinfo where htbh='HT-NEW-1'").arg(column)), stored);
+        QCOMPARE(f.scalar(QStringLiteral("select %1 from pactinfo where htbh='HT-NEW-1'").arg(column)),
+                 stored);
     }
 }
 

@@ -1,6 +1,7 @@
 // Contract and partner import from workbooks written by openpyxl and xlwt: every row or none.
 
 #include "contracts/ht_in_excel.h"
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -70,6 +71,8 @@ private slots:
     void cancelLeavesNothing();
     void importInsideACallersTransactionIsASavepoint();
     void killedImportLosesNothing();
+    void textsLongerThanTheirColumnsAreRefused_data();
+    void textsLongerThanTheirColumnsAreRefused();
     void partners_data();
     void partners();
     void partnerCategoriesAndInitials_data();
@@ -311,6 +314,94 @@ void TestImport::killedImportLosesNothing()
     helper.waitForFinished();
     QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
     QCOMPARE(f.env.scalar(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+}
+
+void TestImport::textsLongerThanTheirColumnsAreRefused_data()
+{
+    QTest::addColumn<bool>("contracts");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message"); // empty: imported whole
+    const auto tooLong = [](const char *header, int limit) {
+        return Prefix +
+               QStringLiteral("3行的%1超过了%2个字符，不能导入！").arg(QString::fromUtf8(header)).arg(limit);
+    };
+    QTest::newRow("contract name at its limit") << true << "合同名称"
+                                                << "htmc" << kTextLength << QString();
+    QTest::newRow("contract name past it") << true << "合同名称"
+                                           << "htmc" << kTextLength + 1 << tooLong("合同名称", kTextLength);
+    QTest::newRow("subject past it") << true << "合同标的"
+                                     << "htbd" << kTextLength + 1 << tooLong("合同标的", kTextLength);
+    QTest::newRow("remarks far past it") << true << "备注"
+                                         << "bz" << 30000 << tooLong("备注", kTextLength);
+    QTest::newRow("main content at its limit") << true << "主要内容"
+                                               << "htzynr" << kLongTextLength << QString();
+    QTest::newRow("main content past it")
+        << true << "主要内容"
+        << "htzynr" << kLongTextLength + 1 << tooLong("主要内容", kLongTextLength);
+    QTest::newRow("partner remarks at their limit") << false << "备注"
+                                                    << "bz" << kLongTextLength << QString();
+    QTest::newRow("partner remarks past it")
+        << false << "备注"
+        << "bz" << kLongTextLength + 1 << tooLong("备注", kLongTextLength);
+    QTest::newRow("partner category past it")
+        << false << "单位分类"
+        << "flmc" << kTextLength + 1 << tooLong("单位分类", kTextLength);
+}
+
+// The editors could show such a text only cut, and the next save would store it cut.
+void TestImport::textsLongerThanTheirColumnsAreRefused()
+{
+    QFETCH(bool, contracts);
+    QFETCH(QString, header);
+    QFETCH(QString, column);
+    QFETCH(int, length);
+    QFETCH(QString, message);
+    ImportFixture f;
+    const QStringList headers = contracts
+                                    ? QStringList{"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                                                  "甲方",     "乙方",     "合同归档", "录入日期", "录入人"}
+                                    : QStringList{"单位编号", "单位名称"};
+    const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");
+    const QString number = contracts ? QStringLiteral("htbh") : QStringLiteral("dwbh");
+    wb::XlsxWriter book;
+    const QString text(length, QChar(0x957F));
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < headers.size(); ++c)
+            book.setText(r, c, r == 0 ? headers[c] : QStringLiteral("填"));
+        if (r > 0) {
+            book.setText(r, 0, QStringLiteral("NO-%1").arg(r));
+            if (contracts) {
+                book.setText(r, 3, QStringLiteral("100"));
+                book.setText(r, 7, QStringLiteral("是"));
+                book.setText(r, 8, QStringLiteral("2024-03-06"));
+            }
+        }
+        const int at = int(headers.indexOf(header));
+        book.setText(r, at < 0 ? int(headers.size()) : at,
+                     r == 0   ? header
+                     : r == 2 ? text
+                              : QStringLiteral("短"));
+    }
+    const QString path = QDir(f.env.dir()).filePath(QStringLiteral("long.xlsx"));
+    book.save(path);
+    const int before = f.count(table);
+    if (contracts) {
+        Tfrmht_in_excel window;
+        f.run(window, path);
+    } else {
+        Tfrmwldw_in_excel window;
+        f.run(window, path);
+    }
+    if (!message.isEmpty()) {
+        QCOMPARE(f.env.script.lastBox().text, message);
+        QCOMPARE(f.count(table), before);
+        return;
+    }
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 2 条。"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select %1 from %2 where %3='NO-2'").arg(column, table, number)),
+             text);
 }
 
 void TestImport::partners_data()

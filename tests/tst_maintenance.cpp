@@ -6,11 +6,11 @@
 
 #include "app/contractlist.h"
 #include "app/main.h"
+#include "core/datalimits.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "core/schemaupgrade.h"
 #include "core/settings.h"
-#include "system/systemset.h"
 #include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -218,6 +218,7 @@ private slots:
     void restoreRefusesForeignFiles();
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
     void restoreUpgradesOlderBackup();
+    void restoreAcceptsValuesAtTheirLimits();
     void failedRestoreReopensOldDatabase();
     void restoreConvertsLegacyBackup();
     void damagedPageIsNamed_data();
@@ -460,6 +461,68 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
                                                   "(id INTEGER PRIMARY KEY AUTOINCREMENT, htbh TEXT, htmc "
                                                   "TEXT); drop table old")
                                     << QStringLiteral("数据表 pactinfo 缺少字段 htfl");
+    // Files the program would break on: the faults are in the rows or in what the columns hide.
+    QTest::newRow("check the columns do not show")
+        << "crafted"
+        << QByteArray(
+               "pragma writable_schema=1; update sqlite_master set sql=replace(sql, 'htje DECIMAL(18,4),', "
+               "'htje DECIMAL(18,4) CHECK (htje < 0),') where name='pactinfo'")
+        << QStringLiteral("数据表 pactinfo 的定义与本系统的不同");
+    QTest::newRow("collation the columns do not show")
+        << "crafted"
+        << QByteArray("pragma writable_schema=1; update sqlite_master set sql=replace(sql, 'htmc TEXT,', "
+                      "'htmc TEXT COLLATE NOCASE,') where name='pactinfo'")
+        << QStringLiteral("数据表 pactinfo 的定义与本系统的不同");
+    QTest::newRow("two contracts with one number")
+        << "crafted"
+        << QByteArray(
+               "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-1', '丙')")
+        << QStringLiteral("合同编号“HT-1”重复（数据表 pactinfo 中 id 为 1、3 的行）");
+    const QString noAdministrator = QStringLiteral("数据表 operator 中没有可以登录的操作员“系统管理员”");
+    QTest::newRow("no operator") << "crafted" << QByteArray("delete from operator") << noAdministrator;
+    QTest::newRow("administrator without a name")
+        << "crafted" << QByteArray("update operator set czy=null") << noAdministrator;
+    QTest::newRow("blank before the administrator")
+        << "crafted" << QByteArray("update operator set czy=' 系统管理员'") << noAdministrator;
+    QTest::newRow("no settings row") << "crafted" << QByteArray("delete from baseset")
+                                     << QStringLiteral("缺少系统设置：数据表 baseset 没有数据行");
+    QTest::newRow("custom field row missing") << "crafted" << QByteArray("delete from zdsz where zd='zdy3'")
+                                              << QStringLiteral("数据表 zdsz 缺少自定义字段 zdy3 的行");
+    QTest::newRow("grid column row missing")
+        << "crafted" << QByteArray("delete from fieldshow where field_name='htje'")
+        << QStringLiteral("数据表 fieldshow 缺少合同字段 htje 的行");
+    QTest::newRow("text longer than its field")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', substr(hex(zeroblob(1001)), 2))")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：内容超过了2000个字符");
+    QTest::newRow("memo longer than its field")
+        << "crafted"
+        << QByteArray("insert into wldwzl (dwmc, bz) values ('甲', substr(hex(zeroblob(15001)), 2))")
+        << QStringLiteral("数据表 wldwzl 中 id 为 1 的行，字段 bz：内容超过了30000个字符");
+    QTest::newRow("text in a table without id")
+        << "crafted" << QByteArray("update baseset set softname=substr(hex(zeroblob(1001)), 2)")
+        << QStringLiteral("数据表 baseset 的第 1 行，字段 softname：内容超过了2000个字符");
+    QTest::newRow("amount past 14 digits")
+        << "crafted" << QByteArray("insert into sfkjl (htbh, sjje) values ('HT-1', 100000000000000)")
+        << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额超出范围，整数部分最多14位");
+    QTest::newRow("amount as a fraction past 14 digits")
+        << "crafted" << QByteArray("insert into pactinfo (htbh, htje) values ('HT-1', -123456789012345.5)")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额超出范围，整数部分最多14位");
+    QTest::newRow("amount that is no number")
+        << "crafted" << QByteArray("insert into htspqk (htbh, spje) values ('HT-1', '十元')")
+        << QStringLiteral("数据表 htspqk 中 id 为 1 的行，字段 spje：“十元”不是有效的金额");
+    QTest::newRow("category tree in a circle")
+        << "crafted"
+        << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '甲', 3), (2, '乙', 0), (3, '丙', 1)")
+        << QStringLiteral("数据表 htfl 中 id 为 1 的行（甲）的上级关系形成循环");
+    QTest::newRow("category its own parent")
+        << "crafted" << QByteArray("insert into dwfl (id, fl_name, pid) values (5, '自己', 5)")
+        << QStringLiteral("数据表 dwfl 中 id 为 5 的行（自己）的上级关系形成循环");
+    QTest::newRow("project tree too deep")
+        << "crafted"
+        << QByteArray("with recursive n(i) as (select 1 union all select i+1 from n where i<101) "
+                      "insert into xmgl (id, xm_name, pid) select i, '项目'||i, i-1 from n")
+        << QStringLiteral("数据表 xmgl 中 id 为 101 的行（项目101）的层次超过了100级");
 }
 
 void TestMaintenance::restoreRefusesForeignFiles()
@@ -587,6 +650,29 @@ void TestMaintenance::restoreUpgradesOlderBackup()
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("pragma user_version")), QString::number(kSchemaVersion));
     QCOMPARE(valueIn(f.env.dbPath(), indexes), QStringLiteral("2"));
     QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset where departname like '早先%'")), 3);
+}
+
+// Texts at their limits, in characters that take three bytes each, a long stored password, the
+// largest amount and the deepest tree pass.
+void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
+{
+    Fixture f;
+    const QString name(kTextLength, QChar(0x5408));
+    const QString content(kLongTextLength, QChar(0x540C));
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htzynr, htje) values ('HT-1', '%1', '%2', "
+                              "99999999999999.9)")
+                   .arg(name, content));
+    f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                              "insert into htfl (id, htfl_name, pid) select i, '分类'||i, i-1 from n")
+                   .arg(kMaxTreeDepth));
+    // The stored form of a password as long as the password edits take.
+    f.env.exec(QStringLiteral("update operator set pass=substr(hex(zeroblob(30000)), 1, 60000)"));
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select htmc from pactinfo")), name);
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select htzynr from pactinfo")), content);
 }
 
 void TestMaintenance::failedRestoreReopensOldDatabase()
@@ -785,6 +871,13 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     QCOMPARE(integrity(backup), QStringLiteral("ok"));
     QCOMPARE(count(backup, QStringLiteral("pactinfo")), backedUp);
 
+    if (operation == QLatin1String("restore")) {
+        // The next start clears the copy the killed restore was writing beside the database.
+        Connection db;
+        OpenDatabase(db, env.dbPath());
+        QVERIFY(!QFileInfo::exists(snapshot::partialName(env.dbPath())));
+        QCOMPARE(db.connected(), true);
+    }
     if (operation == QLatin1String("backup")) {
         // The next backup, a day later, clears what the killed one left under its day's name.
         const QStringList partials{QStringLiteral("*.part")};

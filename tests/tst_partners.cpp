@@ -8,6 +8,7 @@
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/treewindow.h"
 #include "platform/data/connection.h"
@@ -134,6 +135,7 @@ private slots:
     void saveRefusals();
     void addWritesTrimmedRowAndStaysOpen();
     void modifyWritesTheShownRowAndCloses();
+    void modifyKeepsTextsStoredPastTheLimits();
     void recordButtonsWalkTheList();
     void deleteAsksFirst();
     void emptyListMessages();
@@ -287,6 +289,35 @@ void TestPartners::modifyWritesTheShownRowAndCloses()
     QCOMPARE(f.env.scalar(QStringLiteral(
                  "select dwmc||'|'||pyjm||'|'||flmc||'|'||lbid from wldwzl where dwbh='0003'")),
              QStringLiteral("钢材供应二厂|GCGYEC|工程单位|1"));
+}
+
+// From a database before the limits: the fields show what they can, and a save that leaves
+// them alone keeps the stored texts whole.
+void TestPartners::modifyKeepsTextsStoredPastTheLimits()
+{
+    Fixture f;
+    const QString address(3000, QChar(0x8DEF));
+    const QString remarks(40000, QLatin1Char('8'));
+    f.env.exec(
+        QStringLiteral("update wldwzl set lxdz='%1', bz='%2' where dwbh='0003'").arg(address, remarks));
+    Tfrmwldwzl *w = f.open();
+    DM->FDQuery8->setRecNo(2);
+    whenModal([&](QWidget *widget) {
+        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
+        QVERIFY(form);
+        const auto closer = qScopeGuard([form] { form->close(); });
+        QCOMPARE(form->Edtlxdz->maxLength(), kTextLength);
+        QCOMPARE(form->Edtlxdz->text(), address.left(kTextLength));
+        QCOMPARE(form->Edtbz->toPlainText(), remarks.left(kLongTextLength));
+        form->Edtlxr->setText(QStringLiteral("王五五"));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
+    });
+    w->TBtnModify->click();
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select lxr||'|'||(lxdz=%1)||'|'||(bz=%2) from wldwzl where dwbh='0003'")
+                         .arg(sqlQuoted(address), sqlQuoted(remarks))),
+        QStringLiteral("王五五|1|1"));
 }
 
 void TestPartners::recordButtonsWalkTheList()

@@ -9,6 +9,7 @@
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
 #include "contracts/sfkjl_add.h"
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/recordform.h"
 #include "platform/data/connection.h"
@@ -27,7 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const QDate Today(2024, 3, 15);
 const QStringList TabNames = {"sfkjl", "zxqk", "htbg", "htwy", "htsp"};
@@ -202,6 +204,8 @@ private slots:
     void saveRefusals();
     void modifySavesTheCurrentRow_data();
     void modifySavesTheCurrentRow();
+    void textsStoredPastTheLimitsAreNotCut_data();
+    void textsStoredPastTheLimitsAreNotCut();
     void numberChangedToAnothersIsRolledBack_data();
     void numberChangedToAnothersIsRolledBack();
     void paymentLimit_data();
@@ -565,6 +569,63 @@ void TestRecordForms::modifySavesTheCurrentRow()
              CurrentOperator + QStringLiteral("2024-02-20"));
 }
 
+void TestRecordForms::textsStoredPastTheLimitsAreNotCut_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("line"); // a single-line field, its control and column
+    QTest::addColumn<QString>("memo"); // a memo field, or none
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("payment") << 0 << "Edtbz=bz" << QString() << "Edtsjje";
+    QTest::newRow("execution") << 1 << "Edtzxjd=zxjd"
+                               << "Meohtzxqksm=htzxqksm" << QString();
+    QTest::newRow("breach") << 3 << "Edtwyyy=wyyy"
+                            << "Edtcljg=cljg"
+                            << "Edtwyje";
+    QTest::newRow("claim") << 4 << "Edtspyj=spyj"
+                           << "Edtspyy=spyy"
+                           << "Edtspje";
+}
+
+// A database from before the limits: a save that leaves such fields alone keeps them whole,
+// and typing stops at the limits.
+void TestRecordForms::textsStoredPastTheLimitsAreNotCut()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, line);
+    QFETCH(QString, memo);
+    QFETCH(QString, amount);
+    Fixture f;
+    const QString lineColumn = line.section(QLatin1Char('='), 1);
+    const QString memoColumn = memo.section(QLatin1Char('='), 1);
+    const QString shortText(kTextLength + 500, QChar(0x5B57));
+    const QString longText(kLongTextLength + 500, QLatin1Char('5'));
+    f.env.exec(
+        QStringLiteral("update %1 set %2='%3' where htbh='HT-1'").arg(TableOf[tab], lineColumn, shortText));
+    if (!memo.isEmpty())
+        f.env.exec(QStringLiteral("update %1 set %2='%3' where htbh='HT-1'")
+                       .arg(TableOf[tab], memoColumn, longText));
+    f.main->PageControl1->setCurrentIndex(0 == tab ? 1 : 0); // the tab reads the rows anew
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        auto *edit = qobject_cast<QLineEdit *>(control(form, line.section(QLatin1Char('='), 0, 0)));
+        QCOMPARE(edit->maxLength(), kTextLength);
+        QCOMPARE(edit->text(), shortText.left(kTextLength));
+        if (!memo.isEmpty())
+            QCOMPARE(controlText(control(form, memo.section(QLatin1Char('='), 0, 0))),
+                     longText.left(kLongTextLength));
+        if (!amount.isEmpty())
+            fill(form, {amount + QStringLiteral("=1")});
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select min(%1=%2) from %3 where htbh='HT-1'")
+                          .arg(lineColumn, sqlQuoted(shortText), TableOf[tab])),
+             QStringLiteral("1"));
+    if (!memo.isEmpty())
+        QCOMPARE(f.scalar(QStringLiteral("select min(%1=%2) from %3 where htbh='HT-1'")
+                              .arg(memoColumn, sqlQuoted(longText), TableOf[tab])),
+                 QStringLiteral("1"));
+}
+
 void TestRecordForms::numberChangedToAnothersIsRolledBack_data()
 {
     QTest::addColumn<int>("tab");
@@ -810,12 +871,15 @@ void TestRecordForms::wrongDatesAreRefused_data()
     QTest::newRow("no such day") << start << "2024-02-30" << QString() << "违约开始";
     QTest::newRow("no such month") << start << "2024-13-01" << QString() << "违约开始";
     QTest::newRow("letters") << start << "abc" << QString() << "违约开始";
-    QTest::newRow("leap day") << start << "2024-02-29" << "2024-02-29/2024-02-01" << QString();
-    QTest::newRow("empty keeps the stored date") << start << "" << "2024-01-01/2024-02-01" << QString();
+    QTest::newRow("leap day") << start << "2024-02-29"
+                              << "2024-02-29/2024-02-01" << QString();
+    QTest::newRow("empty keeps the stored date") << start << ""
+                                                 << "2024-01-01/2024-02-01" << QString();
     QTest::newRow("picker: no such day") << entered << "2024-02-30" << QString() << "录入日期";
     QTest::newRow("picker: no such month") << entered << "2024-13-01" << QString() << "录入日期";
     QTest::newRow("picker: empty") << entered << "" << QString() << "录入日期";
-    QTest::newRow("picker: date") << entered << "2024-02-29" << "2024-01-01/2024-02-29" << QString();
+    QTest::newRow("picker: date") << entered << "2024-02-29"
+                                  << "2024-01-01/2024-02-29" << QString();
 }
 
 void TestRecordForms::wrongDatesAreRefused()

@@ -8,6 +8,7 @@
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
+#include "core/datalimits.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
@@ -161,6 +162,7 @@ private slots:
     void childAddedUnderACollapsedNodeIsSelectedAndDeleted_data() { threeTrees(); }
     void childAddedUnderACollapsedNodeIsSelectedAndDeleted();
     void quickFindByInitialsOrName();
+    void deepChainStopsAtTheDepthLimit();
     void quickFindRefusesQuotes_data();
     void quickFindRefusesQuotes();
     void addUnderTheRootAndUnderANode_data() { threeTrees(); }
@@ -307,6 +309,31 @@ void TestTrees::quickFindByInitialsOrName()
     w->Edtsearch->setText(QString());
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("工程合同"));
     QVERIFY(!node(w, QStringLiteral("销售合同"))->isExpanded());
+}
+
+// A chain far deeper than real use, as only a file from elsewhere holds: the view recursed
+// through it until the stack overflowed.
+void TestTrees::deepChainStopsAtTheDepthLimit()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<30000) "
+                              "insert into htfl (id, htfl_name, pyjm, pid, haschild) "
+                              "select i, '分类'||i, 'FL'||i, i-1, i<30000 from n"));
+    TreeWindow *w = f.open(NameTree::Htfl);
+    w->Edtsearch->setText(QStringLiteral("分类30000"));
+    const QString deepest = QStringLiteral("分类%1").arg(kMaxTreeDepth);
+    QTreeWidgetItem *last = node(w, deepest);
+    QVERIFY(last);
+    QVERIFY(!node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth + 1)));
+    QCOMPARE(last->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    QCOMPARE(f.env.script.boxes.size(), 0);
+
+    // Nor does expanding level by level go further.
+    w->Edtsearch->setText(QString());
+    last->setExpanded(true);
+    QCOMPARE(last->childCount(), 0);
+    node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
+    QCOMPARE(childCaptions(node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
 }
 
 void TestTrees::quickFindRefusesQuotes_data()

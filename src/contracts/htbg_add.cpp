@@ -2,6 +2,7 @@
 
 #include "contracts/htbg_items.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "frames/checkright.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace
@@ -104,13 +105,17 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     Cmbbgxm->setCurrentIndex(-1);
     DTbgrq = datePicker("DTbgrq");
     buildPanels();
-    Edtbgsm = new QPlainTextEdit;
+    Edtbgsm = new MemoEdit;
     Edtbgsm->setObjectName(QStringLiteral("Edtbgsm"));
     Cmbsqr = comboBox("Cmbsqr");
     DTsqrq = datePicker("DTsqrq");
     Cmbpzr = comboBox("Cmbpzr");
     DTpzrq = datePicker("DTpzrq");
     Edtbz = lineEdit("Edtbz");
+    textField(Edtbgsm, "htbgqk", "bgsm");
+    textField(Cmbsqr, "htbgqk", "sqr");
+    textField(Cmbpzr, "htbgqk", "pzr");
+    textField(Edtbz, "htbgqk", "bz");
 
     auto *values = new QWidget;
     auto *stack = new QVBoxLayout(values);
@@ -206,6 +211,13 @@ void Tfrmhtbg_add::allowTyping(const ChangeItem &item)
     const bool typed = item.contact != nullptr;
     Pel_BtnEdit_bgq->setReadOnly(!typed);
     Pel_BtnEdit_bgh->setReadOnly(!typed);
+    // The after-value goes into the contract's column: no longer than that column holds. Set
+    // before the values, which a shorter limit would cut.
+    const int limit = TextLimit(QStringLiteral("pactinfo"), QLatin1String(item.column));
+    for (QWidget *value : {static_cast<QWidget *>(Pel_Edit_bgq), static_cast<QWidget *>(Pel_Edit_bgh),
+                           static_cast<QWidget *>(Pel_BtnEdit_bgq), static_cast<QWidget *>(Pel_BtnEdit_bgh),
+                           static_cast<QWidget *>(Pel_Cmb_bgq), static_cast<QWidget *>(Pel_Cmb_bgh)})
+        LimitLength(value, limit);
 }
 
 void Tfrmhtbg_add::fillLists(const ChangeItem &item)
@@ -238,6 +250,7 @@ void Tfrmhtbg_add::CmbbgxmChange()
         return;
     }
     showPanel(panelOf(*item));
+    allowTyping(*item);
     // The contract as it stands now: a change saved in this window has already moved it on.
     const Field field = DM->FDQuery1->field(QLatin1String(item->column));
     QString value;
@@ -249,17 +262,17 @@ void Tfrmhtbg_add::CmbbgxmChange()
         value = field.asString();
     switch (item->panel) {
     case ChangeItem::Edit:
-        Pel_Edit_bgq->setText(value);
-        Pel_Edit_bgh->setText(value);
+        m_values.show(Pel_Edit_bgq, value);
+        m_values.show(Pel_Edit_bgh, value);
         break;
     case ChangeItem::Cmb:
         fillLists(*item);
-        Pel_Cmb_bgq->setEditText(value);
-        Pel_Cmb_bgh->setEditText(value);
+        m_values.show(Pel_Cmb_bgq, value);
+        m_values.show(Pel_Cmb_bgh, value);
         break;
     case ChangeItem::BtnEdit:
-        Pel_BtnEdit_bgq->setText(value);
-        Pel_BtnEdit_bgh->setText(value);
+        m_values.show(Pel_BtnEdit_bgq, value);
+        m_values.show(Pel_BtnEdit_bgh, value);
         break;
     case ChangeItem::Date: {
         const QDate date = QDate::fromString(value, DateFormat);
@@ -268,7 +281,6 @@ void Tfrmhtbg_add::CmbbgxmChange()
         break;
     }
     }
-    allowTyping(*item);
 }
 
 void Tfrmhtbg_add::CmbpzrChange()
@@ -340,6 +352,7 @@ void Tfrmhtbg_add::setEntryDefaults()
 
 void Tfrmhtbg_add::clearValues()
 {
+    m_values.clear();
     Pel_Edit_bgq->clear();
     Pel_Edit_bgh->clear();
     Pel_Cmb_bgq->setEditText(QString());
@@ -370,33 +383,30 @@ void Tfrmhtbg_add::showFields()
     auto text = [row](const char *column) { return row->field(QLatin1String(column)).asString(); };
     Cmbbgxm->setEditText(text("bgxm"));
     ShowStoredDate(DTbgrq, text("bgrq"));
-    Edtbgsm->setPlainText(text("bgsm"));
-    Cmbsqr->setEditText(text("sqr"));
     ShowStoredDate(DTsqrq, text("sqrq"));
-    Cmbpzr->setEditText(text("pzr"));
     const QDate approved = QDate::fromString(text("pzrq"), DateFormat);
     DTpzrq->setEnabled(approved.isValid());
     DTpzrq->setDate(approved.isValid() ? approved : NoDate);
-    Edtbz->setText(text("bz"));
 
     const ChangeItem *item = changeItem(text("bgxm"));
     if (!item)
         return;
     showPanel(panelOf(*item));
+    allowTyping(*item);
     const QString before = text("bgq");
     const QString after = text("bgh");
     switch (item->panel) {
     case ChangeItem::Edit:
-        Pel_Edit_bgq->setText(before);
-        Pel_Edit_bgh->setText(after);
+        m_values.show(Pel_Edit_bgq, before);
+        m_values.show(Pel_Edit_bgh, after);
         break;
     case ChangeItem::Cmb:
-        Pel_Cmb_bgq->setEditText(before);
-        Pel_Cmb_bgh->setEditText(after);
+        m_values.show(Pel_Cmb_bgq, before);
+        m_values.show(Pel_Cmb_bgh, after);
         break;
     case ChangeItem::BtnEdit:
-        Pel_BtnEdit_bgq->setText(before);
-        Pel_BtnEdit_bgh->setText(after);
+        m_values.show(Pel_BtnEdit_bgq, before);
+        m_values.show(Pel_BtnEdit_bgh, after);
         break;
     case ChangeItem::Date:
         ShowStoredDate(Pel_Date_bgq, before);
@@ -404,7 +414,6 @@ void Tfrmhtbg_add::showFields()
         break;
     }
     LoadBgCmbItems();
-    allowTyping(*item);
 }
 
 QString Tfrmhtbg_add::valueText(bool after) const
@@ -412,10 +421,10 @@ QString Tfrmhtbg_add::valueText(bool after) const
     if (!Pel_Date->isHidden())
         return dateText(after ? Pel_Date_bgh : Pel_Date_bgq);
     if (!Pel_Cmb->isHidden())
-        return (after ? Pel_Cmb_bgh : Pel_Cmb_bgq)->currentText().trimmed();
+        return m_values.toSave(after ? Pel_Cmb_bgh : Pel_Cmb_bgq);
     if (!Pel_BtnEdit->isHidden())
-        return (after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq)->text().trimmed();
-    return (after ? Pel_Edit_bgh : Pel_Edit_bgq)->text().trimmed();
+        return m_values.toSave(after ? Pel_BtnEdit_bgh : Pel_BtnEdit_bgq);
+    return m_values.toSave(after ? Pel_Edit_bgh : Pel_Edit_bgq);
 }
 
 QWidget *Tfrmhtbg_add::afterControl() const

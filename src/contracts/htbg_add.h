@@ -66,4 +66,6 @@ private:
     void pick(bool after);
     // The contact of the partner named, preferring the one picked in this window.
     QString partnerContact(const QString &partner);
+
+    StoredTexts m_values; // the before and after values, stored before the limits
 };

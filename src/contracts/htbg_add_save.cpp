@@ -72,14 +72,14 @@ void Tfrmhtbg_add::writeFields()
     set("bgxm", Cmbbgxm->currentText().trimmed());
     set("bgq", valueText(false));
     set("bgh", valueText(true));
-    set("bgsm", Edtbgsm->toPlainText().trimmed());
-    set("sqr", Cmbsqr->currentText().trimmed());
+    set("bgsm", savedText(Edtbgsm));
+    set("sqr", savedText(Cmbsqr));
     set("bgrq", dateText(DTbgrq));
-    set("pzr", Cmbpzr->currentText().trimmed());
+    set("pzr", savedText(Cmbpzr));
     if (DTpzrq->isEnabled())
         set("pzrq", dateText(DTpzrq));
     set("lrrq", dateText(DTlrrq));
-    set("bz", Edtbz->text().trimmed());
+    set("bz", savedText(Edtbz));
 }
 
 QString Tfrmhtbg_add::savedMessage() const

@@ -3,12 +3,14 @@
 #include "contracts/htgl_add.h"
 
 #include "contracts/contractfile.h"
+#include "core/datalimits.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
 #include "frames/codefill.h"
 #include "frames/recordform.h"
+#include "frames/textfields.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -41,29 +43,6 @@ const QString Caption = QStringLiteral("提示");
 const char *const CustomColumns[] = {"zdy1", "zdy2", "zdy3", "zdy4", "zdy5", "zdy6"};
 // Records that name their contract by number, in the order a new number is written to them.
 const char *const RecordTables[] = {"htbgqk", "htspqk", "htwyqk", "htzxqk", "sfkjl"};
-
-QString textOf(QWidget *control)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(control))
-        return combo->currentText();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-        return memo->toPlainText();
-    return {};
-}
-
-void setTextOf(QWidget *control, const QString &text)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        edit->setText(text);
-        // A long name shows from its start, as it is read.
-        edit->setCursorPosition(0);
-    } else if (auto *combo = qobject_cast<QComboBox *>(control))
-        combo->setEditText(text);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
-        memo->setPlainText(text);
-}
 
 // A stored entry or modification date into its picker. No date shows today; a text that
 // is no date also shows today and is reported.
@@ -121,6 +100,9 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : FormDialog(parent)
                                  {"htsfgd", Chkhtgd, Kind::Archived}, {"swhtwz", Edtswht, Kind::Text},
                                  {"htlrrq", DTlrrq, Kind::EntryDate}, {"bz", Edtbz, Kind::Text},
                                  {"ywy", Cmbywy, Kind::Text},         {"lrr", Edtlrr, Kind::Text}};
+    for (const Binding &b : std::as_const(m_bindings))
+        if (b.kind == Kind::Text)
+            LimitLength(b.control, TextLimit(QStringLiteral("pactinfo"), QLatin1String(b.column)));
 
     const QList<QWidget *> custom(std::begin(Edtzdy), std::end(Edtzdy));
     const QList<QList<QWidget *>> chains = {
@@ -233,8 +215,10 @@ QString Tfrmhtgl_add::showRow()
         try {
             switch (b.kind) {
             case Kind::Text:
+                m_stored.show(b.control, text);
+                break;
             case Kind::ContractDate:
-                setTextOf(b.control, text);
+                SetControlText(b.control, text);
                 break;
             case Kind::Amount:
                 // A stored text that is no amount stays visible as it is, for the operator to correct.
@@ -329,7 +313,7 @@ void Tfrmhtgl_add::writeRow()
         Field field = list->field(QLatin1String(b.column));
         switch (b.kind) {
         case Kind::Text:
-            field.setAsString(textOf(b.control).trimmed());
+            field.setAsString(m_stored.toSave(b.control));
             break;
         case Kind::Amount: {
             // An empty box counts as 0, as it would once left.
@@ -392,12 +376,13 @@ void Tfrmhtgl_add::addContract()
 
 void Tfrmhtgl_add::clearForNext()
 {
+    m_stored.clear();
     for (const Binding &b : std::as_const(m_bindings)) {
         switch (b.kind) {
         case Kind::Text:
         case Kind::ContractDate:
             if (b.control != Edtlrr)
-                setTextOf(b.control, QString());
+                SetControlText(b.control, QString());
             break;
         case Kind::Amount:
             Edthtje->setText(QStringLiteral("0"));
@@ -468,7 +453,7 @@ void Tfrmhtgl_add::quickLookUp(QWidget *control)
     for (const Lookup &lookup : std::as_const(m_lookups)) {
         if (lookup.control != control)
             continue;
-        const QString text = textOf(control).trimmed();
+        const QString text = ControlText(control).trimmed();
         if (text.isEmpty())
             return;
         if (SubStrCount(text, QStringLiteral("'")) > 0) {
@@ -481,7 +466,7 @@ void Tfrmhtgl_add::quickLookUp(QWidget *control)
             QuickLocate({QLatin1String(lookup.table), QLatin1String(lookup.column), extra}, text);
         if (!found)
             return;
-        setTextOf(control, found->value(0));
+        SetControlText(control, found->value(0));
         if (lookup.contact)
             lookup.contact->setText(found->value(1));
         return;

@@ -3,6 +3,7 @@
 // writes through DM->FDQuery1, so the main grid shows the saved row at once. The mode
 // comes from HtglAddMode, HtglCopyMode and HtglViewMode, set by the opener.
 
+#include "frames/textfields.h"
 #include "platform/widgets/formdialog.h"
 
 #include <QList>
@@ -110,6 +111,7 @@ private:
     void quickLookUp(QWidget *control);
 
     QList<Binding> m_bindings;
+    StoredTexts m_stored;
     QList<Lookup> m_lookups;
     AutoNumberBox *m_autoNumber = nullptr;
     bool m_exitRunning = false;

@@ -8,13 +8,13 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 #include "platform/widgets/recordsteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -123,8 +123,8 @@ void Tfrmhtgl_add::buildForm()
 
     PageControl1 = named(new QTabWidget, "PageControl1");
     PageControl1->setDocumentMode(true);
-    MeoZynr = named(new QPlainTextEdit, "MeoZynr");
-    MeoYcqk = named(new QPlainTextEdit, "MeoYcqk");
+    MeoZynr = named(new MemoEdit, "MeoZynr");
+    MeoYcqk = named(new MemoEdit, "MeoYcqk");
     PageControl1->addTab(MeoZynr, QStringLiteral("合同主要内容"));
     PageControl1->addTab(MeoYcqk, QStringLiteral("合同异常情况"));
     auto *custom = new QWidget;

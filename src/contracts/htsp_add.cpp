@@ -5,10 +5,10 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 Tfrmhtsp_add::Tfrmhtsp_add()
@@ -27,9 +27,13 @@ Tfrmhtsp_add::Tfrmhtsp_add()
     Edtspyj = lineEdit("Edtspyj");
     Edtspfs = lineEdit("Edtspfs");
     Edtspje = lineEdit("Edtspje");
-    Edtspyy = new QPlainTextEdit;
+    Edtspyy = new MemoEdit;
     Edtspyy->setObjectName(QStringLiteral("Edtspyy"));
     Edtbz = lineEdit("Edtbz");
+    textField(Edtspyj, "htspqk", "spyj");
+    textField(Edtspfs, "htspqk", "spfs");
+    textField(Edtspyy, "htspqk", "spyy");
+    textField(Edtbz, "htspqk", "bz");
     place(0, 0, QStringLiteral("索赔编号："), {Edtspbh, Chkautoid});
     place(0, 1, QStringLiteral("索赔日期："), {DTsprq});
     place(1, 0, QStringLiteral("索赔依据："), {Edtspyj}, 2);
@@ -70,11 +74,7 @@ void Tfrmhtsp_add::showFields()
 {
     Query *row = records();
     ShowStoredDate(DTsprq, row->field(QStringLiteral("sprq")).asString());
-    Edtspyj->setText(row->field(QStringLiteral("spyj")).asString());
-    Edtspfs->setText(row->field(QStringLiteral("spfs")).asString());
     Edtspje->setText(row->field(QStringLiteral("spje")).asCurrency().toShortestString());
-    Edtspyy->setPlainText(row->field(QStringLiteral("spyy")).asString());
-    Edtbz->setText(row->field(QStringLiteral("bz")).asString());
 }
 
 bool Tfrmhtsp_add::fieldsAccepted()
@@ -90,11 +90,11 @@ void Tfrmhtsp_add::writeFields()
 {
     Query *row = records();
     row->field(QStringLiteral("sprq")).setAsString(dateText(DTsprq));
-    row->field(QStringLiteral("spyj")).setAsString(Edtspyj->text().trimmed());
-    row->field(QStringLiteral("spyy")).setAsString(Edtspyy->toPlainText().trimmed());
-    row->field(QStringLiteral("spfs")).setAsString(Edtspfs->text().trimmed());
+    row->field(QStringLiteral("spyj")).setAsString(savedText(Edtspyj));
+    row->field(QStringLiteral("spyy")).setAsString(savedText(Edtspyy));
+    row->field(QStringLiteral("spfs")).setAsString(savedText(Edtspfs));
     row->field(QStringLiteral("spje")).setAsCurrency(amountOf(Edtspje));
-    row->field(QStringLiteral("bz")).setAsString(Edtbz->text().trimmed());
+    row->field(QStringLiteral("bz")).setAsString(savedText(Edtbz));
 }
 
 QString Tfrmhtsp_add::savedMessage() const

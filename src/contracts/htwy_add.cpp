@@ -4,11 +4,11 @@
 #include "frames/autonumber.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 Tfrmhtwy_add::Tfrmhtwy_add()
@@ -30,13 +30,19 @@ Tfrmhtwy_add::Tfrmhtwy_add()
     Edtwyje = lineEdit("Edtwyje");
     Edtwyyy = lineEdit("Edtwyyy");
     Edtclcx = lineEdit("Edtclcx");
-    Edtcljg = new QPlainTextEdit;
+    Edtcljg = new MemoEdit;
     Edtcljg->setObjectName(QStringLiteral("Edtcljg"));
     DTStart = new DateEdit;
     DTStart->setObjectName(QStringLiteral("DTStart"));
     DTEnd = new DateEdit;
     DTEnd->setObjectName(QStringLiteral("DTEnd"));
     Edtbz = lineEdit("Edtbz");
+    textField(Edtdfdsr, "htwyqk", "dfdsr");
+    textField(Cmbhtjd, "htwyqk", "htjd");
+    textField(Edtwyyy, "htwyqk", "wyyy");
+    textField(Edtclcx, "htwyqk", "clcx");
+    textField(Edtcljg, "htwyqk", "cljg");
+    textField(Edtbz, "htwyqk", "bz");
     place(0, 0, QStringLiteral("违约编号："), {Edtwybh, Chkautoid});
     place(0, 1, QStringLiteral("对方当事人："), {Edtdfdsr});
     place(1, 0, QStringLiteral("合同阶段："), {Cmbhtjd});
@@ -81,17 +87,11 @@ void Tfrmhtwy_add::clearEntries()
 void Tfrmhtwy_add::showFields()
 {
     Query *row = records();
-    Edtdfdsr->setText(row->field(QStringLiteral("dfdsr")).asString());
-    Cmbhtjd->setEditText(row->field(QStringLiteral("htjd")).asString());
     Edtwyje->setText(row->field(QStringLiteral("wyje")).asCurrency().toShortestString());
-    Edtwyyy->setText(row->field(QStringLiteral("wyyy")).asString());
-    Edtclcx->setText(row->field(QStringLiteral("clcx")).asString());
-    Edtcljg->setPlainText(row->field(QStringLiteral("cljg")).asString());
     DTStart->setDate(
         QDate::fromString(row->field(QStringLiteral("wyksrq")).asString(), QLatin1String(DateEdit::Format)));
     DTEnd->setDate(
         QDate::fromString(row->field(QStringLiteral("wyjsrq")).asString(), QLatin1String(DateEdit::Format)));
-    Edtbz->setText(row->field(QStringLiteral("bz")).asString());
 }
 
 bool Tfrmhtwy_add::fieldsAccepted()
@@ -104,12 +104,12 @@ bool Tfrmhtwy_add::fieldsAccepted()
 void Tfrmhtwy_add::writeFields()
 {
     Query *row = records();
-    row->field(QStringLiteral("dfdsr")).setAsString(Edtdfdsr->text().trimmed());
-    row->field(QStringLiteral("htjd")).setAsString(Cmbhtjd->currentText().trimmed());
+    row->field(QStringLiteral("dfdsr")).setAsString(savedText(Edtdfdsr));
+    row->field(QStringLiteral("htjd")).setAsString(savedText(Cmbhtjd));
     row->field(QStringLiteral("wyje")).setAsCurrency(amountOf(Edtwyje));
-    row->field(QStringLiteral("wyyy")).setAsString(Edtwyyy->text().trimmed());
-    row->field(QStringLiteral("clcx")).setAsString(Edtclcx->text().trimmed());
-    row->field(QStringLiteral("cljg")).setAsString(Edtcljg->toPlainText().trimmed());
+    row->field(QStringLiteral("wyyy")).setAsString(savedText(Edtwyyy));
+    row->field(QStringLiteral("clcx")).setAsString(savedText(Edtclcx));
+    row->field(QStringLiteral("cljg")).setAsString(savedText(Edtcljg));
     // A date edit without a date leaves the stored date as it is.
     if (DTStart->holdsDate())
         row->field(QStringLiteral("wyksrq"))
@@ -117,7 +117,7 @@ void Tfrmhtwy_add::writeFields()
     if (DTEnd->holdsDate())
         row->field(QStringLiteral("wyjsrq"))
             .setAsString(DTEnd->date().toString(QLatin1String(DateEdit::Format)));
-    row->field(QStringLiteral("bz")).setAsString(Edtbz->text().trimmed());
+    row->field(QStringLiteral("bz")).setAsString(savedText(Edtbz));
 }
 
 QString Tfrmhtwy_add::savedMessage() const

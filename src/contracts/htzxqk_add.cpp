@@ -5,10 +5,10 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 Tfrmhtzxqk_add::Tfrmhtzxqk_add()
     : RecordForm({.objectName = "frmhtzxqk_add",
@@ -21,9 +21,12 @@ Tfrmhtzxqk_add::Tfrmhtzxqk_add()
 {
     DTrq = datePicker("DTrq");
     Cmbzrr = comboBox("Cmbzrr");
-    Meohtzxqksm = new QPlainTextEdit;
+    Meohtzxqksm = new MemoEdit;
     Meohtzxqksm->setObjectName(QStringLiteral("Meohtzxqksm"));
     Edtzxjd = lineEdit("Edtzxjd");
+    textField(Cmbzrr, "htzxqk", "zrr");
+    textField(Meohtzxqksm, "htzxqk", "htzxqksm");
+    textField(Edtzxjd, "htzxqk", "zxjd");
     place(0, 0, QStringLiteral("执行日期："), {DTrq});
     place(0, 1, QStringLiteral("执行责任人："), {Cmbzrr});
     place(1, 0, QStringLiteral("合同执行情况说明："), {Meohtzxqksm}, 2);
@@ -54,18 +57,15 @@ void Tfrmhtzxqk_add::showFields()
 {
     Query *row = records();
     ShowStoredDate(DTrq, row->field(QStringLiteral("rq")).asString());
-    Cmbzrr->setEditText(row->field(QStringLiteral("zrr")).asString());
-    Meohtzxqksm->setPlainText(row->field(QStringLiteral("htzxqksm")).asString());
-    Edtzxjd->setText(row->field(QStringLiteral("zxjd")).asString());
 }
 
 void Tfrmhtzxqk_add::writeFields()
 {
     Query *row = records();
     row->field(QStringLiteral("rq")).setAsString(dateText(DTrq));
-    row->field(QStringLiteral("zxjd")).setAsString(Edtzxjd->text().trimmed());
-    row->field(QStringLiteral("zrr")).setAsString(Cmbzrr->currentText().trimmed());
-    row->field(QStringLiteral("htzxqksm")).setAsString(Meohtzxqksm->toPlainText().trimmed());
+    row->field(QStringLiteral("zxjd")).setAsString(savedText(Edtzxjd));
+    row->field(QStringLiteral("zrr")).setAsString(savedText(Cmbzrr));
+    row->field(QStringLiteral("htzxqksm")).setAsString(savedText(Meohtzxqksm));
 }
 
 QString Tfrmhtzxqk_add::savedMessage() const

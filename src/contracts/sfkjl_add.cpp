@@ -29,6 +29,8 @@ Tfrmsfkjl_add::Tfrmsfkjl_add()
     Cmbjsfs = comboBox("Cmbjsfs");
     DTsfrq = datePicker("DTsfrq");
     Edtbz = lineEdit("Edtbz");
+    textField(Cmbjsfs, "sfkjl", "jsfs");
+    textField(Edtbz, "sfkjl", "bz");
     place(0, 0, QStringLiteral("收付编号："), {Edtsfbh, Chkautoid});
     place(0, 1, QStringLiteral("发票金额："), {Edtfpje});
     place(1, 0, QStringLiteral("实际金额："), {Edtsjje});
@@ -71,9 +73,7 @@ void Tfrmsfkjl_add::showFields()
     Query *row = records();
     Edtfpje->setText(row->field(QStringLiteral("fpje")).asCurrency().toShortestString());
     Edtsjje->setText(row->field(QStringLiteral("sjje")).asCurrency().toShortestString());
-    Cmbjsfs->setEditText(row->field(QStringLiteral("jsfs")).asString());
     ShowStoredDate(DTsfrq, row->field(QStringLiteral("sfrq")).asString());
-    Edtbz->setText(row->field(QStringLiteral("bz")).asString());
 }
 
 bool Tfrmsfkjl_add::fieldsAccepted()
@@ -90,9 +90,9 @@ void Tfrmsfkjl_add::writeFields()
     Query *row = records();
     row->field(QStringLiteral("fpje")).setAsCurrency(amountOf(Edtfpje));
     row->field(QStringLiteral("sjje")).setAsCurrency(amountOf(Edtsjje));
-    row->field(QStringLiteral("jsfs")).setAsString(Cmbjsfs->currentText().trimmed());
+    row->field(QStringLiteral("jsfs")).setAsString(savedText(Cmbjsfs));
     row->field(QStringLiteral("sfrq")).setAsString(dateText(DTsfrq));
-    row->field(QStringLiteral("bz")).setAsString(Edtbz->text().trimmed());
+    row->field(QStringLiteral("bz")).setAsString(savedText(Edtbz));
 }
 
 QString Tfrmsfkjl_add::savedMessage() const

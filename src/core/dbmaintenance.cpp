@@ -1,5 +1,6 @@
 #include "core/dbmaintenance.h"
 
+#include "core/contentcheck.h"
 #include "core/lzdata.h"
 #include "core/schemacheck.h"
 #include "platform/data/cipher.h"
@@ -82,7 +83,12 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
 {
     return snapshot::verify(
-        file, key(), DatabaseTables(), [](sqlite3 *db) { CheckSchema(db); }, progress);
+        file, key(), DatabaseTables(),
+        [](sqlite3 *db) {
+            CheckSchema(db);
+            CheckContents(db);
+        },
+        progress);
 }
 
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,

@@ -36,7 +36,8 @@ public:
 };
 
 // Checks, reading only, that file can be restored: a whole database under the program's key
-// with the program's schema (CheckSchema). Returns its cipher page size. Throws DbError naming
+// with the program's schema (CheckSchema) and rows it can work on (CheckContents). Returns its
+// cipher page size. Throws DbError naming
 // the file and the reason.
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
 

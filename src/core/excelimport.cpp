@@ -1,5 +1,6 @@
 #include "core/excelimport.h"
 
+#include "core/datalimits.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -67,6 +69,24 @@ QString amountFault(int sheetRow, const QString &title, bool outOfRange)
                                : QStringLiteral("格式不是货币型数据！"));
 }
 
+// A text the column written from sheet column c cannot hold would be cut by the editors later.
+QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
+                    const QHash<QString, int> &found)
+{
+    const auto column = std::find_if(d.columns.begin(), d.columns.end(), [&](const ImportColumn &column) {
+        return found.value(QLatin1String(column.column), -1) == c;
+    });
+    if (column == d.columns.end() ||
+        (column->kind != ImportColumn::Text && column->kind != ImportColumn::Hook))
+        return QString();
+    const int limit = TextLimit(QLatin1String(d.table), QLatin1String(column->column));
+    for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row)
+        if (cellText(sheet, row, c).size() > limit)
+            return kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
+                   TooLongMessage(sheet.text(sheet.firstRow(), c), limit) + QStringLiteral("，不能导入！");
+    return QString();
+}
+
 } // namespace
 
 std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
@@ -109,10 +129,13 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
     const int first = sheet.firstRow() + 1;
     Statement duplicate(connection, QStringLiteral("select count(*) as bh_count from %1 where %2=?")
                                         .arg(QLatin1String(d.table), QLatin1String(d.numberColumn)));
+    const QHash<QString, int> found = columnsOf(d, sheet);
     QStringList cells;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
         const QString header = sheet.text(sheet.firstRow(), c);
         cells.clear();
+        if (const QString tooLong = tooLongText(d, sheet, c, found); !tooLong.isEmpty())
+            return tooLong;
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;

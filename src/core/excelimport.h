@@ -68,7 +68,8 @@ private:
 };
 
 // The message of the first fault: a missing required column, else the topmost faulty row of
-// the leftmost faulty column; empty when every row passes. Nothing is written.
+// the leftmost faulty column (a text longer than its column holds, TextLimit, is a fault of
+// every text column); empty when every row passes. Nothing is written.
 QString CheckImport(const ImportDescription &description, const wb::Sheet &sheet, Connection &connection);
 
 // Writes every record row in one transaction (a savepoint inside the caller's) and returns

@@ -6,6 +6,8 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 
+#include <QFileInfo>
+
 TDM *DM = nullptr;
 std::function<void(Connection &)> OpenDataModule;
 
@@ -35,6 +37,9 @@ void OpenDatabase(Connection &connection, const QString &path, const snapshot::P
 {
     connection.params.clear();
     connection.close();
+    // A restore killed part way left its copy beside the database, as large as the database.
+    const QFileInfo file(path);
+    snapshot::removePartials(file.absolutePath(), file.fileName());
     connection.params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
                       << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);
     try {

@@ -42,7 +42,8 @@ inline constexpr char kDatabaseFileName[] = "lzdeal.mdb";
 
 // Opens the database file at path on connection as the program does at start-up: under the
 // program's key, refusing a file or folder it may not write, converted once from legacy 1 KB
-// cipher pages (reporting conversion's progress) and brought up to this version. Throws DbError.
+// cipher pages (reporting conversion's progress) and brought up to this version; the partial
+// copy a killed restore left beside it goes first. Throws DbError.
 // now stamps the name of the legacy file's copy.
 void OpenDatabase(Connection &connection, const QString &path, const snapshot::Progress &conversion = {},
                   const QDateTime &now = QDateTime::currentDateTime());

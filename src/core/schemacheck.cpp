@@ -1,12 +1,14 @@
 #include "core/schemacheck.h"
 
 #include "core/schemaupgrade.h"
+#include "core/sqlrows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
 
 #include <QFile>
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <sqlcipher/sqlite3.h>
@@ -14,40 +16,51 @@
 namespace
 {
 
-// Every row of sql, each column as text (no value as the empty text).
-QList<QStringList> rows(sqlite3 *db, const QString &sql)
-{
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    QList<QStringList> result;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QStringList row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
-        result << row;
-    }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        throw DbError(message);
-    return result;
-}
-
-// A statement as the engine keeps it, compared without regard to blanks or case.
+// A statement as the engine keeps it, compared without regard to comments, blanks, case or
+// the quotes around a name: a CHECK or COLLATE that the columns do not show still differs.
 QString normalised(const QString &sql)
 {
-    return sql.simplified().toLower();
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('/') && sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+            out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            // A literal is kept as it is; a quoted name plain, when it is one word.
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype end = sql.indexOf(close, i + 1);
+            while (end >= 0 && close != QLatin1Char(']') && sql.mid(end + 1, 1) == QString(close))
+                end = sql.indexOf(close, end + 2);
+            if (end < 0)
+                end = sql.size() - 1;
+            const QString quoted = sql.mid(i, end - i + 1);
+            const QString inner = quoted.mid(1, quoted.size() - 2);
+            static const QRegularExpression word(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+            out += c != QLatin1Char('\'') && word.match(inner).hasMatch() ? inner.toLower() : quoted;
+            i = end;
+        } else {
+            out += c.toLower();
+        }
+    }
+    static const QRegularExpression aroundPunctuation(QStringLiteral("\\s*([(),])\\s*"));
+    return out.simplified().replace(aroundPunctuation, QStringLiteral("\\1"));
 }
 
 // Name, declared type, not-null flag, default and key flag of each column, in order.
 QStringList columnsOf(sqlite3 *db, const QString &table)
 {
     QStringList columns;
-    for (const QStringList &column : rows(db, QStringLiteral("pragma table_info(%1)").arg(sqlQuoted(table))))
-        columns << normalised(column.mid(1).join(QLatin1Char('|')));
+    for (const QStringList &column :
+         SqlRows(db, QStringLiteral("pragma table_info(%1)").arg(sqlQuoted(table))))
+        columns << column.mid(1).join(QLatin1Char('|')).simplified().toLower();
     return columns;
 }
 
@@ -57,8 +70,9 @@ QString columnName(const QString &column)
 }
 
 struct Schema {
-    QMap<QString, QStringList> tables; // by lower-case name
-    QMap<QString, QString> indexes;    // lower-case name to normalised statement
+    QMap<QString, QStringList> tables;  // by lower-case name
+    QMap<QString, QString> definitions; // lower-case name to normalised statement
+    QMap<QString, QString> indexes;     // lower-case name to normalised statement
 };
 
 // A database in memory that closes itself.
@@ -92,11 +106,12 @@ Schema buildProgramSchema()
         reference.exec(sql);
     Schema schema;
     for (const QStringList &object :
-         rows(reference.db(), QStringLiteral("select type, name, sql from sqlite_master"))) {
+         SqlRows(reference.db(), QStringLiteral("select type, name, sql from sqlite_master"))) {
         const QString name = object[1].toLower();
-        if (object[0] == QLatin1String("table"))
+        if (object[0] == QLatin1String("table")) {
             schema.tables.insert(name, columnsOf(reference.db(), name));
-        else if (object[0] == QLatin1String("index"))
+            schema.definitions.insert(name, normalised(object[2]));
+        } else if (object[0] == QLatin1String("index"))
             schema.indexes.insert(name, normalised(object[2]));
     }
     return schema;
@@ -111,7 +126,8 @@ const Schema &programSchema()
 // Refuses whatever the program would not have created, before a table of it is read.
 void checkObjects(sqlite3 *db, const Schema &ours)
 {
-    for (const QStringList &object : rows(db, QStringLiteral("select type, name, sql from sqlite_master"))) {
+    for (const QStringList &object :
+         SqlRows(db, QStringLiteral("select type, name, sql from sqlite_master"))) {
         const QString &type = object[0];
         const QString &name = object[1];
         const QString sql = normalised(object[2]);
@@ -146,6 +162,15 @@ void checkColumns(sqlite3 *db, const Schema &ours)
         }
         if (theirs != *table)
             throw DbError(QStringLiteral("数据表 %1 的字段与本系统的不同").arg(table.key()));
+        // A CHECK or COLLATE of its own shows only in the statement.
+        const QString definition =
+            SqlRows(db, QStringLiteral("select sql from sqlite_master where type='table' and lower(name)=%1")
+                            .arg(sqlQuoted(table.key())))
+                .value(0)
+                .value(0);
+        if (normalised(definition) != ours.definitions.value(table.key()))
+            throw DbError(QStringLiteral("数据表 %1 的定义与本系统的不同（含有本系统没有的约束或规则）")
+                              .arg(table.key()));
     }
 }
 
@@ -158,10 +183,10 @@ void CheckSchema(sqlite3 *db, bool complete)
     checkColumns(db, ours);
     if (complete) {
         const QList<QStringList> present =
-            rows(db, QStringLiteral("select lower(name) from sqlite_master where type='index'"));
+            SqlRows(db, QStringLiteral("select lower(name) from sqlite_master where type='index'"));
         for (auto index = ours.indexes.begin(); index != ours.indexes.end(); ++index)
             if (!present.contains(QStringList{index.key()}))
                 throw DbError(QStringLiteral("缺少索引 %1").arg(index.key()));
     }
-    CheckSchemaVersion(rows(db, QStringLiteral("pragma user_version")).value(0).value(0).toInt());
+    CheckSchemaVersion(SqlRows(db, QStringLiteral("pragma user_version")).value(0).value(0).toInt());
 }

@@ -2,6 +2,7 @@
 
 #include "frames/recordform.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
@@ -199,6 +200,12 @@ void RecordForm::addAmountEdit(QLineEdit *edit, bool zeroWhenEmpty)
     m_amounts.insert(edit, zeroWhenEmpty);
 }
 
+void RecordForm::textField(QWidget *control, const char *table, const char *column)
+{
+    LimitLength(control, TextLimit(QLatin1String(table), QLatin1String(column)));
+    m_textFields.append({control, column});
+}
+
 bool RecordForm::refuse(const QString &text, QWidget *focus, bool error)
 {
     ui::messageBox(text, Caption, error ? ui::Icon::Error : ui::Icon::Information);
@@ -270,6 +277,8 @@ void RecordForm::showRecord()
     if (m_numberEdit)
         m_numberEdit->setText(row->field(QLatin1String(m_kind->column)).asString());
     showFields();
+    for (const auto &[control, column] : std::as_const(m_textFields))
+        m_texts.show(control, row->field(QLatin1String(column)).asString());
     Edtlrr->setText(row->field(QStringLiteral("lrr")).asString());
     ShowStoredDate(DTlrrq, row->field(QStringLiteral("lrrq")).asString());
     const QString modifier = row->field(QStringLiteral("xgr")).asString();
@@ -335,6 +344,7 @@ void RecordForm::addRecord()
     hourGlass.reset();
     ui::messageBox(savedMessage(), Caption, ui::Icon::Information);
     clearEntries();
+    m_texts.clear();
     setEntryDefaults();
     DTlrrq->setDate(ui::today());
     if (m_numberBox && m_numberBox->isChecked()) {

@@ -4,6 +4,7 @@
 // the "自动" box and the save sequence. A form writes through its record tab's dataset,
 // so the tab shows a saved row at once; the forms add only their fields and rules.
 
+#include "frames/textfields.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/formdialog.h"
@@ -83,6 +84,12 @@ protected:
     // Typed characters other than digits and the decimal point are dropped; leaving the
     // edit with something that is no amount is refused. zeroWhenEmpty: leaving it empty gives "0".
     void addAmountEdit(QLineEdit *edit, bool zeroWhenEmpty);
+    // A text field of the record, column of table: typing stops at the column's limit, the frame
+    // shows the stored text, and savedText() gives what a save writes.
+    void textField(QWidget *control, const char *table, const char *column);
+    // The field's trimmed text, or the stored text whole while the field still shows the part
+    // of it that it could hold (a database from before the limits).
+    QString savedText(QWidget *control) const { return m_texts.toSave(control); }
 
     static QLineEdit *lineEdit(const char *name);
     static DatePicker *datePicker(const char *name);
@@ -138,7 +145,9 @@ private:
     AutoNumberBox *m_autoNumber = nullptr;
     QWidget *m_firstField = nullptr;
     QWidget *m_firstAfterNumber = nullptr;
-    QHash<QLineEdit *, bool> m_amounts; // edit, and whether empty turns into "0"
+    QHash<QLineEdit *, bool> m_amounts;                 // edit, and whether empty turns into "0"
+    QList<QPair<QWidget *, const char *>> m_textFields; // control, column
+    StoredTexts m_texts;
     bool m_exitRunning = false;
     DataSet::Bookmark m_shown = -1;
 };

@@ -1,5 +1,6 @@
 #include "frames/treerows.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
@@ -32,6 +33,16 @@ void markLoaded(QTreeWidgetItem *node)
 {
     node->setData(0, LoadedRole, true);
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+// Levels below the fixed root. The view lays a tree out by recursion: a deeper one, which only
+// a file from elsewhere can hold, would overflow the stack, so no level below the limit loads.
+int depthOf(const QTreeWidgetItem *node)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
 }
 
 QTreeWidgetItem *newNode(qint64 id, const QString &name, bool hasChild, const QIcon &icon)
@@ -188,17 +199,18 @@ void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon
     struct Pending {
         QTreeWidgetItem *node;
         int row;
+        int depth;
     };
     std::vector<Pending> pending;
-    const auto shown = [&](QTreeWidgetItem *parent) {
+    const auto shown = [&](QTreeWidgetItem *parent, int depth) {
         for (int i = 0; i < parent->childCount(); ++i) {
             QTreeWidgetItem *node = parent->child(i);
             const QString text = node->text(0);
             wanted.offer(node, text);
-            pending.push_back({node, rows.loadedFrom(text)});
+            pending.push_back({node, rows.loadedFrom(text), depth + 1});
         }
     };
-    shown(root);
+    shown(root, depthOf(root));
     std::vector<char> visited(rows.count());
     // New nodes join their parent only once their own children have joined them, so the view
     // takes each new subtree in one insert.
@@ -211,17 +223,17 @@ void expandWhole(const TreeTable &tree, QTreeWidgetItem *root, const QIcon &icon
         if (next.row >= 0)
             visited[next.row] = true;
         if (!seen)
-            shown(next.node);
+            shown(next.node, next.depth);
         if (childrenLoaded(next.node))
             continue;
         markLoaded(next.node);
-        if (next.row < 0 || seen)
+        if (next.row < 0 || seen || next.depth >= kMaxTreeDepth)
             continue;
         ChildMerge merge(next.node);
         for (int row = rows.firstChild(next.row); row >= 0; row = rows.nextSibling(row)) {
             if (QTreeWidgetItem *child = merge.add(rows.id(row), rows.name(row), false, icon)) {
                 wanted.offer(child, rows.name(row));
-                pending.push_back({child, rows.loadedFrom(row)});
+                pending.push_back({child, rows.loadedFrom(row), next.depth + 1});
             }
         }
         joins.emplace_back(next.node, merge.takeBatch());
@@ -266,7 +278,7 @@ void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon 
     q->open();
     markLoaded(node);
     // Renamed or deleted meanwhile: its pid would be 0 and bring the top level in here.
-    if (q->isEmpty())
+    if (q->isEmpty() || depthOf(node) >= kMaxTreeDepth)
         return;
     Query *children = DM->Fdqy_temp;
     children->close();

@@ -35,8 +35,8 @@ void LoadTreeTopLevel(const TreeTable &tree, QTreeWidgetItem *root, const QIcon 
 
 // Adds to node's children the rows under the row named like it that it does not show yet, each
 // at its place in id order. Nodes that exist stay: the view may be working with them, as when
-// it expands a parent itself to show a child being selected. A node whose row is gone gets no
-// expand button.
+// it expands a parent itself to show a child being selected. A node whose row is gone, or that
+// lies kMaxTreeDepth levels below the root, gets no children and no expand button.
 void LoadTreeChildren(const TreeTable &tree, QTreeWidgetItem *node, const QIcon &icon);
 
 // LoadTreeChildren on the node's first expansion only, for a window that keeps its nodes in

@@ -1,5 +1,6 @@
 #include "frames/treewindow.h"
 
+#include "core/datalimits.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/rights.h"
@@ -358,6 +359,8 @@ TreeNodeDialog::TreeNodeDialog(TreeWindow *window) : m_window(window)
     Edtname->setObjectName(d.nameEditName);
     Edtpyjm = new QLineEdit;
     Edtpyjm->setObjectName(QStringLiteral("Edtpyjm"));
+    for (QLineEdit *edit : {Edtname, Edtpyjm})
+        edit->setMaxLength(kTextLength);
     BtnSave = button(QStringLiteral("保存(&S)"), "BtnSave");
     BtnExit = button(QStringLiteral("退出(&X)"), "BtnExit");
 

@@ -1,5 +1,6 @@
 #include "queries/tzsjtx_add.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
@@ -7,6 +8,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/memoedit.h"
 #include "platform/widgets/recordsteps.h"
 
 #include <QCheckBox>
@@ -15,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +55,10 @@ Tfrmtzsjtx_add::Tfrmtzsjtx_add(QWidget *parent) : FormDialog(parent)
     setObjectName(QStringLiteral("frmtzsjtx_add"));
     setWindowFlags(FixedSize);
     build();
+    for (const auto &[control, column] : textFields())
+        LimitLength(control, TextLimit(QStringLiteral("tongzhi"), QLatin1String(column)));
+    for (QLineEdit *edit : {Edtlrr, Edtxgr})
+        edit->setMaxLength(kTextLength);
     m_autoNumber = new AutoNumberBox(Chkautoid, NoticeNumbers, TzAddMode, Edttzbh, Edttzmc);
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmtzsjtx_add::BtnokClick));
     connect(Btnclose, &QPushButton::clicked, this, &QWidget::close);
@@ -68,7 +73,7 @@ void Tfrmtzsjtx_add::build()
     Edttzbh = named(new QLineEdit, "Edttzbh");
     Chkautoid = named(new QCheckBox(QStringLiteral("自动")), "Chkautoid");
     Edttzmc = named(new QLineEdit, "Edttzmc");
-    Edttznr = named(new QPlainTextEdit, "Edttznr");
+    Edttznr = named(new MemoEdit, "Edttznr");
     Edttznr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edttznr->setTabChangesFocus(true);
     Edttznr->setFixedHeight(90);
@@ -168,16 +173,11 @@ void Tfrmtzsjtx_add::Read_Tzzl()
 {
     Query *row = DM->FDQuery8;
     auto text = [row](const char *field) { return row->field(QLatin1String(field)).asString(); };
-    Edttzbh->setText(text("tzbh"));
-    Edttzmc->setText(text("tzmc"));
-    Edttznr->setPlainText(text("tznr"));
-    Edttzry->setText(text("tzry"));
-    Cmbzycd->setEditText(text("zycd"));
-    Cmbtznb->setEditText(text("tznb"));
+    for (const auto &[control, column] : textFields())
+        m_stored.show(control, text(column));
     ShowStoredDate(DTkstx, text("kstx_date"));
     ShowStoredDate(DTjstx, text("jstx_date"));
     ShowStoredDate(DTlrrq, text("lrrq"));
-    Edtbz->setText(text("bz"));
     Edtlrr->setText(text("lrr"));
     const QString modifier = text("xgr");
     Edtxgr->setText(modifier);
@@ -223,15 +223,16 @@ void Tfrmtzsjtx_add::writeFields()
     auto set = [row](const char *field, const QString &value) {
         row->field(QLatin1String(field)).setAsString(value);
     };
-    set("tzbh", Edttzbh->text().trimmed());
-    set("tzmc", Edttzmc->text().trimmed());
-    set("tznr", Edttznr->toPlainText().trimmed());
-    set("tzry", Edttzry->text().trimmed());
-    set("zycd", Cmbzycd->currentText().trimmed());
-    set("tznb", Cmbtznb->currentText().trimmed());
+    for (const auto &[control, column] : textFields())
+        set(column, m_stored.toSave(control));
     set("kstx_date", dateText(DTkstx));
     set("jstx_date", dateText(DTjstx));
-    set("bz", Edtbz->text().trimmed());
+}
+
+QList<QPair<QWidget *, const char *>> Tfrmtzsjtx_add::textFields() const
+{
+    return {{Edttzbh, "tzbh"}, {Edttzmc, "tzmc"}, {Edttznr, "tznr"}, {Edttzry, "tzry"},
+            {Cmbzycd, "zycd"}, {Cmbtznb, "tznb"}, {Edtbz, "bz"}};
 }
 
 void Tfrmtzsjtx_add::BtnokClick()
@@ -261,6 +262,7 @@ void Tfrmtzsjtx_add::addNotice()
     Edttznr->clear();
     Cmbzycd->setEditText({});
     Cmbtznb->setEditText({});
+    m_stored.clear();
     setDefaults();
     if (Chkautoid->isChecked()) {
         MakeTongzhiNumber();

@@ -2,6 +2,7 @@
 // Adds notices one after another, or modifies them stepping through the register's list.
 // TzAddMode chooses the mode before the dialog is created.
 
+#include "frames/textfields.h"
 #include "platform/widgets/formdialog.h"
 
 class AutoNumberBox;
@@ -49,5 +50,9 @@ private:
     void addNotice();
     void modifyNotice();
     void writeFields();
+    // The text controls that show a notice's columns, with their columns.
+    QList<QPair<QWidget *, const char *>> textFields() const;
+
     AutoNumberBox *m_autoNumber;
+    StoredTexts m_stored;
 };

@@ -1,5 +1,6 @@
 #include "refdata/codelist_add.h"
 
+#include "core/datalimits.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
@@ -30,12 +31,14 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
     grid->setVerticalSpacing(12);
     EdtValue = new QLineEdit(box);
     EdtValue->setObjectName(QLatin1String(table.valueEditName));
+    EdtValue->setMaxLength(kTextLength);
     EdtValue->setMinimumWidth(200);
     grid->addWidget(new QLabel(QString::fromUtf8(table.valueLabel), box), 0, 0);
     grid->addWidget(EdtValue, 0, 1);
     if (table.initialsColumn) {
         Edtpyjm = new QLineEdit(box);
         Edtpyjm->setObjectName(QStringLiteral("Edtpyjm"));
+        Edtpyjm->setMaxLength(kTextLength);
         grid->addWidget(new QLabel(QStringLiteral("拼音简码："), box), 1, 0);
         grid->addWidget(Edtpyjm, 1, 1);
         // Programmatic text counts too: the modify mode's initials come from the name first.

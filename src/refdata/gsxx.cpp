@@ -1,5 +1,6 @@
 #include "refdata/gsxx.h"
 
+#include "core/datalimits.h"
 #include "core/settings.h"
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"
@@ -38,6 +39,7 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(kBoxes[i].name));
         edit->setMinimumWidth(280);
+        edit->setMaxLength(kTextLength);
         this->*kBoxes[i].edit = edit;
         grid->addWidget(new QLabel(QString::fromUtf8(kBoxes[i].label), this), i, 0);
         grid->addWidget(edit, i, 1);

@@ -1,5 +1,6 @@
 #include "refdata/wldwzl_add.h"
 
+#include "core/datalimits.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/settings.h"
@@ -10,13 +11,13 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
+#include "platform/widgets/memoedit.h"
 #include "platform/widgets/recordsteps.h"
 #include "refdata/trees.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -81,10 +82,16 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(QWidget *parent) : FormDialog(parent)
     Edtkhyh = lineEdit("Edtkhyh");
     Edtyhzh = lineEdit("Edtyhzh");
     Edtsh = lineEdit("Edtsh");
-    Edtbz = new QPlainTextEdit;
+    Edtbz = new MemoEdit;
     Edtbz->setObjectName(QStringLiteral("Edtbz"));
     Edtbz->setTabChangesFocus(true);
     Edtbz->setFixedHeight(60);
+    m_fields = {{Edtdwbh, "dwbh"}, {Edtdwmc, "dwmc"}, {Edtpyjm, "pyjm"}, {Edtdwfl, "flmc"},
+                {Edtlxr, "lxr"},   {Edtlxdh, "lxdh"}, {Edtlxcz, "lxcz"}, {Edtmobile, "mobile"},
+                {Edtlxdz, "lxdz"}, {Edtyzbm, "yzbm"}, {Edtkhyh, "khyh"}, {Edtyhzh, "yhzh"},
+                {Edtsh, "sh"},     {Edtgsfr, "gsfr"}, {Edtdzyj, "dzyj"}, {Edtbz, "bz"}};
+    for (const auto &[control, column] : std::as_const(m_fields))
+        LimitLength(control, TextLimit(QStringLiteral("wldwzl"), QLatin1String(column)));
     BitBtn1 = new QToolButton;
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setText(QStringLiteral("..."));
@@ -215,23 +222,8 @@ void Tfrmwldwzl_add::EdtdwmcChange()
 void Tfrmwldwzl_add::Read_Dwzl()
 {
     Query *list = DM->FDQuery8;
-    auto text = [list](const char *column) { return list->field(QLatin1String(column)).asString(); };
-    Edtdwbh->setText(text("dwbh"));
-    Edtdwmc->setText(text("dwmc"));
-    Edtpyjm->setText(text("pyjm"));
-    Edtdwfl->setText(text("flmc"));
-    Edtlxr->setText(text("lxr"));
-    Edtlxdh->setText(text("lxdh"));
-    Edtlxcz->setText(text("lxcz"));
-    Edtmobile->setText(text("mobile"));
-    Edtlxdz->setText(text("lxdz"));
-    Edtyzbm->setText(text("yzbm"));
-    Edtkhyh->setText(text("khyh"));
-    Edtyhzh->setText(text("yhzh"));
-    Edtsh->setText(text("sh"));
-    Edtgsfr->setText(text("gsfr"));
-    Edtdzyj->setText(text("dzyj"));
-    Edtbz->setPlainText(text("bz"));
+    for (const auto &[control, column] : std::as_const(m_fields))
+        m_stored.show(control, list->field(QLatin1String(column)).asString());
 }
 
 bool Tfrmwldwzl_add::refused(const QString &text, QWidget *focus)
@@ -259,28 +251,15 @@ void Tfrmwldwzl_add::writeRow(const QString &number, qint64 categoryId)
     auto set = [list](const char *column, const QVariant &value) {
         list->field(QLatin1String(column)).setValue(value);
     };
+    for (const auto &[control, column] : std::as_const(m_fields))
+        set(column, m_stored.toSave(control));
     set("dwbh", number);
-    set("dwmc", trimmed(Edtdwmc));
     set("lbid", categoryId);
-    set("flmc", trimmed(Edtdwfl));
-    set("pyjm", trimmed(Edtpyjm));
-    set("lxr", trimmed(Edtlxr));
-    set("lxdh", trimmed(Edtlxdh));
-    set("lxcz", trimmed(Edtlxcz));
-    set("mobile", trimmed(Edtmobile));
-    set("lxdz", trimmed(Edtlxdz));
-    set("yzbm", trimmed(Edtyzbm));
-    set("khyh", trimmed(Edtkhyh));
-    set("yhzh", trimmed(Edtyhzh));
-    set("sh", trimmed(Edtsh));
-    set("gsfr", trimmed(Edtgsfr));
-    set("dzyj", trimmed(Edtdzyj));
-    set("bz", Edtbz->toPlainText().trimmed());
 }
 
 void Tfrmwldwzl_add::BtnSaveClick()
 {
-    const QString number = trimmed(Edtdwbh);
+    const QString number = m_stored.toSave(Edtdwbh);
     if (number.isEmpty())
         return void(refused(QStringLiteral("往来单位编号不能为空！"), Edtdwbh));
     if (SubStrCount(number, QStringLiteral("'")) > 0)
@@ -335,6 +314,7 @@ void Tfrmwldwzl_add::clearFields()
                          Edtlxcz, Edtmobile, Edtlxdz, Edtyzbm, Edtdzyj, Edtgsfr, Edtkhyh, Edtyhzh, Edtsh})
         e->clear();
     Edtbz->clear();
+    m_stored.clear();
 }
 
 void Tfrmwldwzl_add::BtnfirstClick()

@@ -2,6 +2,7 @@
 // The partner form: adds partners one after another, or modifies the current partner of the
 // register's list and walks through the list.
 
+#include "frames/textfields.h"
 #include "platform/widgets/formdialog.h"
 
 #include <optional>
@@ -47,6 +48,9 @@ private:
     bool numberUsed(const QString &number);
     void writeRow(const QString &number, qint64 categoryId);
     void clearFields();
+
+    QList<QPair<QWidget *, const char *>> m_fields; // text controls and their columns
+    StoredTexts m_stored;
 };
 
 // The number proposed after last, the number of the partner entered last (none: the table

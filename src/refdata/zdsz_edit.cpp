@@ -1,5 +1,6 @@
 #include "refdata/zdsz_edit.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/recordform.h"
@@ -20,6 +21,7 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
     Lbloldname = new QLabel(this);
     Lbloldname->setObjectName(QStringLiteral("Lbloldname"));
     NewNameEdt = new QLineEdit(this);
+    NewNameEdt->setMaxLength(kTextLength);
     NewNameEdt->setObjectName(QStringLiteral("NewNameEdt"));
     NewNameEdt->setMinimumWidth(200);
     SureBtn = addButton(QStringLiteral("确定(&O)"), "SureBtn");

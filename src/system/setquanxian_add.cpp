@@ -1,5 +1,6 @@
 #include "system/setquanxian_add.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/substrcount.h"
@@ -36,6 +37,7 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
     DBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
 
     UserEdt = new QLineEdit(this);
+    UserEdt->setMaxLength(kTextLength);
     UserEdt->setObjectName(QStringLiteral("UserEdt"));
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));

@@ -1,5 +1,6 @@
 #include "system/systemset.h"
 
+#include "core/datalimits.h"
 #include "core/settings.h"
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"
@@ -19,6 +20,7 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     Edtsoftname = new QLineEdit(this);
+    Edtsoftname->setMaxLength(kTextLength);
     Edtsoftname->setObjectName(QStringLiteral("Edtsoftname"));
     Edtsoftname->setMinimumWidth(240);
     wldwid_len_Edt = new QLineEdit(QStringLiteral("1"), this);

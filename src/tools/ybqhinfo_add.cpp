@@ -1,5 +1,6 @@
 #include "tools/ybqhinfo_add.h"
 
+#include "core/datalimits.h"
 #include "core/lzdata.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
@@ -20,6 +21,7 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
+        e->setMaxLength(kTextLength);
         return e;
     };
     ShengEdt = edit("ShengEdt");
