@@ -426,14 +426,7 @@ private slots:
         QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("报表文件丢失"));
         QVERIFY(QFile::copy(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/tongzhi.rmf"),
                             f.env.dir() + QStringLiteral("/report/tongzhi.rmf")));
-        const QString pdf = f.env.dir() + QStringLiteral("/tz.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *w) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
-                p->savePdf();
-            w->close();
-        });
-        f.list->TBtnPrint->trigger();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/tz.pdf"), [&] { f.list->TBtnPrint->trigger(); });
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("本次打印记录数：3条")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("季度会议")));

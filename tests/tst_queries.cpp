@@ -491,14 +491,7 @@ private slots:
         QCOMPARE(model->displayText(0, columns[2]), footers == rows ? QStringLiteral("109876543120987.45")
                                                                     : QStringLiteral("98765432109876.45"));
         // The print shows the exact total received.
-        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *preview) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(preview))
-                p->savePdf();
-            preview->close();
-        });
-        w->BtnPrint->click();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         QVERIFY2(text.contains(QStringLiteral("1,234,567,890,123.55")), qPrintable(text));
     }
@@ -510,14 +503,7 @@ private slots:
         f.contract(QStringLiteral("HT-1"), QStringLiteral("大楼"), QStringLiteral("收款"), "100", "1");
         f.record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "2.675", "1.005", "2024-01-01");
         QueryListWindow *w = f.open(Htsfkmxtj());
-        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *preview) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(preview))
-                p->savePdf();
-            preview->close();
-        });
-        w->BtnPrint->click();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
         static const QRegularExpression amount(QStringLiteral("\\b\\d+\\.\\d\\d\\b"));
         QStringList printed;
         for (auto it = amount.globalMatch(pdfText(pdf)); it.hasNext();)
@@ -647,14 +633,7 @@ private slots:
         Fixture f;
         f.payments();
         f.open(description);
-        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *w) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
-                p->savePdf();
-            w->close();
-        });
-        f.list->BtnPrint->click();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         for (const QString &value : shown)
             QVERIFY2(text.contains(value), qPrintable(value + " in " + text));
@@ -782,14 +761,7 @@ private slots:
         f.payments();
         f.open(Htsfkmxtj());
         QVERIFY(f.search({{"Edthtbh", "HT-1"}}));
-        const QString pdf = f.env.dir() + QStringLiteral("/out.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *w) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
-                p->savePdf();
-            w->close();
-        });
-        f.list->BtnPrint->click();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         QVERIFY2(text.contains(QStringLiteral("SF-3")) && text.contains(QStringLiteral("SF-1")),
                  qPrintable(text));

@@ -331,14 +331,7 @@ private slots:
         window.PageControl1->setCurrentIndex(2);
         // Sorted as a title click sorts: the print follows the grid's order.
         Tfrmhttx::pageData(2)->setIndexFieldNames(QStringLiteral("htbh:D"));
-        const QString pdf = f.env.dir() + QStringLiteral("/page.pdf");
-        f.env.script.paths.enqueue(pdf);
-        whenModal([](QWidget *w) {
-            if (auto *p = qobject_cast<report::PreviewWindow *>(w))
-                p->savePdf();
-            w->close();
-        });
-        window.BtnPrint->click();
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/page.pdf"), [&] { window.BtnPrint->click(); });
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("即将结束的合同应收(应付)款")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("未收(未付)金额")));

@@ -6,6 +6,7 @@
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/report/preview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -176,6 +177,18 @@ std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
         python.exitCode() != 0)
         return std::nullopt;
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString printToPdf(TestEnv &env, const QString &path, const std::function<void()> &print)
+{
+    env.script.paths.enqueue(path);
+    whenModal([](QWidget *w) {
+        if (auto *p = qobject_cast<report::PreviewWindow *>(w))
+            p->savePdf();
+        w->close();
+    });
+    print();
+    return path;
 }
 
 QString pdfText(const QString &path, int page)

@@ -87,6 +87,9 @@ void closeMainWindow();
 // has no openpyxl.
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
+// Runs print, which opens a report's preview, and saves the preview as the PDF path; path.
+QString printToPdf(TestEnv &env, const QString &path, const std::function<void()> &print);
+
 // The text pdftotext reads on one page of a PDF (1-based; 0 for every page), in its layout.
 QString pdfText(const QString &path, int page = 0);
 
