@@ -341,6 +341,9 @@ void TestRecordForms::addSavesThroughTheTab()
                    QStringLiteral("id=(select max(id) from %1)").arg(TableOf[tab])),
              stored + QLatin1Char('|') + CurrentOperator);
     QCOMPARE(f.env.script.boxes.size(), 1);
+    // The tab stands on the record just added.
+    QCOMPARE(tabData(tab)->field(columns.section(QLatin1Char(','), 1, 1)).asString(),
+             stored.section(QLatin1Char('|'), 1, 1));
 }
 
 void TestRecordForms::automaticNumbers_data()
@@ -922,21 +925,33 @@ void TestRecordForms::formKeepsItsRecordUnderAReload_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored"); // the column of HT-1's records afterwards, by id
+    QTest::addColumn<QString>("number"); // the number column, renumbered after the two saves
+    QTest::addColumn<QString>("numbers"); // HT-1's numbers afterwards, by id
     QTest::newRow("payment") << 0 << "Edtbz"
                              << "bz"
-                             << "/二改";
+                             << "/二改"
+                             << "sfbh"
+                             << "SF-1/SF-9";
     QTest::newRow("execution") << 1 << "Edtzxjd"
                                << "zxjd"
-                               << "10%/二改";
+                               << "10%/二改"
+                               << ""
+                               << "";
     QTest::newRow("change") << 2 << "Edtbz"
                             << "bz"
-                            << "/二改";
+                            << "/二改"
+                            << "bgbh"
+                            << "BG-1/BG-9";
     QTest::newRow("breach") << 3 << "Edtbz"
                             << "bz"
-                            << "/二改";
+                            << "/二改"
+                            << "wybh"
+                            << "WY-1/WY-9";
     QTest::newRow("claim") << 4 << "Edtbz"
                            << "bz"
-                           << "/二改";
+                           << "/二改"
+                           << "spbh"
+                           << "SP-1/SP-9";
 }
 
 void TestRecordForms::formKeepsItsRecordUnderAReload()
@@ -947,6 +962,8 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
     QFETCH(QString, edit);
     QFETCH(QString, column);
     QFETCH(QString, stored);
+    QFETCH(QString, number);
+    QFETCH(QString, numbers);
     Fixture f;
     addSecondRecords(f);
     f.main->PageControl1->setCurrentIndex(tab);
@@ -967,6 +984,12 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
             QVERIFY2(f.lastBox().text.endsWith(QStringLiteral("修改成功！")), qPrintable(f.lastBox().text));
             QCOMPARE(rows->recNo(), rows->recordCount() - 1);
         }
+        if (!number.isEmpty()) {
+            reload();
+            fill(form, {QStringLiteral("Edt") + number + QLatin1Char('=') + numbers.section(QLatin1Char('/'), 1)});
+            form->BtnSave->click();
+            QVERIFY2(f.lastBox().text.endsWith(QStringLiteral("修改成功！")), qPrintable(f.lastBox().text));
+        }
         reload();
         form->Btnpre->click();
         QVERIFY(f.lastBox().text.endsWith(QStringLiteral("修改成功！")));
@@ -977,6 +1000,11 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
                                      "where htbh='HT-1' order by id)")
                           .arg(column, QLatin1String(TableOf[tab]))),
              stored);
+    if (!number.isEmpty())
+        QCOMPARE(f.scalar(QStringLiteral("select group_concat(%1,'/') from (select %1 from %2 "
+                                         "where htbh='HT-1' order by id)")
+                              .arg(number, QLatin1String(TableOf[tab]))),
+                 numbers);
     QCOMPARE(rowOf(f, tab, QStringLiteral("xgr"), QStringLiteral("id=1")), QStringLiteral("<null>"));
     QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where htbh='HT-1'").arg(TableOf[tab])),
              QStringLiteral("2"));
