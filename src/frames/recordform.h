@@ -94,7 +94,7 @@ protected:
     static QLineEdit *lineEdit(const char *name);
     static DatePicker *datePicker(const char *name);
     static QComboBox *comboBox(const char *name);
-    // The rows of a one-column statement as the combo's items, in order.
+    // The picker's date as it is stored, "yyyy-MM-dd".
     static QString dateText(const DatePicker *picker);
     // The trimmed text as an amount, empty as 0; an error when it is no amount.
     static Currency amountOf(const QLineEdit *edit);
