@@ -631,7 +631,7 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     QString chosen;
     onModal<Tfrmwldwzl_add>([&](Tfrmwldwzl_add *form) {
-        onModal<TreeWindow>([](TreeWindow *categories) {
+        onModal<TreeWindow>([&f](TreeWindow *categories) {
             const auto saveNode = [categories](const QString &caption, QPushButton *button,
                                                const QString &name) {
                 categories->TreeView1->setCurrentItem(node(categories->TreeView1, caption));
@@ -643,6 +643,11 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
             };
             saveNode(QStringLiteral("供应商"), categories->BtnEdtlb, QStringLiteral("材料商"));
             saveNode(QStringLiteral("往来单位分类"), categories->BtnAddlb, QStringLiteral("设计单位"));
+            node(categories->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+            saveNode(QStringLiteral("土建单位"), categories->BtnAddlb, QStringLiteral("钢结构"));
+            categories->TreeView1->setCurrentItem(node(categories->TreeView1, QStringLiteral("设计单位")));
+            f.env.script.answers.enqueue(ui::Answer::Yes);
+            categories->BtnDeletelb->click();
             categories->TreeView1->setCurrentItem(node(categories->TreeView1, QStringLiteral("材料商")));
             categories->TreeView1DblClick();
         });
@@ -655,13 +660,16 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
     QStringList captions;
     for (int i = 0; i < w->root()->childCount(); ++i)
         captions << w->root()->child(i)->text(0);
-    QCOMPARE(captions, (QStringList{"工程单位", "材料商", "设计单位"}));
+    QCOMPARE(captions, (QStringList{"工程单位", "材料商"}));
     QVERIFY(w->root()->child(0)->isExpanded());
     QCOMPARE(w->TreeView1->currentItem(), node(w->TreeView1, QStringLiteral("土建单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
+    // The leaf that gained a child opens onto it.
+    node(w->TreeView1, QStringLiteral("土建单位"))->setExpanded(true);
+    QVERIFY(node(w->TreeView1, QStringLiteral("钢结构")));
     w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("材料商")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0003"));
-    QCOMPARE(f.env.script.boxes.size(), 0);
+    QCOMPARE(f.env.script.boxes.size(), 1); // the question before the delete
 }
 
 void TestPartners::noCategoriesShowsEveryPartner()
