@@ -231,7 +231,7 @@ Query *tabData(int tab)
     return DM->*(recordTabs()[tab].dataSet);
 }
 
-// The entry form of a tab, its mode flag set before it is created; none for the changes tab.
+// The entry form of a tab, its mode flag set before it is created.
 std::unique_ptr<RecordForm> recordForm(int tab, bool add)
 {
     switch (tab) {

@@ -14,9 +14,10 @@ public:
 
     DataGrid *RecordGrids[5]; // DBGridEh_Sfkjl, _Zxqk, _Htbg, _Htwy, _Htsp
 
-    // By tab index.
+    // The current tab read again for the list's current contract.
     void DataSource1DataChange();
     void PageControl1Change();
+    // By tab index.
     void RecordTabAdd(int tab);
     void RecordTabEdit(int tab);
     void RecordTabDelete(int tab);

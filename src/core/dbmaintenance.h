@@ -37,8 +37,7 @@ public:
 
 // Checks, reading only, that file can be restored: a whole database under the program's key
 // with the program's schema (CheckSchema) and rows it can work on (CheckContents). Returns its
-// cipher page size. Throws DbError naming
-// the file and the reason.
+// cipher page size. Throws DbError naming the file and the reason.
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
 
 // Replaces the database at dbPath, open on db, by file: checks file once (RestoreRefused),

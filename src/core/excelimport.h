@@ -22,7 +22,7 @@ struct ImportColumn {
     enum Kind {
         Text,   // trimmed text; empty when absent
         Amount, // a currency value; refused when absent or not an amount
-        Date,   // "yyyy-MM-dd" when a date, otherwise not written
+        Date,   // "yyyy-MM-dd" when a date, otherwise null
         YesNo,  // 1 for "是", otherwise 0
         Hook,   // read by the description's row hook only
     };

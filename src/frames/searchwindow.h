@@ -27,7 +27,7 @@ struct SearchLocate {
 struct SearchField {
     enum Kind {
         Text,    // like or equal, by the mode
-        Type,    // 收付类型: always equal; "全部" means 收款 or 付款
+        Type,    // 收付类型: equal; "全部", where the list offers it, means 收款 or 付款
         Archive, // 是否归档: 全部, 已归档 or 未归档
         Dates    // a check box with two date pickers
     };

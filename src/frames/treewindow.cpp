@@ -141,7 +141,7 @@ QTreeWidgetItem *TreeWindow::selectedNode() const
 
 bool TreeWindow::isRoot(const QTreeWidgetItem *node) const
 {
-    // Nodes carry nothing but their caption.
+    // The fixed root carries no row id; it is known by its caption.
     return node->text(0) == m_d.rootCaption;
 }
 

@@ -24,7 +24,8 @@ public:
     // What the user is told about an amount refused as OutOfRange.
     static QString rangeMessage();
 
-    // A stored value (integer, double as the engine keeps it, or text); null reads as 0.
+    // A stored value (integer, double as the engine keeps it, or text), or an amount a dataset
+    // read as Currency; null reads as 0.
     // Throws DbError for text that is not a number and for a value beyond what the units hold.
     static Currency fromValue(const QVariant &value);
     static Currency fromDouble(double value);

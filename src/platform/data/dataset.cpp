@@ -129,7 +129,8 @@ QString Field::asString() const
     return valueText(value());
 }
 
-// A cell as a number: null stays null, text becomes an integer or a float, or is refused.
+// A cell as a number: null stays null, an amount becomes its double, text an integer or a
+// float, or is refused.
 QVariant Field::numeric() const
 {
     const QVariant v = value();

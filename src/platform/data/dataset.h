@@ -191,7 +191,7 @@ private:
     bool m_loading = false;
 };
 
-// A dataset over SQL text; ExecSQL runs statements that return no rows.
+// A dataset over SQL text; execSQL() runs statements that return no rows.
 class Query : public DataSet {
     Q_OBJECT
 public:
