@@ -9,6 +9,7 @@
 #include "core/datalimits.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
+#include "core/operatorpass.h"
 #include "core/schemaupgrade.h"
 #include "core/settings.h"
 #include "platform/data/cipher.h"
@@ -46,6 +47,8 @@ namespace
 {
 
 const QDate Today(2024, 5, 6);
+// The key phrase of the stored passwords, which signing in sets.
+const QString SignInKeyPhrase = QStringLiteral("46153917");
 const QString DayName = QStringLiteral("lzdeal20240506.bak");
 
 // Writes past limit bytes into any file fail, as on a full disk.
@@ -165,6 +168,7 @@ struct Fixture {
     {
         env.openDataModule();
         CurrentOperator = QStringLiteral("系统管理员");
+        PassKeyPhrase = SignInKeyPhrase; // as signing in sets it
         env.script.pinnedToday = Today;
         env.script.pinnedNow = QDateTime(Today, QTime(9, 30, 15));
     }
@@ -484,6 +488,25 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("update operator set czy=null") << noAdministrator;
     QTest::newRow("blank before the administrator")
         << "crafted" << QByteArray("update operator set czy=' 系统管理员'") << noAdministrator;
+    // Passwords no typed text can match: one with a blank before it, and bytes that are no
+    // code page 936 text.
+    PassKeyPhrase = SignInKeyPhrase;
+    QString damaged;
+    for (int a = 0; a < 256 && damaged.isEmpty(); ++a)
+        for (int b = 0; b < 256 && damaged.isEmpty(); ++b) {
+            const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
+            if (DecryptOperatorPassword(stored).contains(QChar::ReplacementCharacter))
+                damaged = stored;
+        }
+    const QString lockedOut = QStringLiteral("数据表 operator 中操作员“系统管理员”的口令已损坏，无法登录");
+    for (const auto &[name, stored] : {std::pair{"administrator's password behind a blank",
+                                                 EncryptOperatorPassword(QStringLiteral(" 946"))},
+                                       std::pair{"administrator's password damaged", damaged}})
+        QTest::newRow(name) << "crafted"
+                            << QStringLiteral("update operator set pass='%1' where czy='系统管理员'")
+                                   .arg(stored)
+                                   .toUtf8()
+                            << lockedOut;
     QTest::newRow("no settings row") << "crafted" << QByteArray("delete from baseset")
                                      << QStringLiteral("缺少系统设置：数据表 baseset 没有数据行");
     QTest::newRow("custom field row missing") << "crafted" << QByteArray("delete from zdsz where zd='zdy3'")
@@ -666,7 +689,8 @@ void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
                               "insert into htfl (id, htfl_name, pid) select i, '分类'||i, i-1 from n")
                    .arg(kMaxTreeDepth));
     // The stored form of a password as long as the password edits take.
-    f.env.exec(QStringLiteral("update operator set pass=substr(hex(zeroblob(30000)), 1, 60000)"));
+    f.env.exec(QStringLiteral("update operator set pass='%1'")
+                   .arg(EncryptOperatorPassword(QString(32767, QLatin1Char('9')))));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);

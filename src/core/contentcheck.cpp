@@ -2,6 +2,7 @@
 
 #include "core/datalimits.h"
 #include "core/dbmaintenance.h"
+#include "core/operatorpass.h"
 #include "core/sqlrows.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
@@ -74,10 +75,18 @@ void checkShippedRows(sqlite3 *db)
 // Sign-in looks the chosen name up exactly; the restore window is behind sign-in.
 void checkAdministrator(sqlite3 *db)
 {
-    if (count(db,
-              QStringLiteral("select count(*) from operator where czy=%1").arg(sqlQuoted(Administrator))) ==
-        0)
+    const QList<QStringList> passwords =
+        SqlRows(db, QStringLiteral("select pass from operator where czy=%1").arg(sqlQuoted(Administrator)));
+    if (passwords.isEmpty())
         throw DbError(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator));
+    // Sign-in compares the trimmed typed text, so only a password that reads back as such a
+    // text can ever be typed.
+    const bool typable = std::any_of(passwords.begin(), passwords.end(), [](const QStringList &row) {
+        const QString password = DecryptOperatorPassword(row.value(0));
+        return password == password.trimmed() && IsStorablePassword(password);
+    });
+    if (!typable)
+        throw DbError(QStringLiteral("数据表 operator 中操作员“%1”的口令已损坏，无法登录").arg(Administrator));
 }
 
 // Records, deletions and batch changes find a contract by its number.
