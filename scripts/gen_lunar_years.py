@@ -8,7 +8,7 @@ Source: Debian's python3-ephem. A month starts on the day, in China time, of its
 month 11 holds the winter solstice, and of a year from one month 11 to the next that has 13
 months the first month without a principal term (the sun's apparent longitude at a multiple of
 30 degrees) is the leap month. China time is UTC+8 from 1929 on and Beijing local mean time
-(116°25' E) before, as scripts/gen_solar_term_days.py takes it.
+(116°25' E) before (scripts/sky.py).
 
 Where the new moon falls within minutes of midnight the calendars in use part from an
 ephemeris this coarse; MONTH_STARTS moves those months to the day the named source gives.
@@ -22,15 +22,13 @@ Run by hand (apt-get install python3-ephem):
 The build never runs it; its output is committed.
 """
 import datetime
-import math
 import os
 
 import ephem
 
-FIRST_YEAR, LAST_YEAR = 1900, 2100
-BEIJING_LONGITUDE = 116 + 25 / 60
-OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform", "lunar",
-                      "lunaryears.inc")
+from sky import FIRST_YEAR, LAST_YEAR, LUNAR_FOLDER, china_time, term_instant
+
+OUTPUT = os.path.join(LUNAR_FOLDER, "lunaryears.inc")
 
 # Day of the new moon by the ephemeris -> first day of the month in the calendar.
 MONTH_STARTS = {
@@ -44,26 +42,12 @@ MONTH_STARTS = {
 
 
 def china_day(instant):
-    year = ephem.Date(instant).datetime().year
-    offset = 8 / 24 if year >= 1929 else BEIJING_LONGITUDE / 360
-    return ephem.Date(instant + offset).datetime().date()
-
-
-def sun_longitude(when):
-    sun = ephem.Sun(when)
-    apparent = ephem.Equatorial(sun.g_ra, sun.g_dec, epoch=when)
-    return float(ephem.Ecliptic(apparent, epoch=when).lon)
+    return china_time(instant).date()
 
 
 def principal_term_day(year, k):
     """The day of the k-th principal term of a Gregorian year (k = 0 is 大寒, 11 is 冬至)."""
-    target = math.radians((300 + 30 * k) % 360)
-    guess = ephem.Date(datetime.datetime(year, 1, 20)) + k * 365.2422 / 12
-
-    def distance(when):
-        return (sun_longitude(when) - target + math.pi) % (2 * math.pi) - math.pi
-
-    return china_day(ephem.newton(distance, guess, guess + 0.01))
+    return china_day(term_instant(year, 1 + 2 * k))
 
 
 def month_starts():

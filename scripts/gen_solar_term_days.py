@@ -14,42 +14,15 @@ Run by hand (apt-get install python3-ephem):
     /usr/bin/python3 scripts/gen_solar_term_days.py
 The build never runs it; its output is committed.
 """
-import datetime
-import math
 import os
 
-import ephem
+from sky import FIRST_YEAR, LAST_YEAR, LUNAR_FOLDER, china_time, term_instant
 
-FIRST_YEAR, LAST_YEAR = 1900, 2100
-BEIJING_LONGITUDE = 116 + 25 / 60
-OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform", "lunar",
-                      "solartermdays.inc")
-
-
-def sun_longitude(when):
-    sun = ephem.Sun(when)
-    apparent = ephem.Equatorial(sun.g_ra, sun.g_dec, epoch=when)
-    return float(ephem.Ecliptic(apparent, epoch=when).lon)
-
-
-def term_instant(year, n):
-    """The term as an ephem date (UT)."""
-    target = math.radians((285 + 15 * n) % 360)
-    guess = ephem.Date(datetime.datetime(year, 1, 6)) + n * 365.2422 / 24
-
-    def distance(when):
-        return (sun_longitude(when) - target + math.pi) % (2 * math.pi) - math.pi
-
-    return ephem.Date(ephem.newton(distance, guess, guess + 0.01))
-
-
-def china_time(year, instant):
-    offset = 8 / 24 if year >= 1929 else BEIJING_LONGITUDE / 360
-    return ephem.Date(instant + offset).datetime()
+OUTPUT = os.path.join(LUNAR_FOLDER, "solartermdays.inc")
 
 
 def term_day(year, n):
-    when = china_time(year, term_instant(year, n))
+    when = china_time(term_instant(year, n))
     assert when.year == year and when.month == n // 2 + 1, (year, n, when)
     return when.day
 
