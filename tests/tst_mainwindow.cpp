@@ -460,21 +460,6 @@ void TestMainWindow::vanishedCategoryShowsNoChildren()
 
 namespace {
 
-QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &caption)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == caption)
-            return *it;
-    return nullptr;
-}
-
-QStringList childCaptions(QTreeWidgetItem *item)
-{
-    QStringList out;
-    for (int i = 0; i < item->childCount(); ++i)
-        out << item->child(i)->text(0);
-    return out;
-}
 
 // Selects the node captioned so in a tree window and saves name in the node dialog that button
 // (add or rename) opens.

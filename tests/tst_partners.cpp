@@ -95,14 +95,6 @@ struct Fixture {
     ui::BoxRecord lastBox() const { return env.script.lastBox(); }
 };
 
-QTreeWidgetItem *node(QTreeWidget *tree, const QString &caption)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0) == caption)
-            return *it;
-    return nullptr;
-}
-
 // Runs act on the modal window the next click opens, then closes it.
 template <class W> bool onModal(const std::function<void(W *)> &act)
 {
@@ -220,8 +212,8 @@ void TestPartners::addWritesTrimmedRowAndStaysOpen()
 {
     Fixture f;
     Tfrmwldwzl *w = f.open();
-    node(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("土建单位")));
+    treeNode(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("土建单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     bool seen = false;
     whenModal([&](QWidget *widget) {
@@ -428,7 +420,7 @@ void TestPartners::rightsAreReadAtTheClick()
         f.env.exec(QStringLiteral("update operator set %1=1").arg(right));
         whenModal([](QWidget *tree) {
             auto *t = tree->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-            t->setCurrentItem(node(t, QStringLiteral("供应商")));
+            t->setCurrentItem(treeNode(t, QStringLiteral("供应商")));
             emit t->itemDoubleClicked(t->currentItem(), 0);
         });
         form.Edtdwfl->button()->click();
@@ -437,7 +429,7 @@ void TestPartners::rightsAreReadAtTheClick()
         // By keyboard: F4 in the field opens the window, Enter on a node chooses it.
         whenModal([](QWidget *tree) {
             auto *t = tree->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-            t->setCurrentItem(node(t, QStringLiteral("工程单位")));
+            t->setCurrentItem(treeNode(t, QStringLiteral("工程单位")));
             t->setFocus();
             QTest::keyClick(t, Qt::Key_Return);
         });
@@ -546,7 +538,7 @@ void TestPartners::search()
     QFETCH(QString, found);
     Fixture f;
     Tfrmwldwzl *w = f.open();
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("供应商")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("供应商")));
     bool seen = false;
     whenModal([&](QWidget *widget) {
         auto *s = qobject_cast<Tfrmwldwzl_search *>(widget);
@@ -603,19 +595,19 @@ void TestPartners::categoryNodeFiltersTheList()
     QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("单位合计："));
     QCOMPARE(w->DBGridEh1->footerText(1), QStringLiteral("4"));
     // Only the partners filed directly under the category, not those of its sub-categories.
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("工程单位")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("工程单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0001"));
-    node(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("土建单位")));
+    treeNode(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("土建单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     QCOMPARE(w->DBGridEh1->footerText(1), QStringLiteral("1"));
     w->TreeView1->setCurrentItem(w->root());
     QCOMPARE(Fixture::listed(), QStringLiteral("0001,0002,0003,0004"));
     // A category renamed elsewhere meanwhile still lists its partners: they are filed by its id.
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("供应商")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("供应商")));
     f.env.exec(QStringLiteral("update dwfl set fl_name='材料商' where id=3"));
     w->TreeView1->setCurrentItem(w->root());
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("供应商")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("供应商")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0003"));
     QCOMPARE(f.env.script.boxes.size(), 0);
 }
@@ -626,15 +618,15 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
 {
     Fixture f;
     Tfrmwldwzl *w = f.open();
-    node(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("土建单位")));
+    treeNode(w->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("土建单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     QString chosen;
     onModal<Tfrmwldwzl_add>([&](Tfrmwldwzl_add *form) {
         onModal<TreeWindow>([&f](TreeWindow *categories) {
             const auto saveNode = [categories](const QString &caption, QPushButton *button,
                                                const QString &name) {
-                categories->TreeView1->setCurrentItem(node(categories->TreeView1, caption));
+                categories->TreeView1->setCurrentItem(treeNode(categories->TreeView1, caption));
                 onModal<TreeNodeDialog>([name](TreeNodeDialog *dialog) {
                     dialog->Edtname->setText(name);
                     dialog->BtnSave->click();
@@ -643,12 +635,12 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
             };
             saveNode(QStringLiteral("供应商"), categories->BtnEdtlb, QStringLiteral("材料商"));
             saveNode(QStringLiteral("往来单位分类"), categories->BtnAddlb, QStringLiteral("设计单位"));
-            node(categories->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
+            treeNode(categories->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
             saveNode(QStringLiteral("土建单位"), categories->BtnAddlb, QStringLiteral("钢结构"));
-            categories->TreeView1->setCurrentItem(node(categories->TreeView1, QStringLiteral("设计单位")));
+            categories->TreeView1->setCurrentItem(treeNode(categories->TreeView1, QStringLiteral("设计单位")));
             f.env.script.answers.enqueue(ui::Answer::Yes);
             categories->BtnDeletelb->click();
-            categories->TreeView1->setCurrentItem(node(categories->TreeView1, QStringLiteral("材料商")));
+            categories->TreeView1->setCurrentItem(treeNode(categories->TreeView1, QStringLiteral("材料商")));
             categories->TreeView1DblClick();
         });
         form->Edtdwfl->button()->click();
@@ -662,12 +654,12 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
         captions << w->root()->child(i)->text(0);
     QCOMPARE(captions, (QStringList{"工程单位", "材料商"}));
     QVERIFY(w->root()->child(0)->isExpanded());
-    QCOMPARE(w->TreeView1->currentItem(), node(w->TreeView1, QStringLiteral("土建单位")));
+    QCOMPARE(w->TreeView1->currentItem(), treeNode(w->TreeView1, QStringLiteral("土建单位")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0002"));
     // The leaf that gained a child opens onto it.
-    node(w->TreeView1, QStringLiteral("土建单位"))->setExpanded(true);
-    QVERIFY(node(w->TreeView1, QStringLiteral("钢结构")));
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("材料商")));
+    treeNode(w->TreeView1, QStringLiteral("土建单位"))->setExpanded(true);
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("钢结构")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("材料商")));
     QCOMPARE(Fixture::listed(), QStringLiteral("0003"));
     QCOMPARE(f.env.script.boxes.size(), 1); // the question before the delete
 }
@@ -714,7 +706,7 @@ void TestPartners::printShowsTheRowCount()
 {
     Fixture f;
     Tfrmwldwzl *w = f.open();
-    w->TreeView1->setCurrentItem(node(w->TreeView1, QStringLiteral("工程单位")));
+    w->TreeView1->setCurrentItem(treeNode(w->TreeView1, QStringLiteral("工程单位")));
     w->TreeView1->setCurrentItem(w->root());
     QDir().mkpath(f.env.dir() + QStringLiteral("/report"));
     QFile::copy(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/wldwzl.rmf"),

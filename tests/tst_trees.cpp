@@ -83,25 +83,10 @@ struct Fixture {
     ui::BoxRecord lastBox() const { return env.script.lastBox(); }
 };
 
-QTreeWidgetItem *node(TreeWindow *w, const QString &caption)
-{
-    for (QTreeWidgetItemIterator it(w->TreeView1); *it; ++it)
-        if ((*it)->text(0) == caption)
-            return *it;
-    return nullptr;
-}
-
-QStringList childCaptions(QTreeWidgetItem *item)
-{
-    QStringList out;
-    for (int i = 0; i < item->childCount(); ++i)
-        out << item->child(i)->text(0);
-    return out;
-}
 
 void select(TreeWindow *w, const QString &caption)
 {
-    QTreeWidgetItem *item = node(w, caption);
+    QTreeWidgetItem *item = treeNode(w->TreeView1, caption);
     QVERIFY2(item, qPrintable(caption));
     w->TreeView1->setCurrentItem(item);
 }
@@ -204,10 +189,10 @@ void TestTrees::childrenLoadWhenANodeExpands()
     QCOMPARE(w->TreeView1->currentItem(), root);
     QVERIFY(root->isExpanded());
     QCOMPARE(childCaptions(root), (QStringList{"甲", "乙"}));
-    QTreeWidgetItem *first = node(w, QStringLiteral("甲"));
+    QTreeWidgetItem *first = treeNode(w->TreeView1, QStringLiteral("甲"));
     QCOMPARE(first->childCount(), 0);
     QCOMPARE(first->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    QCOMPARE(node(w, QStringLiteral("乙"))->childIndicatorPolicy(),
+    QCOMPARE(treeNode(w->TreeView1, QStringLiteral("乙"))->childIndicatorPolicy(),
              QTreeWidgetItem::DontShowIndicatorWhenChildless);
 
     first->setExpanded(true);
@@ -240,7 +225,7 @@ void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
         dialog->BtnSave->click();
     });
     w->BtnAddlb->click();
-    QTreeWidgetItem *parent = node(w, QStringLiteral("甲"));
+    QTreeWidgetItem *parent = treeNode(w->TreeView1, QStringLiteral("甲"));
     QVERIFY(!parent->isExpanded());
 
     // Selecting the child makes the view expand its parent, whose first load keeps the child.
@@ -264,9 +249,9 @@ void TestTrees::childAddedUnderACollapsedNodeIsSelectedAndDeleted()
         dialog->BtnSave->click();
     });
     w->BtnAddlb->click();
-    QTreeWidgetItem *added = node(w, QStringLiteral("乙二"));
+    QTreeWidgetItem *added = treeNode(w->TreeView1, QStringLiteral("乙二"));
     w->Edtsearch->setText(QStringLiteral("乙二"));
-    QCOMPARE(childCaptions(node(w, QStringLiteral("乙"))), (QStringList{"乙一", "乙二"}));
+    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("乙"))), (QStringList{"乙一", "乙二"}));
     QCOMPARE(w->selectedNode(), added);
 }
 
@@ -286,8 +271,8 @@ void TestTrees::quickFindByInitialsOrName()
     w->Edtsearch->setText(QStringLiteral("jc"));
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("基础土方"));
     QCOMPARE(w->TreeView1->currentItem()->parent()->text(0), QStringLiteral("土建工程"));
-    QVERIFY(node(w, QStringLiteral("出口销售"))); // every level was loaded on the way
-    QVERIFY(node(w, QStringLiteral("销售合同"))->isExpanded());
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("出口销售"))); // every level was loaded on the way
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("销售合同"))->isExpanded());
     QCOMPARE(f.env.script.boxes.size(), 0);
 
     // Part of a name finds too.
@@ -297,7 +282,7 @@ void TestTrees::quickFindByInitialsOrName()
     // Nothing matching: the tree stays expanded and the selection stays.
     w->Edtsearch->setText(QStringLiteral("无此分类"));
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("出口销售"));
-    QVERIFY(node(w, QStringLiteral("工程合同"))->isExpanded());
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("工程合同"))->isExpanded());
 
     // Wildcards are characters: "_" matches nothing here, "%" only the name that holds it.
     w->Edtsearch->setText(QStringLiteral("_"));
@@ -308,7 +293,7 @@ void TestTrees::quickFindByInitialsOrName()
     // Empty: collapsed, and the first row of the table is selected.
     w->Edtsearch->setText(QString());
     QCOMPARE(w->TreeView1->currentItem()->text(0), QStringLiteral("工程合同"));
-    QVERIFY(!node(w, QStringLiteral("销售合同"))->isExpanded());
+    QVERIFY(!treeNode(w->TreeView1, QStringLiteral("销售合同"))->isExpanded());
 }
 
 // A chain far deeper than real use, as only a file from elsewhere holds: the view recursed
@@ -322,9 +307,9 @@ void TestTrees::deepChainStopsAtTheDepthLimit()
     TreeWindow *w = f.open(NameTree::Htfl);
     w->Edtsearch->setText(QStringLiteral("分类30000"));
     const QString deepest = QStringLiteral("分类%1").arg(kMaxTreeDepth);
-    QTreeWidgetItem *last = node(w, deepest);
+    QTreeWidgetItem *last = treeNode(w->TreeView1, deepest);
     QVERIFY(last);
-    QVERIFY(!node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth + 1)));
+    QVERIFY(!treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth + 1)));
     QCOMPARE(last->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     QCOMPARE(f.env.script.boxes.size(), 0);
 
@@ -332,8 +317,8 @@ void TestTrees::deepChainStopsAtTheDepthLimit()
     w->Edtsearch->setText(QString());
     last->setExpanded(true);
     QCOMPARE(last->childCount(), 0);
-    node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
-    QCOMPARE(childCaptions(node(w, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
+    treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
+    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
 }
 
 void TestTrees::quickFindRefusesQuotes_data()
@@ -400,7 +385,7 @@ void TestTrees::addUnderTheRootAndUnderANode()
     w->BtnAddlb->click();
     QCOMPARE(f.rows(tree),
              (QStringList{"1|销售合同|XSHT|0|<null>", "9|工程合同|gc|0|1", "10|土建工程|TJGC|9|<null>"}));
-    QCOMPARE(childCaptions(node(w, QStringLiteral("工程合同"))), QStringList{"土建工程"});
+    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("工程合同"))), QStringList{"土建工程"});
     QCOMPARE(f.env.script.boxes.size(), 0);
 }
 
@@ -461,7 +446,7 @@ void TestTrees::renameToAnExistingNameIsRefused()
     f.row(tree, 2, QStringLiteral("甲一"), QStringLiteral("JY"), 1);
     f.row(tree, 3, QStringLiteral("乙"), QStringLiteral("YI"), 0);
     TreeWindow *w = f.open(tree);
-    node(w, QStringLiteral("甲"))->setExpanded(true);
+    treeNode(w->TreeView1, QStringLiteral("甲"))->setExpanded(true);
     select(w, QStringLiteral("甲一"));
 
     onNodeDialog([&](TreeNodeDialog *dialog) {
@@ -480,7 +465,7 @@ void TestTrees::renameToAnExistingNameIsRefused()
     QVERIFY(!*d.addMode);
     QCOMPARE(EditNodeName, QStringLiteral("甲一"));
     QCOMPARE(f.rows(tree), (QStringList{"1|甲|J|0|1", "2|甲一|JY|1|0", "3|乙|YI|0|0"}));
-    QVERIFY(node(w, QStringLiteral("甲一")));
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("甲一")));
 
     // The unchanged name is no duplicate of itself; the initials are stored all the same.
     onNodeDialog([&](TreeNodeDialog *dialog) {
@@ -544,7 +529,7 @@ void TestTrees::haschildFollowsTheLastChild()
     f.row(tree, 3, QStringLiteral("二号楼"), QStringLiteral("EHL"), 1);
     f.row(tree, 4, QStringLiteral("二期"), QStringLiteral("EQ"), 0);
     TreeWindow *w = f.open(tree);
-    node(w, QStringLiteral("一期"))->setExpanded(true);
+    treeNode(w->TreeView1, QStringLiteral("一期"))->setExpanded(true);
 
     select(w, QStringLiteral("一号楼"));
     f.env.script.answers << ui::Answer::No;
@@ -558,13 +543,13 @@ void TestTrees::haschildFollowsTheLastChild()
     // One of two: the parent keeps haschild.
     w->BtnDeletelb->click();
     QCOMPARE(f.rows(tree), (QStringList{"1|一期|YQ|0|1", "3|二号楼|EHL|1|0", "4|二期|EQ|0|0"}));
-    QCOMPARE(childCaptions(node(w, QStringLiteral("一期"))), QStringList{"二号楼"});
+    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("一期"))), QStringList{"二号楼"});
 
     // The last one: haschild goes to 0, and the parent may be deleted in turn.
     select(w, QStringLiteral("二号楼"));
     w->BtnDeletelb->click();
     QCOMPARE(f.rows(tree), (QStringList{"1|一期|YQ|0|0", "4|二期|EQ|0|0"}));
-    QCOMPARE(node(w, QStringLiteral("一期"))->childCount(), 0);
+    QCOMPARE(treeNode(w->TreeView1, QStringLiteral("一期"))->childCount(), 0);
     select(w, QStringLiteral("一期"));
     w->BtnDeletelb->click();
     QCOMPARE(f.rows(tree), QStringList{"4|二期|EQ|0|0"});
@@ -574,11 +559,11 @@ void TestTrees::haschildFollowsTheLastChild()
     f.row(tree, 5, QStringLiteral("三期"), QStringLiteral("SQ"), 0, true);
     f.row(tree, 6, QStringLiteral("三号楼"), QStringLiteral("SHL"), 5);
     w = f.open(tree);
-    node(w, QStringLiteral("三期"))->setExpanded(true);
+    treeNode(w->TreeView1, QStringLiteral("三期"))->setExpanded(true);
     select(w, QStringLiteral("三号楼"));
     w->BtnDeletelb->click();
     w = f.open(tree);
-    QCOMPARE(node(w, QStringLiteral("三期"))->childIndicatorPolicy(),
+    QCOMPARE(treeNode(w->TreeView1, QStringLiteral("三期"))->childIndicatorPolicy(),
              QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
@@ -609,7 +594,7 @@ void TestTrees::nodeWithChildRowsIsNotDeleted()
     const QStringList before = f.rows(tree);
     TreeWindow *w = f.open(tree);
     if (expanded)
-        node(w, QStringLiteral("父"))->setExpanded(true);
+        treeNode(w->TreeView1, QStringLiteral("父"))->setExpanded(true);
     select(w, QStringLiteral("父"));
     w->BtnDeletelb->click();
     QCOMPARE(f.env.script.boxes.size(), 1);
@@ -617,7 +602,7 @@ void TestTrees::nodeWithChildRowsIsNotDeleted()
     QCOMPARE(f.lastBox().caption, QStringLiteral("错误"));
     QCOMPARE(f.lastBox().icon, ui::Icon::Error);
     QCOMPARE(f.rows(tree), before);
-    QVERIFY(node(w, QStringLiteral("父")));
+    QVERIFY(treeNode(w->TreeView1, QStringLiteral("父")));
 }
 
 void TestTrees::emptyTableHasNothingToRenameOrDelete()

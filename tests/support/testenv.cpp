@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <sqlcipher/sqlite3.h>
 
 TestEnv::TestEnv(bool withDatabase)
@@ -202,6 +204,22 @@ QString pdfText(const QString &path, int page)
     if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
         return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(tool.readAllStandardError());
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &caption)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == caption)
+            return *it;
+    return nullptr;
+}
+
+QStringList childCaptions(QTreeWidgetItem *item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
 }
 
 QString controlText(QWidget *control)

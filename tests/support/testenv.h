@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
 #include <memory>
 #include <optional>
 
@@ -92,6 +95,11 @@ QString printToPdf(TestEnv &env, const QString &path, const std::function<void()
 
 // The text pdftotext reads on one page of a PDF (1-based; 0 for every page), in its layout.
 QString pdfText(const QString &path, int page = 0);
+
+// The first node of a tree captioned caption (null when none), and the captions of a node's
+// children in order.
+QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &caption);
+QStringList childCaptions(QTreeWidgetItem *item);
 
 // The text a form control shows (line and date edits, combo boxes, memos, date pickers),
 // typing a text into one, and the name of the focused control or its nearest named parent.
