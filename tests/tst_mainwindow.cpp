@@ -460,7 +460,6 @@ void TestMainWindow::vanishedCategoryShowsNoChildren()
 
 namespace {
 
-
 // Selects the node captioned so in a tree window and saves name in the node dialog that button
 // (add or rename) opens.
 void saveNode(TreeWindow *window, const QString &caption, QPushButton *button, const QString &name)
