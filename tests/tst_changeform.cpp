@@ -6,7 +6,7 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/buttonedit.h"

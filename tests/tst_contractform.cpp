@@ -8,7 +8,7 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "platform/data/connection.h"

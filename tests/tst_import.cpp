@@ -1,7 +1,7 @@
 // Contract and partner import from workbooks written by openpyxl and xlwt: every row or none.
 
 #include "contracts/ht_in_excel.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"

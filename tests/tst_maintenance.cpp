@@ -6,7 +6,7 @@
 
 #include "app/contractlist.h"
 #include "app/main.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"

@@ -9,7 +9,7 @@
 #include "contracts/htwy_add.h"
 #include "contracts/htzxqk_add.h"
 #include "contracts/sfkjl_add.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/recordform.h"
 #include "platform/data/connection.h"

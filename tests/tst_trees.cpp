@@ -8,7 +8,7 @@
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
 #include "contracts/htgl_add.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"

@@ -2,7 +2,7 @@
 
 #include "contracts/htbg_items.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "frames/checkright.h"

@@ -3,7 +3,7 @@
 #include "contracts/htgl_add.h"
 
 #include "contracts/contractfile.h"
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"

@@ -1,6 +1,6 @@
 #include "core/contentcheck.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/dbmaintenance.h"
 #include "core/operatorpass.h"
 #include "core/sqlrows.h"

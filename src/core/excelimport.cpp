@@ -1,6 +1,6 @@
 #include "core/excelimport.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"

@@ -2,7 +2,7 @@
 
 #include "frames/recordform.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"

@@ -1,6 +1,6 @@
 #include "frames/treerows.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "platform/data/connection.h"

@@ -1,6 +1,6 @@
 #include "frames/treewindow.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/rights.h"

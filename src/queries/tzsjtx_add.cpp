@@ -1,6 +1,6 @@
 #include "queries/tzsjtx_add.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"

@@ -1,6 +1,6 @@
 #include "refdata/gsxx.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/settings.h"
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"

@@ -1,6 +1,6 @@
 #include "refdata/wldwzl_add.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/settings.h"

@@ -1,6 +1,6 @@
 #include "refdata/zdsz_edit.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/recordform.h"

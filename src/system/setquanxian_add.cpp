@@ -1,6 +1,6 @@
 #include "system/setquanxian_add.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/substrcount.h"

@@ -1,6 +1,6 @@
 #include "tools/ybqhinfo_add.h"
 
-#include "core/datalimits.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
