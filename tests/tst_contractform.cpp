@@ -293,6 +293,8 @@ private slots:
     void typingAndPastingStopAtTheLimits();
     void textsStoredPastTheLimitsAreNotCut_data();
     void textsStoredPastTheLimitsAreNotCut();
+    void memoLineEndsKeptWhileLeftAlone_data();
+    void memoLineEndsKeptWhileLeftAlone();
     void modifyRenumbersRecordsInOneTransaction();
     void duplicateOrFailureRollsEverythingBack();
     void modifyDate_data();
@@ -899,6 +901,49 @@ void TestContractForm::textsStoredPastTheLimitsAreNotCut()
              QStringLiteral("99|40000|40000|200000|新标的"));
     QVERIFY(f.scalar(QStringLiteral("select htmc=bz and htzynr=%1 from pactinfo where htbh='%2'")
                          .arg(sqlQuoted(content), number)) == QLatin1String("1"));
+}
+
+void TestContractForm::memoLineEndsKeptWhileLeftAlone_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // at the memo's start; none leaves it alone
+    QTest::addColumn<QString>("saved");
+    for (const char *mode : {"modify", "copy"})
+        for (const auto &[name, text] : foreignLineEnds())
+            QTest::addRow("%s, %s", mode, name) << mode << text << QString() << text;
+    QTest::newRow("modify, memo edited") << "modify"
+                                         << "甲\r\n乙\r丙"
+                                         << "ok"
+                                         << "ok甲\n乙\n丙";
+}
+
+// Line ends typed in other programs, which the memo shows as its own: a save of another field
+// writes the stored text back byte for byte; an edit of the memo saves what it holds.
+void TestContractForm::memoLineEndsKeptWhileLeftAlone()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    FormFixture f;
+    f.env.exec(contractRow(QStringLiteral("HT-A")));
+    f.env.exec(QStringLiteral("update pactinfo set htzynr=:text"), stored);
+    f.open(mode);
+    if (!typed.isEmpty()) {
+        f.form->MeoZynr->setFocus();
+        f.form->MeoZynr->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(f.form->MeoZynr, typed);
+    }
+    const bool copy = mode == QLatin1String("copy");
+    if (copy)
+        f.form->Edthtbh->setText(QStringLiteral("HT-B"));
+    f.form->Edtbz->setText(QStringLiteral("新备注"));
+    f.form->BtnSave->click();
+    QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.scalar(QStringLiteral("select hex(htzynr)||'|'||bz from pactinfo where htbh='%1'")
+                          .arg(copy ? QStringLiteral("HT-B") : QStringLiteral("HT-A"))),
+             hexOf(saved) + QStringLiteral("|新备注"));
 }
 
 void TestContractForm::modifyRenumbersRecordsInOneTransaction()

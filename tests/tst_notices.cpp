@@ -241,6 +241,44 @@ private slots:
         QCOMPARE(f.stored("xgr||xgrq", "TZ-B"), QStringLiteral("丙2024-03-10"));
     }
 
+    void memoLineEndsKeptWhileLeftAlone_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // at the memo's start; none leaves it alone
+        QTest::addColumn<QString>("saved");
+        for (const auto &[name, text] : foreignLineEnds())
+            QTest::newRow(name) << text << QString() << text;
+        QTest::newRow("memo edited") << "甲\r\n乙\r丙"
+                                     << "ok"
+                                     << "ok甲\n乙\n丙";
+    }
+
+    // Line ends typed in other programs, which the memo shows as its own: a save of another
+    // field writes the stored content back byte for byte; an edit of the memo saves what it holds.
+    void memoLineEndsKeptWhileLeftAlone()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        Fixture f;
+        f.env.exec(QStringLiteral("update tongzhi set tznr=:text where tzbh='TZ-A'"), stored);
+        DM->FDQuery8->refresh();
+        f.select(QStringLiteral("TZ-A"));
+        TzAddMode = false;
+        Tfrmtzsjtx_add form;
+        form.show();
+        if (!typed.isEmpty()) {
+            form.Edttznr->setFocus();
+            form.Edttznr->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(form.Edttznr, typed);
+        }
+        form.Edtbz->setText(QStringLiteral("新备注"));
+        form.Btnok->click();
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("通知〖TZ-A〗记录修改成功！"));
+        QCOMPARE(f.stored(QStringLiteral("hex(tznr)||'|'||bz"), QStringLiteral("TZ-A")),
+                 hexOf(saved) + QStringLiteral("|新备注"));
+    }
+
     void navigationStopsAtBothEnds()
     {
         Fixture f;

@@ -128,6 +128,8 @@ private slots:
     void addWritesTrimmedRowAndStaysOpen();
     void modifyWritesTheShownRowAndCloses();
     void modifyKeepsTextsStoredPastTheLimits();
+    void memoLineEndsKeptWhileLeftAlone_data();
+    void memoLineEndsKeptWhileLeftAlone();
     void recordButtonsWalkTheList();
     void deleteAsksFirst();
     void emptyListMessages();
@@ -310,6 +312,50 @@ void TestPartners::modifyKeepsTextsStoredPastTheLimits()
         f.env.scalar(QStringLiteral("select lxr||'|'||(lxdz=%1)||'|'||(bz=%2) from wldwzl where dwbh='0003'")
                          .arg(sqlQuoted(address), sqlQuoted(remarks))),
         QStringLiteral("王五五|1|1"));
+}
+
+void TestPartners::memoLineEndsKeptWhileLeftAlone_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // at the memo's start; none leaves it alone
+    QTest::addColumn<QString>("saved");
+    for (const auto &[name, text] : foreignLineEnds())
+        QTest::newRow(name) << text << QString() << text;
+    QTest::newRow("memo edited") << "甲\r\n乙\r丙"
+                                 << "ok"
+                                 << "ok甲\n乙\n丙";
+}
+
+// Line ends typed in other programs, which the memo shows as its own: a save of another field
+// writes the stored remarks back byte for byte; an edit of the memo saves what it holds.
+void TestPartners::memoLineEndsKeptWhileLeftAlone()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.env.exec(QStringLiteral("update wldwzl set bz=:text where dwbh='0003'"), stored);
+    Tfrmwldwzl *w = f.open();
+    DM->FDQuery8->setRecNo(2);
+    bool seen = false;
+    whenModal([&](QWidget *widget) {
+        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
+        QVERIFY(form);
+        const auto closer = qScopeGuard([form] { form->close(); });
+        seen = true;
+        if (!typed.isEmpty()) {
+            form->Edtbz->setFocus();
+            form->Edtbz->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(form->Edtbz, typed);
+        }
+        form->Edtlxr->setText(QStringLiteral("王五五"));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
+    });
+    w->TBtnModify->click();
+    QVERIFY(seen);
+    QCOMPARE(f.env.scalar(QStringLiteral("select hex(bz)||'|'||lxr from wldwzl where dwbh='0003'")),
+             hexOf(saved) + QStringLiteral("|王五五"));
 }
 
 void TestPartners::recordButtonsWalkTheList()

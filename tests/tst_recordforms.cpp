@@ -206,6 +206,8 @@ private slots:
     void modifySavesTheCurrentRow();
     void textsStoredPastTheLimitsAreNotCut_data();
     void textsStoredPastTheLimitsAreNotCut();
+    void lineEndsKeptWhileLeftAlone_data();
+    void lineEndsKeptWhileLeftAlone();
     void numberChangedToAnothersIsRolledBack_data();
     void numberChangedToAnothersIsRolledBack();
     void paymentLimit_data();
@@ -627,6 +629,69 @@ void TestRecordForms::textsStoredPastTheLimitsAreNotCut()
         QCOMPARE(f.scalar(QStringLiteral("select min(%1=%2) from %3 where htbh='HT-1'")
                               .arg(memoColumn, sqlQuoted(longText), TableOf[tab])),
                  QStringLiteral("1"));
+}
+
+void TestRecordForms::lineEndsKeptWhileLeftAlone_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("lines"); // the field that holds lines, its control and column
+    QTest::addColumn<QString>("other"); // another field the save changes, its control and column
+    QTest::addColumn<QString>("value"); // typed into the other field
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // at the start of the lines; none leaves them alone
+    QTest::addColumn<QString>("saved");
+    const struct {
+        const char *form;
+        int tab;
+        const char *lines, *other, *value;
+    } forms[] = {{"payment", 0, "Edtbz=bz", "Edtsjje=sjje", "1"},
+                 {"execution", 1, "Meohtzxqksm=htzxqksm", "Edtzxjd=zxjd", "90%"},
+                 {"change", 2, "Edtbgsm=bgsm", "Edtbz=bz", "改"},
+                 {"breach", 3, "Edtcljg=cljg", "Edtwyje=wyje", "6"},
+                 {"claim", 4, "Edtspyy=spyy", "Edtspje=spje", "9.5"}};
+    for (const auto &form : forms) {
+        for (const auto &[name, text] : foreignLineEnds())
+            QTest::addRow("%s, %s", form.form, name)
+                << form.tab << form.lines << form.other << form.value << text << QString() << text;
+        // The payment's remark is a line edit, which keeps line ends as they are.
+        if (form.tab != 0)
+            QTest::addRow("%s, memo edited", form.form)
+                << form.tab << form.lines << form.other << form.value << "甲\r\n乙\r丙"
+                << "ok"
+                << "ok甲\n乙\n丙";
+    }
+}
+
+// Line ends typed in other programs, which a memo shows as its own: a save of another field
+// writes the stored text back byte for byte; an edit of the memo saves what it holds.
+void TestRecordForms::lineEndsKeptWhileLeftAlone()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, lines);
+    QFETCH(QString, other);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    Fixture f;
+    addSecondRecords(f);
+    const QString column = lines.section(QLatin1Char('='), 1);
+    f.env.exec(QStringLiteral("update %1 set %2=:text where htbh='HT-1'").arg(TableOf[tab], column), stored);
+    f.main->PageControl1->setCurrentIndex(0 == tab ? 1 : 0); // the tab reads the rows anew
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        if (!typed.isEmpty()) {
+            auto *memo = qobject_cast<QPlainTextEdit *>(control(form, lines.section(QLatin1Char('='), 0, 0)));
+            memo->setFocus();
+            memo->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(memo, typed);
+        }
+        fill(form, {other.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + value});
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select hex(%1)||'|'||%2 from %3 where xgr is not null")
+                          .arg(column, other.section(QLatin1Char('='), 1), TableOf[tab])),
+             hexOf(saved) + QLatin1Char('|') + value);
 }
 
 void TestRecordForms::numberChangedToAnothersIsRolledBack_data()

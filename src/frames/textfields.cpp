@@ -46,18 +46,19 @@ void StoredTexts::show(QWidget *control, const QString &text)
     // other controls do by themselves.
     const auto *memo = qobject_cast<MemoEdit *>(control);
     SetControlText(control, memo && text.size() > memo->maxLength() ? text.left(memo->maxLength()) : text);
+    // A memo also turns CR LF, CR and U+2028 into its own line ends.
     const QString shown = ControlText(control);
-    if (!shown.isEmpty() && shown.size() < text.size() && text.startsWith(shown))
-        m_cut.insert(control, {text, shown});
+    if (shown != text)
+        m_altered.insert(control, {text, shown});
     else
-        m_cut.remove(control);
+        m_altered.remove(control);
 }
 
 QString StoredTexts::toSave(QWidget *control) const
 {
     const QString text = ControlText(control);
-    const auto cut = m_cut.constFind(control);
-    if (cut != m_cut.cend() && cut->shown == text)
-        return cut->stored;
+    const auto altered = m_altered.constFind(control);
+    if (altered != m_altered.cend() && altered->shown == text)
+        return altered->stored;
     return text.trimmed();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The text controls of the record forms (line edits, editable combo boxes, memos): their
-// length limits, and stored texts that a control cannot hold whole (a database from before the
-// limits), which a save must not write back shortened.
+// length limits, and stored texts that a control cannot show as they are (longer than its limit,
+// or line ends a memo turns into its own), which a save must not write back altered.
 
 #include <QHash>
 #include <QString>
@@ -16,22 +16,22 @@ void SetControlText(QWidget *control, const QString &text);
 // Limits typing and pasting into control to limit characters.
 void LimitLength(QWidget *control, int limit);
 
-// What a form showed of the texts it read, for controls that could hold only part of them.
+// What a form showed of the texts it read, for controls that could not show them as stored.
 class StoredTexts
 {
 public:
-    // Shows text in control; remembers it when the control holds less.
+    // Shows text in control; remembers it when the control shows anything else.
     void show(QWidget *control, const QString &text);
     // Forgets every remembered text, as a form does that clears itself.
-    void clear() { m_cut.clear(); }
-    // What a save writes for control: while it still shows what it was given of a longer
-    // text, that stored text whole; otherwise its text, trimmed.
+    void clear() { m_altered.clear(); }
+    // What a save writes for control: while it still shows what it was given, the stored text
+    // as it was; otherwise its text, trimmed.
     QString toSave(QWidget *control) const;
 
 private:
-    struct Cut {
+    struct Altered {
         QString stored;
         QString shown;
     };
-    QHash<QWidget *, Cut> m_cut;
+    QHash<QWidget *, Altered> m_altered;
 };

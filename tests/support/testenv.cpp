@@ -62,6 +62,30 @@ void TestEnv::exec(const QString &sql)
     DM->FDCon1->exec(sql);
 }
 
+void TestEnv::exec(const QString &sql, const QString &text)
+{
+    Query q(DM->FDCon1);
+    q.addSql(sql);
+    q.bindValue(QStringLiteral("text"), text);
+    q.execSQL();
+}
+
+QList<QPair<const char *, QString>> foreignLineEnds()
+{
+    QString crlf;
+    while (crlf.size() < 40000)
+        crlf += QStringLiteral("第%1条 付款按月结清。\r\n").arg(crlf.size());
+    crlf.truncate(40000);
+    return {{"CR LF, 40000 characters", crlf},
+            {"CR alone", QStringLiteral("甲方：岚舟\r乙方：建设")},
+            {"U+2028", QStringLiteral("一、总则") + QChar(0x2028) + QStringLiteral("二、价款")}};
+}
+
+QString hexOf(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+}
+
 QString TestEnv::scalar(const QString &sql)
 {
     Query q(DM->FDCon1);

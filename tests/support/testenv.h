@@ -32,6 +32,8 @@ public:
     bool openDataModule();
     // Runs one statement on the open connection.
     void exec(const QString &sql);
+    // Runs one statement with :text bound to text, for texts whose bytes must be exact.
+    void exec(const QString &sql, const QString &text);
     // First column of the first row of a query, as text.
     QString scalar(const QString &sql);
 
@@ -106,6 +108,12 @@ QStringList childCaptions(QTreeWidgetItem *item);
 QString controlText(QWidget *control);
 void setControlText(QWidget *control, const QString &text);
 QString focusedControlName();
+
+// Memo texts with the line ends other programs type, each with a name for a test row: CR LF
+// (longer than any memo holds), CR alone, and U+2028.
+QList<QPair<const char *, QString>> foreignLineEnds();
+// The UTF-8 bytes of text as SQLite's hex() gives them.
+QString hexOf(const QString &text);
 
 // Resets the process-wide state of the data-module unit between tests.
 void resetGlobals();
