@@ -296,6 +296,7 @@ private slots:
     void memoLineEndsKeptWhileLeftAlone_data();
     void memoLineEndsKeptWhileLeftAlone();
     void modifyRenumbersRecordsInOneTransaction();
+    void numberStoredPastTheLimitKeepsItsRecords();
     void duplicateOrFailureRollsEverythingBack();
     void modifyDate_data();
     void modifyDate();
@@ -974,6 +975,26 @@ void TestContractForm::modifyRenumbersRecordsInOneTransaction()
     f.form->BtnSave->click();
     QCOMPARE(f.lastBox().text, QStringLiteral("合同〖再改〗信息修改成功！"));
     QCOMPARE(f.scalar(QStringLiteral("select count(*) from sfkjl where htbh='HT-C'")), QStringLiteral("2"));
+}
+
+// A number the box shows only in part is the contract's own while left alone: its records stay
+// with it.
+void TestContractForm::numberStoredPastTheLimitKeepsItsRecords()
+{
+    FormFixture f;
+    f.env.exec(contractRow(QStringLiteral("HT-A")));
+    const QString number =
+        QStringLiteral("HT-") + QString(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htbh")), u'长');
+    f.env.exec(QStringLiteral("update pactinfo set htbh=:text"), number);
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh) select htbh from pactinfo"));
+    f.open(QStringLiteral("modify"));
+    QVERIFY(f.form->Edthtbh->text().size() < number.size());
+    f.form->Edtbz->setText(QStringLiteral("新备注"));
+    f.form->BtnSave->click();
+    QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.scalar(QStringLiteral("select hex(p.htbh)||'|'||count(s.htbh)||'|'||p.bz from pactinfo p "
+                                     "join sfkjl s on s.htbh=p.htbh")),
+             hexOf(number) + QStringLiteral("|1|新备注"));
 }
 
 void TestContractForm::duplicateOrFailureRollsEverythingBack()

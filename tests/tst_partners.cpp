@@ -130,6 +130,7 @@ private slots:
     void modifyKeepsTextsStoredPastTheLimits();
     void memoLineEndsKeptWhileLeftAlone_data();
     void memoLineEndsKeptWhileLeftAlone();
+    void categoryStoredPastTheLimitKeepsItsId();
     void recordButtonsWalkTheList();
     void deleteAsksFirst();
     void emptyListMessages();
@@ -356,6 +357,35 @@ void TestPartners::memoLineEndsKeptWhileLeftAlone()
     QVERIFY(seen);
     QCOMPARE(f.env.scalar(QStringLiteral("select hex(bz)||'|'||lxr from wldwzl where dwbh='0003'")),
              hexOf(saved) + QStringLiteral("|王五五"));
+}
+
+// A category name the box shows only in part is the partner's own while left alone: the partner
+// stays in that category.
+void TestPartners::categoryStoredPastTheLimitKeepsItsId()
+{
+    Fixture f;
+    const QString category(TextLimit(QStringLiteral("wldwzl"), QStringLiteral("flmc")) + 20, u'类');
+    f.env.exec(QStringLiteral("insert into dwfl (id,fl_name,pyjm,pid,haschild) values (4,:text,'L',0,0)"),
+               category);
+    f.env.exec(QStringLiteral("update wldwzl set flmc=:text, lbid=4 where dwbh='0003'"), category);
+    Tfrmwldwzl *w = f.open();
+    DM->FDQuery8->setRecNo(2);
+    bool seen = false;
+    whenModal([&](QWidget *widget) {
+        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
+        QVERIFY(form);
+        const auto closer = qScopeGuard([form] { form->close(); });
+        seen = true;
+        QVERIFY(form->Edtdwfl->text().size() < category.size());
+        form->Edtlxr->setText(QStringLiteral("王五五"));
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
+    });
+    w->TBtnModify->click();
+    QVERIFY(seen);
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select hex(flmc)||'|'||lbid||'|'||lxr from wldwzl where dwbh='0003'")),
+        hexOf(category) + QStringLiteral("|4|王五五"));
 }
 
 void TestPartners::recordButtonsWalkTheList()

@@ -67,7 +67,7 @@ void Tfrmhtbg_add::writeFields()
     auto set = [row](const char *column, const QString &value) {
         row->field(QLatin1String(column)).setAsString(value);
     };
-    set("bgbh", Edtbgbh->text().trimmed());
+    set("bgbh", savedText(Edtbgbh));
     set("sqrq", dateText(DTsqrq));
     set("bgxm", Cmbbgxm->currentText().trimmed());
     set("bgq", valueText(false));
@@ -136,7 +136,7 @@ void Tfrmhtbg_add::BtnSaveClick()
 {
     if (!datesAccepted(this))
         return;
-    const QString number = Edtbgbh->text().trimmed();
+    const QString number = savedText(Edtbgbh);
     if (number.isEmpty()) {
         refuse(QStringLiteral("请填写变更编号！"), Edtbgbh);
         return;
@@ -171,7 +171,7 @@ void Tfrmhtbg_add::BtnSaveClick()
 bool Tfrmhtbg_add::saveRecord()
 {
     Query *row = adding() ? records() : shownRecord();
-    const QString number = Edtbgbh->text().trimmed();
+    const QString number = savedText(Edtbgbh);
     std::optional<ui::HourGlass> hourGlass(std::in_place);
     std::optional<Transaction> transaction(std::in_place, *DM->FDCon1);
     if ((adding() || number != row->field(QStringLiteral("bgbh")).asString()) &&

@@ -268,7 +268,7 @@ bool Tfrmhtgl_add::inputAccepted()
 {
     if (!datesAccepted(this))
         return false;
-    const QString number = Edthtbh->text().trimmed();
+    const QString number = m_stored.toSave(Edthtbh);
     const bool hasStart = DTStartDate->holdsDate();
     const bool hasEnd = DTEndDate->holdsDate();
     const struct {
@@ -355,7 +355,7 @@ void Tfrmhtgl_add::BtnSaveClick()
 void Tfrmhtgl_add::addContract()
 {
     std::optional<ui::HourGlass> hourGlass(std::in_place);
-    if (contractNumberUsed(Edthtbh->text().trimmed())) {
+    if (contractNumberUsed(m_stored.toSave(Edthtbh))) {
         hourGlass.reset();
         refuseDuplicate();
         return;
@@ -399,7 +399,8 @@ void Tfrmhtgl_add::clearForNext()
 void Tfrmhtgl_add::modifyContract()
 {
     Query *list = DM->FDQuery1;
-    const QString number = Edthtbh->text().trimmed();
+    // The number the row gets: the records must follow exactly that one.
+    const QString number = m_stored.toSave(Edthtbh);
     const QString old = list->field(QStringLiteral("htbh")).asString();
     std::optional<ui::HourGlass> hourGlass(std::in_place);
     // The records follow the contract's number in the same transaction as the row.

@@ -275,7 +275,7 @@ void RecordForm::showRecord()
         Edtzrr->setText(q->field(QStringLiteral("zrr")).asString());
     }
     if (m_numberEdit)
-        m_numberEdit->setText(row->field(QLatin1String(m_kind->column)).asString());
+        m_texts.show(m_numberEdit, row->field(QLatin1String(m_kind->column)).asString());
     showFields();
     for (const auto &[control, column] : std::as_const(m_textFields))
         m_texts.show(control, row->field(QLatin1String(column)).asString());
@@ -303,7 +303,7 @@ bool RecordForm::numberAccepted()
 {
     if (!m_numberEdit)
         return true;
-    const QString number = m_numberEdit->text().trimmed();
+    const QString number = m_texts.toSave(m_numberEdit);
     if (number.isEmpty())
         return refuse(QString::fromUtf8(m_numberMessages[0]), m_numberEdit);
     if (SubStrCount(number, QStringLiteral("'")) > 0)
@@ -326,7 +326,7 @@ void RecordForm::addRecord()
     std::optional<ui::HourGlass> hourGlass;
     if (m_setup.heldOnSave)
         hourGlass.emplace();
-    const QString number = m_numberEdit ? m_numberEdit->text().trimmed() : QString();
+    const QString number = m_numberEdit ? m_texts.toSave(m_numberEdit) : QString();
     if (m_numberEdit && NumberUsed(*m_kind, number)) {
         hourGlass.reset();
         refuse(QString::fromUtf8(m_numberMessages[2]), m_numberEdit, true);
@@ -364,7 +364,7 @@ void RecordForm::modifyRecord()
         hourGlass.emplace();
         transaction.emplace(*DM->FDCon1);
     }
-    const QString number = m_numberEdit ? m_numberEdit->text().trimmed() : QString();
+    const QString number = m_numberEdit ? m_texts.toSave(m_numberEdit) : QString();
     if (m_numberEdit && number != row->field(QLatin1String(m_kind->column)).asString() &&
         NumberUsed(*m_kind, number)) {
         hourGlass.reset();

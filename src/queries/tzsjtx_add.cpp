@@ -180,7 +180,7 @@ void Tfrmtzsjtx_add::Read_Tzzl()
     ShowStoredDate(DTlrrq, text("lrrq"));
     Edtlrr->setText(text("lrr"));
     const QString modifier = text("xgr");
-    Edtxgr->setText(modifier);
+    m_stored.show(Edtxgr, modifier);
     DTxgrq->setEnabled(!modifier.isEmpty());
     if (!modifier.isEmpty())
         ShowStoredDate(DTxgrq, text("xgrq"));
@@ -193,7 +193,7 @@ bool Tfrmtzsjtx_add::inputAccepted()
         focus->setFocus();
         return false;
     };
-    const QString number = Edttzbh->text().trimmed();
+    const QString number = m_stored.toSave(Edttzbh);
     if (number.isEmpty())
         return refuse(QStringLiteral("请填写通知编号！"), Edttzbh);
     if (SubStrCount(number, QStringLiteral("'")) > 0)
@@ -247,7 +247,7 @@ void Tfrmtzsjtx_add::BtnokClick()
 
 void Tfrmtzsjtx_add::addNotice()
 {
-    const QString number = Edttzbh->text().trimmed();
+    const QString number = m_stored.toSave(Edttzbh);
     if (numberUsed(number))
         return;
     Query *row = DM->FDQuery8;
@@ -275,12 +275,12 @@ void Tfrmtzsjtx_add::addNotice()
 void Tfrmtzsjtx_add::modifyNotice()
 {
     Query *row = DM->FDQuery8;
-    const QString number = Edttzbh->text().trimmed();
+    const QString number = m_stored.toSave(Edttzbh);
     if (number != row->field(QStringLiteral("tzbh")).asString() && numberUsed(number))
         return;
     // A notice modified for the first time records who did it and when.
     const bool first = Edtxgr->text().isEmpty();
-    const QString modifier = first ? CurrentOperator : Edtxgr->text().trimmed();
+    const QString modifier = first ? CurrentOperator : m_stored.toSave(Edtxgr);
     const QDate modified = first ? ui::today() : DTxgrq->date();
     PostRecord(row, false, [&] {
         writeFields();

@@ -266,7 +266,8 @@ void Tfrmwldwzl_add::BtnSaveClick()
         return void(refused(QStringLiteral("往来单位编号中不能出现引号！"), Edtdwbh));
     if (trimmed(Edtdwmc).isEmpty())
         return void(refused(QStringLiteral("往来单位名称不能为空！"), Edtdwmc));
-    const QString category = trimmed(Edtdwfl);
+    // The category's id follows the name the row gets.
+    const QString category = m_stored.toSave(Edtdwfl);
     qint64 categoryId = 0;
     if (!category.isEmpty()) {
         Query *q = DM->FDQuery9;
