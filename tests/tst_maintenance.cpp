@@ -10,6 +10,7 @@
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
+#include "core/rights.h"
 #include "core/schemaupgrade.h"
 #include "core/settings.h"
 #include "platform/data/cipher.h"
@@ -34,6 +35,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,6 +88,22 @@ QString valueIn(const QString &path, const QString &sql)
     q.addSql(sql);
     q.open();
     return q.field(0).asString();
+}
+
+// The journal mode a file was left in, read by the engine alone: the data layer would set its own.
+QString journalMode(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    keyDatabase(db, kDatabasePassword);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "pragma journal_mode", -1, &st, nullptr);
+    const QString mode = sqlite3_step(st) == SQLITE_ROW
+                             ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                             : QString();
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return mode;
 }
 
 qint64 count(const QString &path, const QString &table)
@@ -207,7 +225,12 @@ struct Fixture {
 class TestMaintenance : public QObject
 {
     Q_OBJECT
+    // One backup the program made, from which the crafted files are copied.
+    QTemporaryDir m_made;
+    QString m_backup;
+
 private slots:
+    void initTestCase();
     void backupProposesFolder_data();
     void backupProposesFolder();
     void backupChecksPath_data();
@@ -220,6 +243,9 @@ private slots:
     void restoreChecksPath();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
+    void restoreInstallsWhatItChecked_data();
+    void restoreInstallsWhatItChecked();
+    void logModeLeftBehindAndBackupsWhole();
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
     void restoreUpgradesOlderBackup();
     void restoreAcceptsValuesAtTheirLimits();
@@ -481,7 +507,81 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
         << "crafted"
         << QByteArray(
                "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-1', '丙')")
-        << QStringLiteral("合同编号“HT-1”重复（数据表 pactinfo 中 id 为 1、3 的行）");
+        << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、3 的行）");
+    // The number stays unique to the damaged index, which has HT-2 where the table has HT-1.
+    QTest::newRow("index that disagrees with its table")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'); pragma writable_schema=1; "
+                      "update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON pactinfo (htmc)' where "
+                      "name='pactinfo_htbh'\n---\nupdate pactinfo set htbh='HT-1' where id=2; pragma "
+                      "writable_schema=1; update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON "
+                      "pactinfo (htbh)' where name='pactinfo_htbh'")
+        << QStringLiteral("完整性检查未通过");
+    // A batch change or a record of the odd one would reach HT-1.
+    QTest::newRow("contract number with a blank after it")
+        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'), ('HT-1 ')")
+        << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
+    QTest::newRow("record number with an ideographic blank before it")
+        << "crafted" << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', '　SF-1')")
+        << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“　SF-1”前后有空白或含有空字符");
+    QTest::newRow("contract number stored as a blob")
+        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'), (cast('HT-1' as blob))")
+        << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：不是文本");
+    QTest::newRow("contract number with a NUL")
+        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'||char(0))")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：");
+    QTest::newRow("second administrator")
+        << "crafted" << QByteArray("insert into operator (czy, pass) values ('系统管理员', 'x')")
+        << QStringLiteral("数据表 operator 中字段 czy 的值“系统管理员”重复（id 为 1、2 的行）");
+    QTest::newRow("two operators of one name")
+        << "crafted" << QByteArray("insert into operator (czy) values ('张三'), ('李四'), ('张三')")
+        << QStringLiteral("数据表 operator 中字段 czy 的值“张三”重复（id 为 2、4 的行）");
+    QStringList noRights;
+    for (const RightItem &item : RightItems)
+        if (item.column)
+            noRights << QLatin1String(item.column) + QStringLiteral("=0");
+    QTest::newRow("administrator without any right")
+        << "crafted" << ("update operator set " + noRights.join(QLatin1Char(',')).toUtf8())
+        << QStringLiteral("数据表 operator 中操作员“系统管理员”缺少权限");
+    QTest::newRow("administrator without one right")
+        << "crafted" << QByteArray("update operator set sjwh_sjhf=null")
+        << QStringLiteral("数据表 operator 中操作员“系统管理员”缺少权限");
+    QTest::newRow("right that is neither 0 nor 1")
+        << "crafted" << QByteArray("update operator set htgl_addht=2")
+        << QStringLiteral("数据表 operator 中 id 为 1 的行，字段 htgl_addht：“2”不是 0 到 1 之间的整数");
+    QTest::newRow("counter at its end")
+        << "crafted" << QByteArray("update sqlite_sequence set seq=9223372036854775807 where name='operator'")
+        << QStringLiteral("数据表 operator 的编号计数器“9223372036854775807”超出范围");
+    QTest::newRow("row id past what a counter takes")
+        << "crafted" << QByteArray("insert into htztset (id, htzt) values (9223372036854775807, '完')")
+        << QStringLiteral("数据表 htztset 中 id 为 9223372036854775807 的行，字段 id：");
+    QTest::newRow("tree width below zero")
+        << "crafted" << QByteArray("update baseset set main_treeview_width=-2147483648")
+        << QStringLiteral(
+               "数据表 baseset 的第 1 行，字段 main_treeview_width：“-2147483648”不是 0 到 16777215 "
+               "之间的整数");
+    QTest::newRow("reminder days past an integer")
+        << "crafted" << QByteArray("update baseset set httx_days=9223372036854775807")
+        << QStringLiteral("字段 httx_days：“9223372036854775807”不是 -2147483648 到 2147483647 之间的整数");
+    QTest::newRow("partner number width missing")
+        << "crafted" << QByteArray("update baseset set wldwid_length=null")
+        << QStringLiteral("字段 wldwid_length：“空”不是 1 到 10 之间的整数");
+    QTest::newRow("a second settings row")
+        << "crafted" << QByteArray("insert into baseset select * from baseset")
+        << QStringLiteral("数据表 baseset 有2行系统设置，应只有一行");
+    QTest::newRow("grid column row repeated")
+        << "crafted"
+        << QByteArray("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
+                      "values ('htje', '金额', 1, 70, 38, 'pactinfo')")
+        << QStringLiteral("数据表 fieldshow 中合同字段 htje 的行重复");
+    QTest::newRow("grid column row of no contract field")
+        << "crafted"
+        << QByteArray("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
+                      "values ('htje', '金额', 1, 70, 38, 'sfkjl')")
+        << QStringLiteral("数据表 fieldshow 中 id 为 39 的行不属于任何合同字段");
+    QTest::newRow("category 0 under the top level, its own parent")
+        << "crafted" << QByteArray("insert into htfl (id, htfl_name, pid) values (0, '零', 0)")
+        << QStringLiteral("数据表 htfl 中 id 为 0 的行，字段 id：“0”不是 1 到 9007199254740992 之间的整数");
     const QString noAdministrator = QStringLiteral("数据表 operator 中没有可以登录的操作员“系统管理员”");
     QTest::newRow("no operator") << "crafted" << QByteArray("delete from operator") << noAdministrator;
     QTest::newRow("administrator without a name")
@@ -502,11 +602,10 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
     for (const auto &[name, stored] : {std::pair{"administrator's password behind a blank",
                                                  EncryptOperatorPassword(QStringLiteral(" 946"))},
                                        std::pair{"administrator's password damaged", damaged}})
-        QTest::newRow(name) << "crafted"
-                            << QStringLiteral("update operator set pass='%1' where czy='系统管理员'")
-                                   .arg(stored)
-                                   .toUtf8()
-                            << lockedOut;
+        QTest::newRow(name)
+            << "crafted"
+            << QStringLiteral("update operator set pass='%1' where czy='系统管理员'").arg(stored).toUtf8()
+            << lockedOut;
     QTest::newRow("no settings row") << "crafted" << QByteArray("delete from baseset")
                                      << QStringLiteral("缺少系统设置：数据表 baseset 没有数据行");
     QTest::newRow("custom field row missing") << "crafted" << QByteArray("delete from zdsz where zd='zdy3'")
@@ -514,17 +613,18 @@ void TestMaintenance::restoreRefusesForeignFiles_data()
     QTest::newRow("grid column row missing")
         << "crafted" << QByteArray("delete from fieldshow where field_name='htje'")
         << QStringLiteral("数据表 fieldshow 缺少合同字段 htje 的行");
-    QTest::newRow("text longer than its field")
+    // What no window shows safely; a NUL must not hide the length.
+    QTest::newRow("text longer than any stored text")
         << "crafted"
-        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', substr(hex(zeroblob(1001)), 2))")
-        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：内容超过了2000个字符");
-    QTest::newRow("memo longer than its field")
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', substr(hex(zeroblob(50001)), 2))")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：内容超过了100000个字符");
+    QTest::newRow("length hidden behind a NUL")
         << "crafted"
-        << QByteArray("insert into wldwzl (dwmc, bz) values ('甲', substr(hex(zeroblob(15001)), 2))")
-        << QStringLiteral("数据表 wldwzl 中 id 为 1 的行，字段 bz：内容超过了30000个字符");
+        << QByteArray("insert into wldwzl (dwmc, bz) values ('甲', '合同一'||char(0)||hex(zeroblob(50000)))")
+        << QStringLiteral("数据表 wldwzl 中 id 为 1 的行，字段 bz：内容超过了100000个字符");
     QTest::newRow("text in a table without id")
-        << "crafted" << QByteArray("update baseset set softname=substr(hex(zeroblob(1001)), 2)")
-        << QStringLiteral("数据表 baseset 的第 1 行，字段 softname：内容超过了2000个字符");
+        << "crafted" << QByteArray("update baseset set softname=substr(hex(zeroblob(50001)), 2)")
+        << QStringLiteral("数据表 baseset 的第 1 行，字段 softname：内容超过了100000个字符");
     QTest::newRow("amount past 14 digits")
         << "crafted" << QByteArray("insert into sfkjl (htbh, sjje) values ('HT-1', 100000000000000)")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额超出范围，整数部分最多14位");
@@ -572,8 +672,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
     } else if (kind == QLatin1String("empty")) {
         QVERIFY(out.open(QIODevice::WriteOnly));
     } else if (kind == QLatin1String("truncated")) {
-        const QString whole = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("whole")), Today);
-        QFile in(whole);
+        QFile in(m_backup);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(in.read(in.size() * 2 / 3));
@@ -584,8 +683,10 @@ void TestMaintenance::restoreRefusesForeignFiles()
     } else if (kind == QLatin1String("foreign")) {
         makeDatabase(kDatabasePassword, "create table pactinfo(id); create table operator(id)");
     } else {
-        QVERIFY(QFile::copy(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("whole")), Today), file));
-        makeDatabase(kDatabasePassword, sql.constData());
+        QVERIFY(QFile::copy(m_backup, file));
+        // Each part in a connection of its own: the next one reads the schema the last one wrote.
+        for (const QString &statements : QString::fromUtf8(sql).split(QStringLiteral("\n---\n")))
+            makeDatabase(kDatabasePassword, statements.toUtf8().constData());
         if (kind == QLatin1String("legacy"))
             rewriteWithLegacyPages(file);
     }
@@ -603,6 +704,117 @@ void TestMaintenance::restoreRefusesForeignFiles()
     QVERIFY(DM->FDCon1->connected());
     QCOMPARE(f.rows(QStringLiteral("departset")), live);
     QVERIFY(!QFileInfo::exists(QDir(f.env.dir()).filePath(QStringLiteral("backup"))));
+}
+
+void TestMaintenance::initTestCase()
+{
+    Fixture f;
+    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Today);
+}
+
+// What the engine reads of a backup is what is checked and what is installed: a write-ahead
+// log beside the file counts, one way or the other, and the backup's folder gains no file.
+void TestMaintenance::restoreInstallsWhatItChecked_data()
+{
+    QTest::addColumn<bool>("logMends"); // the log undoes faults of the file; otherwise brings them
+    QTest::newRow("log undoing the file's faults") << true;
+    QTest::newRow("log bringing faults into a sound file") << false;
+}
+
+void TestMaintenance::restoreInstallsWhatItChecked()
+{
+    QFETCH(bool, logMends);
+    Fixture f;
+    const QString work = QDir(f.folder(QStringLiteral("work"))).filePath(QStringLiteral("lzdeal.bak"));
+    QVERIFY(QFile::copy(m_backup, work));
+    const QByteArray faults = "insert into pactinfo (htbh, htzynr) values ('HT-1', ''), ('HT-1', "
+                              "substr(hex(zeroblob(50001)), 2)); update operator set pass='" +
+                              EncryptOperatorPassword(QStringLiteral(" 946")).toUtf8() + "'";
+    const QByteArray mends = "delete from pactinfo where id=2; update operator set pass='" +
+                             EncryptOperatorPassword(QStringLiteral("946")).toUtf8() + "'";
+    auto open = [](const QString &path) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        keyDatabase(db, kDatabasePassword);
+        return db;
+    };
+    sqlite3 *first = open(work);
+    QCOMPARE(sqlite3_exec(first, "pragma journal_mode=wal", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(first, (logMends ? faults : mends).constData(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(first, "pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3 *second = open(work);
+    QCOMPARE(sqlite3_exec(second, "pragma wal_autocheckpoint=0", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(second, (logMends ? mends : faults).constData(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    // Taken away while the log holds the second connection's rows.
+    const QString chosen = QDir(f.folder(QStringLiteral("chosen"))).filePath(DayName);
+    QVERIFY(QFile::copy(work, chosen));
+    QVERIFY(QFile::copy(work + QStringLiteral("-wal"), chosen + QStringLiteral("-wal")));
+    sqlite3_close(second);
+    sqlite3_close(first);
+    const QStringList folder = QDir(QFileInfo(chosen).path()).entryList(QDir::Files);
+    QCOMPARE(folder, (QStringList{DayName, DayName + QStringLiteral("-wal")}));
+
+    f.restoreFrom(chosen);
+    QCOMPARE(QDir(QFileInfo(chosen).path()).entryList(QDir::Files), folder);
+    if (!logMends) {
+        QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+        QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("内容超过了100000个字符")),
+                 qPrintable(f.env.script.lastBox().text));
+        QCOMPARE(f.rows(QStringLiteral("pactinfo")), 0);
+        return;
+    }
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    // The rows as the engine read them, in the program's journal mode, and the administrator
+    // signs in with 946.
+    QCOMPARE(
+        valueIn(f.env.dbPath(), QStringLiteral("select group_concat(htbh||length(htzynr)) from pactinfo")),
+        QStringLiteral("HT-10"));
+    QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("delete"));
+    QVERIFY(!QFileInfo::exists(f.env.dbPath() + QStringLiteral("-wal")));
+    QCOMPARE(DecryptOperatorPassword(
+                 valueIn(f.env.dbPath(), QStringLiteral("select pass from operator where czy='系统管理员'"))),
+             QStringLiteral("946"));
+    CheckRestoreFile(f.env.dbPath());
+}
+
+// A database left in write-ahead-log mode is worked on in the program's rollback-journal mode,
+// so a backup, a copy of the file, holds every committed row.
+void TestMaintenance::logModeLeftBehindAndBackupsWhole()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'), ('HT-3')"));
+    const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Today);
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(restored.toUtf8().constData(), &db);
+        keyDatabase(db, kDatabasePassword);
+        QCOMPARE(sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QCOMPARE(journalMode(restored), QStringLiteral("wal"));
+    f.restoreFrom(restored);
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("delete"));
+
+    f.env.openDataModule();
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-4'), ('HT-5'), ('HT-6')"));
+    const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Today);
+    QCOMPARE(count(later, QStringLiteral("pactinfo")), 6);
+
+    // A file another program left in that mode: the data module's connection leaves it.
+    delete DM;
+    DM = nullptr;
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("pragma journal_mode=wal")), QStringLiteral("wal"));
+    QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("wal"));
+    f.env.openDataModule();
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-7')"));
+    QCOMPARE(f.env.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("delete"));
+    QCOMPARE(count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Today),
+                   QStringLiteral("pactinfo")),
+             7);
 }
 
 void TestMaintenance::restoreReplacesDatabaseAndKeepsSafetyCopies()
@@ -1227,7 +1439,15 @@ void TestMaintenance::settingsRowReadsNullsAndWritesInOnePost()
     Fixture f;
     f.env.exec(QStringLiteral("update baseset set gs_name=null, wldwid_length=null, httx_alert=null"));
     QCOMPARE(settings::text(QStringLiteral("gs_name")), QString());
-    QCOMPARE(settings::integer(QStringLiteral("wldwid_length")), qint64(0));
+    // Kept within what the column may hold, whatever the row says.
+    QCOMPARE(settings::integer(QStringLiteral("wldwid_length")), qint64(1));
+    for (const auto &[column, stored, read] : {std::tuple{"main_treeview_width", "-2147483648", qint64(0)},
+                                               {"httx_days", "9223372036854775807", qint64(2147483647)},
+                                               {"wldwid_length", "11", qint64(10)}}) {
+        f.env.exec(
+            QStringLiteral("update baseset set %1=%2").arg(QLatin1String(column), QLatin1String(stored)));
+        QCOMPARE(settings::integer(QLatin1String(column)), read);
+    }
     QVERIFY(!settings::flag(QStringLiteral("httx_alert")));
     settings::write({{QStringLiteral("httx_alert"), true},
                      {QStringLiteral("wldwid_length"), qint64(6)},

@@ -115,7 +115,8 @@ QList<ColumnRule> describe()
     d.text({"lxr", "lxdh", "lxcz", "mobile", "lxdz", "dzyj", "yzbm", "khyh", "yhzh", "sh", "gsfr"});
     d.memo({"bz"});
 
-    for (const auto &[tree, name] : {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}})
+    for (const auto &[tree, name] :
+         {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}})
         d.table(tree).id().text({name, "pyjm"}).integer("pid", -kLargestId, kLargestId).flag({"haschild"});
 
     d.table("moneytypeset").id().text({"moneytype"});

@@ -3,12 +3,14 @@
 #include "core/columns.h"
 #include "core/dbmaintenance.h"
 #include "core/operatorpass.h"
+#include "core/rights.h"
 #include "core/sqlrows.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dberror.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -23,26 +25,10 @@ qint64 count(sqlite3 *db, const QString &sql)
     return SqlRows(db, sql).value(0).value(0).toLongLong();
 }
 
-struct Column {
-    QString name;
-    bool amount;
-};
-
-QList<Column> columnsOf(sqlite3 *db, const QString &table)
+bool hasId(const QList<ColumnRule> &rules)
 {
-    QList<Column> columns;
-    for (const QStringList &column :
-         SqlRows(db, QStringLiteral("pragma table_info(%1)").arg(sqlQuoted(table))))
-        columns << Column{column[1],
-                          column[2].trimmed().startsWith(QLatin1String("decimal"), Qt::CaseInsensitive)};
-    return columns;
-}
-
-bool hasId(const QList<Column> &columns)
-{
-    return std::any_of(columns.begin(), columns.end(), [](const Column &c) {
-        return c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(rules.begin(), rules.end(),
+                       [](const ColumnRule &rule) { return rule.column == QLatin1String("id"); });
 }
 
 // How a message names a row: by its id, or by its position where the table has none.
@@ -52,109 +38,189 @@ QString rowName(const QString &table, bool byId, const QString &key)
                 : QStringLiteral("数据表 %1 的第 %2 行").arg(table, key);
 }
 
-// Without them the contract form, copy-add and the reminder window fail on their first read.
+// The white space QString::trimmed() takes away, which the engine's trim() leaves.
+const QString WhiteSpace = QStringLiteral("9,10,11,12,13,32,133,160,5760,8192,8193,8194,8195,8196,8197,8198,"
+                                          "8199,8200,8201,8202,8232,8233,8239,8287,12288");
+
+// What picks the rows that may break a column's rule; the rows are then looked at one by one.
+QString suspect(const ColumnRule &rule)
+{
+    const QString &c = rule.column; // the schema's own names, checked before
+    switch (rule.kind) {
+    case ColumnRule::Text: {
+        // UTF-8 bytes are never fewer than UTF-16 units, and a blob's length is its whole.
+        QString condition = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
+                                           "length(cast(%1 as blob)) > %2")
+                                .arg(c)
+                                .arg(kStoredTextLength);
+        if (rule.trimmed)
+            condition += QStringLiteral(" or unicode(%1) in (%2) or unicode(substr(%1, -1)) in (%2) or "
+                                        "instr(cast(%1 as blob), x'00') > 0")
+                             .arg(c, WhiteSpace);
+        return condition + QStringLiteral("))");
+    }
+    case ColumnRule::Amount:
+        return QStringLiteral(
+                   "(%1 is not null and (typeof(%1) not in ('integer','real') or abs(%1) >= 1e14))")
+            .arg(c);
+    case ColumnRule::Integer:
+        return QStringLiteral("(%1 is null and %2 or %1 is not null and (typeof(%1) <> 'integer' or "
+                              "%1 < %3 or %1 > %4))")
+            .arg(c, rule.minimum <= 0 && rule.maximum >= 0 ? QStringLiteral("0") : QStringLiteral("1"))
+            .arg(rule.minimum)
+            .arg(rule.maximum);
+    }
+    Q_UNREACHABLE();
+}
+
+// What is wrong with one value of a suspect row; empty when nothing is.
+QString fault(const ColumnRule &rule, const QString &type, const QString &value)
+{
+    const bool null = type == QLatin1String("null");
+    switch (rule.kind) {
+    case ColumnRule::Text:
+        if (null)
+            return {};
+        if (type != QLatin1String("text"))
+            return QStringLiteral("不是文本");
+        if (value.size() > kStoredTextLength)
+            return TooLongMessage(QStringLiteral("内容"), kStoredTextLength);
+        if (rule.trimmed && (value != value.trimmed() || value.contains(QChar(0))))
+            return QStringLiteral("“%1”前后有空白或含有空字符").arg(value.left(40));
+        return {};
+    case ColumnRule::Amount: {
+        if (null)
+            return {};
+        constexpr double Largest = 1e14; // 14 digits before the point
+        bool fits = true;
+        if (type == QLatin1String("integer") || type == QLatin1String("real")) {
+            fits = std::fabs(value.toDouble()) < Largest;
+        } else {
+            try {
+                fits = std::fabs(Currency::fromValue(value).toDouble()) < Largest;
+            } catch (const DbError &) {
+                return QStringLiteral("“%1”不是有效的金额").arg(value.left(40));
+            }
+        }
+        return fits ? QString() : QStringLiteral("金额超出范围，整数部分最多14位");
+    }
+    case ColumnRule::Integer: {
+        const qint64 number = null ? 0 : value.toLongLong();
+        if ((null || type == QLatin1String("integer")) && number >= rule.minimum && number <= rule.maximum)
+            return {};
+        return QStringLiteral("“%1”不是 %2 到 %3 之间的整数")
+            .arg(null ? QStringLiteral("空") : value.left(40))
+            .arg(rule.minimum)
+            .arg(rule.maximum);
+    }
+    }
+    Q_UNREACHABLE();
+}
+
+// Every value of table against its column's rule, in one pass that lets the engine pick the
+// suspect rows.
+void checkValues(sqlite3 *db, const QString &table)
+{
+    const QList<ColumnRule> rules = ColumnRulesOf(table);
+    const bool byId = hasId(rules);
+    QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
+    QStringList conditions;
+    for (const ColumnRule &rule : rules) {
+        selected << QStringLiteral("typeof(%1)").arg(rule.column) << rule.column;
+        conditions << suspect(rule);
+    }
+    const QList<QStringList> candidates = SqlRows(
+        db, QStringLiteral("select %1 from %2 where %3")
+                .arg(selected.join(QLatin1Char(',')), table, conditions.join(QStringLiteral(" or "))));
+    for (const QStringList &row : candidates) {
+        for (int i = 0; i < rules.size(); ++i) {
+            const QString wrong = fault(rules[i], row[1 + 2 * i], row[2 + 2 * i]);
+            if (!wrong.isEmpty())
+                throw DbError(rowName(table, byId, row[0]) + QStringLiteral("，字段 ") + rules[i].column +
+                              QStringLiteral("：") + wrong);
+        }
+    }
+}
+
+// Read from the table itself: a damaged index would hide a repeated value.
+void checkUnique(sqlite3 *db, const ColumnRule &rule)
+{
+    const QStringList repeated =
+        SqlRows(db,
+                QStringLiteral("select %1, group_concat(id, '、') from %2 not indexed where %1 is not null "
+                               "group by %1 having count(*) > 1 limit 1")
+                    .arg(rule.column, rule.table))
+            .value(0);
+    if (!repeated.isEmpty())
+        throw DbError(QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4 的行）")
+                          .arg(rule.table, rule.column, repeated[0].left(40), repeated[1]));
+}
+
+// Without them the contract form, copy-add, the reminder window and the contract grid fail
+// on their first read.
 void checkShippedRows(sqlite3 *db)
 {
-    if (count(db, QStringLiteral("select count(*) from baseset")) == 0)
+    const qint64 settingRows = count(db, QStringLiteral("select count(*) from baseset"));
+    if (settingRows == 0)
         throw DbError(QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
+    if (settingRows > 1)
+        throw DbError(QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);
         if (count(db, QStringLiteral("select count(*) from zdsz where zd=%1").arg(sqlQuoted(field))) == 0)
             throw DbError(QStringLiteral("数据表 zdsz 缺少自定义字段 %1 的行").arg(field));
     }
-    for (const Column &column : columnsOf(db, QStringLiteral("pactinfo"))) {
-        if (column.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-            continue;
-        if (count(db, QStringLiteral(
-                          "select count(*) from fieldshow where field_name=%1 and table_name='pactinfo'")
-                          .arg(sqlQuoted(column.name))) == 0)
-            throw DbError(QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(column.name));
+    QSet<QString> fields;
+    for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
+        if (rule.column != QLatin1String("id"))
+            fields.insert(rule.column);
+    QSet<QString> listed;
+    for (const QStringList &row :
+         SqlRows(db, QStringLiteral("select id, field_name, table_name from fieldshow order by id"))) {
+        if (row[2] != QLatin1String("pactinfo") || !fields.contains(row[1]))
+            throw DbError(QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
+        if (listed.contains(row[1]))
+            throw DbError(QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
+        listed.insert(row[1]);
     }
+    for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
+        if (rule.column != QLatin1String("id") && !listed.contains(rule.column))
+            throw DbError(QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(rule.column));
 }
 
-// Sign-in looks the chosen name up exactly; the restore window is behind sign-in.
+// Sign-in looks the chosen name up exactly, and the administrator's rights can be given back
+// by no window: the restore window is behind both.
 void checkAdministrator(sqlite3 *db)
 {
-    const QList<QStringList> passwords =
-        SqlRows(db, QStringLiteral("select pass from operator where czy=%1").arg(sqlQuoted(Administrator)));
-    if (passwords.isEmpty())
+    QStringList rights;
+    for (const RightItem &item : RightItems)
+        if (item.column)
+            rights << QStringLiteral("coalesce(%1, 0) <> 1").arg(QLatin1String(item.column));
+    const QList<QStringList> rows =
+        SqlRows(db, QStringLiteral("select pass, %1 from operator where czy=%2")
+                        .arg(rights.join(QStringLiteral(" or ")), sqlQuoted(Administrator)));
+    if (rows.isEmpty())
         throw DbError(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator));
     // Sign-in compares the trimmed typed text, so only a password that reads back as such a
     // text can ever be typed.
-    const bool typable = std::any_of(passwords.begin(), passwords.end(), [](const QStringList &row) {
-        const QString password = DecryptOperatorPassword(row.value(0));
-        return password == password.trimmed() && IsStorablePassword(password);
-    });
-    if (!typable)
-        throw DbError(QStringLiteral("数据表 operator 中操作员“%1”的口令已损坏，无法登录").arg(Administrator));
+    const QString password = DecryptOperatorPassword(rows[0][0]);
+    if (password != password.trimmed() || !IsStorablePassword(password))
+        throw DbError(
+            QStringLiteral("数据表 operator 中操作员“%1”的口令已损坏，无法登录").arg(Administrator));
+    if (rows[0][1] != QLatin1String("0"))
+        throw DbError(QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator));
 }
 
-// Records, deletions and batch changes find a contract by its number.
-void checkContractNumbers(sqlite3 *db)
+// The next row of an AUTOINCREMENT table takes one more than its counter.
+void checkCounters(sqlite3 *db)
 {
-    const QStringList repeated =
-        SqlRows(db, QStringLiteral("select htbh, group_concat(id, '、') from pactinfo where htbh is not null "
-                                   "group by htbh having count(*) > 1 limit 1"))
+    const QStringList spent =
+        SqlRows(db, QStringLiteral("select name, seq from sqlite_sequence where typeof(seq) <> 'integer' or "
+                                   "seq < 0 or seq > %1 limit 1")
+                        .arg(kLargestId))
             .value(0);
-    if (!repeated.isEmpty())
-        throw DbError(QStringLiteral("合同编号“%1”重复（数据表 pactinfo 中 id 为 %2 的行）")
-                          .arg(repeated[0], repeated[1]));
-}
-
-// A text longer than its field (UTF-8 bytes are never fewer than UTF-16 units, so the engine
-// picks the candidates) and an amount the program cannot keep. One pass over each table.
-void checkValues(sqlite3 *db, const QString &table)
-{
-    const QList<Column> columns = columnsOf(db, table);
-    const bool byId = hasId(columns);
-    QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
-    QStringList conditions;
-    for (const Column &column : columns) {
-        const QString &name = column.name; // the schema's own names, checked before
-        selected << QStringLiteral("typeof(%1)").arg(name) << name;
-        if (column.amount)
-            conditions
-                << QStringLiteral(
-                       "(%1 is not null and (typeof(%1) not in ('integer','real') or abs(%1) >= 1e14))")
-                       .arg(name);
-        else
-            conditions << QStringLiteral("length(cast(%1 as blob)) > %2")
-                              .arg(name)
-                              .arg(TextLimit(table, column.name));
-    }
-    const QList<QStringList> candidates = SqlRows(
-        db, QStringLiteral("select %1 from %2 where %3")
-                .arg(selected.join(QLatin1Char(',')), table, conditions.join(QStringLiteral(" or "))));
-    constexpr double Largest = 1e14; // 14 digits before the point
-    for (const QStringList &row : candidates) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const Column &column = columns[i];
-            const QString &type = row[1 + 2 * i];
-            const QString &value = row[2 + 2 * i];
-            const QString where = rowName(table, byId, row[0]) + QStringLiteral("，字段 ") + column.name;
-            if (!column.amount) {
-                const int limit = TextLimit(table, column.name);
-                if (value.size() > limit)
-                    throw DbError(where + QStringLiteral("：") +
-                                  TooLongMessage(QStringLiteral("内容"), limit));
-                continue;
-            }
-            if (type == QLatin1String("null"))
-                continue;
-            bool fits = true;
-            if (type == QLatin1String("integer") || type == QLatin1String("real")) {
-                fits = std::fabs(value.toDouble()) < Largest;
-            } else {
-                try {
-                    fits = std::fabs(Currency::fromValue(value).toDouble()) < Largest;
-                } catch (const DbError &) {
-                    throw DbError(where + QStringLiteral("：“%1”不是有效的金额").arg(value.left(40)));
-                }
-            }
-            if (!fits)
-                throw DbError(where + QStringLiteral("：金额超出范围，整数部分最多14位"));
-        }
-    }
+    if (!spent.isEmpty())
+        throw DbError(QStringLiteral("数据表 %1 的编号计数器“%2”超出范围").arg(spent[0], spent[1].left(40)));
 }
 
 // The views draw a tree by recursion: a pid chain that runs in a circle or too deep would
@@ -202,10 +268,13 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn)
 void CheckContents(sqlite3 *db)
 {
     checkShippedRows(db);
-    checkAdministrator(db);
-    checkContractNumbers(db);
     for (const QString &table : DatabaseTables())
         checkValues(db, table);
+    for (const ColumnRule &rule : ColumnRules())
+        if (rule.unique && rule.column != QLatin1String("id"))
+            checkUnique(db, rule);
+    checkAdministrator(db);
+    checkCounters(db);
     checkTree(db, QStringLiteral("htfl"), QStringLiteral("htfl_name"));
     checkTree(db, QStringLiteral("xmgl"), QStringLiteral("xm_name"));
     checkTree(db, QStringLiteral("dwfl"), QStringLiteral("fl_name"));

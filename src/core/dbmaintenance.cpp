@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -17,14 +18,6 @@ namespace
 QByteArray key()
 {
     return QByteArray(kDatabasePassword);
-}
-
-// Maps a step's 0..100 onto its share [from, to] of the whole.
-snapshot::Progress part(const snapshot::Progress &progress, int from, int to)
-{
-    if (!progress)
-        return {};
-    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
 }
 
 // The copy of a file to be restored must open as the program opens its database, and is
@@ -80,51 +73,58 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
     return target;
 }
 
+namespace
+{
+
+// Every check of a file to be restored beyond its pages and tables.
+void checkRows(sqlite3 *db)
+{
+    CheckSchema(db);
+    CheckContents(db);
+}
+
+} // namespace
+
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
 {
-    return snapshot::verify(
-        file, key(), DatabaseTables(),
-        [](sqlite3 *db) {
-            CheckSchema(db);
-            CheckContents(db);
-        },
-        progress);
+    const QTemporaryDir staging;
+    if (!staging.isValid())
+        throw DbError(QStringLiteral("临时文件夹无法创建：%1").arg(staging.errorString()));
+    return snapshot::stage(file, staging.filePath(QStringLiteral("check.mdb")), key(), DatabaseTables(),
+                           checkRows, progress);
 }
 
 void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath, const QString &safetyCopy,
                      const snapshot::Progress &progress)
 {
-    int pageSize = 0;
-    try {
-        pageSize = CheckRestoreFile(file, part(progress, 0, 40));
-    } catch (const DbError &e) {
-        throw RestoreRefused(e.message());
-    }
-    const QString folder = QFileInfo(safetyCopy).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("〖%1〗文件夹无法创建").arg(QDir::toNativeSeparators(folder)));
     bool kept = false;
     const auto prepare = [&](const QString &copy) {
         prepareRestored(copy, file);
+        const QString folder = QFileInfo(safetyCopy).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DbError(QStringLiteral("〖%1〗文件夹无法创建").arg(QDir::toNativeSeparators(folder)));
         // The rename that follows leaves the old file's bytes alone: a second name keeps them.
         db.close();
         snapshot::keepCopy(dbPath, safetyCopy);
         kept = true;
     };
-    try {
-        if (pageSize == kLegacyCipherPageSize)
-            snapshot::convert(file, dbPath, key(), DatabaseTables(), part(progress, 40, 100), prepare);
-        else
-            snapshot::place(file, dbPath, part(progress, 40, 100), prepare);
-    } catch (...) {
-        // The old database is still in its place, and is the safety copy's file too.
-        if (kept)
-            QFile::remove(safetyCopy);
+    const auto reopen = [&] {
         try {
             db.open();
         } catch (const DbError &) {
             // The failure that brought us here is the one to report.
         }
+    };
+    try {
+        snapshot::restore(file, dbPath, key(), DatabaseTables(), checkRows, progress, prepare);
+    } catch (const snapshot::Unsound &e) {
+        reopen();
+        throw RestoreRefused(e.message());
+    } catch (...) {
+        // The old database is still in its place, and is the safety copy's file too.
+        if (kept)
+            QFile::remove(safetyCopy);
+        reopen();
         throw;
     }
 }

@@ -35,13 +35,15 @@ public:
     using DbError::DbError;
 };
 
-// Checks, reading only, that file can be restored: a whole database under the program's key
-// with the program's schema (CheckSchema) and rows it can work on (CheckContents). Returns its
-// cipher page size. Throws DbError naming the file and the reason.
+// Checks that file can be restored, as it would be installed: the database the engine reads
+// there (its journal or log folded in) copied into a temporary folder, a whole database under
+// the program's key with the program's schema (CheckSchema) and rows it can work on
+// (CheckContents). Nothing is written beside file. Returns its cipher page size. Throws DbError
+// naming the file and the reason.
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
 
-// Replaces the database at dbPath, open on db, by file: checks file once (RestoreRefused),
-// copies it beside dbPath and lets the copy pass the start-up checks and the upgrade
+// Replaces the database at dbPath, open on db, by file: stages the copy beside dbPath and
+// checks that copy (RestoreRefused), lets it pass the start-up checks and the upgrade
 // (OpenDatabase), then closes db, keeps the old file as safetyCopy and puts the copy in place
 // in one rename; a file with legacy 1 KB pages is converted on the way. On failure db is open
 // again on the old database, whole.

@@ -1,9 +1,11 @@
 #include "core/settings.h"
 
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace settings
 {
@@ -37,7 +39,8 @@ QString text(const QString &column)
 qint64 integer(const QString &column)
 {
     const auto close = openRow();
-    return field(column).asInteger();
+    const ColumnRule &rule = ColumnRuleOf(QStringLiteral("baseset"), column);
+    return std::clamp(field(column).asInteger(), rule.minimum, rule.maximum);
 }
 
 bool flag(const QString &column)

@@ -10,7 +10,8 @@
 namespace settings
 {
 
-// A column of the row; null reads as empty text, 0 or false.
+// A column of the row; null reads as empty text, 0 or false. An integer is kept within what
+// its column may hold, whatever the row says.
 QString text(const QString &column);
 qint64 integer(const QString &column);
 bool flag(const QString &column);

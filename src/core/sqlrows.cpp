@@ -14,8 +14,11 @@ QList<QStringList> SqlRows(sqlite3 *db, const QString &sql)
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QStringList row;
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            // By its length: a NUL inside a text must not hide the rest of it.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+            row << QString::fromUtf8(text, sqlite3_column_bytes(st, i));
+        }
         result << row;
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));

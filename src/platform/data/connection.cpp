@@ -11,7 +11,8 @@
 #include <sqlcipher/sqlite3.h>
 #include <utility>
 
-namespace {
+namespace
+{
 
 QString engineMessage(sqlite3 *db)
 {
@@ -174,6 +175,14 @@ void Connection::open()
     if (!notWritable.isEmpty()) {
         sqlite3_close(db);
         throw DbError(notWritable);
+    }
+    // The program works in rollback-journal mode, whatever mode the file was left in: then the
+    // file holds every committed row and a copy of it is the whole database.
+    rc = sqlite3_exec(db, "pragma journal_mode = delete", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(db);
+        sqlite3_close(db);
+        throw DbError(message);
     }
     // Every page is deciphered on its way in: a larger cache spares rereading the file.
     sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);

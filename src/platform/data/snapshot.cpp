@@ -129,10 +129,15 @@ std::unique_ptr<Handle> openChecked(const QString &path, const QByteArray &key, 
     Q_UNREACHABLE();
 }
 
+// The files the engine keeps beside a database: its rollback journal, or its write-ahead log
+// and the log's index.
+const char *const Companions[] = {"-journal", "-wal", "-shm"};
+
 void removeFile(const QString &path)
 {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    for (const char *suffix : Companions)
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 // Makes a rename in folder survive a power cut.
@@ -156,6 +161,15 @@ void replace(const QString &from, const QString &to)
         throw DbError(QStringLiteral("〖%1〗无法替换：%2")
                           .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
     syncFolder(QFileInfo(to).absolutePath());
+}
+
+// A message about the file at from, told of the file at to.
+QString renamed(const QString &message, const QString &from, const QString &to)
+{
+    const QString prefix = QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(from));
+    if (!message.startsWith(prefix))
+        return message;
+    return QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(to)) + message.mid(prefix.size());
 }
 
 DbError fileError(const QString &path, const QFile &file)
@@ -234,6 +248,29 @@ public:
 private:
     sqlite3 *m_db;
 };
+
+QString journalMode(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(db, "pragma journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return mode;
+}
+
+// Rows committed into a write-ahead log are not in the file yet; leaving the log's mode
+// writes them there.
+void leaveLog(sqlite3 *db)
+{
+    if (journalMode(db).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    sqlite3_exec(db, "pragma journal_mode = delete", nullptr, nullptr, nullptr);
+    if (journalMode(db).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("数据库处于预写日志模式，无法完整复制：%1")
+                          .arg(reasonOf(db, sqlite3_errcode(db))));
+}
 
 QString fileOf(sqlite3 *db)
 {
@@ -325,20 +362,24 @@ template <class Make> void throughPartial(const QString &target, Make make)
 void removePartials(const QString &folder, const QString &pattern)
 {
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({partialName(pattern)}, QDir::Files))
+    // A restore stages a copy of its own under the partial's partial name.
+    for (const QString &name :
+         dir.entryList({partialName(pattern), partialName(partialName(pattern))}, QDir::Files))
         removeFile(dir.filePath(name));
 }
 
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check,
-           const Progress &progress)
+           const Progress &progress, bool complete)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    // quick_check reads the pages of the tables through the cipher; each page is checked on
-    // its own meanwhile, the free ones too.
-    auto quick = std::async(std::launch::async, [&h] { return h->column("pragma quick_check"); });
+    // The check reads the pages of the tables through the cipher; each page is checked on its
+    // own meanwhile, the free ones too.
+    auto quick = std::async(std::launch::async, [&h, complete] {
+        return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
+    });
     authenticate(path, key, pageSize, part(progress, 0, 90));
     const QStringList result = quick.get();
     if (result != QStringList{QStringLiteral("ok")})
@@ -379,6 +420,7 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 {
     throughPartial(target, [&](const QString &partial) {
         {
+            leaveLog(source);
             const ReadLock lock(source);
             copyBytes(fileOf(source), partial, part(progress, 0, 40));
         }
@@ -388,20 +430,46 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             verify(partial, key, {}, {}, part(progress, 40, 100));
         } catch (const DbError &e) {
             // The copy holds the database's own bytes: what is wrong with it is the database's.
-            const QString copy = QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(partial));
-            if (!e.message().startsWith(copy))
-                throw;
-            throw DbError(QStringLiteral("〖%1〗").arg(QDir::toNativeSeparators(fileOf(source))) +
-                          e.message().mid(copy.size()));
+            throw DbError(renamed(e.message(), partial, fileOf(source)));
         }
         syncFile(partial);
     });
 }
 
-void place(const QString &source, const QString &target, const Progress &progress, const Prepare &prepare)
+int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+          const Check &check, const Progress &progress)
+{
+    if (!QFileInfo(source).isFile())
+        throw Unsound(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(source)));
+    const auto unsound = [&](const DbError &e) { return Unsound(renamed(e.message(), path, source)); };
+    // The engine would read the journal or log beside source and write into source's folder:
+    // everything it reads is copied, and it works on the copies.
+    copyBytes(source, path, part(progress, 0, 40));
+    for (const char *suffix : Companions)
+        if (QFileInfo::exists(source + QLatin1String(suffix)))
+            copyBytes(source + QLatin1String(suffix), path + QLatin1String(suffix), {});
+    int pageSize = 0;
+    try {
+        // Leaving the log's mode folds the log into the file.
+        openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize)->exec("pragma journal_mode = delete");
+    } catch (const DbError &e) {
+        throw unsound(e);
+    }
+    if (pageSize == kLegacyCipherPageSize)
+        convert(path, path, key, tables, part(progress, 40, 60));
+    try {
+        verify(path, key, tables, check, part(progress, 60, 100), true);
+    } catch (const DbError &e) {
+        throw unsound(e);
+    }
+    return pageSize;
+}
+
+void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
+             const Check &check, const Progress &progress, const Prepare &prepare)
 {
     throughPartial(target, [&](const QString &partial) {
-        copyBytes(source, partial, part(progress, 0, 90));
+        stage(source, partial, key, tables, check, part(progress, 0, 90));
         if (prepare)
             prepare(partial);
         syncFile(partial);

@@ -3,6 +3,8 @@
 // target, so the target is always either the old file or the new one, whole. The bytes of an
 // open database are copied while a read transaction holds it, so no writer changes them.
 
+#include "platform/data/dberror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,12 +25,28 @@ using Check = std::function<void(sqlite3 *db)>;
 // must be done last); throwing leaves the target as it was.
 using Prepare = std::function<void(const QString &copy)>;
 
+// A file that is no sound database of the program: what is wrong is the file's, not the
+// machine's.
+class Unsound : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 // Opens path read-only under key and checks it: every page authenticates under the key, also
-// where no table reaches, quick_check is ok, every one of tables is there and check passes.
-// Returns the file's cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path
-// and what is wrong.
+// where no table reaches, quick_check is ok (with complete, integrity_check: every index
+// agrees with its table), every one of tables is there and check passes. Returns the file's
+// cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path and what is wrong.
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
-           const Progress &progress = {});
+           const Progress &progress = {}, bool complete = false);
+
+// Writes to path the database source as the engine reads it (the rollback journal or
+// write-ahead log beside it folded in), in rollback-journal mode with 4 KB pages, and checks
+// that copy completely as verify() does: what is checked is what is written. Nothing is
+// written beside source. Returns source's cipher page size. Throws Unsound naming source when
+// it is no sound database or a check fails, DbError when the copy cannot be written.
+int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+          const Check &check = {}, const Progress &progress = {});
 
 // Whether path opens under key only with the legacy 1 KB cipher pages.
 bool hasLegacyPages(const QString &path, const QByteArray &key);
@@ -38,9 +56,9 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 // then renamed over target. On failure target is as it was and the temporary file is gone.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
 
-// A checked file put in place of target: its bytes copied, prepared, renamed over target.
-void place(const QString &source, const QString &target, const Progress &progress = {},
-           const Prepare &prepare = {});
+// The database source staged (stage()) beside target, prepared, renamed over target.
+void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
+             const Check &check = {}, const Progress &progress = {}, const Prepare &prepare = {});
 
 // A file with legacy 1 KB pages rewritten with 4 KB pages under the same key in place of
 // target: exported, checked as verify() does with the same rows in every table, prepared,
@@ -55,8 +73,8 @@ void keepCopy(const QString &existing, const QString &path);
 // The temporary name a copy for target is written under.
 QString partialName(const QString &target);
 
-// Removes from folder the temporary copies that a killed process left for targets whose
-// names match the wildcard pattern.
+// Removes from folder the temporary copies, and their journals, that a killed process left for
+// targets whose names match the wildcard pattern.
 void removePartials(const QString &folder, const QString &pattern);
 
 } // namespace snapshot
