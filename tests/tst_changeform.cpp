@@ -399,6 +399,11 @@ void TestChangeForm::saveRefusals_data()
                                << "请填写变更编号！" << ui::Icon::Information << "Edtbgbh";
     QTest::newRow("quoted number") << "合同名称" << QStringList{"Edtbgbh=BG'1", "Pel_Edit_bgh=新"}
                                    << "变更编号中不能出现引号！" << ui::Icon::Information << "Edtbgbh";
+    QTest::newRow("number with NUL") << "合同名称"
+                                     << QStringList{QStringLiteral("Edtbgbh=BG") + QChar(u'\0'),
+                                                    "Pel_Edit_bgh=新"}
+                                     << "变更编号中含有不可见的空字符（NUL），请删除后重新输入！"
+                                     << ui::Icon::Information << "Edtbgbh";
     QTest::newRow("no item") << "" << QStringList{"Edtbgbh=BG-X"} << "请填写变更项目！"
                              << ui::Icon::Information << "Cmbbgxm";
     QTest::newRow("unlisted item") << "" << QStringList{"Edtbgbh=BG-X", "Cmbbgxm=合同状态"}

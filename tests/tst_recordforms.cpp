@@ -446,6 +446,9 @@ void TestRecordForms::saveRefusals_data()
         << 0 << add << QStringList{"Edtsfbh= "} << "请填写收付编号！" << false << "Edtsfbh";
     QTest::newRow("payment number quoted")
         << 0 << add << QStringList{"Edtsfbh=S'1"} << "收付编号中不能出现引号！" << false << "Edtsfbh";
+    QTest::newRow("payment number with NUL")
+        << 0 << add << QStringList{QStringLiteral("Edtsfbh=S") + QChar(u'\0') + QStringLiteral("1")}
+        << "收付编号中含有不可见的空字符（NUL），请删除后重新输入！" << false << "Edtsfbh";
     QTest::newRow("invoice amount empty")
         << 0 << add << QStringList{"Edtfpje="} << "请填写发票金额！" << false << "Edtfpje";
     QTest::newRow("actual amount empty")
@@ -456,6 +459,9 @@ void TestRecordForms::saveRefusals_data()
         << 3 << add << QStringList{"Edtwybh="} << "请填写违约编号！" << false << "Edtwybh";
     QTest::newRow("breach number quoted")
         << 3 << add << QStringList{"Edtwybh='"} << "违约编号中不能出现引号！" << false << "Edtwybh";
+    QTest::newRow("breach number with NUL")
+        << 3 << add << QStringList{QStringLiteral("Edtwybh=W") + QChar(u'\0')}
+        << "违约编号中含有不可见的空字符（NUL），请删除后重新输入！" << false << "Edtwybh";
     QTest::newRow("breach reason before amount")
         << 3 << add << QStringList{"Edtwyyy= ", "Edtwyje=1.2.3"} << "请填写违约原因！" << false << "Edtwyyy";
     QTest::newRow("breach amount") << 3 << add << QStringList{"Edtwyje=1.2.3"}
@@ -470,6 +476,9 @@ void TestRecordForms::saveRefusals_data()
         << 4 << add << QStringList{"Edtspbh="} << "请填写索赔编号！" << false << "Edtspbh";
     QTest::newRow("claim number quoted")
         << 4 << add << QStringList{"Edtspbh=a'b"} << "索赔编号中不能出现引号！" << false << "Edtspbh";
+    QTest::newRow("claim number with NUL")
+        << 4 << add << QStringList{QStringLiteral("Edtspbh=") + QChar(u'\0') + QStringLiteral("SP")}
+        << "索赔编号中含有不可见的空字符（NUL），请删除后重新输入！" << false << "Edtspbh";
     QTest::newRow("claim amount before reason")
         << 4 << add << QStringList{"Edtspyy=", "Edtspje=x"} << "索赔金额栏里输入的不是货币型数据！请检查。"
         << true << "Edtspje";

@@ -7,6 +7,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/keys.h"
 #include "queries/htzhsearch.h"
 
@@ -143,6 +144,8 @@ void ContractList::buildSearchBar(const CommandLookup &command)
     Cmbsfgd->addItems({QStringLiteral("已归档"), QStringLiteral("未归档")});
     for (QWidget *w : QList<QWidget *>{Edtsearch, Edttj_value, DT_Date1, DT_Date2})
         w->installEventFilter(this);
+    MarkNotStored(Edtsearch);
+    MarkNotStored(Edttj_value);
 
     Pel_Edt = panelOf(Panel1, QStringLiteral("Pel_Edt"), {Edtsearch});
     Pel_Number = panelOf(Panel1, QStringLiteral("Pel_Number"), {Cmbtj, Edttj_value});

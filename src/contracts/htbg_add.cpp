@@ -2,11 +2,11 @@
 
 #include "contracts/htbg_items.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/autonumber.h"
 #include "frames/checkright.h"
 #include "frames/codefill.h"
+#include "frames/columnlimit.h"
 #include "frames/pickers.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -112,6 +112,7 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     Cmbpzr = comboBox("Cmbpzr");
     DTpzrq = datePicker("DTpzrq");
     Edtbz = lineEdit("Edtbz");
+    BindColumnLimit(Cmbbgxm, QStringLiteral("htbgqk"), QStringLiteral("bgxm"));
     textField(Edtbgsm, "htbgqk", "bgsm");
     textField(Cmbsqr, "htbgqk", "sqr");
     textField(Cmbpzr, "htbgqk", "pzr");
@@ -136,6 +137,7 @@ Tfrmhtbg_add::Tfrmhtbg_add()
     place(6, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
     setNumbering({.kind = ChangeNumbers,
+                  .name = "变更编号",
                   .edit = Edtbgbh,
                   .box = Chkautoid,
                   .emptyMessage = "请填写变更编号！",
@@ -183,6 +185,16 @@ void Tfrmhtbg_add::buildPanels()
     Lbljforyf_lxr->setObjectName(QStringLiteral("Lbljforyf_lxr"));
     Lbljforyf_lxr->hide();
     showPanel(Pel_Edit);
+    // Until an item is chosen, the columns of the change row itself.
+    const QList<QWidget *> boxes = valueBoxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        BindColumnLimit(boxes[i], QStringLiteral("htbgqk"),
+                        i % 2 ? QStringLiteral("bgh") : QStringLiteral("bgq"));
+}
+
+QList<QWidget *> Tfrmhtbg_add::valueBoxes() const
+{
+    return {Pel_Edit_bgq, Pel_Edit_bgh, Pel_BtnEdit_bgq, Pel_BtnEdit_bgh, Pel_Cmb_bgq, Pel_Cmb_bgh};
 }
 
 QWidget *Tfrmhtbg_add::panelOf(const ChangeItem &item) const
@@ -213,11 +225,8 @@ void Tfrmhtbg_add::allowTyping(const ChangeItem &item)
     Pel_BtnEdit_bgh->setReadOnly(!typed);
     // The after-value goes into the contract's column: no longer than that column holds. Set
     // before the values, which a shorter limit would cut.
-    const int limit = TextLimit(QStringLiteral("pactinfo"), QLatin1String(item.column));
-    for (QWidget *value : {static_cast<QWidget *>(Pel_Edit_bgq), static_cast<QWidget *>(Pel_Edit_bgh),
-                           static_cast<QWidget *>(Pel_BtnEdit_bgq), static_cast<QWidget *>(Pel_BtnEdit_bgh),
-                           static_cast<QWidget *>(Pel_Cmb_bgq), static_cast<QWidget *>(Pel_Cmb_bgh)})
-        LimitLength(value, limit);
+    for (QWidget *value : valueBoxes())
+        BindColumnLimit(value, QStringLiteral("pactinfo"), QLatin1String(item.column));
 }
 
 void Tfrmhtbg_add::fillLists(const ChangeItem &item)

@@ -57,6 +57,8 @@ private:
     QWidget *panelOf(const ChangeItem &item) const;
     void showPanel(QWidget *panel);
     void allowTyping(const ChangeItem &item);
+    // The text boxes of the before and after values, before first.
+    QList<QWidget *> valueBoxes() const;
     void fillLists(const ChangeItem &item);
     void clearValues();
     QString valueText(bool after) const;

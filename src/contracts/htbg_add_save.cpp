@@ -4,7 +4,6 @@
 
 #include "contracts/htbg_items.h"
 #include "core/lzdata.h"
-#include "core/substrcount.h"
 #include "frames/autonumber.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -136,16 +135,7 @@ void Tfrmhtbg_add::BtnSaveClick()
 {
     if (!datesAccepted(this))
         return;
-    const QString number = savedText(Edtbgbh);
-    if (number.isEmpty()) {
-        refuse(QStringLiteral("请填写变更编号！"), Edtbgbh);
-        return;
-    }
-    if (SubStrCount(number, QStringLiteral("'")) > 0) {
-        refuse(QStringLiteral("变更编号中不能出现引号！"), Edtbgbh);
-        return;
-    }
-    if (!fieldsAccepted())
+    if (!numberAccepted() || !fieldsAccepted())
         return;
     if (!saveRecord())
         return;

@@ -3,12 +3,12 @@
 #include "contracts/htgl_add.h"
 
 #include "contracts/contractfile.h"
-#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
 #include "frames/codefill.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "frames/textfields.h"
 #include "platform/data/connection.h"
@@ -102,7 +102,8 @@ Tfrmhtgl_add::Tfrmhtgl_add(QWidget *parent) : FormDialog(parent)
                                  {"ywy", Cmbywy, Kind::Text},         {"lrr", Edtlrr, Kind::Text}};
     for (const Binding &b : std::as_const(m_bindings))
         if (b.kind == Kind::Text)
-            LimitLength(b.control, TextLimit(QStringLiteral("pactinfo"), QLatin1String(b.column)));
+            BindColumnLimit(b.control, QStringLiteral("pactinfo"), QLatin1String(b.column));
+    MarkNotStored(Edthtje);
 
     const QList<QWidget *> custom(std::begin(Edtzdy), std::end(Edtzdy));
     const QList<QList<QWidget *>> chains = {
@@ -271,15 +272,15 @@ bool Tfrmhtgl_add::inputAccepted()
     const QString number = m_stored.toSave(Edthtbh);
     const bool hasStart = DTStartDate->holdsDate();
     const bool hasEnd = DTEndDate->holdsDate();
+    const QString nulFault = NulFault(QStringLiteral("合同编号"), number);
     const struct {
         bool refused;
-        const char *message;
+        QString message;
         QWidget *focus;
     } checks[] = {
         {number.isEmpty(), "请填写合同编号！", Edthtbh},
         {SubStrCount(number, QStringLiteral("'")) > 0, "合同编号中不能出现引号！", Edthtbh},
-        // The engine's text matching stops at a NUL: searches would match such a number wrongly.
-        {number.contains(QChar(u'\0')), "合同编号中含有不可见的空字符（NUL），请删除后重新输入！", Edthtbh},
+        {!nulFault.isEmpty(), nulFault, Edthtbh},
         {Edthtmc->text().trimmed().isEmpty(), "请填写合同名称！", Edthtmc},
         {Cmbsflx->currentText().trimmed().isEmpty(), "请填写收付类型！", Cmbsflx},
         {Edthtjf->text().trimmed().isEmpty(), "请填写合同甲方！", Edthtjf},
@@ -292,7 +293,7 @@ bool Tfrmhtgl_add::inputAccepted()
     for (const auto &check : checks) {
         if (!check.refused)
             continue;
-        ui::messageBox(QString::fromUtf8(check.message), Caption, ui::Icon::Information);
+        ui::messageBox(check.message, Caption, ui::Icon::Information);
         if (check.focus)
             check.focus->setFocus();
         return false;

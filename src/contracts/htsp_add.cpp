@@ -43,6 +43,7 @@ Tfrmhtsp_add::Tfrmhtsp_add()
     place(4, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
     setNumbering({.kind = ClaimNumbers,
+                  .name = "索赔编号",
                   .edit = Edtspbh,
                   .box = Chkautoid,
                   .emptyMessage = "请填写索赔编号！",

@@ -55,6 +55,7 @@ Tfrmhtwy_add::Tfrmhtwy_add()
     place(6, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
     setNumbering({.kind = BreachNumbers,
+                  .name = "违约编号",
                   .edit = Edtwybh,
                   .box = Chkautoid,
                   .emptyMessage = "请填写违约编号！",

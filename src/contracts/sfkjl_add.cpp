@@ -39,6 +39,7 @@ Tfrmsfkjl_add::Tfrmsfkjl_add()
     place(3, 0, QStringLiteral("备    注："), {Edtbz}, 2);
 
     setNumbering({.kind = ReceiptNumbers,
+                  .name = "收付编号",
                   .edit = Edtsfbh,
                   .box = Chkautoid,
                   .emptyMessage = "请填写收付编号！",

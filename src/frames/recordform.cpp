@@ -2,10 +2,10 @@
 
 #include "frames/recordform.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
+#include "frames/columnlimit.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
@@ -169,6 +169,9 @@ void RecordForm::setNumbering(const Numbering &numbering, QWidget *firstAfterNum
     m_kind = &numbering.kind;
     m_numberEdit = numbering.edit;
     m_numberBox = numbering.box;
+    m_numberName = numbering.name;
+    BindColumnLimit(numbering.edit, QLatin1String(numbering.kind.table),
+                    QLatin1String(numbering.kind.column));
     m_numberMessages[0] = numbering.emptyMessage;
     m_numberMessages[1] = numbering.quoteMessage;
     m_numberMessages[2] = numbering.duplicateOnAdd;
@@ -198,11 +201,12 @@ void RecordForm::tabOrder(const QList<QWidget *> &fields)
 void RecordForm::addAmountEdit(QLineEdit *edit, bool zeroWhenEmpty)
 {
     m_amounts.insert(edit, zeroWhenEmpty);
+    MarkNotStored(edit);
 }
 
 void RecordForm::textField(QWidget *control, const char *table, const char *column)
 {
-    LimitLength(control, TextLimit(QLatin1String(table), QLatin1String(column)));
+    BindColumnLimit(control, QLatin1String(table), QLatin1String(column));
     m_textFields.append({control, column});
 }
 
@@ -308,6 +312,8 @@ bool RecordForm::numberAccepted()
         return refuse(QString::fromUtf8(m_numberMessages[0]), m_numberEdit);
     if (SubStrCount(number, QStringLiteral("'")) > 0)
         return refuse(QString::fromUtf8(m_numberMessages[1]), m_numberEdit);
+    if (const QString fault = NulFault(QString::fromUtf8(m_numberName), number); !fault.isEmpty())
+        return refuse(fault, m_numberEdit);
     return true;
 }
 

@@ -62,6 +62,7 @@ protected:
     };
     struct Numbering {
         const NumberKind &kind;
+        const char *name; // "收付编号": the field in the messages
         QLineEdit *edit;
         QCheckBox *box;
         const char *emptyMessage;
@@ -101,6 +102,8 @@ protected:
 
     // Refuses with an information box (or the given icon), focusing the field; false.
     bool refuse(const QString &text, QWidget *focus, bool error = false);
+    // The number is given, without quotes and NUL; else refused.
+    bool numberAccepted();
     // Empty or an amount; else refused with `invalid`, or with the range message when too large.
     bool amountAccepted(QLineEdit *edit, const QString &invalid);
     Query *records() const { return m_setup.records; }
@@ -131,7 +134,6 @@ protected:
 
 private:
     void build();
-    bool numberAccepted();
     void addRecord();
     void modifyRecord();
     void amountExit(QLineEdit *edit);
@@ -141,6 +143,7 @@ private:
     const NumberKind *m_kind = nullptr;
     QLineEdit *m_numberEdit = nullptr;
     QCheckBox *m_numberBox = nullptr;
+    const char *m_numberName = nullptr;
     const char *m_numberMessages[4] = {};
     AutoNumberBox *m_autoNumber = nullptr;
     QWidget *m_firstField = nullptr;

@@ -5,6 +5,7 @@
 #include "core/lzdata.h"
 #include "core/rights.h"
 #include "core/substrcount.h"
+#include "frames/columnlimit.h"
 #include "frames/treenotice.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -80,6 +81,7 @@ TreeWindow::TreeWindow(const TreeDescription &description, QWidget *parent)
     Edtsearch = new QLineEdit;
     Edtsearch->setObjectName(QStringLiteral("Edtsearch"));
     Edtsearch->setToolTip(m_d.findHint);
+    MarkNotStored(Edtsearch);
 
     BtnAddlb = button(QStringLiteral("新建(&A)"), "BtnAddlb");
     BtnEdtlb = button(QStringLiteral("修改(&E)"), "BtnEdtlb");
@@ -359,8 +361,8 @@ TreeNodeDialog::TreeNodeDialog(TreeWindow *window) : m_window(window)
     Edtname->setObjectName(d.nameEditName);
     Edtpyjm = new QLineEdit;
     Edtpyjm->setObjectName(QStringLiteral("Edtpyjm"));
-    for (QLineEdit *edit : {Edtname, Edtpyjm})
-        edit->setMaxLength(kTextLength);
+    BindColumnLimit(Edtname, d.rows.table, d.rows.nameColumn);
+    BindColumnLimit(Edtpyjm, d.rows.table, QStringLiteral("pyjm"));
     BtnSave = button(QStringLiteral("保存(&S)"), "BtnSave");
     BtnExit = button(QStringLiteral("退出(&X)"), "BtnExit");
 

@@ -7,6 +7,7 @@
 #include "platform/report/gridprint.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/keys.h"
 
@@ -260,6 +261,7 @@ void Tfrmhttx::build()
     Chkhttx->setObjectName(QStringLiteral("Chkhttx"));
     Edthttxts = new QLineEdit(DefaultDays);
     Edthttxts->setObjectName(QStringLiteral("Edthttxts"));
+    MarkNotStored(Edthttxts);
     Edthttxts->setFixedWidth(49);
     auto button = [](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption);

@@ -1,9 +1,9 @@
 #include "queries/tzsjtx_add.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
 #include "frames/autonumber.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -56,9 +56,9 @@ Tfrmtzsjtx_add::Tfrmtzsjtx_add(QWidget *parent) : FormDialog(parent)
     setWindowFlags(FixedSize);
     build();
     for (const auto &[control, column] : textFields())
-        LimitLength(control, TextLimit(QStringLiteral("tongzhi"), QLatin1String(column)));
-    for (QLineEdit *edit : {Edtlrr, Edtxgr})
-        edit->setMaxLength(kTextLength);
+        BindColumnLimit(control, QStringLiteral("tongzhi"), QLatin1String(column));
+    BindColumnLimit(Edtlrr, QStringLiteral("tongzhi"), QStringLiteral("lrr"));
+    BindColumnLimit(Edtxgr, QStringLiteral("tongzhi"), QStringLiteral("xgr"));
     m_autoNumber = new AutoNumberBox(Chkautoid, NoticeNumbers, TzAddMode, Edttzbh, Edttzmc);
     connect(Btnok, &QPushButton::clicked, this, ui::guardedCall(this, &Tfrmtzsjtx_add::BtnokClick));
     connect(Btnclose, &QPushButton::clicked, this, &QWidget::close);

@@ -1,9 +1,9 @@
 #include "refdata/codelist_add.h"
 
-#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -31,14 +31,14 @@ CodeEditDialog::CodeEditDialog(const CodeTable &table, CodeListWindow *list)
     grid->setVerticalSpacing(12);
     EdtValue = new QLineEdit(box);
     EdtValue->setObjectName(QLatin1String(table.valueEditName));
-    EdtValue->setMaxLength(kTextLength);
+    BindColumnLimit(EdtValue, QLatin1String(table.table), QLatin1String(table.valueColumn));
     EdtValue->setMinimumWidth(200);
     grid->addWidget(new QLabel(QString::fromUtf8(table.valueLabel), box), 0, 0);
     grid->addWidget(EdtValue, 0, 1);
     if (table.initialsColumn) {
         Edtpyjm = new QLineEdit(box);
         Edtpyjm->setObjectName(QStringLiteral("Edtpyjm"));
-        Edtpyjm->setMaxLength(kTextLength);
+        BindColumnLimit(Edtpyjm, QLatin1String(table.table), QLatin1String(table.initialsColumn));
         grid->addWidget(new QLabel(QStringLiteral("拼音简码："), box), 1, 0);
         grid->addWidget(Edtpyjm, 1, 1);
         // Programmatic text counts too: the modify mode's initials come from the name first.

@@ -1,7 +1,7 @@
 #include "refdata/gsxx.h"
 
-#include "core/columns.h"
 #include "core/settings.h"
+#include "frames/columnlimit.h"
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"
 
@@ -39,7 +39,7 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : FormDialog(parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(kBoxes[i].name));
         edit->setMinimumWidth(280);
-        edit->setMaxLength(kTextLength);
+        BindColumnLimit(edit, QStringLiteral("baseset"), QLatin1String(kBoxes[i].column));
         this->*kBoxes[i].edit = edit;
         grid->addWidget(new QLabel(QString::fromUtf8(kBoxes[i].label), this), i, 0);
         grid->addWidget(edit, i, 1);

@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/toolbutton.h"
 #include "refdata/trees.h"
@@ -69,6 +70,7 @@ Tfrmwldwzl::Tfrmwldwzl(QWidget *parent) : FormDialog(parent)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     Edtsearch = new QLineEdit;
     Edtsearch->setObjectName(QStringLiteral("Edtsearch"));
+    MarkNotStored(Edtsearch);
     Edtsearch->setToolTip(QStringLiteral("输入往来单位分类名称或拼音简码查找"));
     Edtsearch->installEventFilter(this);
     TreeView1 = new QTreeWidget;

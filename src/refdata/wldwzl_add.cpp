@@ -1,11 +1,11 @@
 #include "refdata/wldwzl_add.h"
 
-#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/settings.h"
 #include "core/substrcount.h"
 #include "frames/checkright.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -91,7 +91,7 @@ Tfrmwldwzl_add::Tfrmwldwzl_add(QWidget *parent) : FormDialog(parent)
                 {Edtlxdz, "lxdz"}, {Edtyzbm, "yzbm"}, {Edtkhyh, "khyh"}, {Edtyhzh, "yhzh"},
                 {Edtsh, "sh"},     {Edtgsfr, "gsfr"}, {Edtdzyj, "dzyj"}, {Edtbz, "bz"}};
     for (const auto &[control, column] : std::as_const(m_fields))
-        LimitLength(control, TextLimit(QStringLiteral("wldwzl"), QLatin1String(column)));
+        BindColumnLimit(control, QStringLiteral("wldwzl"), QLatin1String(column));
     BitBtn1 = new QToolButton;
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setText(QStringLiteral("..."));

@@ -1,8 +1,8 @@
 #include "refdata/zdsz_edit.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -21,7 +21,7 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(QWidget *parent) : FormDialog(parent)
     Lbloldname = new QLabel(this);
     Lbloldname->setObjectName(QStringLiteral("Lbloldname"));
     NewNameEdt = new QLineEdit(this);
-    NewNameEdt->setMaxLength(kTextLength);
+    BindColumnLimit(NewNameEdt, QStringLiteral("zdsz"), QStringLiteral("new_name"));
     NewNameEdt->setObjectName(QStringLiteral("NewNameEdt"));
     NewNameEdt->setMinimumWidth(200);
     SureBtn = addButton(QStringLiteral("确定(&O)"), "SureBtn");

@@ -1,9 +1,9 @@
 #include "system/setquanxian_add.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/substrcount.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -37,10 +37,11 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
     DBGrid1->view()->horizontalHeader()->setStretchLastSection(true);
 
     UserEdt = new QLineEdit(this);
-    UserEdt->setMaxLength(kTextLength);
+    BindColumnLimit(UserEdt, QStringLiteral("operator"), QStringLiteral("czy"));
     UserEdt->setObjectName(QStringLiteral("UserEdt"));
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));
+    MarkNotStored(PassEdt);
 
     AddBtn = addButton(QStringLiteral("添加(&A)"), "AddBtn");
     DeleteBtn = addButton(QStringLiteral("删除(&D)"), "DeleteBtn");

@@ -5,6 +5,7 @@
 #include "core/passwordcheck.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/editorcolumn.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,14 +21,17 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
     EdtName = new QLineEdit(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
     EdtName->setEnabled(false);
+    MarkNotStored(EdtName);
     Edtoldpass = new QLineEdit(this);
     Edtoldpass->setObjectName(QStringLiteral("Edtoldpass"));
     Edtnewpass1 = new QLineEdit(this);
     Edtnewpass1->setObjectName(QStringLiteral("Edtnewpass1"));
     Edtnewpass2 = new QLineEdit(this);
     Edtnewpass2->setObjectName(QStringLiteral("Edtnewpass2"));
-    for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2})
+    for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2}) {
         edit->setEchoMode(QLineEdit::Password);
+        MarkNotStored(edit);
+    }
 
     BtnOk = addButton(QStringLiteral("确定(&O)"), "BtnOk");
     BitBtn2 = addButton(QStringLiteral("取消(&C)"), "BitBtn2");

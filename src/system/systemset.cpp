@@ -1,9 +1,10 @@
 #include "system/systemset.h"
 
-#include "core/columns.h"
 #include "core/settings.h"
+#include "frames/columnlimit.h"
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/editorcolumn.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -20,11 +21,12 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     Edtsoftname = new QLineEdit(this);
-    Edtsoftname->setMaxLength(kTextLength);
+    BindColumnLimit(Edtsoftname, QStringLiteral("baseset"), QStringLiteral("softname"));
     Edtsoftname->setObjectName(QStringLiteral("Edtsoftname"));
     Edtsoftname->setMinimumWidth(240);
     wldwid_len_Edt = new QLineEdit(QStringLiteral("1"), this);
     wldwid_len_Edt->setObjectName(QStringLiteral("wldwid_len_Edt"));
+    MarkNotStored(wldwid_len_Edt);
     wldwid_len_Edt->installEventFilter(this);
     Chkhttx_alert = new QCheckBox(QStringLiteral("软件启动时显示合同及通知提醒"), this);
     Chkhttx_alert->setObjectName(QStringLiteral("Chkhttx_alert"));

@@ -5,6 +5,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/editorcolumn.h"
 #include "tools/ybqhinfo_add.h"
 
 #include <QComboBox>
@@ -39,6 +40,7 @@ Tfrmybqhinfo::Tfrmybqhinfo(QWidget *parent) : FormDialog(parent)
     CmbTiaoJian->setObjectName(QStringLiteral("CmbTiaoJian"));
     TxtSearch = new QLineEdit(box);
     TxtSearch->setObjectName(QStringLiteral("TxtSearch"));
+    MarkNotStored(TxtSearch);
     SearchBtn = new QPushButton(QStringLiteral("查询(&S)"), box);
     SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
     auto *searchRow = new QHBoxLayout(box);

@@ -1,7 +1,7 @@
 #include "tools/ybqhinfo_add.h"
 
-#include "core/columns.h"
 #include "core/lzdata.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
@@ -18,16 +18,16 @@ Tfrmybqhinfo_add::Tfrmybqhinfo_add(QWidget *parent) : FormDialog(parent)
     setObjectName(QStringLiteral("frmybqhinfo_add"));
     setWindowFlags(FixedSize);
 
-    auto edit = [this](const char *name) {
+    auto edit = [this](const char *name, const char *column) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setMaxLength(kTextLength);
+        BindColumnLimit(e, QStringLiteral("ybqh"), QLatin1String(column));
         return e;
     };
-    ShengEdt = edit("ShengEdt");
-    CityEdt = edit("CityEdt");
-    QuhaoEdt = edit("QuhaoEdt");
-    YoubianEdt = edit("YoubianEdt");
+    ShengEdt = edit("ShengEdt", "province");
+    CityEdt = edit("CityEdt", "city");
+    QuhaoEdt = edit("QuhaoEdt", "tel_id");
+    YoubianEdt = edit("YoubianEdt", "post_id");
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("省份："), this), 0, 0);
     grid->addWidget(ShengEdt, 0, 1);

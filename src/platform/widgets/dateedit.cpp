@@ -1,6 +1,7 @@
 #include "platform/widgets/dateedit.h"
 
 #include "platform/ui/ui.h"
+#include "platform/widgets/editorcolumn.h"
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -9,6 +10,8 @@
 DateEdit::DateEdit(QWidget *parent) : ButtonEdit(parent)
 {
     setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    // What it stores is a date in its own format, never the text as typed.
+    MarkNotStored(this);
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setWindowFlags(Qt::Popup);
