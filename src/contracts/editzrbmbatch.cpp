@@ -3,6 +3,7 @@
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
+#include "frames/columnlimit.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 
@@ -18,6 +19,8 @@ Tfrmeditzrbmbatch::Tfrmeditzrbmbatch()
     Cmbzrbm->setObjectName(QStringLiteral("Cmbzrbm"));
     Cmbzrbm->setEditable(true);
     Cmbzrbm->setInsertPolicy(QComboBox::NoInsert);
+    // The value goes into every selected contract.
+    BindColumnLimit(Cmbzrbm, QStringLiteral("pactinfo"), QStringLiteral("zrbm"));
     Cmbzrbm->setToolTip(QStringLiteral("输入责任部门的首拼快速定位"));
     Cmbzrbm->installEventFilter(this);
     build(QStringLiteral("修改成的责任部门："), Cmbzrbm);

@@ -1,5 +1,6 @@
 #include "system/databackup.h"
 
+#include "core/columns.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "core/settings.h"
@@ -80,6 +81,19 @@ void Tfrmdatabackup::FormShow()
     Lbllastback->setText(last.isEmpty() ? QStringLiteral("暂时还未备份过数据") : last);
 }
 
+bool Tfrmdatabackup::pathRefused(const QString &path)
+{
+    // The folder is stored as the next backup's default.
+    const int limit = TextLimit(QStringLiteral("baseset"), QStringLiteral("backpath"));
+    if (path.size() <= limit)
+        return false;
+    ui::messageBox(TooLongMessage(QStringLiteral("备份路径"), limit) +
+                       QStringLiteral("，请选择路径较短的文件夹！"),
+                   QStringLiteral("提示"), ui::Icon::Warning);
+    PathSearchBtn->setFocus();
+    return true;
+}
+
 void Tfrmdatabackup::PathSearchBtnClick()
 {
     QString path = ui::getExistingDirectory(QStringLiteral("选择备份路径"), BackPathEdt->text());
@@ -89,6 +103,8 @@ void Tfrmdatabackup::PathSearchBtnClick()
     // A drive or file-system root already ends with its separator.
     if (!path.endsWith(QDir::separator()))
         path += QDir::separator();
+    if (pathRefused(path))
+        return;
     BackPathEdt->setText(path);
 }
 
@@ -104,6 +120,8 @@ void Tfrmdatabackup::BackBtnClick()
     if (path.size() <= 2)
         return refuse(QStringLiteral("备份路径不合法，请重新选择！"), QStringLiteral("提示"),
                       ui::Icon::Warning);
+    if (pathRefused(path))
+        return;
     if (!QFileInfo(path).isDir())
         return refuse(QStringLiteral("存放备份文件的目标文件夹不存在，请重新选择！"),
                       QStringLiteral("请检查"), ui::Icon::Warning);

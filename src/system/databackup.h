@@ -31,4 +31,8 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
+
+private:
+    // A folder longer than its setting holds is refused with a message: true.
+    bool pathRefused(const QString &path);
 };
