@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -148,6 +149,8 @@ private slots:
     void childAddedUnderACollapsedNodeIsSelectedAndDeleted();
     void quickFindByInitialsOrName();
     void deepChainStopsAtTheDepthLimit();
+    void addBelowTheLastLevelIsRefused_data() { threeTrees(); }
+    void addBelowTheLastLevelIsRefused();
     void quickFindRefusesQuotes_data();
     void quickFindRefusesQuotes();
     void addUnderTheRootAndUnderANode_data() { threeTrees(); }
@@ -319,6 +322,57 @@ void TestTrees::deepChainStopsAtTheDepthLimit()
     QCOMPARE(last->childCount(), 0);
     treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
     QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
+}
+
+void TestTrees::addBelowTheLastLevelIsRefused()
+{
+    QFETCH(NameTree, tree);
+    const TreeDescription &d = TreeDescriptionOf(tree);
+    Fixture f;
+    f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                              "insert into %2 (id, %3, pyjm, pid, haschild) "
+                              "select i, '层'||i, 'C'||i, i-1, i<%1 from n")
+                   .arg(kMaxTreeDepth)
+                   .arg(d.rows.table, d.rows.nameColumn));
+    TreeWindow *w = f.open(tree);
+    const QString deepest = QStringLiteral("层%1").arg(kMaxTreeDepth);
+    w->Edtsearch->setText(deepest);
+    QCOMPARE(w->selectedNode()->text(0), deepest);
+    const QStringList rows = f.rows(tree);
+
+    // No node dialog opens; one that did would be closed at once and counted.
+    bool opened = false;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    guard.start(10);
+    w->BtnAddlb->click();
+    w->popupItems.at(0)->trigger();
+    guard.stop();
+    QVERIFY(!opened);
+    QCOMPARE(f.env.script.boxes.size(), 2);
+    QCOMPARE(f.lastBox().text, QStringLiteral("%1最多只能有%2级，不能在【%3】下再新建%4！")
+                                   .arg(d.rootCaption)
+                                   .arg(kMaxTreeDepth)
+                                   .arg(deepest, d.childWord));
+    QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.rows(tree), rows);
+
+    // One level up, a sibling of the deepest still goes in at the last level.
+    select(w, QStringLiteral("层%1").arg(kMaxTreeDepth - 1));
+    onNodeDialog([](TreeNodeDialog *dialog) {
+        dialog->Edtname->setText(QStringLiteral("末层"));
+        dialog->BtnSave->click();
+    });
+    w->BtnAddlb->click();
+    QCOMPARE(f.rows(tree).last(),
+             QStringLiteral("%1|末层|MC|%2|<null>").arg(kMaxTreeDepth + 1).arg(kMaxTreeDepth - 1));
+    QCOMPARE(f.env.script.boxes.size(), 2);
 }
 
 void TestTrees::quickFindRefusesQuotes_data()

@@ -56,6 +56,25 @@ qint64 idOfName(const TreeTable &tree, const QString &name)
     return q->field(QStringLiteral("id")).asInteger();
 }
 
+// Levels from the top of the tree down to the row, as a restore counts them; a pid of 0 or
+// below, or one that names no row, ends the chain. Stops counting past kMaxTreeDepth.
+int rowDepth(const TreeTable &tree, qint64 id)
+{
+    Query *q = DM->FDQuery9;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("with recursive up(id, level) as (select :id, 1 union all "
+                             "select parent.id, up.level + 1 from up join %1 child on child.id = up.id "
+                             "join %1 parent on parent.id = child.pid "
+                             "where child.pid > 0 and up.level <= :limit) "
+                             "select max(level) as depth from up")
+                  .arg(tree.table));
+    q->bindValue(QStringLiteral("id"), id);
+    q->bindValue(QStringLiteral("limit"), kMaxTreeDepth);
+    q->open();
+    return int(q->field(QStringLiteral("depth")).asInteger());
+}
+
 } // namespace
 
 TreeWindow::TreeWindow(const TreeDescription &description, QWidget *parent)
@@ -228,6 +247,15 @@ void TreeWindow::BtnAddlbClick()
     QTreeWidgetItem *node = selectedNode();
     if (!node)
         return;
+    // A row below the last level would not show, and a backup holding it would not restore.
+    if (const auto id = TreeNodeId(node); id && rowDepth(m_d.rows, *id) >= kMaxTreeDepth) {
+        ui::messageBox(QStringLiteral("%1最多只能有%2级，不能在【%3】下再新建%4！")
+                           .arg(m_d.rootCaption)
+                           .arg(kMaxTreeDepth)
+                           .arg(node->text(0), m_d.childWord),
+                       QStringLiteral("提示"), ui::Icon::Information);
+        return;
+    }
     *m_d.addMode = true;
     TreeNodeDialog dialog(this);
     dialog.Lblparent->setText(node->text(0));
