@@ -122,9 +122,10 @@ void fillContracts(Connection &db, int count, const CategoryFn &category)
         const bool receipt = g.chance(50);
         const QString edited =
             g.chance(30) ? Generator::text(signedOn.addDays(g.between(1, 200))) : QString();
+        // One contract per number, as the program keeps them.
         const QString htbh = QStringLiteral("HT-%1-%2")
                                  .arg(signedOn.toString(QStringLiteral("yyyyMMdd")))
-                                 .arg(i % 10000 + 1, 4, 10, QLatin1Char('0'));
+                                 .arg(i + 1, 6, 10, QLatin1Char('0'));
         // A braced list evaluates in order, which keeps the draws, and so the data, fixed.
         const QVariantList values = {
             htbh,

@@ -375,27 +375,38 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    // The check reads the pages of the tables through the cipher; each page is checked on its
-    // own meanwhile, the free ones too.
-    auto quick = std::async(std::launch::async, [&h, complete] {
+    const auto rows = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
+    // Three readers at once: the engine's check reads the pages of the tables through the
+    // cipher, the program's checks read the rows, and each page is checked on its own, the free
+    // ones too.
+    // The complete check looks every row up in each of its table's indexes: with the file in
+    // the cache, no page is deciphered twice.
+    if (complete)
+        h->exec("pragma cache_size = -262144");
+    auto sound = std::async(std::launch::async, [&h, complete] {
         return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
     });
+    auto fit = std::async(std::launch::async, [&rows, &tables, &check]() -> QString {
+        const QStringList present = rows->column("select lower(name) from sqlite_master where type='table'");
+        for (const QString &table : tables)
+            if (!present.contains(table.toLower()))
+                return QStringLiteral("缺少数据表 %1").arg(table);
+        try {
+            if (check)
+                check(rows->db());
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return {};
+    });
     authenticate(path, key, pageSize, part(progress, 0, 90));
-    const QStringList result = quick.get();
+    const QStringList result = sound.get();
     if (result != QStringList{QStringLiteral("ok")})
         throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
                           .arg(QDir::toNativeSeparators(path), result.value(0)));
-    QStringList present = h->column("select lower(name) from sqlite_master where type='table'");
-    for (const QString &table : tables)
-        if (!present.contains(table.toLower()))
-            throw DbError(QStringLiteral("〖%1〗缺少数据表 %2").arg(QDir::toNativeSeparators(path), table));
-    if (check) {
-        try {
-            check(h->db());
-        } catch (const DbError &e) {
-            throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), e.message()));
-        }
-    }
+    const QString fault = fit.get();
+    if (!fault.isEmpty())
+        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), fault));
     if (progress)
         progress(100);
     return pageSize;
