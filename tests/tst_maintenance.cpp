@@ -888,7 +888,7 @@ void TestMaintenance::restoreUpgradesOlderBackup()
 }
 
 // Texts at their limits, in characters that take three bytes each, a long stored password, the
-// largest amount and the deepest tree pass.
+// largest amount, the deepest tree and an earlier version's long memo pass.
 void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
 {
     Fixture f;
@@ -903,12 +903,20 @@ void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
     // The stored form of a password as long as the password edits take.
     f.env.exec(QStringLiteral("update operator set pass='%1'")
                    .arg(EncryptOperatorPassword(QString(32767, QLatin1Char('9')))));
+    // What an earlier version kept: a memo longer than the editors take, with CR LF line ends,
+    // and a text as long as any stored text may be.
+    const QString earlier = QString(QStringLiteral("第一行\r\n")).repeated(8000);
+    const QString longest(kStoredTextLength, QChar(0x5408));
+    f.env.exec(QStringLiteral("insert into htzxqk (htbh, htzxqksm, zxjd) values ('HT-1', '%1', '%2')")
+                   .arg(earlier, longest));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
     QCOMPARE(f.env.script.terminations, 1);
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select htmc from pactinfo")), name);
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select htzynr from pactinfo")), content);
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select htzxqksm from htzxqk")), earlier);
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select zxjd from htzxqk")), longest);
 }
 
 void TestMaintenance::failedRestoreReopensOldDatabase()
