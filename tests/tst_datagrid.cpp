@@ -15,7 +15,8 @@
 #include <QTest>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 
 struct GridFixture {
     TestEnv env;
@@ -25,16 +26,18 @@ struct GridFixture {
     GridFixture()
     {
         env.openDataModule();
-        env.exec(QStringLiteral("insert into pactinfo (htbh, htmc, htje, htsfgd) values ('A', '乙', 10.5, 1), "
-                                "('B', '甲', 2, 0), ('C', '乙', 0.25, null)"));
+        env.exec(
+            QStringLiteral("insert into pactinfo (htbh, htmc, htje, htsfgd) values ('A', '乙', 10.5, 1), "
+                           "('B', '甲', 2, 0), ('C', '乙', 0.25, null)"));
         query = DM->FDQuery1;
         query->setSql({QStringLiteral("select htbh, htmc, htje, htsfgd from pactinfo order by id")});
         query->open();
         grid.setDataSet(query);
-        grid.setColumns({{QStringLiteral("htbh"), QStringLiteral("编号")},
-                         {QStringLiteral("htmc"), QStringLiteral("名称")},
-                         {QStringLiteral("htje"), QStringLiteral("金额"), Qt::AlignCenter, QStringLiteral("###0.00")},
-                         {QStringLiteral("htsfgd"), QStringLiteral("归档"), Qt::AlignCenter, {}, true}});
+        grid.setColumns(
+            {{QStringLiteral("htbh"), QStringLiteral("编号")},
+             {QStringLiteral("htmc"), QStringLiteral("名称")},
+             {QStringLiteral("htje"), QStringLiteral("金额"), Qt::AlignCenter, QStringLiteral("###0.00")},
+             {QStringLiteral("htsfgd"), QStringLiteral("归档"), Qt::AlignCenter, {}, true}});
         grid.setFooter(0, {DataGrid::Footer::Count, QStringLiteral("共"), QStringLiteral("条记录")});
         grid.setFooter(2, {DataGrid::Footer::Sum});
         grid.resize(600, 300);
@@ -57,7 +60,8 @@ struct GridFixture {
 
 } // namespace
 
-class TestDataGrid : public QObject {
+class TestDataGrid : public QObject
+{
     Q_OBJECT
 private slots:
     void footerFollowsEveryChange();
@@ -71,6 +75,7 @@ private slots:
     void deleteKeepsCurrentRowHighlighted();
     void widthsScaleToTheGridFont();
     void cutTextShowsInToolTip();
+    void longStoredTextIsLaidOutOnlyAsFarAsItShows();
     void cutFooterKeepsItsEndAndShowsWholeInToolTip();
     void rowNumbersFitTheirColumn_data();
     void rowNumbersFitTheirColumn();
@@ -306,6 +311,30 @@ void TestDataGrid::cutTextShowsInToolTip()
     QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &help);
     QCOMPARE(QToolTip::text(), name);
+    QToolTip::hideText();
+}
+
+// A restored text of 100,000 characters: a cell and its tip lay out its first 2,000, which
+// are more than any screen shows.
+void TestDataGrid::longStoredTextIsLaidOutOnlyAsFarAsItShows()
+{
+    GridFixture f;
+    const QString shown(2000, QChar(0x5408));
+    f.exec(QStringLiteral("update pactinfo set htmc='%1' where htbh='A'")
+               .arg(shown + QString(98000, QChar(0x540C))));
+    f.exec(QStringLiteral("update pactinfo set htmc='%1' where htbh='B'").arg(shown));
+    QTableView *view = f.grid.view();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    const auto hint = [&](int row) {
+        return view->itemDelegate()->sizeHint(option, f.grid.model()->index(row, 1)).width();
+    };
+    QCOMPARE(hint(0), hint(1));
+    f.grid.setColumnWidth(1, 60);
+    const QPoint at = view->visualRect(f.grid.model()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::text(), shown);
     QToolTip::hideText();
 }
 

@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -17,8 +17,14 @@
 
 #include <cmath>
 
+// The most characters of a stored text that a cell or its tip lays out: more than any column
+// or screen shows, while a text of a hundred thousand characters would take a second to lay
+// out at each repaint.
+constexpr int ShownCharacters = 2000;
+
 // Shows the whole text of a cell that its column cuts.
-class GridCellDelegate : public QStyledItemDelegate {
+class GridCellDelegate : public QStyledItemDelegate
+{
 public:
     explicit GridCellDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view) {}
 
@@ -41,7 +47,8 @@ public:
                    const QModelIndex &index) override
     {
         if (event->type() == QEvent::ToolTip && index.isValid() && textCut(index)) {
-            QToolTip::showText(event->globalPos(), index.data().toString(), view, option.rect);
+            QToolTip::showText(event->globalPos(), index.data().toString().left(ShownCharacters), view,
+                               option.rect);
             return true;
         }
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -52,6 +59,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        option->text.truncate(ShownCharacters);
         const QVariant colour = index.data(Qt::ForegroundRole);
         if (colour.isValid())
             option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
@@ -62,7 +70,8 @@ private:
 };
 
 // The footer row, drawn under the grid's columns wherever they are scrolled or moved to.
-class GridFooter : public QWidget {
+class GridFooter : public QWidget
+{
 public:
     explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
     {
