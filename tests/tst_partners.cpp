@@ -534,7 +534,9 @@ void TestPartners::numbering_data()
     QTest::newRow("empty, width 4") << 4 << QStringList{} << "0001";
     QTest::newRow("empty, width 10") << 10 << QStringList{} << "0000000001";
     QTest::newRow("empty, width 1") << 1 << QStringList{} << "1";
-    QTest::newRow("empty, width 0") << 0 << QStringList{} << "keep";
+    // A width no setting may hold reads as the nearest one that it may.
+    QTest::newRow("empty, width 0") << 0 << QStringList{} << "1";
+    QTest::newRow("empty, width 11") << 11 << QStringList{} << "0000000001";
     QTest::newRow("next") << 4 << QStringList{"0040", "0041"} << "0042";
     QTest::newRow("after a gap") << 4 << QStringList{"0001", "0007"} << "0008";
     QTest::newRow("grows past the width") << 4 << QStringList{"9999"} << "10000";
