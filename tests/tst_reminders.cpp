@@ -341,6 +341,32 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("合计")));
     }
 
+    // A 14-digit amount is printed whole on every contract page, however narrow its column.
+    void printKeepsFourteenDigitAmountsWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("即将开始的合同") << 0 << QStringLiteral("2024-03-18");
+        QTest::newRow("即将结束的合同") << 1 << QString();
+        QTest::newRow("即将结束的合同应收(应付)款") << 2 << QString();
+    }
+    void printKeepsFourteenDigitAmountsWhole()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, start);
+        Fixture f;
+        f.contract(QStringLiteral("HT-1"), start, QStringLiteral("2024-03-19"),
+                   QStringLiteral("98765432109876.5"));
+        Tfrmhttx window;
+        window.show();
+        window.PageControl1->setCurrentIndex(index);
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/page.pdf"), [&] { window.BtnPrint->click(); });
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("98765432109876.50")), qPrintable(text));
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    }
+
     void exportWritesTheActivePage()
     {
         Fixture f;

@@ -1,6 +1,7 @@
 // The report engine on its own: templates, bands, expressions, page totals, two passes,
 // and what reaches a PDF as read back by pdftotext.
 #include "platform/report/engine.h"
+#include "platform/report/gridprint.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -659,6 +660,52 @@ private slots:
         // Below the last row, and in the right margin, the page is blank.
         QCOMPARE(dark(QRect(int(20 * px), int(120 * px), int(150 * px), int(100 * px))), 0);
         QCOMPARE(dark(QRect(int(200 * px), 0, int(9 * px), int(290 * px))), 0);
+    }
+
+    // A grid print keeps every figure whole: its column widens into the page's free room, then
+    // takes from a text column, and when nothing can give the figure prints smaller. Only the
+    // text is cut.
+    void gridFiguresPrintWhole_data()
+    {
+        QTest::addColumn<QList<double>>("widths"); // screen pixels
+        QTest::addColumn<QStringList>("cells");    // the one row, and each column's footer
+        QTest::addColumn<QString>("cut");          // the cell printed short, if any
+        const QString amount = QStringLiteral("98765432109876.50");
+        const QString longText = QStringLiteral("办公楼装修工程").repeated(30);
+        QTest::newRow("free room") << QList<double>{120, 30, 40}
+                                   << QStringList{QStringLiteral("办公楼"), amount,
+                                                  QStringLiteral("2024-03-15")}
+                                   << QString();
+        QTest::newRow("taken from a text")
+            << QList<double>{1000, 47} << QStringList{longText, amount} << longText;
+        QTest::newRow("nothing to give") << QList<double>(12, 87) << QStringList(12, amount) << QString();
+        QTest::newRow("negative and grouped")
+            << QList<double>{30, 30}
+            << QStringList{QStringLiteral("-98,765,432,109,876.50"), QStringLiteral("1,000")} << QString();
+    }
+    void gridFiguresPrintWhole()
+    {
+        QFETCH(QList<double>, widths);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, cut);
+        GridPrint grid;
+        grid.title = QStringLiteral("清单");
+        for (int c = 0; c < widths.size(); ++c)
+            grid.columns.push_back({QStringLiteral("列%1").arg(c), widths[c],
+                                    Qt::AlignRight | Qt::AlignVCenter, cells[c],
+                                    Qt::AlignRight | Qt::AlignVCenter});
+        grid.rowCount = 1;
+        grid.cell = [&cells](int, int column) { return cells[column]; };
+        GridReport report(grid);
+        report.prepare(QDate(2024, 3, 15));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+        report.report().prepared().writePdf(pdf);
+        const QString text = pdfText(pdf);
+        for (const QString &cell : cells)
+            if (cell != cut)
+                QCOMPARE(text.count(cell), 2 * cells.count(cell));
+        QCOMPARE(text.contains(QChar(0x2026)), !cut.isEmpty());
     }
 
     void cancelKeepsLastPages()

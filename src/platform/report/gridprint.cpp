@@ -31,6 +31,59 @@ ReportObject memo(double x, double width, double height, const QString &text, co
     return o;
 }
 
+// Digits with their signs, separators and marks: an amount, a count, a date or a time. Cut
+// short, a figure reads as another.
+bool isFigure(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u"+-.,:/% ").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// Widens the columns whose figures do not fit them: into the page's free room first, then at the
+// cost of the other columns, each keeping half its width and its own figures. A figure that
+// still does not fit prints in a smaller type.
+void fitFigures(const GridPrint &grid, std::vector<double> &widths, double room)
+{
+    const QFontMetricsF metrics(layoutFont(grid.font));
+    const size_t n = widths.size();
+    std::vector<double> need(n, 0);
+    auto measure = [&](size_t column, const QString &text) {
+        if (isFigure(text))
+            need[column] =
+                std::max(need[column], metrics.horizontalAdvance(text) * 25.4 / DotsPerInch + 2 * TextPad);
+    };
+    for (size_t c = 0; c < n; ++c) {
+        measure(c, grid.columns[c].footer);
+        for (int row = 0; row < grid.rowCount; ++row)
+            measure(c, grid.cell(row, int(c)));
+    }
+    double missing = 0, spare = 0, used = 0;
+    std::vector<double> give(n, 0);
+    for (size_t c = 0; c < n; ++c) {
+        missing += std::max(need[c] - widths[c], 0.0);
+        give[c] = std::max(widths[c] - std::max(need[c], widths[c] / 2), 0.0);
+        spare += give[c];
+        used += widths[c];
+    }
+    if (missing <= 0)
+        return;
+    const double free = std::clamp(room - used, 0.0, missing);
+    const double taken = std::min(missing - free, spare);
+    const double widened = (free + taken) / missing;
+    for (size_t c = 0; c < n; ++c) {
+        if (need[c] > widths[c])
+            widths[c] += (need[c] - widths[c]) * widened;
+        else if (spare > 0)
+            widths[c] -= give[c] * taken / spare;
+    }
+}
+
 } // namespace
 
 class GridReport::Source : public DataSource
@@ -60,6 +113,8 @@ public:
     {
         QString text = m_grid.cell(row, column);
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (isFigure(text))
+            return text;
         const double room = mmToDots(std::max(m_widths[column] - 2 * TextPad, 1.0));
         return m_metrics.elidedText(text, Qt::ElideRight, room);
     }
@@ -88,6 +143,7 @@ GridReport::GridReport(GridPrint grid) : m_grid(std::move(grid))
     std::vector<double> widths;
     for (const GridColumn &c : m_grid.columns)
         widths.push_back(c.width * MmPerPixel * scale);
+    fitFigures(m_grid, widths, room);
     const double rowHeight = std::max(5.0, m_grid.font.size * 25.4 / 72 * 1.6);
 
     Band header{BandKind::PageHeader, QStringLiteral("PageHeader"), 12, {}, {}};

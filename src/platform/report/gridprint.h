@@ -30,7 +30,8 @@ struct GridPrint {
 };
 
 // A4 portrait when the columns fit across it, else landscape; only columns wider than a
-// landscape page are narrowed to it. A cell's text longer than its column is cut.
+// landscape page are narrowed to it. A figure (an amount, a date) is never cut: its column
+// widens, or it prints smaller. Another text longer than its column is cut.
 class GridReport
 {
 public:
