@@ -46,9 +46,10 @@ void StoredTexts::show(QWidget *control, const QString &text)
     // other controls do by themselves.
     const auto *memo = qobject_cast<MemoEdit *>(control);
     SetControlText(control, memo && text.size() > memo->maxLength() ? text.left(memo->maxLength()) : text);
-    // A memo also turns CR LF, CR and U+2028 into its own line ends.
+    // A memo also turns CR LF, CR and U+2028 into its own line ends, and a save trims what was
+    // typed: a text left alone goes back as it was stored.
     const QString shown = ControlText(control);
-    if (shown != text)
+    if (shown != text || text != text.trimmed())
         m_altered.insert(control, {text, shown});
     else
         m_altered.remove(control);

@@ -20,7 +20,8 @@ void LimitLength(QWidget *control, int limit);
 class StoredTexts
 {
 public:
-    // Shows text in control; remembers it when the control shows anything else.
+    // Shows text in control; remembers it when the control shows anything else or a save would
+    // trim it.
     void show(QWidget *control, const QString &text);
     // Forgets every remembered text, as a form does that clears itself.
     void clear() { m_altered.clear(); }

@@ -78,7 +78,8 @@ QList<QPair<const char *, QString>> foreignLineEnds()
     crlf.truncate(40000);
     return {{"CR LF, 40000 characters", crlf},
             {"CR alone", QStringLiteral("甲方：岚舟\r乙方：建设")},
-            {"U+2028", QStringLiteral("一、总则") + QChar(0x2028) + QStringLiteral("二、价款")}};
+            {"U+2028", QStringLiteral("一、总则") + QChar(0x2028) + QStringLiteral("二、价款")},
+            {"line end and blanks at either end", QStringLiteral("  首行缩进的条款\n")}};
 }
 
 QString hexOf(const QString &text)

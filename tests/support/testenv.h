@@ -110,7 +110,7 @@ void setControlText(QWidget *control, const QString &text);
 QString focusedControlName();
 
 // Memo texts with the line ends other programs type, each with a name for a test row: CR LF
-// (longer than any memo holds), CR alone, and U+2028.
+// (longer than any memo holds), CR alone, U+2028, and blanks and a line end a save would trim.
 QList<QPair<const char *, QString>> foreignLineEnds();
 // The UTF-8 bytes of text as SQLite's hex() gives them.
 QString hexOf(const QString &text);
