@@ -998,8 +998,8 @@ void TestRecordForms::formKeepsItsRecordUnderAReload_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("stored"); // the column of HT-1's records afterwards, by id
-    QTest::addColumn<QString>("number"); // the number column, renumbered after the two saves
+    QTest::addColumn<QString>("stored");  // the column of HT-1's records afterwards, by id
+    QTest::addColumn<QString>("number");  // the number column, renumbered after the two saves
     QTest::addColumn<QString>("numbers"); // HT-1's numbers afterwards, by id
     QTest::newRow("payment") << 0 << "Edtbz"
                              << "bz"
@@ -1060,7 +1060,8 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
         }
         if (!number.isEmpty()) {
             reload();
-            fill(form, {QStringLiteral("Edt") + number + QLatin1Char('=') + numbers.section(QLatin1Char('/'), 1)});
+            fill(form,
+                 {QStringLiteral("Edt") + number + QLatin1Char('=') + numbers.section(QLatin1Char('/'), 1)});
             form->BtnSave->click();
             QVERIFY2(f.lastBox().text.endsWith(QStringLiteral("修改成功！")), qPrintable(f.lastBox().text));
         }
@@ -1092,41 +1093,61 @@ void TestRecordForms::unreadableStoredDate_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("edit"); // a field of that record, set to "留着"
     QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("stored"); // the date column's text; none where the box may stay empty
     QTest::newRow("payment, 收付日期") << 0 << "sfrq"
                                        << "DTsfrq"
                                        << "收付日期"
                                        << "Edtbz"
-                                       << "bz";
+                                       << "bz"
+                                       << "";
     QTest::newRow("execution, 执行日期") << 1 << "rq"
                                          << "DTrq"
                                          << "执行日期"
                                          << "Edtzxjd"
-                                         << "zxjd";
+                                         << "zxjd"
+                                         << "";
     QTest::newRow("change, 变更日期") << 2 << "bgrq"
                                       << "DTbgrq"
                                       << "变更日期"
                                       << "Edtbz"
-                                      << "bz";
+                                      << "bz"
+                                      << "";
     QTest::newRow("breach, 录入日期") << 3 << "lrrq"
                                       << "DTlrrq"
                                       << "录入日期"
                                       << "Edtbz"
-                                      << "bz";
+                                      << "bz"
+                                      << "";
+    // Dates a breach may lack: a text that is no date is shown as stored.
+    QTest::newRow("breach, 违约开始") << 3 << "wyksrq"
+                                      << "DTStart"
+                                      << "违约开始"
+                                      << "Edtbz"
+                                      << "bz"
+                                      << "二月底";
+    QTest::newRow("breach, 违约结束") << 3 << "wyjsrq"
+                                      << "DTEnd"
+                                      << "违约结束"
+                                      << "Edtbz"
+                                      << "bz"
+                                      << "2024-02-30";
     QTest::newRow("claim, 索赔日期") << 4 << "sprq"
                                      << "DTsprq"
                                      << "索赔日期"
                                      << "Edtbz"
-                                     << "bz";
+                                     << "bz"
+                                     << "";
     QTest::newRow("claim, 修改日期 of a modified record") << 4 << "xgrq"
                                                           << "DTxgrq"
                                                           << "修改日期"
                                                           << "Edtbz"
-                                                          << "bz";
+                                                          << "bz"
+                                                          << "";
 }
 
 void TestRecordForms::unreadableStoredDate()
 {
-    // Shown whole with the date box empty, reached from a good record; refused until a date is
+    // Shown whole with the date as stored, reached from a good record; refused until a date is
     // entered; nothing of the record is lost.
     QFETCH(int, tab);
     QFETCH(QString, column);
@@ -1134,11 +1155,12 @@ void TestRecordForms::unreadableStoredDate()
     QFETCH(QString, label);
     QFETCH(QString, edit);
     QFETCH(QString, remark);
+    QFETCH(QString, stored);
     Fixture f;
     addSecondRecords(f);
     const QString last = QStringLiteral("id=(select max(id) from %1 where htbh='HT-1')").arg(TableOf[tab]);
-    f.env.exec(QStringLiteral("update %1 set xgr='乙', xgrq='2024-02-20', %2='', %3='留着' where %4")
-                   .arg(TableOf[tab], column, remark, last));
+    f.env.exec(QStringLiteral("update %1 set xgr='乙', xgrq='2024-02-20', %2='%3', %4='留着' where %5")
+                   .arg(TableOf[tab], column, stored, remark, last));
     f.env.exec(QStringLiteral("update %1 set %2='首条' where id=1").arg(TableOf[tab], remark));
     const QString columns = QStringLiteral("%1,%2,lrrq,xgr").arg(column, remark);
     const QString before = rowOf(f, tab, columns, last);
@@ -1148,12 +1170,13 @@ void TestRecordForms::unreadableStoredDate()
     QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
         form->Btnnext->click();
         QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.lastBox().text));
-        QCOMPARE(controlText(control(form, picker)), QString());
+        QCOMPARE(controlText(control(form, picker)), stored);
         QCOMPARE(controlText(control(form, edit)), QStringLiteral("留着"));
         QCOMPARE(form->Edtxgr->text(), QStringLiteral("乙"));
 
         form->BtnSave->click();
-        QCOMPARE(f.lastBox().text, label + QStringLiteral("：“”不是有效的日期，请按“yyyy-mm-dd”输入！"));
+        QCOMPARE(f.lastBox().text,
+                 label + QStringLiteral("：“%1”不是有效的日期，请按“yyyy-mm-dd”输入！").arg(stored));
         QCOMPARE(f.lastBox().icon, ui::Icon::Warning);
         QCOMPARE(focusedControlName(), picker);
         QCOMPARE(rowOf(f, tab, columns, last), before);

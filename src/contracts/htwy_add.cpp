@@ -89,10 +89,8 @@ void Tfrmhtwy_add::showFields()
 {
     Query *row = records();
     Edtwyje->setText(row->field(QStringLiteral("wyje")).asCurrency().toShortestString());
-    DTStart->setDate(
-        QDate::fromString(row->field(QStringLiteral("wyksrq")).asString(), QLatin1String(DateEdit::Format)));
-    DTEnd->setDate(
-        QDate::fromString(row->field(QStringLiteral("wyjsrq")).asString(), QLatin1String(DateEdit::Format)));
+    ShowStoredDate(DTStart, row->field(QStringLiteral("wyksrq")).asString());
+    ShowStoredDate(DTEnd, row->field(QStringLiteral("wyjsrq")).asString());
 }
 
 bool Tfrmhtwy_add::fieldsAccepted()

@@ -41,9 +41,9 @@ QLineEdit *readOnly(QLineEdit *edit)
 
 } // namespace
 
-void ShowStoredDate(DatePicker *picker, const QString &stored)
+void ShowStoredDate(DateEdit *box, const QString &stored)
 {
-    picker->setText(stored);
+    box->setText(stored);
 }
 
 RecordForm::RecordForm(const Setup &setup) : m_setup(setup)

@@ -15,6 +15,7 @@
 
 class AutoNumberBox;
 class Query;
+class DateEdit;
 class DatePicker;
 class QCheckBox;
 class QComboBox;
@@ -157,7 +158,7 @@ private:
 
 // A stored "yyyy-MM-dd" text into a date box. A text that is no date stays as stored, so the
 // record is shown whole and the box refuses the save until a date is entered.
-void ShowStoredDate(DatePicker *picker, const QString &stored);
+void ShowStoredDate(DateEdit *box, const QString &stored);
 
 // Writes a record through write into a new row (append) or the current one, and posts it; a
 // failure cancels the row and is thrown on.
