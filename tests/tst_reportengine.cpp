@@ -1,5 +1,6 @@
 // The report engine on its own: templates, bands, expressions, page totals, two passes,
 // and what reaches a PDF as read back by pdftotext.
+#include "platform/data/currency.h"
 #include "platform/report/engine.h"
 #include "platform/report/gridprint.h"
 #include "testenv.h"
@@ -207,6 +208,35 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, expected);
         QCOMPARE(formatValue(value, format), expected);
+    }
+
+    // A stored amount reads alike in a grid and on paper: a double as the decimal of 15
+    // significant digits it holds, decimal text as written.
+    void storedAmountsReadAsTheGridReadsThem_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("printed"); // "0.0000"
+        QTest::newRow("just under a half") << QVariant(1.0000499999999999) << qint64(10001) << "1.0001";
+        QTest::newRow("negative") << QVariant(-1.0000499999999999) << qint64(-10001) << "-1.0001";
+        QTest::newRow("below the units") << QVariant(4.9999999999999996e-05) << qint64(1) << "0.0001";
+        QTest::newRow("nine whole digits")
+            << QVariant(123456789.12344998) << qint64(1234567891235) << "123456789.1235";
+        QTest::newRow("fifteen digits")
+            << QVariant(9999999999999.99) << qint64(99999999999999900) << "9999999999999.9900";
+        QTest::newRow("integer") << QVariant(qint64(-12)) << qint64(-120000) << "-12.0000";
+        QTest::newRow("text past the units")
+            << QVariant(QStringLiteral("1.00005")) << qint64(10001) << "1.0001";
+        QTest::newRow("text beyond a double") << QVariant(QStringLiteral("12345678901234.755"))
+                                              << qint64(123456789012347550) << "12345678901234.7550";
+    }
+    void storedAmountsReadAsTheGridReadsThem()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(qint64, units);
+        QFETCH(QString, printed);
+        QCOMPARE(Currency::fromValue(stored).units(), units);
+        QCOMPARE(formatValue(stored, QStringLiteral("0.0000")), printed);
     }
 
     // Sums and averages print from the exact sum: 2.675 + 1.005 + 0.335 is 4.015, not the

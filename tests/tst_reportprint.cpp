@@ -29,7 +29,8 @@ bool shows(const QString &page, const QString &text)
 }
 
 // One row holding every field the shipped templates print: numbers in the program's own
-// pattern, 14-digit amounts, and words with the ideographs a CJK font shares with radicals.
+// pattern, the longest amounts the program keeps (15 digits, 14 of them whole), and words with
+// the ideographs a CJK font shares with radicals.
 class LongValues : public report::DataSource
 {
 public:
@@ -55,14 +56,14 @@ public:
         };
         for (const char *n : {"htbh", "sfbh", "bgbh", "wybh", "spbh", "dwbh", "tzbh"})
             add(n, QString::fromLatin1(n).left(2).toUpper() + QStringLiteral("-20261212-0001"));
-        amount("htje", 12345678901234.75, "12,345,678,901,234.75");
-        amount("fpje", 98765432109876.25, "98,765,432,109,876.25");
+        amount("htje", 12345678901234.7, "12,345,678,901,234.70");
+        amount("fpje", 98765432109876.2, "98,765,432,109,876.20");
         amount("sjje", 11111111111111.5, "11,111,111,111,111.50");
-        amount("wyje", 22222222222222.75, "22,222,222,222,222.75");
-        amount("spje", 33333333333333.25, "33,333,333,333,333.25");
+        amount("wyje", 22222222222222.7, "22,222,222,222,222.70");
+        amount("spje", 33333333333333.2, "33,333,333,333,333.20");
         amount("sjzje", 44444444444444.5, "44,444,444,444,444.50");
-        amount("sqje", 55555555555555.75, "55,555,555,555,555.75");
-        amount("fpzje", 66666666666666.25, "66,666,666,666,666.25");
+        amount("sqje", 55555555555555.7, "55,555,555,555,555.70");
+        amount("fpzje", 66666666666666.2, "66,666,666,666,666.20");
         amount("wkpje", 77777777777777.5, "77,777,777,777,777.50");
         date("htqdrq", "2026-12-12", "2026年12月12日");
         date("start_date", "2026-12-13", "2026年12月13日");

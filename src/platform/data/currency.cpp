@@ -1,11 +1,14 @@
 #include "platform/data/currency.h"
 
 #include "platform/data/dberror.h"
+#include "platform/decimal/units.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
-namespace {
+static_assert(Currency::Scale == decimal::Scale);
+
+namespace
+{
 
 [[noreturn]] void overflow()
 {
@@ -56,62 +59,27 @@ QString Currency::rangeMessage()
 
 Currency Currency::fromDouble(double value)
 {
-    if (!std::isfinite(value))
+    const auto units = decimal::fromDouble(value);
+    if (!units)
         overflow();
-    // Fifteen significant digits are what the double holds of the decimal that was written.
-    const QString text = QString::number(value, 'e', MaxDigits - 1);
-    const int e = text.indexOf(QLatin1Char('e'));
-    QString digits = text.left(e);
-    const bool negative = digits.startsWith(QLatin1Char('-'));
-    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    // value = digits * 10^(exponent - 14); units = value * 10^4.
-    const int shift = text.mid(e + 1).toInt() - (MaxDigits - 1) + 4;
-    qint64 units = digits.toLongLong();
-    if (shift >= 0) {
-        for (int i = 0; i < shift; ++i)
-            if (__builtin_mul_overflow(units, qint64(10), &units))
-                overflow();
-    } else if (shift > -MaxDigits - 1) {
-        qint64 divisor = 1;
-        for (int i = 0; i < -shift; ++i)
-            divisor *= 10;
-        units = units / divisor + (units % divisor * 2 >= divisor ? 1 : 0);
-    } else {
-        units = 0;
-    }
-    return Currency(negative ? -units : units);
+    return Currency(*units);
 }
 
 Currency Currency::fromValue(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>();
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
+    if (!value.isValid())
         return {};
-    case QMetaType::Double:
-        return fromDouble(value.toDouble());
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        qint64 units;
-        if (__builtin_mul_overflow(value.toLongLong(), Scale, &units))
-            overflow();
-        return Currency(units);
-    }
-    default: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty())
-            return {};
-        ParseError error;
-        if (const auto amount = parse(text, &error))
-            return *amount;
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (error == ParseError::Invalid && !ok)
-            throw DbError(QStringLiteral("“%1”不是有效的数值").arg(text));
-        return fromDouble(d);
-    }
-    }
+    decimal::Fault fault;
+    if (const auto units = decimal::units(value, &fault))
+        return Currency(*units);
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (fault == decimal::Fault::NotANumber)
+        throw DbError(QStringLiteral("“%1”不是有效的数值").arg(text));
+    overflow();
 }
 
 QVariant Currency::toValue() const

@@ -1,5 +1,6 @@
 #include "platform/report/engine.h"
 
+#include "platform/decimal/units.h"
 #include "platform/report/decimal.h"
 
 #include <QFileInfo>
@@ -262,7 +263,7 @@ private:
                 ++a.reportCount;
                 ++a.pageCount;
                 if (a.column >= 0) {
-                    const qint64 v = decimalUnits(s->value(row, a.column)).value_or(0);
+                    const qint64 v = decimal::units(s->value(row, a.column)).value_or(0);
                     a.reportSum += v;
                     a.pageSum += v;
                 }
@@ -658,7 +659,7 @@ QString formatValue(const QVariant &value, const QString &format)
                             ? value.typeId() == QMetaType::Double
                             : format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
     if (number)
-        if (const auto units = decimalUnits(value))
+        if (const auto units = decimal::units(value))
             return formatUnits(*units, format);
     if (format.isEmpty()) {
         if (value.typeId() == QMetaType::Double)
