@@ -249,6 +249,7 @@ private slots:
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
     void restoreUpgradesOlderBackup();
     void restoreAcceptsValuesAtTheirLimits();
+    void failedRestoreReopensOldDatabase_data();
     void failedRestoreReopensOldDatabase();
     void restoreConvertsLegacyBackup();
     void damagedPageIsNamed_data();
@@ -420,6 +421,9 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
     if (fault != QLatin1String("gone")) {
         QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
         QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("数据备份失败")));
+        if (fault == QLatin1String("full"))
+            QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("磁盘空间不足")),
+                     qPrintable(f.env.script.lastBox().text));
         QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
         QCOMPARE(f.setting(QStringLiteral("backpath")), QStringLiteral("123"));
         // The earlier backup of the day is whole and unchanged, and no partial file remains.
@@ -919,22 +923,39 @@ void TestMaintenance::restoreAcceptsValuesAtTheirLimits()
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select zxjd from htzxqk")), longest);
 }
 
+void TestMaintenance::failedRestoreReopensOldDatabase_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("copy cannot be written") << "folder" << QString();
+    QTest::newRow("disk full") << "full" << QStringLiteral("磁盘空间不足");
+}
+
 void TestMaintenance::failedRestoreReopensOldDatabase()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     Fixture f;
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
-    // The new database cannot be written beside the live one: fails before the old one is kept.
-    QDir(f.env.dir())
-        .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
-    f.restoreFrom(backup);
+    if (fault == QLatin1String("folder")) {
+        // The new database cannot be written beside the live one: fails before the old one is kept.
+        QDir(f.env.dir())
+            .mkpath(QFileInfo(snapshot::partialName(f.env.dbPath())).fileName() + QStringLiteral("/x"));
+        f.restoreFrom(backup);
+    } else {
+        FileSizeLimit limit(QFileInfo(backup).size() / 2);
+        f.restoreFrom(backup);
+    }
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("数据恢复失败")));
+    QVERIFY2(f.env.script.lastBox().text.contains(reason), qPrintable(f.env.script.lastBox().text));
     QCOMPARE(f.env.script.terminations, 0);
     QVERIFY(DM->FDCon1->connected());
     QCOMPARE(f.rows(QStringLiteral("departset")), before);
     QCOMPARE(QDir(f.env.dir() + QStringLiteral("/backup")).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(f.env.dir()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
 }
 
 void TestMaintenance::restoreConvertsLegacyBackup()
@@ -1100,6 +1121,8 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
     env.exec(QStringLiteral("delete from pactinfo where id % 3 = 0"));
     const qint64 live = env.scalar(QStringLiteral("select count(*) from pactinfo")).toLongLong();
     const qint64 backedUp = count(backup, QStringLiteral("pactinfo"));
+    // As the backup window writes it down before it copies.
+    env.exec(QStringLiteral("update baseset set backpath='%1/'").arg(folder));
     delete DM;
     DM = nullptr;
 
@@ -1123,13 +1146,13 @@ void TestMaintenance::killedMidWayLeavesWholeDatabase()
         QCOMPARE(db.connected(), true);
     }
     if (operation == QLatin1String("backup")) {
-        // The next backup, a day later, clears what the killed one left under its day's name.
+        // The next start clears what the killed backup left in its folder.
         const QStringList partials{QStringLiteral("*.part")};
         QCOMPARE(QDir(folder).entryList(partials, QDir::Files).size(), 1);
         Connection db;
         OpenDatabase(db, env.dbPath());
-        BackupDatabase(db, folder, QDate::currentDate().addDays(1));
         QCOMPARE(QDir(folder).entryList(partials, QDir::Files), QStringList());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
     }
 }
 

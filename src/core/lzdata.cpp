@@ -51,6 +51,13 @@ void OpenDatabase(Connection &connection, const QString &path, const snapshot::P
         connection.open();
     }
     UpgradeSchema(connection);
+    // A backup killed part way left its copy in the folder the backup window last wrote down.
+    Statement folder(connection, QStringLiteral("select backpath from baseset"));
+    if (folder.step()) {
+        const QString backups = folder.columnText(0);
+        if (!backups.isEmpty() && QFileInfo(backups).isDir())
+            snapshot::removePartials(backups, QStringLiteral("lzdeal*.bak"));
+    }
 }
 
 TDM::TDM(QObject *parent) : QObject(parent)

@@ -177,6 +177,19 @@ DbError fileError(const QString &path, const QFile &file)
     return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
+// A file that cannot be written, told as a full disk where that is the cause.
+DbError writeError(const QString &path, const QFile &file, int error)
+{
+    bool full = error == ENOSPC || error == EFBIG || file.error() == QFileDevice::ResourceError;
+#ifdef EDQUOT
+    full = full || error == EDQUOT;
+#endif
+    if (!full)
+        return fileError(path, file);
+    return DbError(
+        QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_FULL)));
+}
+
 // The bytes of from written to to; the disk starts writing them on the way, and syncFile()
 // waits until they are there.
 void copyBytes(const QString &from, const QString &to, const Progress &progress)
@@ -185,7 +198,8 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
     if (!in.open(QIODevice::ReadOnly))
         throw fileError(from, in);
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so that a failed write leaves its cause in errno.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw fileError(to, out);
     const qint64 total = in.size();
     QByteArray buffer(4 << 20, Qt::Uninitialized);
@@ -196,8 +210,9 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
             throw fileError(from, in);
         if (n == 0)
             break;
+        errno = 0;
         if (out.write(buffer.constData(), n) != n || !out.flush())
-            throw fileError(to, out);
+            throw writeError(to, out, errno);
 #ifdef Q_OS_LINUX
         ::sync_file_range(out.handle(), done, n, SYNC_FILE_RANGE_WRITE);
 #endif
@@ -215,7 +230,9 @@ void syncFile([[maybe_unused]] const QString &path)
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        const int error = errno;
+        const QString reason = error == ENOSPC || error == EDQUOT ? reasonOf(nullptr, SQLITE_FULL)
+                                                                  : QString::fromLocal8Bit(strerror(error));
         if (fd >= 0)
             ::close(fd);
         throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reason));
