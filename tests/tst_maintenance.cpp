@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -1510,6 +1511,13 @@ void TestMaintenance::settingsWidthBoxTakesDigitsOnly()
     // Leaving it empty puts back 1.
     w.Edtsoftname->setFocus();
     QCOMPARE(w.wldwid_len_Edt->text(), QStringLiteral("1"));
+    // Pasted text is held to digits as typed keys are.
+    for (const auto &[pasted, kept] : {std::pair{"1a", "1"}, {"  ", "1"}, {"２", "1"}, {"0", "10"}}) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        w.wldwid_len_Edt->end(false);
+        w.wldwid_len_Edt->paste();
+        QCOMPARE(w.wldwid_len_Edt->text(), QString::fromUtf8(kept));
+    }
 }
 
 namespace

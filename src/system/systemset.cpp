@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
 {
@@ -27,6 +28,9 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : FormDialog(parent)
     wldwid_len_Edt = new QLineEdit(QStringLiteral("1"), this);
     wldwid_len_Edt->setObjectName(QStringLiteral("wldwid_len_Edt"));
     MarkNotStored(wldwid_len_Edt);
+    // Keys other than digits are dropped as they are pressed; pasted text is held to digits too.
+    wldwid_len_Edt->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), wldwid_len_Edt));
     wldwid_len_Edt->installEventFilter(this);
     Chkhttx_alert = new QCheckBox(QStringLiteral("软件启动时显示合同及通知提醒"), this);
     Chkhttx_alert->setObjectName(QStringLiteral("Chkhttx_alert"));
