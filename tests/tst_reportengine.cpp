@@ -267,6 +267,59 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("平均 1.338")), qPrintable(page));
     }
 
+    // A total past what one amount holds prints exact, never wrapped around.
+    void totalsPastOneAmount_data()
+    {
+        QTest::addColumn<QVariantList>("amounts");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("average");
+        const QVariant largest(99999999999999.0);
+        const QVariant widest(qint64(922337203685477)); // the most whole units of a 64-bit amount
+        QTest::newRow("ten of the largest") << QVariantList(10, largest) << "999,999,999,999,990.00"
+                                            << "99,999,999,999,999.00";
+        QTest::newRow("ten of the largest owed")
+            << QVariantList(10, -99999999999999.0) << "-999,999,999,999,990.00"
+            << "-99,999,999,999,999.00";
+        QTest::newRow("past and back")
+            << QVariantList{widest, widest, -922337203685477.0} << "922,337,203,685,477.00"
+            << "307,445,734,561,825.67";
+        QTest::newRow("cents past") << QVariantList{widest, widest, QStringLiteral("0.015")}
+                                    << "1,844,674,407,370,954.02"
+                                    << "614,891,469,123,651.34";
+    }
+    void totalsPastOneAmount()
+    {
+        QFETCH(QVariantList, amounts);
+        QFETCH(QString, sum);
+        QFETCH(QString, average);
+        Rows rows;
+        rows.fields = {QStringLiteral("je")};
+        for (const QVariant &je : amounts)
+            rows.rows.append(QVariantList{je});
+        Band data{BandKind::MasterData, {}, 8, QStringLiteral("L"), {}};
+        Band footer{
+            BandKind::PageFooter, {}, 10, {}, {memo(0, 0, 180, 8, QStringLiteral("本页 [SUM(L.\"je\")]"))}};
+        Band summary{BandKind::ReportSummary,
+                     {},
+                     20,
+                     {},
+                     {memo(0, 0, 180, 8, QStringLiteral("合计 [SUM(L.\"je\")]")),
+                      memo(0, 10, 180, 8, QStringLiteral("平均 [AVG(L.\"je\")]"))}};
+        for (ReportObject *o : {&footer.objects[0], &summary.objects[0], &summary.objects[1]})
+            o->format = QStringLiteral("#,##0.00");
+        Report r;
+        r.templ().bands = {data, footer, summary};
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("totals.pdf"));
+        r.prepared().writePdf(pdf);
+        const QString text = pdfText(pdf);
+        for (const QString &line : {QStringLiteral("本页 ") + sum, QStringLiteral("合计 ") + sum,
+                                    QStringLiteral("平均 ") + average})
+            QVERIFY2(shows(text, line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+    }
+
     void masterDetailAndStretch()
     {
         Rows master;

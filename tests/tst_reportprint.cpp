@@ -228,6 +228,21 @@ private slots:
         QVERIFY2(shows(last, QStringLiteral("4,511.25")), qPrintable(last));
     }
 
+    // Ten contracts of the largest amount the program takes: the total is past what one amount
+    // holds, and prints exact.
+    void contractListTotalsPastOneAmount()
+    {
+        PrintFixture f;
+        for (int i = 1; i <= 10; ++i)
+            f.addContract(QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0')), 99999999999999.0);
+        f.main->Contracts->pop_RefreshClick();
+        const QString pdf = f.print(QStringLiteral("Menu_Print_HtAll"));
+        const QString text = pdfText(pdf);
+        QVERIFY2(shows(text, QStringLiteral("合同份数：10 份")), qPrintable(text));
+        QVERIFY2(shows(text, QStringLiteral("999,999,999,999,990.00")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("99,999,999,999,999.00")), 10);
+    }
+
     // Characters beyond the basic plane in a contract's content: the page's text stays readable.
     void charactersBeyondTheBasicPlane_data()
     {

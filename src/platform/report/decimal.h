@@ -8,8 +8,12 @@
 namespace report
 {
 
+// Ten-thousandths, wide enough for a total of amounts: no report has the 2^64 rows that would
+// overflow it.
+using Units = __int128;
+
 // Units as a display format asks: "#,##0.00", "0", or empty for at most two decimals without
 // trailing zeros; rounded half away from zero.
-QString formatUnits(qint64 units, const QString &format);
+QString formatUnits(Units units, const QString &format);
 
 } // namespace report

@@ -45,13 +45,14 @@ struct Aggregate {
     enum Func { Sum, Count, Avg } func = Sum;
     QString link;
     int column = -1;
-    qint64 reportSum = 0, pageSum = 0;
+    Units reportSum = 0, pageSum = 0;
     qint64 reportCount = 0, pageCount = 0;
 
-    // Money is summed in ten-thousandths, never as running doubles, and printed from them.
+    // Money is summed in ten-thousandths, never as running doubles, and printed from them; a
+    // total past what one amount holds is still exact.
     QString text(bool page, const QString &format) const
     {
-        const qint64 sum = page ? pageSum : reportSum;
+        const Units sum = page ? pageSum : reportSum;
         const qint64 count = page ? pageCount : reportCount;
         switch (func) {
         case Sum:
