@@ -65,7 +65,8 @@ private slots:
     void goodContractsAreStoredAsTheSheetShowsThem_data();
     void goodContractsAreStoredAsTheSheetShowsThem();
     void sheetWithOnlyAHeaderDoesNothing();
-    void nulInNumberIsRefused();
+    void nulIsRefused_data();
+    void nulIsRefused();
     void unreadableFileIsNamed();
     void failureHalfwayLeavesNothing();
     void cancelLeavesNothing();
@@ -186,31 +187,60 @@ void TestImport::sheetWithOnlyAHeaderDoesNothing()
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("请选择要导入数据的外部EXCEL文件！"));
 }
 
-// A workbook holds a NUL as the escape _x0000_, which the reader turns back into one.
-void TestImport::nulInNumberIsRefused()
+void TestImport::nulIsRefused_data()
 {
+    QTest::addColumn<bool>("contracts"); // otherwise partners
+    QTest::addColumn<int>("column");     // where the second row holds a NUL
+    QTest::addColumn<QString>("message");
+    QTest::newRow("contract number") << true << 0
+                                     << Prefix + "3行的合同编号中含有不可见的空字符（NUL），不能导入！";
+    QTest::newRow("contract name") << true << 1
+                                   << Prefix + "3行的合同名称中含有不可见的空字符（NUL），不能导入！";
+    QTest::newRow("partner number") << false << 0
+                                    << Prefix + "3行的单位编号中含有不可见的空字符（NUL），不能导入！";
+    QTest::newRow("partner name") << false << 1
+                                  << Prefix + "3行的单位名称中含有不可见的空字符（NUL），不能导入！";
+}
+
+// A workbook holds a NUL as the escape _x0000_, which the reader turns back into one.
+void TestImport::nulIsRefused()
+{
+    QFETCH(bool, contracts);
+    QFETCH(int, column);
+    QFETCH(QString, message);
     ImportFixture f;
-    const QStringList header = {"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
-                                "甲方",     "乙方",     "合同归档", "录入日期", "录入人"};
+    const QStringList header = contracts
+                                   ? QStringList{"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                                                 "甲方",     "乙方",     "合同归档", "录入日期", "录入人"}
+                                   : QStringList{"单位编号", "单位名称"};
     wb::XlsxWriter book;
     for (int c = 0; c < header.size(); ++c)
         book.setText(0, c, header[c]);
-    for (const QString &number : {QStringLiteral("HT-1"), QStringLiteral("HT-1_x0000_X")}) {
+    for (const QString &ending : {QString(), QStringLiteral("_x0000_X")}) {
         const int row = book.lastRow() + 1;
-        const QStringList cells = {number,   "供货合同", "收款", "100",        "执行中",
-                                   "甲公司", "乙公司",   "是",   "2024-03-06", "管理员"};
+        QStringList cells = contracts ? QStringList{"HT-1",   "供货合同", "收款", "100",        "执行中",
+                                                    "甲公司", "乙公司",   "是",   "2024-03-06", "管理员"}
+                                      : QStringList{"DW-1", "甲公司"};
+        cells[0] += QString::number(row);
+        cells[column] += ending;
         for (int c = 0; c < cells.size(); ++c)
             book.setText(row, c, cells[c]);
     }
     const QString path = f.env.dir() + QStringLiteral("/nul.xlsx");
     book.save(path);
-    QCOMPARE(wb::Sheet::read(path).text(2, 0), QStringLiteral("HT-1") + QChar(u'\0') + QStringLiteral("X"));
+    QVERIFY(wb::Sheet::read(path).text(2, column).endsWith(QChar(u'\0') + QStringLiteral("X")));
 
-    const int before = f.count(QStringLiteral("pactinfo"));
-    Tfrmht_in_excel window;
-    f.run(window, path);
-    QCOMPARE(f.env.script.lastBox().text, Prefix + "3行的合同编号中含有不可见的空字符（NUL），不能导入！");
-    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+    const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");
+    const int before = f.count(table);
+    if (contracts) {
+        Tfrmht_in_excel window;
+        f.run(window, path);
+    } else {
+        Tfrmwldw_in_excel window;
+        f.run(window, path);
+    }
+    QCOMPARE(f.env.script.lastBox().text, message);
+    QCOMPARE(f.count(table), before);
 }
 
 void TestImport::unreadableFileIsNamed()

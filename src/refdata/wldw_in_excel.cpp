@@ -48,9 +48,12 @@ const QList<ImportColumn> PartnerColumns = {
 
 const QList<ImportCheck> PartnerChecks = {
     {{"单位编号", "编号"}, K::NoQuote, "行的单位编号中出现了引号，不能导入！"},
+    // A workbook may hold a NUL as _x0000_; partners are found by number and name.
+    {{"单位编号", "编号"}, K::NoNul, "行的单位编号中含有不可见的空字符（NUL），不能导入！"},
     {{"单位编号", "编号"}, K::NotRepeated, "行的单位编号与第%1行重复，请检查！"},
     {{"单位编号", "编号"}, K::NotInDatabase, "行的单位编号在数据库中重复，请检查！"},
     {{"单位名称", "名称"}, K::NotEmpty, "行的单位名称栏为空，不能导入！"},
+    {{"单位名称", "名称"}, K::NoNul, "行的单位名称中含有不可见的空字符（NUL），不能导入！"},
 };
 
 } // namespace
