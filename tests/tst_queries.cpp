@@ -12,8 +12,10 @@
 #include "platform/report/preview.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dateedit.h"
+#include "queries/amountunits.h"
 #include "queries/htsfkhztj.h"
 #include "queries/htsfkmxtj.h"
+#include "queries/httx.h"
 #include "queries/htzhsearch.h"
 #include "queries/recordlists.h"
 
@@ -30,7 +32,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <memory>
+#include <sqlcipher/sqlite3.h>
 
 namespace
 {
@@ -38,6 +42,40 @@ namespace
 // Entries of a search window: control name to text; "Check1=2024-01-01..2024-02-01" ticks a
 // date box and sets its pickers; "exact" chooses 精确查询.
 using Entries = QMap<QString, QString>;
+
+// What a grid shows in the cell of row and field, and under field's column.
+int gridColumn(DataGrid *grid, const QString &field)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->columnField(c) == field)
+            return c;
+    return -1;
+}
+QString shownCell(DataGrid *grid, int row, const QString &field)
+{
+    return grid->model()->displayText(row, gridColumn(grid, field));
+}
+QString shownFooter(DataGrid *grid, const QString &field)
+{
+    return grid->footerText(gridColumn(grid, field));
+}
+
+// One value of a statement with ?1 bound to value; nothing when the engine refuses it.
+std::optional<qint64> evaluate(sqlite3 *db, const QString &sql, const QVariant &value)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Double)
+        sqlite3_bind_double(st, 1, value.toDouble());
+    else if (value.typeId() == QMetaType::LongLong)
+        sqlite3_bind_int64(st, 1, value.toLongLong());
+    std::optional<qint64> result;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+        result = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return result;
+}
 
 struct Fixture {
     TestEnv env;
@@ -491,7 +529,8 @@ private slots:
         QCOMPARE(model->displayText(0, columns[2]), footers == rows ? QStringLiteral("109876543120987.45")
                                                                     : QStringLiteral("98765432109876.45"));
         // The print shows the exact total received.
-        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         QVERIFY2(text.contains(QStringLiteral("1,234,567,890,123.55")), qPrintable(text));
     }
@@ -503,7 +542,8 @@ private slots:
         f.contract(QStringLiteral("HT-1"), QStringLiteral("大楼"), QStringLiteral("收款"), "100", "1");
         f.record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "2.675", "1.005", "2024-01-01");
         QueryListWindow *w = f.open(Htsfkmxtj());
-        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { w->BtnPrint->click(); });
         static const QRegularExpression amount(QStringLiteral("\\b\\d+\\.\\d\\d\\b"));
         QStringList printed;
         for (auto it = amount.globalMatch(pdfText(pdf)); it.hasNext();)
@@ -523,7 +563,130 @@ private slots:
         f.open(Ywysfkhztj());
         QCOMPARE(f.env.script.boxes.size(), 1);
         QCOMPARE(f.env.script.lastBox().text,
-                 QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。\n(integer overflow)"));
+                 QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。"));
+    }
+
+    // A contract without an amount (HT-2: 50 received, 20 invoiced) beside one of 1000 (100
+    // received, 200 invoiced), all of one partner, salesperson and category: its amount counts as
+    // 0 in every window, and the footers add the rows up.
+    void contractWithoutAmount_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("row"); // of HT-2, or of the one group
+        QTest::addColumn<QString>("owedField");
+        QTest::addColumn<QString>("uninvoicedField"); // empty where the window has none
+        QTest::addColumn<QString>("shown");           // owed/uninvoiced of the row
+        QTest::addColumn<QString>("footers");         // owed/uninvoiced under the columns
+        QTest::newRow("summary by contract") << "htsfkhz" << 1 << "sqje"
+                                             << "wkpje"
+                                             << "-50.00/-20.00"
+                                             << "850.00/780.00";
+        QTest::newRow("summary by partners") << "wldwhz" << 0 << "sqje"
+                                             << "wkpje"
+                                             << "850.00/780.00"
+                                             << "850.00/780.00";
+        QTest::newRow("summary by salesperson") << "ywyhz" << 0 << "sqje"
+                                                << "wkpje"
+                                                << "850.00/780.00"
+                                                << "850.00/780.00";
+        QTest::newRow("reminders' receivables") << "httx" << 1 << "wswfje"
+                                                << ""
+                                                << "-50.00"
+                                                << "850.00";
+    }
+    void contractWithoutAmount()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, row);
+        QFETCH(QString, owedField);
+        QFETCH(QString, uninvoicedField);
+        QFETCH(QString, shown);
+        QFETCH(QString, footers);
+        Fixture f;
+        const QString ending = QStringLiteral("end_date='2024-03-20'");
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大楼"), QStringLiteral("收款"), "1000", "1",
+                   ending);
+        f.contract(QStringLiteral("HT-2"), QStringLiteral("旧库"), QStringLiteral("收款"), "NULL", "1",
+                   ending);
+        f.record(QStringLiteral("HT-1"), QStringLiteral("SF-1"), "200", "100", QStringLiteral("2024-01-01"));
+        f.record(QStringLiteral("HT-2"), QStringLiteral("SF-2"), "20", "50", QStringLiteral("2024-01-02"));
+        std::unique_ptr<Tfrmhttx> reminders;
+        DataGrid *grid = nullptr;
+        if (window == "httx") {
+            reminders = std::make_unique<Tfrmhttx>();
+            reminders->show();
+            grid = reminders->DBGridEh5;
+        } else {
+            grid = f.open(window == "htsfkhz"  ? Htsfkhztj()
+                          : window == "wldwhz" ? Wldwsfkhztj()
+                                               : Ywysfkhztj())
+                       ->DBGridEh1;
+        }
+        QStringList cells{shownCell(grid, row, owedField)}, sums{shownFooter(grid, owedField)};
+        if (!uninvoicedField.isEmpty()) {
+            cells << shownCell(grid, row, uninvoicedField);
+            sums << shownFooter(grid, uninvoicedField);
+        }
+        QCOMPARE(cells.join('/'), shown);
+        QCOMPARE(sums.join('/'), footers);
+    }
+
+    // The summaries read amounts with the engine's arithmetic where it gives what units() gives,
+    // and through units() elsewhere. Each value agrees with the program's reading; with units()
+    // refused, the values the engine reads alone still do, and the others fail.
+    void amountUnitsAgreeWithTheProgram_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("engineAlone");
+        const auto real = [](double v) { return QVariant(v); };
+        const auto integer = [](qint64 v) { return QVariant(v); };
+        const double bound = 1e11;
+        QTest::newRow("largest the program takes") << real(99999999999999.9) << false;
+        QTest::newRow("largest the program takes, negative") << real(-99999999999999.9) << false;
+        QTest::newRow("99,999,999,999,999.9999") << real(99999999999999.9999) << false;
+        QTest::newRow("bound") << real(bound) << true;
+        QTest::newRow("below the bound") << real(std::nextafter(bound, 0.0)) << true;
+        QTest::newRow("above the bound") << real(std::nextafter(bound, 2 * bound)) << false;
+        QTest::newRow("negative bound") << real(-bound) << true;
+        QTest::newRow("above the negative bound") << real(std::nextafter(-bound, 0.0)) << true;
+        QTest::newRow("below the negative bound") << real(std::nextafter(-bound, -2 * bound)) << false;
+        QTest::newRow("15 digits below the bound") << real(99999999999.9999) << true;
+        QTest::newRow("15 digits from 10^10") << real(12345678901.2345) << true;
+        QTest::newRow("15 digits below 10^10") << real(-9999999999.9999) << true;
+        QTest::newRow("beyond 2^50 units") << real(112589990684.2625) << false;
+        QTest::newRow("half at 10^10") << real(12345678901.23455) << false;
+        QTest::newRow("half") << real(1.00005) << false;
+        QTest::newRow("half, negative") << real(-1.00005) << false;
+        QTest::newRow("half of a unit") << real(0.00005) << false;
+        QTest::newRow("half of eight digits") << real(12345678.00005) << false;
+        QTest::newRow("just under a half, 15 digits") << real(0.000049999999999999) << false;
+        QTest::newRow("rounds up to a half at 15 digits") << real(0.0000499999999999999) << false;
+        QTest::newRow("binary fraction") << real(0.1 + 0.2) << true;
+        QTest::newRow("one unit") << real(0.0001) << true;
+        QTest::newRow("one unit, negative") << real(-0.0001) << true;
+        QTest::newRow("cents") << real(1234567890.12) << true;
+        QTest::newRow("negative zero") << real(-0.0) << true;
+        QTest::newRow("whole at the bound") << integer(100000000000) << true;
+        QTest::newRow("whole past the bound") << integer(100000000001) << false;
+        QTest::newRow("largest whole the units hold") << integer(922337203685477) << false;
+    }
+    void amountUnitsAgreeWithTheProgram()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, engineAlone);
+        Fixture f;
+        sqlite3 *db = DM->FDCon1->handle();
+        const QString sql = QStringLiteral("select ") + AmountUnits(QStringLiteral("?1"));
+        const qint64 program = Currency::fromValue(value).units();
+        QCOMPARE(evaluate(db, QStringLiteral("select units(?1)"), value), program);
+        QCOMPARE(evaluate(db, sql, value), program);
+        sqlite3_create_function(
+            db, "units", 1, SQLITE_UTF8, nullptr,
+            [](sqlite3_context *context, int, sqlite3_value **) {
+                sqlite3_result_error(context, "refused", -1);
+            },
+            nullptr, nullptr);
+        QCOMPARE(evaluate(db, sql, value), engineAlone ? std::optional(program) : std::nullopt);
     }
 
     void summarySearchKeepsWholeTotals()
@@ -633,7 +796,8 @@ private slots:
         Fixture f;
         f.payments();
         f.open(description);
-        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         for (const QString &value : shown)
             QVERIFY2(text.contains(value), qPrintable(value + " in " + text));
@@ -761,7 +925,8 @@ private slots:
         f.payments();
         f.open(Htsfkmxtj());
         QVERIFY(f.search({{"Edthtbh", "HT-1"}}));
-        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [&] { f.list->BtnPrint->click(); });
         const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
         QVERIFY2(text.contains(QStringLiteral("SF-3")) && text.contains(QStringLiteral("SF-1")),
                  qPrintable(text));

@@ -4,6 +4,7 @@
 #include "frames/querylist.h"
 #include "frames/searchfields.h"
 #include "platform/data/dataset.h"
+#include "queries/amountunits.h"
 
 using namespace searchfields;
 
@@ -14,8 +15,9 @@ constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 
 // Each contract number's records totalled once, in ten-thousandths, so that amounts add up as
 // currency and never as binary fractions; the list reads the totals back as currency.
-const QString RecordTotals = QStringLiteral("(select htbh,coalesce(sum(units(sjje)),0) as sj,"
-                                            "coalesce(sum(units(fpje)),0) as fp from sfkjl group by htbh) t");
+const QString RecordTotals =
+    QStringLiteral("(select htbh,sum(%1) as sj,sum(%2) as fp from sfkjl group by htbh) t")
+        .arg(AmountUnits(QStringLiteral("sjje")), AmountUnits(QStringLiteral("fpje")));
 const QStringList AmountFields = {QStringLiteral("htje"), QStringLiteral("sjzje"), QStringLiteral("sqje"),
                                   QStringLiteral("fpzje"), QStringLiteral("wkpje")};
 
@@ -30,9 +32,9 @@ QString contracts(const QString &where)
                   .arg(where);
     return QStringLiteral("(select pactinfo.id,pactinfo.htbh,pactinfo.htmc,pactinfo.htfl,pactinfo.money_type,"
                           "pactinfo.sfklx,pactinfo.htjf,pactinfo.htyf,pactinfo.ywy,"
-                          "units(pactinfo.htje) as je,t.sj,t.fp from pactinfo join %1 "
-                          "on t.htbh=pactinfo.htbh %2) c")
-        .arg(RecordTotals, passing);
+                          "%1 as je,t.sj,t.fp from pactinfo join %2 "
+                          "on t.htbh=pactinfo.htbh %3) c")
+        .arg(AmountUnits(QStringLiteral("pactinfo.htje")), RecordTotals, passing);
 }
 
 const QString Amounts =

@@ -10,6 +10,7 @@
 #include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/keys.h"
+#include "queries/amountunits.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -126,8 +127,8 @@ QStringList pageSql(int index)
     const QString contracts =
         QStringLiteral("select htbh,htmc,start_date,end_date,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt ");
     // Totalled in ten-thousandths, read back as currency (ReceivableFields).
-    const QString paid =
-        QStringLiteral("(select coalesce(sum(units(sjje)),0) from sfkjl where htbh=pactinfo.htbh)");
+    const QString paid = QStringLiteral("(select coalesce(sum(%1),0) from sfkjl where htbh=pactinfo.htbh)")
+                             .arg(AmountUnits(QStringLiteral("sjje")));
     switch (index) {
     case 0:
         return {contracts, QStringLiteral("from pactinfo where start_date<>'' and "),
@@ -140,7 +141,8 @@ QStringList pageSql(int index)
     case 2:
         return {QStringLiteral("select htbh,htmc,end_date,sfklx,htje,money_type,"),
                 paid + QStringLiteral(" as ysyfje,"),
-                QStringLiteral("(units(pactinfo.htje)-") + paid + QStringLiteral(") "),
+                QStringLiteral("(") + AmountUnits(QStringLiteral("pactinfo.htje")) + QStringLiteral("-") +
+                    paid + QStringLiteral(") "),
                 QStringLiteral("as wswfje,htfl from pactinfo where end_date<>'' and "),
                 QStringLiteral("(end_date>=:today and "),
                 QStringLiteral("end_date<=:limit)"),
