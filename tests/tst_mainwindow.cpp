@@ -35,7 +35,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-namespace {
+namespace
+{
 
 const QString Refusal = QStringLiteral("对不起，您没有这个权限！");
 
@@ -74,7 +75,8 @@ struct MainFixture {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void guardedCommandsCheckTheRightAtTheClick_data();
@@ -121,33 +123,60 @@ void TestMainWindow::guardedCommandsCheckTheRightAtTheClick_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("right");
     const QList<QPair<const char *, const char *>> commands = {
-        {"Menu_system_passedit", "xtgl_modi_pass"},     {"Menu_system_czy_add_edit", "xtgl_add_edit_user"},
-        {"Menu_system_czy_quanxian", "xtgl_setquanxian"}, {"Menu_system_xtcs_set", "xtgl_xtcs"},
-        {"Menu_system_tongzhi", "xtgl_tongzhi"},        {"Menu_base_dwzl", "base_wldwzl"},
-        {"Menu_base_dwfl", "base_wldwfl"},              {"Menu_base_htfl", "base_htfl"},
-        {"Menu_base_xmgl", "base_xmgl"},                {"Menu_base_htzxqkset", "base_htzt_set"},
-        {"Menu_base_htxs", "base_htxs_set"},            {"Menu_base_zxfsset", "base_zxfs_set"},
-        {"Menu_base_jsfsset", "base_jsfs_set"},         {"Menu_base_moneyset", "base_moneytype_set"},
-        {"Menu_base_departset", "base_zrbm_set"},       {"Menu_base_zrrset", "base_zrr_set"},
-        {"Menu_base_ywyset", "base_ywy_set"},           {"Menu_base_gsxxedit", "base_gsxx_set"},
-        {"Menu_base_zdy", "base_zdy_set"},              {"Menu_htgl_add", "htgl_addht"},
-        {"Menu_htgl_copy", "htgl_copyaddht"},           {"Menu_htgl_modify", "htgl_editht"},
-        {"Menu_htgl_delete", "htgl_deleteht"},          {"Menu_htgl_view", "htgl_viewht"},
-        {"Menu_htgl_edithtfl", "htgl_batchedithtfl"},   {"Menu_htgl_editzrbm", "htgl_batcheditzrbm"},
-        {"Menu_Print_CurrentHtinfo", "htprint_dqht"},   {"Menu_Print_HtAndSfkinfo", "htprint_dqht_sfkjl"},
-        {"Menu_Print_HtAndZxqkinfo", "htprint_dqht_zxqk"}, {"Menu_Print_HtAndBginfo", "htprint_dqht_bgqk"},
-        {"Menu_Print_HtAndWyinfo", "htprint_dqht_wyqk"}, {"Menu_Print_HtAndSpinfo", "htprint_dqht_spqk"},
-        {"Menu_Print_HtAll", "htprint_htzlinfo"},       {"Menu_Print_HtInfo_One", "htprint_htys1"},
-        {"Menu_Print_HtInfo_Two", "htprint_htys2"},     {"Menu_Print_ModifyPrintPage", "htprint_report_set"},
-        {"Menu_Print_HtInfoExport", "htprint_export"},  {"Menu_Httj_htsl", "tj_htsl"},
-        {"Menu_Httj_htsfkmx", "tj_htsfkmx"},            {"Menu_Httj_htsfkhz", "tj_htsfkhz"},
-        {"Menu_Httj_wldwhz", "tj_wldwsfkhz"},           {"Menu_Httj_ywyhz", "tj_ywysfkhz"},
-        {"Menu_Httj_htzxqk", "tj_htzxqk"},              {"Menu_Httj_htbgqk", "tj_htbgqk"},
-        {"Menu_Httj_htwyqk", "tj_htwyqk"},              {"Menu_Httj_htspqk", "tj_htspqk"},
-        {"Menu_Httj_httx", "tj_ht_tongzhi"},            {"Menu_data_backup", "sjwh_sjbf"},
-        {"Menu_data_restore", "sjwh_sjhf"},             {"Menu_data_compress", "sjwh_sjys"},
-        {"Menu_data_clearall", "sjwh_sjcsh"},           {"BtnHt_In_Excel", "htgl_ht_inexcel"},
-        {"pop_GridViewSet", "xtgl_gridset"},            {"pop_GridViewSave", "xtgl_gridsave"}};
+        {"Menu_system_passedit", "xtgl_modi_pass"},
+        {"Menu_system_czy_add_edit", "xtgl_add_edit_user"},
+        {"Menu_system_czy_quanxian", "xtgl_setquanxian"},
+        {"Menu_system_xtcs_set", "xtgl_xtcs"},
+        {"Menu_system_tongzhi", "xtgl_tongzhi"},
+        {"Menu_base_dwzl", "base_wldwzl"},
+        {"Menu_base_dwfl", "base_wldwfl"},
+        {"Menu_base_htfl", "base_htfl"},
+        {"Menu_base_xmgl", "base_xmgl"},
+        {"Menu_base_htzxqkset", "base_htzt_set"},
+        {"Menu_base_htxs", "base_htxs_set"},
+        {"Menu_base_zxfsset", "base_zxfs_set"},
+        {"Menu_base_jsfsset", "base_jsfs_set"},
+        {"Menu_base_moneyset", "base_moneytype_set"},
+        {"Menu_base_departset", "base_zrbm_set"},
+        {"Menu_base_zrrset", "base_zrr_set"},
+        {"Menu_base_ywyset", "base_ywy_set"},
+        {"Menu_base_gsxxedit", "base_gsxx_set"},
+        {"Menu_base_zdy", "base_zdy_set"},
+        {"Menu_htgl_add", "htgl_addht"},
+        {"Menu_htgl_copy", "htgl_copyaddht"},
+        {"Menu_htgl_modify", "htgl_editht"},
+        {"Menu_htgl_delete", "htgl_deleteht"},
+        {"Menu_htgl_view", "htgl_viewht"},
+        {"Menu_htgl_edithtfl", "htgl_batchedithtfl"},
+        {"Menu_htgl_editzrbm", "htgl_batcheditzrbm"},
+        {"Menu_Print_CurrentHtinfo", "htprint_dqht"},
+        {"Menu_Print_HtAndSfkinfo", "htprint_dqht_sfkjl"},
+        {"Menu_Print_HtAndZxqkinfo", "htprint_dqht_zxqk"},
+        {"Menu_Print_HtAndBginfo", "htprint_dqht_bgqk"},
+        {"Menu_Print_HtAndWyinfo", "htprint_dqht_wyqk"},
+        {"Menu_Print_HtAndSpinfo", "htprint_dqht_spqk"},
+        {"Menu_Print_HtAll", "htprint_htzlinfo"},
+        {"Menu_Print_HtInfo_One", "htprint_htys1"},
+        {"Menu_Print_HtInfo_Two", "htprint_htys2"},
+        {"Menu_Print_ModifyPrintPage", "htprint_report_set"},
+        {"Menu_Print_HtInfoExport", "htprint_export"},
+        {"Menu_Httj_htsl", "tj_htsl"},
+        {"Menu_Httj_htsfkmx", "tj_htsfkmx"},
+        {"Menu_Httj_htsfkhz", "tj_htsfkhz"},
+        {"Menu_Httj_wldwhz", "tj_wldwsfkhz"},
+        {"Menu_Httj_ywyhz", "tj_ywysfkhz"},
+        {"Menu_Httj_htzxqk", "tj_htzxqk"},
+        {"Menu_Httj_htbgqk", "tj_htbgqk"},
+        {"Menu_Httj_htwyqk", "tj_htwyqk"},
+        {"Menu_Httj_htspqk", "tj_htspqk"},
+        {"Menu_Httj_httx", "tj_ht_tongzhi"},
+        {"Menu_data_backup", "sjwh_sjbf"},
+        {"Menu_data_restore", "sjwh_sjhf"},
+        {"Menu_data_compress", "sjwh_sjys"},
+        {"Menu_data_clearall", "sjwh_sjcsh"},
+        {"BtnHt_In_Excel", "htgl_ht_inexcel"},
+        {"pop_GridViewSet", "xtgl_gridset"},
+        {"pop_GridViewSave", "xtgl_gridsave"}};
     for (const auto &[command, right] : commands)
         QTest::newRow(command) << QString::fromLatin1(command) << QString::fromLatin1(right);
 }
@@ -232,9 +261,16 @@ void TestMainWindow::helpCalculatorAndNotepad()
     help.close();
     f.trigger(QStringLiteral("TBtn_Help"));
     QCOMPARE(f.env.script.opened, QStringList{help.fileName()});
-    QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_help_shuming"))->shortcut(), QKeySequence(Qt::Key_F1));
-
+    QCOMPARE(f.main->findChild<QAction *>(QStringLiteral("Menu_help_shuming"))->shortcut(),
+             QKeySequence(Qt::Key_F1));
     QVERIFY(f.env.script.boxes.isEmpty());
+    // There, but nothing on the machine opens it: the user is told where it lies.
+    f.env.script.unopenable << help.fileName();
+    f.trigger(QStringLiteral("Menu_help_shuming"));
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("没有找到可以打开帮助文件的程序，帮助文件在：\n") +
+                                              QDir::toNativeSeparators(help.fileName()));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Warning);
+    f.env.script.boxes.clear();
 
     // None installed: said, not silently skipped.
     f.trigger(QStringLiteral("Menu_tools_jsq"));
@@ -432,8 +468,9 @@ void TestMainWindow::treeNodeFiltersItsOwnCategoryOnly()
     env.openDataModule();
     env.exec(QStringLiteral("insert into htfl (id, htfl_name, pid, haschild) values (1, '销售合同', 0, 1), "
                             "(3, '国内销售', 1, 0)"));
-    env.exec(QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '销售合同'), ('HT-2', '国内销售'), "
-                            "('HT-3', '销售合同'), ('HT-4', null)"));
+    env.exec(
+        QStringLiteral("insert into pactinfo (htbh, htfl) values ('HT-1', '销售合同'), ('HT-2', '国内销售'), "
+                       "('HT-3', '销售合同'), ('HT-4', null)"));
     openMainWindow();
     QTreeWidgetItem *root = frmMain->Contracts->TreeView1->topLevelItem(0);
     QCOMPARE(DM->FDQuery1->recordCount(), 4);
@@ -458,7 +495,8 @@ void TestMainWindow::vanishedCategoryShowsNoChildren()
     QVERIFY(f.env.script.boxes.isEmpty());
 }
 
-namespace {
+namespace
+{
 
 // Selects the node captioned so in a tree window and saves name in the node dialog that button
 // (add or rename) opens.
@@ -581,7 +619,8 @@ void TestMainWindow::gridColumnsFollowFieldSettings()
     QCOMPARE(grid->model()->index(0, 4).data().toString(), QStringLiteral("1234.50"));
     QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("0.13"));
     QCOMPARE(grid->model()->index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-    QCOMPARE(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignLeft | Qt::AlignVCenter));
     QCOMPARE(grid->model()->index(0, 25).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QCOMPARE(grid->model()->index(1, 25).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(grid->footerText(0), QStringLiteral("合同合计："));
@@ -589,8 +628,9 @@ void TestMainWindow::gridColumnsFollowFieldSettings()
     QCOMPARE(grid->footerText(4), QStringLiteral("1234.63"));
 
     // A row beyond the grid's columns is reported; the rows before it stay applied.
-    f.env.exec(QStringLiteral("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
-                              "values ('htbh', '多余', 1, 50, 99, 'pactinfo')"));
+    f.env.exec(
+        QStringLiteral("insert into fieldshow (field_name, f_name, is_show, f_width, index_id, table_name) "
+                       "values ('htbh', '多余', 1, 50, 99, 'pactinfo')"));
     f.env.exec(QStringLiteral("update fieldshow set f_name='编号' where field_name='htbh' and index_id=0"));
     QVERIFY_THROWS_EXCEPTION(std::exception, f.main->Contracts->LoadGirdView());
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
@@ -620,16 +660,18 @@ void TestMainWindow::savingGridLayoutStoresMovedColumn()
 void TestMainWindow::datesAndAmountsFitTheirColumns()
 {
     MainFixture f;
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje, htqdrq, start_date, end_date, htlrrq, htxgrq) "
-                              "values ('HT-1', 1234567.89, '2026-12-28', '2026-12-28', '2028-12-28', "
-                              "'2026-12-28', '2026-12-28')"));
-    f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, xgrq) values "
-                              "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
+    f.env.exec(
+        QStringLiteral("insert into pactinfo (htbh, htje, htqdrq, start_date, end_date, htlrrq, htxgrq) "
+                       "values ('HT-1', 1234567.89, '2026-12-28', '2026-12-28', '2028-12-28', "
+                       "'2026-12-28', '2026-12-28')"));
+    f.env.exec(
+        QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, xgrq) values "
+                       "('HT-1', 'SF-1', 1234567.89, 1234567.89, '2026-12-28', '2026-12-28', '2026-12-28')"));
     f.main->Contracts->pop_RefreshClick();
     f.main->PageControl1->setCurrentIndex(0);
     f.main->PageControl1->PageControl1Change();
     const QStringList datesAndAmounts = {"htje", "htqdrq", "start_date", "end_date", "htlrrq", "htxgrq",
-                                         "fpje", "sjje", "sfrq", "lrrq", "xgrq"};
+                                         "fpje", "sjje",   "sfrq",       "lrrq",     "xgrq"};
     int checked = 0;
     for (DataGrid *grid : {f.main->Contracts->DBGridEh1, f.main->PageControl1->RecordGrids[0]}) {
         QCOMPARE(grid->model()->rowCount(), 1);
@@ -654,8 +696,10 @@ void TestMainWindow::statusPanelsShareANarrowBar()
         QCoreApplication::sendPostedEvents();
         f.main->statusBar()->layout()->activate();
         for (int i = 0; i + 1 < 6; ++i) {
-            const QRect left = f.main->StatusPanels[i]->geometry(), right = f.main->StatusPanels[i + 1]->geometry();
-            QVERIFY2(left.right() < right.left(), qPrintable(QStringLiteral("%1: panel %2").arg(width).arg(i)));
+            const QRect left = f.main->StatusPanels[i]->geometry(),
+                        right = f.main->StatusPanels[i + 1]->geometry();
+            QVERIFY2(left.right() < right.left(),
+                     qPrintable(QStringLiteral("%1: panel %2").arg(width).arg(i)));
         }
         QVERIFY(f.main->StatusPanels[5]->geometry().right() < f.main->statusBar()->width());
     }
@@ -682,20 +726,33 @@ void TestMainWindow::searchBar_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value"); // text, "op amount", "from..to" or archive choice
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("text part") << "合同名称" << "设备" << QStringList{"HT-1", "HT-3"};
+    QTest::newRow("text part") << "合同名称"
+                               << "设备" << QStringList{"HT-1", "HT-3"};
     QTest::newRow("empty text leaves out no-value rows")
-        << "合同名称" << "" << QStringList{"HT-1", "HT-2", "HT-3", "HT-5", "HT-6"};
-    QTest::newRow("percent as typed") << "合同名称" << "50%" << QStringList{"HT-5"};
-    QTest::newRow("underscore as typed") << "合同名称" << "_" << QStringList{};
-    QTest::newRow("latin case ignored") << "备注" << "abc" << QStringList{"HT-2"};
-    QTest::newRow("dates with both ends") << "签订日期" << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
-    QTest::newRow("positive amounts") << "合同金额" << "> 0" << QStringList{"HT-1", "HT-2"};
-    QTest::newRow("amount at least") << "合同金额" << ">= 5000.5" << QStringList{"HT-2"};
-    QTest::newRow("amount equal") << "合同金额" << "= 5000.50" << QStringList{"HT-2"};
-    QTest::newRow("amount below") << "合同金额" << "< 0" << QStringList{"HT-4"};
-    QTest::newRow("amount at most") << "合同金额" << "<= 0" << QStringList{"HT-3", "HT-4"};
-    QTest::newRow("archived") << "合同是否归档" << "已归档" << QStringList{"HT-1"};
-    QTest::newRow("not archived, no value in neither") << "合同是否归档" << "未归档" << QStringList{"HT-2"};
+        << "合同名称"
+        << "" << QStringList{"HT-1", "HT-2", "HT-3", "HT-5", "HT-6"};
+    QTest::newRow("percent as typed") << "合同名称"
+                                      << "50%" << QStringList{"HT-5"};
+    QTest::newRow("underscore as typed") << "合同名称"
+                                         << "_" << QStringList{};
+    QTest::newRow("latin case ignored") << "备注"
+                                        << "abc" << QStringList{"HT-2"};
+    QTest::newRow("dates with both ends") << "签订日期"
+                                          << "2024-03-01..2024-03-31" << QStringList{"HT-1", "HT-3"};
+    QTest::newRow("positive amounts") << "合同金额"
+                                      << "> 0" << QStringList{"HT-1", "HT-2"};
+    QTest::newRow("amount at least") << "合同金额"
+                                     << ">= 5000.5" << QStringList{"HT-2"};
+    QTest::newRow("amount equal") << "合同金额"
+                                  << "= 5000.50" << QStringList{"HT-2"};
+    QTest::newRow("amount below") << "合同金额"
+                                  << "< 0" << QStringList{"HT-4"};
+    QTest::newRow("amount at most") << "合同金额"
+                                    << "<= 0" << QStringList{"HT-3", "HT-4"};
+    QTest::newRow("archived") << "合同是否归档"
+                              << "已归档" << QStringList{"HT-1"};
+    QTest::newRow("not archived, no value in neither") << "合同是否归档"
+                                                       << "未归档" << QStringList{"HT-2"};
 }
 
 void TestMainWindow::searchBar()
@@ -706,7 +763,8 @@ void TestMainWindow::searchBar()
     MainFixture f;
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc, htqdrq, htje, htsfgd, bz) values "
-        "('HT-1', '设备采购', '2024-03-01', 100, 1, null), ('HT-2', '房屋租赁', '2024-02-29', 5000.5, 0, 'x ABC y'), "
+        "('HT-1', '设备采购', '2024-03-01', 100, 1, null), ('HT-2', '房屋租赁', '2024-02-29', 5000.5, 0, 'x "
+        "ABC y'), "
         "('HT-3', '办公设备', '2024-03-31', 0, null, ''), ('HT-4', null, '', -5, null, null), "
         "('HT-5', '降价50%', '', null, null, null), ('HT-6', '采购500台', '', null, null, null)"));
     f.chooseField(field);
@@ -714,8 +772,10 @@ void TestMainWindow::searchBar()
         f.main->Contracts->Cmbtj->setCurrentText(value.section(QLatin1Char(' '), 0, 0));
         f.main->Contracts->Edttj_value->setText(value.section(QLatin1Char(' '), 1));
     } else if (f.main->Contracts->Pel_Date->isVisibleTo(f.main->Contracts->Panel1)) {
-        f.main->Contracts->DT_Date1->setDate(QDate::fromString(value.section(QStringLiteral(".."), 0, 0), Qt::ISODate));
-        f.main->Contracts->DT_Date2->setDate(QDate::fromString(value.section(QStringLiteral(".."), 1), Qt::ISODate));
+        f.main->Contracts->DT_Date1->setDate(
+            QDate::fromString(value.section(QStringLiteral(".."), 0, 0), Qt::ISODate));
+        f.main->Contracts->DT_Date2->setDate(
+            QDate::fromString(value.section(QStringLiteral(".."), 1), Qt::ISODate));
     } else if (f.main->Contracts->Pel_sfgd->isVisibleTo(f.main->Contracts->Panel1)) {
         f.main->Contracts->Cmbsfgd->setCurrentText(value);
     } else {
@@ -789,7 +849,8 @@ void TestMainWindow::searchWithoutField()
 void TestMainWindow::quickLocateFillsSearchBox()
 {
     MainFixture f;
-    f.env.exec(QStringLiteral("insert into ywyset (ywy, pyjm) values ('李四', 'LS'), ('张三', 'ZS'), ('赵森', 'ZS')"));
+    f.env.exec(QStringLiteral(
+        "insert into ywyset (ywy, pyjm) values ('李四', 'LS'), ('张三', 'ZS'), ('赵森', 'ZS')"));
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, ywy) values ('HT-1', '张三'), ('HT-2', '赵森')"));
     f.chooseField(QStringLiteral("业务员"));
     QCOMPARE(f.main->Contracts->Edtsearch->toolTip(), QStringLiteral("输入业务员的姓名首拼快速定位"));
@@ -860,7 +921,8 @@ void TestMainWindow::deleteRemovesContractWithItsRecords()
     MainFixture f;
     f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2')"));
     for (const char *table : {"sfkjl", "htzxqk", "htbgqk", "htwyqk", "htspqk"})
-        f.env.exec(QStringLiteral("insert into %1 (htbh) values ('HT-1'), ('HT-2')").arg(QLatin1String(table)));
+        f.env.exec(
+            QStringLiteral("insert into %1 (htbh) values ('HT-1'), ('HT-2')").arg(QLatin1String(table)));
     f.main->Contracts->pop_RefreshClick();
     QCOMPARE(f.main->Contracts->DBGridEh1->model()->rowCount(), 2);
     f.trigger(QStringLiteral("Menu_htgl_delete"));
@@ -890,15 +952,22 @@ void TestMainWindow::deleteCanBeDeclined()
 void TestMainWindow::titleClickSortsLoadedRows()
 {
     MainFixture f;
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 20), ('HT-2', 100), ('HT-3', 3)"));
+    f.env.exec(
+        QStringLiteral("insert into pactinfo (htbh, htje) values ('HT-1', 20), ('HT-2', 100), ('HT-3', 3)"));
     f.main->Contracts->pop_RefreshClick();
     QHeaderView *header = f.main->Contracts->DBGridEh1->view()->horizontalHeader();
     emit header->sectionClicked(4);
     QCOMPARE(f.listed(), (QStringList{"HT-3", "HT-1", "HT-2"}));
-    QVERIFY(f.main->Contracts->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▲")));
+    QVERIFY(f.main->Contracts->DBGridEh1->model()
+                ->headerData(4, Qt::Horizontal)
+                .toString()
+                .endsWith(QStringLiteral("▲")));
     emit header->sectionClicked(4);
     QCOMPARE(f.listed(), (QStringList{"HT-2", "HT-1", "HT-3"}));
-    QVERIFY(f.main->Contracts->DBGridEh1->model()->headerData(4, Qt::Horizontal).toString().endsWith(QStringLiteral("▼")));
+    QVERIFY(f.main->Contracts->DBGridEh1->model()
+                ->headerData(4, Qt::Horizontal)
+                .toString()
+                .endsWith(QStringLiteral("▼")));
 }
 
 QTEST_MAIN(TestMainWindow)

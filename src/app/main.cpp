@@ -471,8 +471,10 @@ void TfrmMain::Menu_tools_shengfenidClick()
 void TfrmMain::Menu_help_shumingClick()
 {
     const QString help = QDir(ui::applicationDir()).filePath(QStringLiteral("help.chm"));
-    if (QFileInfo::exists(help))
-        ui::shellOpen(help);
+    if (QFileInfo::exists(help) && !ui::shellOpen(help))
+        ui::messageBox(QStringLiteral("没有找到可以打开帮助文件的程序，帮助文件在：\n%1")
+                           .arg(QDir::toNativeSeparators(help)),
+                       QStringLiteral("提示"), ui::Icon::Warning);
 }
 
 void TfrmMain::Menu_help_aboutClick()
