@@ -32,8 +32,8 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kRuns = 7;
+const int kContracts = bench::sized(100000, 2000);
+const int kRuns = bench::sized(7, 1);
 
 // The main window's list statement, with the tail each action puts after its columns.
 const QStringList kListHead = {
@@ -47,24 +47,24 @@ const QString kSearchText = QStringLiteral("采购");
 const QList<QStringList> kCategoryTree = {
     {QStringLiteral("采购合同"), QStringLiteral("原材料采购"), QStringLiteral("设备采购"),
      QStringLiteral("办公用品采购"), QStringLiteral("软件采购"), QStringLiteral("备品备件采购")},
-    {QStringLiteral("销售合同"), QStringLiteral("产品销售"), QStringLiteral("配件销售"), QStringLiteral("出口销售"),
-     QStringLiteral("代理销售"), QStringLiteral("零售供货")},
-    {QStringLiteral("工程合同"), QStringLiteral("土建工程"), QStringLiteral("安装工程"), QStringLiteral("装修工程"),
-     QStringLiteral("市政工程"), QStringLiteral("工程监理")},
-    {QStringLiteral("技术合同"), QStringLiteral("技术开发"), QStringLiteral("技术转让"), QStringLiteral("技术咨询"),
-     QStringLiteral("技术服务"), QStringLiteral("软件开发")},
-    {QStringLiteral("租赁合同"), QStringLiteral("房屋租赁"), QStringLiteral("设备租赁"), QStringLiteral("车辆租赁"),
-     QStringLiteral("场地租赁"), QStringLiteral("融资租赁")},
-    {QStringLiteral("服务合同"), QStringLiteral("物业服务"), QStringLiteral("运输服务"), QStringLiteral("维修服务"),
-     QStringLiteral("培训服务"), QStringLiteral("咨询服务")},
-    {QStringLiteral("劳务合同"), QStringLiteral("劳务派遣"), QStringLiteral("劳务外包"), QStringLiteral("临时用工"),
-     QStringLiteral("保洁劳务"), QStringLiteral("安保劳务")},
-    {QStringLiteral("借款合同"), QStringLiteral("银行借款"), QStringLiteral("企业借款"), QStringLiteral("委托贷款"),
-     QStringLiteral("担保借款"), QStringLiteral("票据贴现")},
-    {QStringLiteral("委托合同"), QStringLiteral("委托代理"), QStringLiteral("委托加工"), QStringLiteral("委托设计"),
-     QStringLiteral("委托检测"), QStringLiteral("委托运营")},
-    {QStringLiteral("其他合同"), QStringLiteral("合作协议"), QStringLiteral("保密协议"), QStringLiteral("框架协议"),
-     QStringLiteral("捐赠合同"), QStringLiteral("保险合同")},
+    {QStringLiteral("销售合同"), QStringLiteral("产品销售"), QStringLiteral("配件销售"),
+     QStringLiteral("出口销售"), QStringLiteral("代理销售"), QStringLiteral("零售供货")},
+    {QStringLiteral("工程合同"), QStringLiteral("土建工程"), QStringLiteral("安装工程"),
+     QStringLiteral("装修工程"), QStringLiteral("市政工程"), QStringLiteral("工程监理")},
+    {QStringLiteral("技术合同"), QStringLiteral("技术开发"), QStringLiteral("技术转让"),
+     QStringLiteral("技术咨询"), QStringLiteral("技术服务"), QStringLiteral("软件开发")},
+    {QStringLiteral("租赁合同"), QStringLiteral("房屋租赁"), QStringLiteral("设备租赁"),
+     QStringLiteral("车辆租赁"), QStringLiteral("场地租赁"), QStringLiteral("融资租赁")},
+    {QStringLiteral("服务合同"), QStringLiteral("物业服务"), QStringLiteral("运输服务"),
+     QStringLiteral("维修服务"), QStringLiteral("培训服务"), QStringLiteral("咨询服务")},
+    {QStringLiteral("劳务合同"), QStringLiteral("劳务派遣"), QStringLiteral("劳务外包"),
+     QStringLiteral("临时用工"), QStringLiteral("保洁劳务"), QStringLiteral("安保劳务")},
+    {QStringLiteral("借款合同"), QStringLiteral("银行借款"), QStringLiteral("企业借款"),
+     QStringLiteral("委托贷款"), QStringLiteral("担保借款"), QStringLiteral("票据贴现")},
+    {QStringLiteral("委托合同"), QStringLiteral("委托代理"), QStringLiteral("委托加工"),
+     QStringLiteral("委托设计"), QStringLiteral("委托检测"), QStringLiteral("委托运营")},
+    {QStringLiteral("其他合同"), QStringLiteral("合作协议"), QStringLiteral("保密协议"),
+     QStringLiteral("框架协议"), QStringLiteral("捐赠合同"), QStringLiteral("保险合同")},
 };
 // Contracts are mostly filed under a subcategory, some directly under a top-level one.
 QString category(bench::Generator &g)
@@ -132,13 +132,14 @@ void report(const Case &c, double targetRatio, double targetMs)
 {
     const double call = bench::median(c.program.call), shown = bench::median(c.program.shown);
     if (c.raw.empty()) {
-        std::printf("%-22s %7d rows  raw ms      -   call ms %7.1f  shown ms %7.1f  ratio    -   target <= %.0f ms%s\n",
+        std::printf("%-22s %7d rows  raw ms      -   call ms %7.1f  shown ms %7.1f  ratio    -   target <= "
+                    "%.0f ms%s\n",
                     c.name, c.rows, call, shown, targetMs, shown <= targetMs ? "" : "  MISSED");
         return;
     }
     const double raw = bench::median(c.raw);
-    std::printf("%-22s %7d rows  raw ms %7.1f  call ms %7.1f  shown ms %7.1f  ratio %5.2f", c.name, c.rows, raw, call,
-                shown, shown / raw);
+    std::printf("%-22s %7d rows  raw ms %7.1f  call ms %7.1f  shown ms %7.1f  ratio %5.2f", c.name, c.rows,
+                raw, call, shown, shown / raw);
     if (targetRatio > 0)
         std::printf("  target <= %.1f%s", targetRatio, shown / raw <= targetRatio ? "" : "  MISSED");
     std::printf("\n");
@@ -146,7 +147,8 @@ void report(const Case &c, double targetRatio, double targetMs)
 
 int listRows()
 {
-    bench::check(frmMain->Contracts->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(), "grid shows the dataset");
+    bench::check(frmMain->Contracts->DBGridEh1->model()->rowCount() == DM->FDQuery1->recordCount(),
+                 "grid shows the dataset");
     return DM->FDQuery1->recordCount();
 }
 
@@ -178,7 +180,8 @@ int main(int argc, char **argv)
         Case open{"open all", {}, {}, 0};
         for (int i = 0; i <= kRuns; ++i) {
             int rawRows = 0;
-            const double raw = bench::msOf([&] { rawRows = stepList(handle, QStringLiteral("order by id")); });
+            const double raw =
+                bench::msOf([&] { rawRows = stepList(handle, QStringLiteral("order by id")); });
             Sample s;
             measure(s, [] { frmMain->Contracts->pop_RefreshClick(); });
             bench::check(listRows() == rawRows && rawRows == kContracts, "open: row counts");
@@ -225,7 +228,7 @@ int main(int argc, char **argv)
             measure(b, [] { DM->FDQuery1->setIndexFieldNames(QStringLiteral("htje:D")); });
             const int amount = DM->FDQuery1->fieldIndex(QStringLiteral("htje"));
             bench::check(DM->FDQuery1->cell(0, amount).toDouble() >= DM->FDQuery1->cell(1, amount).toDouble(),
-                  "sort: descending amounts");
+                         "sort: descending amounts");
             if (i == 0)
                 continue;
             for (auto [from, to] : {std::pair{&a, &sortName}, std::pair{&b, &sortAmount}}) {
@@ -262,17 +265,19 @@ int main(int argc, char **argv)
             }
         }
 
-        std::printf("medians of %d runs; call = the handler alone, shown = handler plus processEvents (ratio uses "
-                    "shown); checksum %lld\n",
-                    kRuns, static_cast<long long>(g_sink));
+        std::printf(
+            "medians of %d runs; call = the handler alone, shown = handler plus processEvents (ratio uses "
+            "shown); checksum %lld\n",
+            kRuns, static_cast<long long>(g_sink));
         report(open, 2.0, 0);
         report(search, 2.0, 0);
         report(sortName, 0, 300);
         report(sortAmount, 0, 300);
         report(toLeaf, 0, 0);
         report(toTop, 0, 0);
-        std::printf("search text: %s; nodes: %s, %s; all contracts held in %.1f MB\n", qPrintable(kSearchText),
-                    qPrintable(leaf->text(0)), qPrintable(top->text(0)), allMemory / 1048576.0);
+        std::printf("search text: %s; nodes: %s, %s; all contracts held in %.1f MB\n",
+                    qPrintable(kSearchText), qPrintable(leaf->text(0)), qPrintable(top->text(0)),
+                    allMemory / 1048576.0);
         for (const ui::BoxRecord &box : env.script.boxes)
             std::printf("message box: %s: %s\n", qPrintable(box.caption), qPrintable(box.text));
         if (!env.script.boxes.isEmpty())

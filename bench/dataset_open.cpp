@@ -179,7 +179,8 @@ Result measure(Connection &db, int runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const Run plan[] = {{100000, 5}, {1000000, 3}};
+    const Run plan[] = {{bench::sized(100000, 2000), bench::sized(5, 1)},
+                        {bench::sized(1000000, 5000), bench::sized(3, 1)}};
     try {
         for (const Run &run : plan) {
             QTemporaryDir dir;

@@ -30,8 +30,8 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kRuns = 3;
+const int kContracts = bench::sized(100000, 2000);
+const int kRuns = bench::sized(3, 1);
 constexpr int kColumns = 38;
 constexpr double kTargetRatio = 1.3;
 constexpr int kTargetPeakMb = 400;

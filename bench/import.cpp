@@ -22,8 +22,8 @@
 namespace
 {
 
-constexpr int kRows = 20000;
-constexpr int kRuns = 5;
+const int kRows = bench::sized(20000, 500);
+const int kRuns = bench::sized(5, 1);
 
 const QStringList kHeader = {"合同编号", "合同名称", "合同分类", "收付类型", "合同金额", "合同状态",
                              "甲方",     "乙方",     "签订日期", "合同归档", "录入日期", "录入人"};

@@ -13,7 +13,7 @@
 
 int main()
 {
-    constexpr int kRuns = 7;
+    const int kRuns = bench::sized(7, 1);
     const QDate first(1900, 1, 31), last(2100, 12, 31);
     const long days = long(first.daysTo(last)) + 1;
     std::vector<double> lunarMs, plainMs;

@@ -34,8 +34,8 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kRuns = 5;
+const int kContracts = bench::sized(100000, 2000);
+const int kRuns = bench::sized(5, 1);
 
 // A plain copy that is also on disk when it returns, as the backup's is.
 void syncedCopy(const QString &from, const QString &to)

@@ -27,9 +27,9 @@
 namespace
 {
 
-constexpr int kPartners = 50000;
+const int kPartners = bench::sized(50000, 1000);
 constexpr int kCategories = 20;
-constexpr int kRuns = 7;
+const int kRuns = bench::sized(7, 1);
 const QString Columns = QString::fromLatin1(PartnerColumns);
 
 void fill(Connection &db)

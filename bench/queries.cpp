@@ -29,9 +29,9 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kRecords = 1000000;
-constexpr int kRuns = 5;
+const int kContracts = bench::sized(100000, 1000);
+const int kRecords = bench::sized(1000000, 10000);
+const int kRuns = bench::sized(5, 1);
 
 void fillRecords(Connection &db)
 {

@@ -31,7 +31,7 @@ namespace
 {
 
 constexpr int kNodes = 20000;
-constexpr int kRuns = 7;
+const int kRuns = bench::sized(7, 1);
 constexpr int kWideChildren = 500;
 
 struct Tree {

@@ -28,10 +28,10 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kPayments = 1000000;
-constexpr int kNotices = 10000;
-constexpr int kRuns = 7;
+const int kContracts = bench::sized(100000, 1000);
+const int kPayments = bench::sized(1000000, 10000);
+const int kNotices = bench::sized(10000, 200);
+const int kRuns = bench::sized(7, 1);
 const QDate Today(2020, 6, 15);
 constexpr int kDays = 7;
 

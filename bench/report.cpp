@@ -22,9 +22,9 @@
 namespace
 {
 
-constexpr int kContracts = 10000;
-constexpr int kPreviewRows = 100000;
-constexpr int kRuns = 3;
+const int kContracts = bench::sized(10000, 200);
+const int kPreviewRows = bench::sized(100000, 2000);
+const int kRuns = bench::sized(3, 1);
 constexpr double kTargetRatio = 1.5;
 
 const QStringList Fields = {"htbh", "htmc", "htfl", "htqdrq", "htje", "htjf", "htyf", "htzt", "zrr"};

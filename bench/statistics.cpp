@@ -23,8 +23,8 @@
 namespace
 {
 
-constexpr int kContracts = 100000;
-constexpr int kRuns = 3;
+const int kContracts = bench::sized(100000, 2000);
+const int kRuns = bench::sized(3, 1);
 constexpr double kTargetRatio = 2.0;
 
 QString rawStatement(const QString &column, qint64 total, const QString &start, const QString &end)

@@ -219,6 +219,20 @@ RawRun stepRaw(sqlite3 *db, const QString &sql, const QStringList &bound)
     return run;
 }
 
+bool smokeRun()
+{
+    static const bool small = [] {
+        const QByteArray value = qgetenv("BENCH_SMALL");
+        return !value.isEmpty() && value != "0";
+    }();
+    return small;
+}
+
+int sized(int full, int small)
+{
+    return smokeRun() ? small : full;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

@@ -56,6 +56,12 @@ RawRun stepRaw(sqlite3 *db, const QString &sql, const QString &bound = {});
 // The same with one text for each parameter, in order.
 RawRun stepRaw(sqlite3 *db, const QString &sql, const QStringList &bound);
 
+// A smoke run, asked for with BENCH_SMALL set to anything but 0, only shows that a benchmark
+// runs to its end and prints its figures: sizes and runs shrink to a few seconds' work.
+bool smokeRun();
+// full, or small in a smoke run.
+int sized(int full, int small);
+
 double median(std::vector<double> v);
 
 // Milliseconds fn takes.
@@ -75,7 +81,8 @@ QString copyShippedDatabase(const QTemporaryDir &dir, int argc, char **argv);
 
 // What a window benchmark stands on: an offscreen application, a copy of the shipped database
 // in a temporary folder that stands for the executable's, and a ui script over that folder.
-class WindowBench {
+class WindowBench
+{
 public:
     WindowBench(int &argc, char **argv);
     bool ready() const { return !path.isEmpty(); }
