@@ -739,9 +739,8 @@ void TestDataSet::engineErrorsInChinese_data()
                                  << "无法打开数据库文件。\n(unable to open database file)";
     QTest::newRow("statement error kept") << SQLITE_ERROR << "no such table: x"
                                           << "no such table: x";
-    QTest::newRow("sum past 2^63")
-        << SQLITE_ERROR << "integer overflow"
-        << "金额合计超出范围，无法计算。请检查金额过大的记录。\n(integer overflow)";
+    QTest::newRow("sum past 2^63") << SQLITE_ERROR << "integer overflow"
+                                   << "金额合计超出范围，无法计算。请检查金额过大的记录。";
     QTest::newRow("constraint kept") << SQLITE_CONSTRAINT_PRIMARYKEY
                                      << "UNIQUE constraint failed: pactinfo.id"
                                      << "UNIQUE constraint failed: pactinfo.id";

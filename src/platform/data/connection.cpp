@@ -112,10 +112,10 @@ QString engineErrorText(int resultCode, const QString &engineText)
         break;
     case SQLITE_ERROR:
         // What the program adds up in the database is amounts; past 2^63 the engine gives up.
+        // The engine's words would only repeat the message in English.
         if (engineText != QLatin1String("integer overflow"))
             return engineText;
-        text = QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。");
-        break;
+        return QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。");
     default:
         return engineText;
     }
