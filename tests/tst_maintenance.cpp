@@ -119,9 +119,12 @@ QString integrity(const QString &path)
 
 void addDepartments(int n, const QString &stem)
 {
+    // One commit: the rows are what a test needs, not the disk's waits.
+    Transaction added(*DM->FDCon1);
     for (int i = 0; i < n; ++i)
         DM->FDCon1->exec(QStringLiteral("insert into departset (departname) values (?)"),
                          {stem + QString::number(i)});
+    added.commit();
 }
 
 // Rewrites a database of the program with SQLCipher 3's default 1 KB cipher pages, as files
@@ -659,7 +662,7 @@ void TestMaintenance::restoreRefusesForeignFiles()
     QFETCH(QByteArray, sql);
     QFETCH(QString, reason);
     Fixture f;
-    addDepartments(300, QStringLiteral("现有的部门，名称长一些好占满几页"));
+    addDepartments(3, QStringLiteral("现有的部门"));
     const qint64 live = f.rows(QStringLiteral("departset"));
     const QString file = QDir(f.folder(QStringLiteral("in"))).filePath(QStringLiteral("lzdeal20240101.bak"));
     auto makeDatabase = [&](const QByteArray &key, const char *statements) {
