@@ -385,7 +385,7 @@ void TestRestore::restoreInstallsWhatItChecked()
     QCOMPARE(QDir(QFileInfo(chosen).path()).entryList(QDir::Files), folder);
     if (!logMends) {
         QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
-        QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("内容超过了100000个字符")),
+        QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("字段 htbh 的值“HT-1”重复")),
                  qPrintable(f.env.script.lastBox().text));
         QCOMPARE(f.rows(QStringLiteral("pactinfo")), 0);
         return;

@@ -10,9 +10,12 @@
 #include "platform/data/dberror.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <sqlcipher/sqlite3.h>
 #include <vector>
 
 namespace
@@ -38,78 +41,61 @@ QString rowName(const QString &table, bool byId, const QString &key)
                 : QStringLiteral("数据表 %1 的第 %2 行").arg(table, key);
 }
 
-// The white space QString::trimmed() takes away, which the engine's trim() leaves.
-const QString WhiteSpace = QStringLiteral("9,10,11,12,13,32,133,160,5760,8192,8193,8194,8195,8196,8197,8198,"
-                                          "8199,8200,8201,8202,8232,8233,8239,8287,12288");
-
-// What picks the rows that may break a column's rule; the rows are then looked at one by one.
-QString suspect(const ColumnRule &rule)
+// What is wrong with the value in column i of the row st stands on; empty when nothing is.
+QString fault(const ColumnRule &rule, sqlite3_stmt *st, int i)
 {
-    const QString &c = rule.column; // the schema's own names, checked before
+    const int type = sqlite3_column_type(st, i);
+    const auto text = [st, i] {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
+    };
     switch (rule.kind) {
     case ColumnRule::Text: {
-        // UTF-8 bytes are never fewer than UTF-16 units, and a blob's length is its whole.
-        QString condition = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
-                                           "length(cast(%1 as blob)) > %2")
-                                .arg(c)
-                                .arg(kStoredTextLength);
-        if (rule.trimmed)
-            condition += QStringLiteral(" or unicode(%1) in (%2) or unicode(substr(%1, -1)) in (%2) or "
-                                        "instr(cast(%1 as blob), x'00') > 0")
-                             .arg(c, WhiteSpace);
-        return condition + QStringLiteral("))");
-    }
-    case ColumnRule::Amount:
-        return QStringLiteral(
-                   "(%1 is not null and (typeof(%1) not in ('integer','real') or abs(%1) >= 1e14))")
-            .arg(c);
-    case ColumnRule::Integer:
-        return QStringLiteral("(%1 is null and %2 or %1 is not null and (typeof(%1) <> 'integer' or "
-                              "%1 < %3 or %1 > %4))")
-            .arg(c, rule.minimum <= 0 && rule.maximum >= 0 ? QStringLiteral("0") : QStringLiteral("1"))
-            .arg(rule.minimum)
-            .arg(rule.maximum);
-    }
-    Q_UNREACHABLE();
-}
-
-// What is wrong with one value of a suspect row; empty when nothing is.
-QString fault(const ColumnRule &rule, const QString &type, const QString &value)
-{
-    const bool null = type == QLatin1String("null");
-    switch (rule.kind) {
-    case ColumnRule::Text:
-        if (null)
+        if (type == SQLITE_NULL)
             return {};
-        if (type != QLatin1String("text"))
+        if (type != SQLITE_TEXT)
             return QStringLiteral("不是文本");
-        if (value.size() > kStoredTextLength)
+        // By its whole length, which a NUL inside does not hide. UTF-8 bytes are never fewer
+        // than UTF-16 units, so only a long one is counted.
+        const int bytes = sqlite3_column_bytes(st, i);
+        if (bytes > kStoredTextLength && text().size() > kStoredTextLength)
             return TooLongMessage(QStringLiteral("内容"), kStoredTextLength);
-        if (rule.trimmed && (value != value.trimmed() || value.contains(QChar(0))))
+        if (!rule.trimmed || bytes == 0)
+            return {};
+        const auto *utf8 = reinterpret_cast<const unsigned char *>(sqlite3_column_text(st, i));
+        // Blanks are ASCII or lie beyond it; an ASCII letter at either end needs no decoding.
+        const auto plain = [](unsigned char c) { return c > 0x20 && c < 0x7f; };
+        if (plain(utf8[0]) && plain(utf8[bytes - 1]) && !std::memchr(utf8, 0, size_t(bytes)))
+            return {};
+        const QString value = text();
+        if (value != value.trimmed() || value.contains(QChar(0)))
             return QStringLiteral("“%1”前后有空白或含有空字符").arg(value.left(40));
         return {};
+    }
     case ColumnRule::Amount: {
-        if (null)
-            return {};
         constexpr double Largest = 1e14; // 14 digits before the point
+        if (type == SQLITE_NULL)
+            return {};
         bool fits = true;
-        if (type == QLatin1String("integer") || type == QLatin1String("real")) {
-            fits = std::fabs(value.toDouble()) < Largest;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            fits = std::fabs(sqlite3_column_double(st, i)) < Largest;
         } else {
             try {
-                fits = std::fabs(Currency::fromValue(value).toDouble()) < Largest;
+                fits = std::fabs(Currency::fromValue(text()).toDouble()) < Largest;
             } catch (const DbError &) {
-                return QStringLiteral("“%1”不是有效的金额").arg(value.left(40));
+                return QStringLiteral("“%1”不是有效的金额").arg(text().left(40));
             }
         }
         return fits ? QString() : QStringLiteral("金额超出范围，整数部分最多14位");
     }
     case ColumnRule::Integer: {
-        const qint64 number = null ? 0 : value.toLongLong();
-        if ((null || type == QLatin1String("integer")) && number >= rule.minimum && number <= rule.maximum)
+        // Null reads as 0.
+        const qint64 number = type == SQLITE_INTEGER ? sqlite3_column_int64(st, i) : 0;
+        if ((type == SQLITE_NULL || type == SQLITE_INTEGER) && number >= rule.minimum &&
+            number <= rule.maximum)
             return {};
         return QStringLiteral("“%1”不是 %2 到 %3 之间的整数")
-            .arg(null ? QStringLiteral("空") : value.left(40))
+            .arg(type == SQLITE_NULL ? QStringLiteral("空") : text().left(40))
             .arg(rule.minimum)
             .arg(rule.maximum);
     }
@@ -117,43 +103,48 @@ QString fault(const ColumnRule &rule, const QString &type, const QString &value)
     Q_UNREACHABLE();
 }
 
-// Every value of table against its column's rule, in one pass that lets the engine pick the
-// suspect rows.
+// Every value of table against its column's rule, and the unique columns read from the table
+// itself, where a damaged index cannot hide a repeated value: one pass over the rows.
 void checkValues(sqlite3 *db, const QString &table)
 {
     const QList<ColumnRule> rules = ColumnRulesOf(table);
     const bool byId = hasId(rules);
     QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
-    QStringList conditions;
-    for (const ColumnRule &rule : rules) {
-        selected << QStringLiteral("typeof(%1)").arg(rule.column) << rule.column;
-        conditions << suspect(rule);
-    }
-    const QList<QStringList> candidates = SqlRows(
-        db, QStringLiteral("select %1 from %2 where %3")
-                .arg(selected.join(QLatin1Char(',')), table, conditions.join(QStringLiteral(" or "))));
-    for (const QStringList &row : candidates) {
+    for (const ColumnRule &rule : rules)
+        selected << rule.column; // the schema's own names, checked before
+    const QByteArray sql =
+        QStringLiteral("select %1 from %2 not indexed").arg(selected.join(QLatin1Char(',')), table).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const auto finalize = qScopeGuard([st] { sqlite3_finalize(st); });
+    // Of each unique column: the row of each value met so far.
+    std::vector<QHash<QByteArray, qint64>> seen(rules.size());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
-            const QString wrong = fault(rules[i], row[1 + 2 * i], row[2 + 2 * i]);
+            const ColumnRule &rule = rules[i];
+            const QString wrong = fault(rule, st, i + 1);
             if (!wrong.isEmpty())
-                throw DbError(rowName(table, byId, row[0]) + QStringLiteral("，字段 ") + rules[i].column +
-                              QStringLiteral("：") + wrong);
+                throw DbError(rowName(table, byId, QString::number(row)) + QStringLiteral("，字段 ") +
+                              rule.column + QStringLiteral("：") + wrong);
+            if (!rule.unique || !byId || rule.column == QLatin1String("id") ||
+                sqlite3_column_type(st, i + 1) == SQLITE_NULL)
+                continue;
+            const QByteArray value(reinterpret_cast<const char *>(sqlite3_column_text(st, i + 1)),
+                                   sqlite3_column_bytes(st, i + 1));
+            const auto earlier = seen[i].constFind(value);
+            if (earlier != seen[i].cend())
+                throw DbError(QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
+                                  .arg(table, rule.column, QString::fromUtf8(value).left(40))
+                                  .arg(*earlier)
+                                  .arg(row));
+            seen[i].insert(value, row);
         }
     }
-}
-
-// Read from the table itself: a damaged index would hide a repeated value.
-void checkUnique(sqlite3 *db, const ColumnRule &rule)
-{
-    const QStringList repeated =
-        SqlRows(db,
-                QStringLiteral("select %1, group_concat(id, '、') from %2 not indexed where %1 is not null "
-                               "group by %1 having count(*) > 1 limit 1")
-                    .arg(rule.column, rule.table))
-            .value(0);
-    if (!repeated.isEmpty())
-        throw DbError(QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4 的行）")
-                          .arg(rule.table, rule.column, repeated[0].left(40), repeated[1]));
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // Without them the contract form, copy-add, the reminder window and the contract grid fail
@@ -270,9 +261,6 @@ void CheckContents(sqlite3 *db)
     checkShippedRows(db);
     for (const QString &table : DatabaseTables())
         checkValues(db, table);
-    for (const ColumnRule &rule : ColumnRules())
-        if (rule.unique && rule.column != QLatin1String("id"))
-            checkUnique(db, rule);
     checkAdministrator(db);
     checkCounters(db);
     checkTree(db, QStringLiteral("htfl"), QStringLiteral("htfl_name"));

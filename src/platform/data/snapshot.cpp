@@ -190,8 +190,7 @@ DbError writeError(const QString &path, const QFile &file, int error)
         QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_FULL)));
 }
 
-// The bytes of from written to to; the disk starts writing them on the way, and syncFile()
-// waits until they are there.
+// The bytes of from written to to; syncFile() waits until they are on disk.
 void copyBytes(const QString &from, const QString &to, const Progress &progress)
 {
     QFile in(from);
@@ -213,9 +212,6 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
         errno = 0;
         if (out.write(buffer.constData(), n) != n || !out.flush())
             throw writeError(to, out, errno);
-#ifdef Q_OS_LINUX
-        ::sync_file_range(out.handle(), done, n, SYNC_FILE_RANGE_WRITE);
-#endif
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
@@ -392,30 +388,35 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    const auto rows = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
-    // Three readers at once: the engine's check reads the pages of the tables through the
-    // cipher, the program's checks read the rows, and each page is checked on its own, the free
-    // ones too.
     // The complete check looks every row up in each of its table's indexes: with the file in
     // the cache, no page is deciphered twice.
     if (complete)
         h->exec("pragma cache_size = -262144");
+    // Up to three readers at once: the engine's check reads the pages of the tables through
+    // the cipher, the program's checks read the rows, and each page is checked on its own, the
+    // free ones too.
     auto sound = std::async(std::launch::async, [&h, complete] {
         return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
     });
-    auto fit = std::async(std::launch::async, [&rows, &tables, &check]() -> QString {
-        const QStringList present = rows->column("select lower(name) from sqlite_master where type='table'");
-        for (const QString &table : tables)
-            if (!present.contains(table.toLower()))
-                return QStringLiteral("缺少数据表 %1").arg(table);
-        try {
-            if (check)
-                check(rows->db());
-        } catch (const DbError &e) {
-            return e.message();
-        }
-        return {};
-    });
+    const bool rowsChecked = check || !tables.isEmpty();
+    const auto rows = rowsChecked ? openChecked(path, key, SQLITE_OPEN_READONLY, pageSize) : nullptr;
+    auto fit = std::async(rowsChecked ? std::launch::async : std::launch::deferred,
+                          [&rows, &tables, &check]() -> QString {
+                              if (!rows)
+                                  return {};
+                              const QStringList present =
+                                  rows->column("select lower(name) from sqlite_master where type='table'");
+                              for (const QString &table : tables)
+                                  if (!present.contains(table.toLower()))
+                                      return QStringLiteral("缺少数据表 %1").arg(table);
+                              try {
+                                  if (check)
+                                      check(rows->db());
+                              } catch (const DbError &e) {
+                                  return e.message();
+                              }
+                              return {};
+                          });
     authenticate(path, key, pageSize, part(progress, 0, 90));
     const QStringList result = sound.get();
     if (result != QStringList{QStringLiteral("ok")})
@@ -473,13 +474,20 @@ int stage(const QString &source, const QString &path, const QByteArray &key, con
     // The engine would read the journal or log beside source and write into source's folder:
     // everything it reads is copied, and it works on the copies.
     copyBytes(source, path, part(progress, 0, 40));
-    for (const char *suffix : Companions)
-        if (QFileInfo::exists(source + QLatin1String(suffix)))
+    bool companions = false;
+    for (const char *suffix : Companions) {
+        if (QFileInfo::exists(source + QLatin1String(suffix))) {
             copyBytes(source + QLatin1String(suffix), path + QLatin1String(suffix), {});
+            companions = true;
+        }
+    }
     int pageSize = 0;
     try {
-        // Leaving the log's mode folds the log into the file.
-        openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize)->exec("pragma journal_mode = delete");
+        // Leaving the log's mode folds the log into the file; the file alone is in the mode the
+        // program sets when it opens it.
+        const auto h = openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize);
+        if (companions)
+            h->exec("pragma journal_mode = delete");
     } catch (const DbError &e) {
         throw unsound(e);
     }
