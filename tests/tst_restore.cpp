@@ -420,9 +420,14 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
         sqlite3_close(db);
     }
     QCOMPARE(journalMode(restored), QStringLiteral("wal"));
+    const QStringList chosenFolder = QDir(QFileInfo(restored).path()).entryList(QDir::Files);
     f.restoreFrom(restored);
     QCOMPARE(f.env.script.terminations, 1);
     QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("delete"));
+    // Nothing of the log is left beside the database or the backup.
+    QCOMPARE(QDir(f.env.dir()).entryList({QStringLiteral("lzdeal*")}, QDir::Files),
+             QStringList{QStringLiteral("lzdeal.mdb")});
+    QCOMPARE(QDir(QFileInfo(restored).path()).entryList(QDir::Files), chosenFolder);
 
     f.env.openDataModule();
     f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-4'), ('HT-5'), ('HT-6')"));

@@ -129,15 +129,17 @@ std::unique_ptr<Handle> openChecked(const QString &path, const QByteArray &key, 
     Q_UNREACHABLE();
 }
 
-// The files the engine keeps beside a database: its rollback journal, or its write-ahead log
-// and the log's index.
-const char *const Companions[] = {"-journal", "-wal", "-shm"};
+// The files beside a database whose pages the engine reads as the database's: its rollback
+// journal or its write-ahead log.
+const char *const Companions[] = {"-journal", "-wal"};
 
 void removeFile(const QString &path)
 {
     QFile::remove(path);
     for (const char *suffix : Companions)
         QFile::remove(path + QLatin1String(suffix));
+    // The log's index, which the engine builds anew from the log.
+    QFile::remove(path + QStringLiteral("-shm"));
 }
 
 // Makes a rename in folder survive a power cut.
@@ -483,21 +485,17 @@ int stage(const QString &source, const QString &path, const QByteArray &key, con
     }
     int pageSize = 0;
     try {
-        // Leaving the log's mode folds the log into the file; the file alone is in the mode the
-        // program sets when it opens it.
-        const auto h = openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize);
+        // Leaving the log's mode folds the log into the file. The file alone is put in the
+        // program's mode when the program opens it.
         if (companions)
-            h->exec("pragma journal_mode = delete");
+            openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize)->exec("pragma journal_mode = delete");
+        pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
     } catch (const DbError &e) {
         throw unsound(e);
     }
+    // Its rows were checked; the conversion keeps every one of them.
     if (pageSize == kLegacyCipherPageSize)
-        convert(path, path, key, tables, part(progress, 40, 60));
-    try {
-        verify(path, key, tables, check, part(progress, 60, 100), true);
-    } catch (const DbError &e) {
-        throw unsound(e);
-    }
+        convert(path, path, key, tables, part(progress, 90, 100));
     return pageSize;
 }
 
