@@ -93,6 +93,26 @@ struct Fixture {
             "select group_concat(dwbh||'/'||dwmc, ',') from (select * from wldwzl order by id)"));
     }
     ui::BoxRecord lastBox() const { return env.script.lastBox(); }
+
+    // Opens partner 0003 in its form, lets edit work on it, changes 联系人 to 王五五 and saves.
+    void modifyThird(const std::function<void(Tfrmwldwzl_add *)> &edit)
+    {
+        Tfrmwldwzl *w = open();
+        DM->FDQuery8->setRecNo(2);
+        bool seen = false;
+        whenModal([&](QWidget *widget) {
+            auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
+            QVERIFY(form);
+            const auto closer = qScopeGuard([form] { form->close(); });
+            seen = true;
+            edit(form);
+            form->Edtlxr->setText(QStringLiteral("王五五"));
+            form->BtnSave->click();
+            QCOMPARE(lastBox().text, QStringLiteral("往来单位资料修改成功！"));
+        });
+        w->TBtnModify->click();
+        QVERIFY(seen);
+    }
 };
 
 // Runs act on the modal window the next click opens, then closes it.
@@ -295,20 +315,11 @@ void TestPartners::modifyKeepsTextsStoredPastTheLimits()
     const QString remarks(40000, QLatin1Char('8'));
     f.env.exec(
         QStringLiteral("update wldwzl set lxdz='%1', bz='%2' where dwbh='0003'").arg(address, remarks));
-    Tfrmwldwzl *w = f.open();
-    DM->FDQuery8->setRecNo(2);
-    whenModal([&](QWidget *widget) {
-        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
-        QVERIFY(form);
-        const auto closer = qScopeGuard([form] { form->close(); });
+    f.modifyThird([&](Tfrmwldwzl_add *form) {
         QCOMPARE(form->Edtlxdz->maxLength(), kTextLength);
         QCOMPARE(form->Edtlxdz->text(), address.left(kTextLength));
         QCOMPARE(form->Edtbz->toPlainText(), remarks.left(kLongTextLength));
-        form->Edtlxr->setText(QStringLiteral("王五五"));
-        form->BtnSave->click();
-        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
     });
-    w->TBtnModify->click();
     QCOMPARE(
         f.env.scalar(QStringLiteral("select lxr||'|'||(lxdz=%1)||'|'||(bz=%2) from wldwzl where dwbh='0003'")
                          .arg(sqlQuoted(address), sqlQuoted(remarks))),
@@ -336,25 +347,13 @@ void TestPartners::memoLineEndsKeptWhileLeftAlone()
     QFETCH(QString, saved);
     Fixture f;
     f.env.exec(QStringLiteral("update wldwzl set bz=:text where dwbh='0003'"), stored);
-    Tfrmwldwzl *w = f.open();
-    DM->FDQuery8->setRecNo(2);
-    bool seen = false;
-    whenModal([&](QWidget *widget) {
-        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
-        QVERIFY(form);
-        const auto closer = qScopeGuard([form] { form->close(); });
-        seen = true;
+    f.modifyThird([&](Tfrmwldwzl_add *form) {
         if (!typed.isEmpty()) {
             form->Edtbz->setFocus();
             form->Edtbz->moveCursor(QTextCursor::Start);
             QTest::keyClicks(form->Edtbz, typed);
         }
-        form->Edtlxr->setText(QStringLiteral("王五五"));
-        form->BtnSave->click();
-        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
     });
-    w->TBtnModify->click();
-    QVERIFY(seen);
     QCOMPARE(f.env.scalar(QStringLiteral("select hex(bz)||'|'||lxr from wldwzl where dwbh='0003'")),
              hexOf(saved) + QStringLiteral("|王五五"));
 }
@@ -368,21 +367,7 @@ void TestPartners::categoryStoredPastTheLimitKeepsItsId()
     f.env.exec(QStringLiteral("insert into dwfl (id,fl_name,pyjm,pid,haschild) values (4,:text,'L',0,0)"),
                category);
     f.env.exec(QStringLiteral("update wldwzl set flmc=:text, lbid=4 where dwbh='0003'"), category);
-    Tfrmwldwzl *w = f.open();
-    DM->FDQuery8->setRecNo(2);
-    bool seen = false;
-    whenModal([&](QWidget *widget) {
-        auto *form = qobject_cast<Tfrmwldwzl_add *>(widget);
-        QVERIFY(form);
-        const auto closer = qScopeGuard([form] { form->close(); });
-        seen = true;
-        QVERIFY(form->Edtdwfl->text().size() < category.size());
-        form->Edtlxr->setText(QStringLiteral("王五五"));
-        form->BtnSave->click();
-        QCOMPARE(f.lastBox().text, QStringLiteral("往来单位资料修改成功！"));
-    });
-    w->TBtnModify->click();
-    QVERIFY(seen);
+    f.modifyThird([&](Tfrmwldwzl_add *form) { QVERIFY(form->Edtdwfl->text().size() < category.size()); });
     QCOMPARE(
         f.env.scalar(QStringLiteral("select hex(flmc)||'|'||lbid||'|'||lxr from wldwzl where dwbh='0003'")),
         hexOf(category) + QStringLiteral("|4|王五五"));
@@ -715,7 +700,8 @@ void TestPartners::treeFollowsThePartnerFormsCategoryPicker()
             saveNode(QStringLiteral("往来单位分类"), categories->BtnAddlb, QStringLiteral("设计单位"));
             treeNode(categories->TreeView1, QStringLiteral("工程单位"))->setExpanded(true);
             saveNode(QStringLiteral("土建单位"), categories->BtnAddlb, QStringLiteral("钢结构"));
-            categories->TreeView1->setCurrentItem(treeNode(categories->TreeView1, QStringLiteral("设计单位")));
+            categories->TreeView1->setCurrentItem(
+                treeNode(categories->TreeView1, QStringLiteral("设计单位")));
             f.env.script.answers.enqueue(ui::Answer::Yes);
             categories->BtnDeletelb->click();
             categories->TreeView1->setCurrentItem(treeNode(categories->TreeView1, QStringLiteral("材料商")));
