@@ -50,6 +50,17 @@ struct ImportFixture {
         window.BitBtn1->click();
         window.Btnok->click();
     }
+    // The same in the contract import's window, or else the partner import's.
+    void run(bool contracts, const QString &path)
+    {
+        if (contracts) {
+            Tfrmht_in_excel window;
+            run(window, path);
+        } else {
+            Tfrmwldw_in_excel window;
+            run(window, path);
+        }
+    }
 };
 
 } // namespace
@@ -232,13 +243,7 @@ void TestImport::nulIsRefused()
 
     const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");
     const int before = f.count(table);
-    if (contracts) {
-        Tfrmht_in_excel window;
-        f.run(window, path);
-    } else {
-        Tfrmwldw_in_excel window;
-        f.run(window, path);
-    }
+    f.run(contracts, path);
     QCOMPARE(f.env.script.lastBox().text, message);
     QCOMPARE(f.count(table), before);
 }
@@ -417,13 +422,7 @@ void TestImport::textsLongerThanTheirColumnsAreRefused()
     const QString path = QDir(f.env.dir()).filePath(QStringLiteral("long.xlsx"));
     book.save(path);
     const int before = f.count(table);
-    if (contracts) {
-        Tfrmht_in_excel window;
-        f.run(window, path);
-    } else {
-        Tfrmwldw_in_excel window;
-        f.run(window, path);
-    }
+    f.run(contracts, path);
     if (!message.isEmpty()) {
         QCOMPARE(f.env.script.lastBox().text, message);
         QCOMPARE(f.count(table), before);
