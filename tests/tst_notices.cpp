@@ -241,17 +241,7 @@ private slots:
         QCOMPARE(f.stored("xgr||xgrq", "TZ-B"), QStringLiteral("丙2024-03-10"));
     }
 
-    void memoLineEndsKeptWhileLeftAlone_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("typed"); // at the memo's start; none leaves it alone
-        QTest::addColumn<QString>("saved");
-        for (const auto &[name, text] : foreignLineEnds())
-            QTest::newRow(name) << text << QString() << text;
-        QTest::newRow("memo edited") << "甲\r\n乙\r丙"
-                                     << "ok"
-                                     << "ok甲\n乙\n丙";
-    }
+    void memoLineEndsKeptWhileLeftAlone_data() { memoLineEndRows(); }
 
     // Line ends typed in other programs, which the memo shows as its own: a save of another
     // field writes the stored content back byte for byte; an edit of the memo saves what it holds.
@@ -464,7 +454,8 @@ private slots:
         QCOMPARE(f.env.script.lastBox().caption, QStringLiteral("报表文件丢失"));
         QVERIFY(QFile::copy(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/tongzhi.rmf"),
                             f.env.dir() + QStringLiteral("/report/tongzhi.rmf")));
-        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/tz.pdf"), [&] { f.list->TBtnPrint->trigger(); });
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/tz.pdf"), [&] { f.list->TBtnPrint->trigger(); });
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("本次打印记录数：3条")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("季度会议")));

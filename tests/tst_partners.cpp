@@ -328,14 +328,7 @@ void TestPartners::modifyKeepsTextsStoredPastTheLimits()
 
 void TestPartners::memoLineEndsKeptWhileLeftAlone_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("typed"); // at the memo's start; none leaves it alone
-    QTest::addColumn<QString>("saved");
-    for (const auto &[name, text] : foreignLineEnds())
-        QTest::newRow(name) << text << QString() << text;
-    QTest::newRow("memo edited") << "甲\r\n乙\r丙"
-                                 << "ok"
-                                 << "ok甲\n乙\n丙";
+    memoLineEndRows();
 }
 
 // Line ends typed in other programs, which the memo shows as its own: a save of another field

@@ -82,6 +82,18 @@ QList<QPair<const char *, QString>> foreignLineEnds()
             {"line end and blanks at either end", QStringLiteral("  首行缩进的条款\n")}};
 }
 
+void memoLineEndRows()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    for (const auto &[name, text] : foreignLineEnds())
+        QTest::newRow(name) << text << QString() << text;
+    QTest::newRow("memo edited") << "甲\r\n乙\r丙"
+                                 << "ok"
+                                 << "ok甲\n乙\n丙";
+}
+
 QString hexOf(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toHex().toUpper());

@@ -18,7 +18,8 @@ class QWidget;
 class Statement;
 class TfrmMain;
 
-class TestEnv {
+class TestEnv
+{
 public:
     // withDatabase false leaves the folder without lzdeal.mdb.
     explicit TestEnv(bool withDatabase = true);
@@ -43,7 +44,8 @@ private:
 
 // Another connection to the data module's file, under its key, as a second program would
 // open it. While it holds a lock, the data module's connection waits only briefly.
-class SecondConnection {
+class SecondConnection
+{
 public:
     SecondConnection();
     ~SecondConnection();
@@ -112,6 +114,9 @@ QString focusedControlName();
 // Memo texts with the line ends other programs type, each with a name for a test row: CR LF
 // (longer than any memo holds), CR alone, U+2028, and blanks and a line end a save would trim.
 QList<QPair<const char *, QString>> foreignLineEnds();
+// The columns stored, typed (at a memo's start; none leaves it alone) and saved, with a row for
+// each of foreignLineEnds() left alone and one for a memo edited.
+void memoLineEndRows();
 // The UTF-8 bytes of text as SQLite's hex() gives them.
 QString hexOf(const QString &text);
 
