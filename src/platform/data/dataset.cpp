@@ -284,10 +284,12 @@ void DataSet::load(qint64 keep, bool byRowid)
     QStringList fields;
     for (int c = skip; c < total; ++c)
         fields << QString::fromUtf8(sqlite3_column_name(h, c));
+    // Amount columns are marked once a row is laid out, so that rows of other lists pay nothing.
     const QStringList unitNames = unitFields();
-    std::vector<bool> inUnits(n);
+    std::vector<int> unitColumns;
     for (int c = 0; c < n; ++c)
-        inUnits[c] = unitNames.contains(fields[c], Qt::CaseInsensitive);
+        if (unitNames.contains(fields[c], Qt::CaseInsensitive))
+            unitColumns.push_back(c);
 
     // The old rows go before the new ones come: a refresh holds one copy of the rows, not two.
     const size_t expected = dropRows();
@@ -305,10 +307,11 @@ void DataSet::load(qint64 keep, bool byRowid)
             row.serial = serial++;
             row.rowid = skip ? sqlite3_column_int64(h, 0) : 0;
             qint64 payload = 0;
+            bool blobs = false;
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(h, c + skip)) {
                 case SQLITE_INTEGER:
-                    types[c] = inUnits[c] ? UnitsCell : IntCell;
+                    types[c] = IntCell;
                     sizes[c] = 8;
                     break;
                 case SQLITE_FLOAT:
@@ -325,6 +328,7 @@ void DataSet::load(qint64 keep, bool byRowid)
                     // blob is only made when asked for.
                     types[c] = BlobCell;
                     sizes[c] = sqlite3_column_bytes(h, c + skip);
+                    blobs = true;
                     break;
                 default:
                     types[c] = NullCell;
@@ -333,26 +337,35 @@ void DataSet::load(qint64 keep, bool byRowid)
                 payload += sizes[c];
             }
             requireRowFits(payload);
+            for (int c = 0; blobs && c < n; ++c)
+                if (types[c] == BlobCell)
+                    sources[c] = sqlite3_column_blob(h, c + skip);
             const qsizetype size = qsizetype(n) * 4 + payload;
             char *tags = rowSpace(size);
             row.data = QByteArray::fromRawData(tags, size);
             char *out = tags + n * 4;
             quint32 end = 0;
             for (int c = 0; c < n; ++c) {
-                if (types[c] == IntCell || types[c] == UnitsCell) {
+                if (types[c] == IntCell) {
                     const qint64 v = sqlite3_column_int64(h, c + skip);
                     std::memcpy(out + end, &v, 8);
                 } else if (types[c] == FloatCell) {
                     const double v = sqlite3_column_double(h, c + skip);
                     std::memcpy(out + end, &v, 8);
-                } else if (types[c] == BlobCell && sizes[c]) {
-                    std::memcpy(out + end, sqlite3_column_blob(h, c + skip), size_t(sizes[c]));
                 } else if (sizes[c]) {
                     std::memcpy(out + end, sources[c], size_t(sizes[c]));
                 }
                 end += quint32(sizes[c]);
                 const quint32 tag = (types[c] << TypeShift) | end;
                 std::memcpy(tags + c * 4, &tag, 4);
+            }
+            for (int c : unitColumns) {
+                quint32 tag;
+                std::memcpy(&tag, tags + c * 4, 4);
+                if (tag >> TypeShift == IntCell) {
+                    tag = (quint32(UnitsCell) << TypeShift) | (tag & OffsetMask);
+                    std::memcpy(tags + c * 4, &tag, 4);
+                }
             }
             rows.push_back(std::move(row));
         }
