@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/editzrbmbatch.h"
+#include "contracts/ht_in_excel.h"
 #include "contracts/htbg_add.h"
 #include "core/columns.h"
 #include "core/dbmaintenance.h"
@@ -18,6 +19,8 @@
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/memoedit.h"
+#include "platform/workbook/workbook.h"
+#include "refdata/wldw_in_excel.h"
 #include "system/databackup.h"
 
 #include <QAbstractButton>
@@ -404,6 +407,37 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
     QCOMPARE(f.env.scalar(QStringLiteral("select id||'|'||length(htfl_name)||'|'||pid from htfl where id=%1")
                               .arg(kMaxTreeDepth)),
              QStringLiteral("%1|%2|%3").arg(kMaxTreeDepth).arg(name).arg(kMaxTreeDepth - 1));
+
+    // A contract and a partner imported with their names at the limits.
+    const auto import = [&](ExcelImportWindow &window, const QStringList &header, const QStringList &row) {
+        wb::XlsxWriter book;
+        for (int c = 0; c < header.size(); ++c) {
+            book.setText(0, c, header[c]);
+            book.setText(1, c, row[c]);
+        }
+        const QString path = QDir(f.env.dir()).filePath(QStringLiteral("limits.xlsx"));
+        book.save(path);
+        f.env.script.paths.enqueue(path);
+        window.BitBtn1->click();
+        window.Btnok->click();
+        QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    };
+    const QString contractName(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htmc")), u'导');
+    Tfrmht_in_excel contracts;
+    import(contracts,
+           {"合同编号", "合同名称", "收付类型", "金额", "合同状态", "甲方", "乙方", "合同归档", "录入日期",
+            "录入人"},
+           {"HT-导入", contractName, "收款", "99999999999999.9", "执行中", "甲公司", "乙公司", "否",
+            "2024-03-15", "管理员"});
+    const QString partnerName(TextLimit(QStringLiteral("wldwzl"), QStringLiteral("dwmc")), u'单');
+    Tfrmwldw_in_excel partners;
+    import(partners, {"单位编号", "单位名称"}, {"DW-导入", partnerName});
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select htmc='%1' from pactinfo where htbh='HT-导入'").arg(contractName)),
+        QStringLiteral("1"));
+    QCOMPARE(
+        f.env.scalar(QStringLiteral("select dwmc='%1' from wldwzl where dwbh='DW-导入'").arg(partnerName)),
+        QStringLiteral("1"));
 
     const QString folder = QDir(f.env.dir()).filePath(QStringLiteral("backup"));
     QVERIFY(QDir().mkpath(folder));
