@@ -10,7 +10,6 @@
 #include "contracts/ht_in_excel.h"
 #include "contracts/htbg_add.h"
 #include "core/columns.h"
-#include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "frames/recordform.h"
 #include "frames/treewindow.h"
@@ -22,6 +21,7 @@
 #include "platform/workbook/workbook.h"
 #include "refdata/wldw_in_excel.h"
 #include "system/databackup.h"
+#include "system/datarestore.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -439,15 +439,43 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
         f.env.scalar(QStringLiteral("select dwmc='%1' from wldwzl where dwbh='DW-导入'").arg(partnerName)),
         QStringLiteral("1"));
 
-    const QString folder = QDir(f.env.dir()).filePath(QStringLiteral("backup"));
+    // 数据备份, then 数据恢复 of that backup: it restores, every row with it.
+    const QString folder = QDir(f.env.dir()).filePath(QStringLiteral("bak"));
     QVERIFY(QDir().mkpath(folder));
-    QString file;
-    try {
-        file = BackupDatabase(*DM->FDCon1, folder, Today);
-        CheckRestoreFile(file);
-    } catch (const DbError &e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    const auto rows = [&f] {
+        QStringList counts;
+        for (const char *table : {"pactinfo", "sfkjl", "htbgqk", "htwyqk", "htspqk", "htfl", "wldwzl"})
+            counts << f.env.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        return counts;
+    };
+    const QStringList filled = rows();
+    f.env.script.answers.enqueue(ui::Answer::Yes);
+    QVERIFY(onModal([&] { f.main->Command(QStringLiteral("Menu_data_backup"))->trigger(); },
+                    [&](QWidget *w) {
+                        auto *window = qobject_cast<Tfrmdatabackup *>(w);
+                        QVERIFY(window);
+                        window->BackPathEdt->setText(folder + QLatin1Char('/'));
+                        window->BackBtn->click();
+                    }));
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("lzdeal%1.bak").arg(Today.toString(u"yyyyMMdd")));
+    QVERIFY2(f.env.script.lastBox().text.startsWith(QStringLiteral("数据已成功备份为")),
+             qPrintable(f.env.script.lastBox().text));
+    // The live rows change after the backup; the restore brings back the backup's.
+    f.env.exec(QStringLiteral("delete from sfkjl"));
+    f.env.script.answers.enqueue(ui::Answer::Yes);
+    QVERIFY(onModal([&] { f.main->Command(QStringLiteral("Menu_data_restore"))->trigger(); },
+                    [&](QWidget *w) {
+                        auto *window = qobject_cast<Tfrmdatarestore *>(w);
+                        QVERIFY(window);
+                        window->RestorePathEdt->setText(file);
+                        window->BackBtn->click();
+                    }));
+    QVERIFY2(f.env.script.lastBox().text.startsWith(QStringLiteral("数据恢复成功！")),
+             qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.env.script.terminations, 1);
+    f.env.openDataModule();
+    QCOMPARE(rows(), filled);
 }
 
 QTEST_MAIN(TestEditorLimits)
