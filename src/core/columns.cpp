@@ -20,8 +20,9 @@ public:
         m_table = QLatin1String(name);
         return *this;
     }
-    // The row id, given by the engine or, in the trees, by the program.
-    Describe &id() { return integer("id", 1, kLargestId, true); }
+    // The row id, given by the engine or, in the trees, by the program; the engine keeps it
+    // unique as the table's key.
+    Describe &id() { return integer("id", 1, kLargestId); }
     Describe &text(std::initializer_list<const char *> names, int length = kTextLength)
     {
         for (const char *name : names)
@@ -49,12 +50,11 @@ public:
             integer(name, 0, 1);
         return *this;
     }
-    Describe &integer(const char *name, qint64 minimum, qint64 maximum, bool unique = false)
+    Describe &integer(const char *name, qint64 minimum, qint64 maximum)
     {
         ColumnRule &rule = add(name, ColumnRule::Integer);
         rule.minimum = minimum;
         rule.maximum = maximum;
-        rule.unique = unique;
         return *this;
     }
     Describe &unique(const char *name)

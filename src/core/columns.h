@@ -34,7 +34,7 @@ struct ColumnRule {
     Kind kind = Text;
     int length = kTextLength; // Text: the most characters (UTF-16 units) an editor takes
     bool trimmed = false;     // Text: no white space at either end and no NUL (rows are found by it)
-    bool unique = false;      // no two rows hold the same value
+    bool unique = false;      // no two rows hold the same value, which the program keeps
     qint64 minimum = 0;       // Integer
     qint64 maximum = 0;       // Integer
 

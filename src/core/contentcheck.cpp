@@ -129,8 +129,7 @@ void checkValues(sqlite3 *db, const QString &table)
             if (!wrong.isEmpty())
                 throw DbError(rowName(table, byId, QString::number(row)) + QStringLiteral("，字段 ") +
                               rule.column + QStringLiteral("：") + wrong);
-            if (!rule.unique || !byId || rule.column == QLatin1String("id") ||
-                sqlite3_column_type(st, i + 1) == SQLITE_NULL)
+            if (!rule.unique || sqlite3_column_type(st, i + 1) == SQLITE_NULL)
                 continue;
             const QByteArray value(reinterpret_cast<const char *>(sqlite3_column_text(st, i + 1)),
                                    sqlite3_column_bytes(st, i + 1));

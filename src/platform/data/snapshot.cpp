@@ -383,6 +383,25 @@ void removePartials(const QString &folder, const QString &pattern)
         removeFile(dir.filePath(name));
 }
 
+namespace
+{
+// What is wrong with the tables or rows of the database open on h; empty when nothing is.
+QString rowsFault(const Handle &h, const QStringList &tables, const Check &check)
+{
+    const QStringList present = h.column("select lower(name) from sqlite_master where type='table'");
+    for (const QString &table : tables)
+        if (!present.contains(table.toLower()))
+            return QStringLiteral("缺少数据表 %1").arg(table);
+    try {
+        if (check)
+            check(h.db());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+} // namespace
+
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check,
            const Progress &progress, bool complete)
 {
@@ -400,31 +419,19 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
     auto sound = std::async(std::launch::async, [&h, complete] {
         return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
     });
-    const bool rowsChecked = check || !tables.isEmpty();
-    const auto rows = rowsChecked ? openChecked(path, key, SQLITE_OPEN_READONLY, pageSize) : nullptr;
-    auto fit = std::async(rowsChecked ? std::launch::async : std::launch::deferred,
-                          [&rows, &tables, &check]() -> QString {
-                              if (!rows)
-                                  return {};
-                              const QStringList present =
-                                  rows->column("select lower(name) from sqlite_master where type='table'");
-                              for (const QString &table : tables)
-                                  if (!present.contains(table.toLower()))
-                                      return QStringLiteral("缺少数据表 %1").arg(table);
-                              try {
-                                  if (check)
-                                      check(rows->db());
-                              } catch (const DbError &e) {
-                                  return e.message();
-                              }
-                              return {};
-                          });
+    std::unique_ptr<Handle> rows;
+    std::future<QString> fit;
+    if (check || !tables.isEmpty()) {
+        rows = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
+        fit = std::async(std::launch::async,
+                         [&rows, &tables, &check] { return rowsFault(*rows, tables, check); });
+    }
     authenticate(path, key, pageSize, part(progress, 0, 90));
     const QStringList result = sound.get();
     if (result != QStringList{QStringLiteral("ok")})
         throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
                           .arg(QDir::toNativeSeparators(path), result.value(0)));
-    const QString fault = fit.get();
+    const QString fault = fit.valid() ? fit.get() : QString();
     if (!fault.isEmpty())
         throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), fault));
     if (progress)
