@@ -851,11 +851,14 @@ void TestContractForm::typingAndPastingStopAtTheLimits()
     QTest::keyClicks(f.form->Edthtmc, QStringLiteral("bc"));
     QCOMPARE(f.form->Edthtmc->text(), QString(kTextLength - 1, QLatin1Char('a')) + QLatin1Char('b'));
 
-    // A memo takes what fits of a paste, and nothing more once full.
+    // A memo refuses a paste that does not fit whole, takes one that does, and nothing more once full.
     auto *memo = f.form->MeoZynr;
     memo->setPlainText(QString(kLongTextLength - 3, QLatin1Char('7')));
     memo->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("甲乙丙丁戊"));
+    memo->paste();
+    QCOMPARE(memo->toPlainText(), QString(kLongTextLength - 3, QLatin1Char('7')));
+    QApplication::clipboard()->setText(QStringLiteral("甲乙丙"));
     memo->paste();
     QCOMPARE(memo->toPlainText(), QString(kLongTextLength - 3, QLatin1Char('7')) + QStringLiteral("甲乙丙"));
     memo->setFocus();
