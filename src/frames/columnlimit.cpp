@@ -19,16 +19,25 @@ namespace
 constexpr char FieldProperty[] = "fieldCaption";
 constexpr char GuardedProperty[] = "limitGuarded";
 
+// The limit BindColumnLimit gave editor.
+int limitOf(const QWidget *editor)
+{
+    const QString column = editor->property(StoredColumnProperty).toString();
+    return TextLimit(column.section(QLatin1Char('.'), 0, 0), column.section(QLatin1Char('.'), 1));
+}
+
+void tellTooLong(const QWidget *editor)
+{
+    const int limit = limitOf(editor);
+    ui::messageBox(TooLongMessage(FieldCaption(editor), limit) + QStringLiteral("，不能输入！"),
+                   QStringLiteral("提示"), ui::Icon::Information);
+}
+
 // Tells the user that what they put into editor would not fit, once the edit is over.
-void tellRefused(QWidget *editor, int limit)
+void tellRefused(QWidget *editor)
 {
     QMetaObject::invokeMethod(
-        editor,
-        [editor, limit] {
-            ui::messageBox(TooLongMessage(FieldCaption(editor), limit) + QStringLiteral("，不能输入！"),
-                           QStringLiteral("提示"), ui::Icon::Information);
-        },
-        Qt::QueuedConnection);
+        editor, [editor] { tellTooLong(editor); }, Qt::QueuedConnection);
 }
 
 // A line edit cuts an insertion at its maximum length and says so only by inputRejected. The
@@ -43,8 +52,9 @@ public:
             if (m_refusing || m_edit->text().size() < m_edit->maxLength())
                 return;
             m_refusing = true;
-            tellRefused(field, m_edit->maxLength());
-            QMetaObject::invokeMethod(this, [this] { m_refusing = false; }, Qt::QueuedConnection);
+            tellRefused(field);
+            QMetaObject::invokeMethod(
+                this, [this] { m_refusing = false; }, Qt::QueuedConnection);
         });
     }
 
@@ -104,11 +114,21 @@ void BindColumnLimit(QWidget *editor, const QString &table, const QString &colum
         return;
     editor->setProperty(GuardedProperty, true);
     if (auto *memo = qobject_cast<MemoEdit *>(editor))
-        QObject::connect(memo, &MemoEdit::inputRefused, memo, [memo] { tellRefused(memo, memo->maxLength()); });
+        QObject::connect(memo, &MemoEdit::inputRefused, memo, [memo] { tellRefused(memo); });
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->setValidator(new WholeOrNothing(edit, edit));
     else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->lineEdit())
         combo->lineEdit()->setValidator(new WholeOrNothing(combo->lineEdit(), combo));
+}
+
+bool SetChosenText(QWidget *editor, const QString &text)
+{
+    if (text.size() > limitOf(editor)) {
+        tellTooLong(editor);
+        return false;
+    }
+    SetControlText(editor, text);
+    return true;
 }
 
 QString FieldCaption(const QWidget *editor)

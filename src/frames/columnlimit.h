@@ -11,8 +11,11 @@ class QWidget;
 // Limits editor to what table.column holds, and notes the column on it. A paste, a drop or an
 // input method's commit that the limit would cut is refused whole and the user told, naming the
 // field: field, or else the caption the editor stands under (its label, or its tab).
-void BindColumnLimit(QWidget *editor, const QString &table, const QString &column,
-                     const QString &field = {});
+void BindColumnLimit(QWidget *editor, const QString &table, const QString &column, const QString &field = {});
+
+// Puts a text the user chose elsewhere (a file's path, say) into editor, bound by BindColumnLimit,
+// when it fits; otherwise tells the user as a refused paste does. False when refused.
+bool SetChosenText(QWidget *editor, const QString &text);
 
 // The name the user knows editor by: what BindColumnLimit was given, its label or its tab.
 QString FieldCaption(const QWidget *editor);
