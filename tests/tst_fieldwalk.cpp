@@ -118,17 +118,26 @@ bool onModal(const std::function<void()> &act, const std::function<void(QWidget 
     return reached;
 }
 
-// Presses each of steps in the window the one before opened, and runs fn in the last one.
+// Presses each of steps in the window the one before opened, and runs fn in the last one. A step
+// control=text puts text into a control of the window instead.
 bool through(QWidget *window, const QStringList &steps, const std::function<void(QWidget *)> &fn)
 {
     if (steps.isEmpty()) {
         fn(window);
         return true;
     }
+    if (steps.first().contains(QLatin1Char('='))) {
+        QWidget *control = window->findChild<QWidget *>(steps.first().section(QLatin1Char('='), 0, 0));
+        if (!control)
+            return false;
+        setControlText(control, steps.first().section(QLatin1Char('='), 1));
+        return through(window, steps.mid(1), fn);
+    }
     bool pressed = false;
+    bool walked = false;
     const bool opened = onModal([&] { pressed = press(window, steps.first()); },
-                                [&](QWidget *modal) { through(modal, steps.mid(1), fn); });
-    return pressed && opened;
+                                [&](QWidget *modal) { walked = through(modal, steps.mid(1), fn); });
+    return pressed && opened && walked;
 }
 
 // The editors of window that write a stored text and take what is typed.
@@ -310,6 +319,7 @@ void TestFieldWalk::editorsSaveTheLimitWhole_data()
     };
     row("contract form", -1, {"Menu_htgl_add"});
     row("contract form, modify", -1, {"Menu_htgl_modify"});
+    row("contract form, copy", -1, {"Menu_htgl_copy"});
     row("payment", 0, {"TBtnsfkjl_Add"});
     row("execution", 1, {"TBtnzxqk_Add"});
     // The value before a change is the contract's; the value after it is walked.
@@ -318,21 +328,36 @@ void TestFieldWalk::editorsSaveTheLimitWhole_data()
     row("change, modify", 2, {"TBtnhtbg_Edit"}, {"Cmbbgxm=合同主要内容", "Pel_Edit_bgq=旧内容"});
     row("breach", 3, {"TBtnhtwy_Add"});
     row("claim", 4, {"TBtnhtsp_Add"});
+    for (const auto &[name, tab, button] : {std::tuple{"payment, modify", 0, "TBtnsfkjl_Edit"},
+                                            {"execution, modify", 1, "TBtnzxqk_Edit"},
+                                            {"breach, modify", 3, "TBtnhtwy_Edit"},
+                                            {"claim, modify", 4, "TBtnhtsp_Edit"}})
+        row(name, tab, {button});
     row("batch department", -1, {"Menu_htgl_editzrbm"});
     row("partner", -1, {"Menu_base_dwzl", "TBtnAdd"});
-    row("contract categories", -1, {"Menu_base_htfl", "BtnAddlb"});
-    row("projects", -1, {"Menu_base_xmgl", "BtnAddlb"});
-    row("partner categories", -1, {"Menu_base_dwfl", "BtnAddlb"});
+    row("partner, modify", -1, {"Menu_base_dwzl", "TBtnModify"});
+    // A node is renamed once found by the name it was added with.
+    for (const auto &[name, command, found] :
+         {std::tuple{"contract categories", "Menu_base_htfl", "Edtsearch=htfl.htfl_name"},
+          {"projects", "Menu_base_xmgl", "Edtsearch=xmgl.xm_name"},
+          {"partner categories", "Menu_base_dwfl", "Edtsearch=dwfl.fl_name"}}) {
+        row(name, -1, {command, "BtnAddlb"});
+        row(qPrintable(name + QStringLiteral(", rename")), -1, {command, found, "BtnEdtlb"});
+    }
     for (const char *command :
          {"Menu_base_htzxqkset", "Menu_base_htxs", "Menu_base_zxfsset", "Menu_base_jsfsset",
-          "Menu_base_moneyset", "Menu_base_departset", "Menu_base_zrrset", "Menu_base_ywyset"})
+          "Menu_base_moneyset", "Menu_base_departset", "Menu_base_zrrset", "Menu_base_ywyset"}) {
         row(command, -1, {command, "TBtnAdd"});
+        row(qPrintable(command + QStringLiteral(", modify")), -1, {command, "TBtnModify"});
+    }
     row("company", -1, {"Menu_base_gsxxedit"});
     row("custom fields", -1, {"Menu_base_zdy", "ModifyBtn"});
     row("notice", -1, {"Menu_system_tongzhi", "TBtnAdd_tx"});
+    row("notice, modify", -1, {"Menu_system_tongzhi", "TBtnEdit_tx"});
     row("operators", -1, {"Menu_system_czy_add_edit"}, {"PassEdt=pw1234"});
     row("settings", -1, {"Menu_system_xtcs_set"});
     row("post and area codes", -1, {"Menu_tools_ybqh", "AddBtn"});
+    row("post and area codes, modify", -1, {"Menu_tools_ybqh", "EditBtn"});
 }
 
 void TestFieldWalk::editorsSaveTheLimitWhole()
