@@ -6,7 +6,6 @@
 #include "fieldvalues.h"
 #include "testenv.h"
 
-#include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/ht_in_excel.h"
@@ -260,7 +259,6 @@ private slots:
     void backupAndRestoreKeepEveryValueWhole();
 
 private:
-    void selectAllContracts();
     // The walked values still stored, of the column key.
     QList<Walked> storedValuesOf(const QString &key) const;
     // Checks every column of grid that shows a walked column, on screen and exported; how many.
@@ -283,19 +281,12 @@ void TestFieldWalk::initTestCase()
     m_env->exec(QStringLiteral("update baseset set HTID_Add=0, HtbgID_Add=0, SFKID_Add=0, HtwyID_Add=0, "
                                "HtspID_Add=0, TZID_Add=0"));
     m_main = openMainWindow();
-    selectAllContracts();
 }
 
 void TestFieldWalk::cleanupTestCase()
 {
     closeMainWindow();
     m_env.reset();
-}
-
-void TestFieldWalk::selectAllContracts()
-{
-    DataGrid *grid = m_main->Contracts->DBGridEh1;
-    grid->view()->selectAll();
 }
 
 QList<Walked> TestFieldWalk::storedValuesOf(const QString &key) const
