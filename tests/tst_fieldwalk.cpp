@@ -37,6 +37,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -241,6 +243,19 @@ QStringList exactAmountTexts()
     return {largest.format(), largest.toShortestString(), grouped};
 }
 
+// The exact total of the amounts a grid column shows, when one amount holds it (totals past that
+// are another test's).
+std::optional<Currency> exactTotal(DataGrid *grid, int column)
+{
+    const int field = grid->model()->fieldOfColumn(column);
+    __int128 units = 0;
+    for (int r = 0; r < grid->dataSet()->recordCount(); ++r)
+        units += Currency::fromValue(grid->dataSet()->cell(r, field)).units();
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return Currency::fromUnits(qint64(units));
+}
+
 } // namespace
 
 class TestFieldWalk : public QObject
@@ -261,7 +276,8 @@ private slots:
 private:
     // The walked values still stored, of the column key.
     QList<Walked> storedValuesOf(const QString &key) const;
-    // Checks every column of grid that shows a walked column, on screen and exported; how many.
+    // Checks every column of grid that shows a walked column, on screen, in its footer and exported;
+    // how many.
     int checkGrid(QWidget *window, DataGrid *grid, QStringList &faults);
 
     std::unique_ptr<TestEnv> m_env;
@@ -498,6 +514,12 @@ int TestFieldWalk::checkGrid(QWidget *window, DataGrid *grid, QStringList &fault
         if (values.isEmpty())
             continue;
         ++checked;
+        if (values.first().rule.kind == ColumnRule::Amount && !grid->footerText(c).isEmpty()) {
+            const std::optional<Currency> total = exactTotal(grid, c);
+            if (total && !grid->footerText(c).contains(total->format()))
+                faults << at + QStringLiteral("the footer shows ") + grid->footerText(c) +
+                              QStringLiteral(" for a total of ") + total->format();
+        }
         // A list of some rows (those with records, say) shows only some of the values.
         for (const Walked &w : std::as_const(values)) {
             if (w.rule.kind == ColumnRule::Amount) {
