@@ -321,49 +321,59 @@ void TestFieldWalk::editorsSaveTheLimitWhole_data()
     // What a window needs beyond the walked values, as control=text: a choice from a list, a
     // password.
     QTest::addColumn<QStringList>("given");
+    // Whether the window opens a record walked before, which it shows whole.
+    QTest::addColumn<bool>("reopened");
     const auto row = [](const char *name, int tab, const QStringList &steps, const QStringList &given = {}) {
-        QTest::newRow(name) << tab << steps << given;
+        QTest::newRow(name) << tab << steps << given << false;
+    };
+    const auto again = [](const char *name, int tab, const QStringList &steps,
+                          const QStringList &given = {}) {
+        QTest::newRow(name) << tab << steps << given << true;
     };
     row("contract form", -1, {"Menu_htgl_add"});
-    row("contract form, modify", -1, {"Menu_htgl_modify"});
-    row("contract form, copy", -1, {"Menu_htgl_copy"});
+    again("contract form, modify", -1, {"Menu_htgl_modify"});
+    again("contract form, copy", -1, {"Menu_htgl_copy"});
     row("payment", 0, {"TBtnsfkjl_Add"});
     row("execution", 1, {"TBtnzxqk_Add"});
     // The value before a change is the contract's; the value after it is walked.
     row("change", 2, {"TBtnhtbg_Add"}, {"Cmbbgxm=合同标的", "Pel_Edit_bgq=旧标的"});
     row("change of the main content", 2, {"TBtnhtbg_Add"}, {"Cmbbgxm=合同主要内容", "Pel_Edit_bgq=旧内容"});
-    row("change, modify", 2, {"TBtnhtbg_Edit"}, {"Cmbbgxm=合同主要内容", "Pel_Edit_bgq=旧内容"});
+    again("change, modify", 2, {"TBtnhtbg_Edit"}, {"Cmbbgxm=合同主要内容", "Pel_Edit_bgq=旧内容"});
     row("breach", 3, {"TBtnhtwy_Add"});
     row("claim", 4, {"TBtnhtsp_Add"});
     for (const auto &[name, tab, button] : {std::tuple{"payment, modify", 0, "TBtnsfkjl_Edit"},
                                             {"execution, modify", 1, "TBtnzxqk_Edit"},
                                             {"breach, modify", 3, "TBtnhtwy_Edit"},
                                             {"claim, modify", 4, "TBtnhtsp_Edit"}})
-        row(name, tab, {button});
+        again(name, tab, {button});
     row("batch department", -1, {"Menu_htgl_editzrbm"});
     row("partner", -1, {"Menu_base_dwzl", "TBtnAdd"});
-    row("partner, modify", -1, {"Menu_base_dwzl", "TBtnModify"});
+    again("partner, modify", -1, {"Menu_base_dwzl", "TBtnModify"});
     // A node is renamed once found by the name it was added with.
     for (const auto &[name, command, found] :
          {std::tuple{"contract categories", "Menu_base_htfl", "Edtsearch=htfl.htfl_name"},
           {"projects", "Menu_base_xmgl", "Edtsearch=xmgl.xm_name"},
           {"partner categories", "Menu_base_dwfl", "Edtsearch=dwfl.fl_name"}}) {
         row(name, -1, {command, "BtnAddlb"});
-        row(qPrintable(name + QStringLiteral(", rename")), -1, {command, found, "BtnEdtlb"});
+        again(qPrintable(name + QStringLiteral(", rename")), -1, {command, found, "BtnEdtlb"});
     }
     for (const char *command :
          {"Menu_base_htzxqkset", "Menu_base_htxs", "Menu_base_zxfsset", "Menu_base_jsfsset",
           "Menu_base_moneyset", "Menu_base_departset", "Menu_base_zrrset", "Menu_base_ywyset"}) {
         row(command, -1, {command, "TBtnAdd"});
-        row(qPrintable(command + QStringLiteral(", modify")), -1, {command, "TBtnModify"});
+        again(qPrintable(command + QStringLiteral(", modify")), -1, {command, "TBtnModify"});
     }
     row("company", -1, {"Menu_base_gsxxedit"});
+    again("company, again", -1, {"Menu_base_gsxxedit"});
     row("custom fields", -1, {"Menu_base_zdy", "ModifyBtn"});
+    again("custom fields, again", -1, {"Menu_base_zdy", "ModifyBtn"});
     row("notice", -1, {"Menu_system_tongzhi", "TBtnAdd_tx"});
-    row("notice, modify", -1, {"Menu_system_tongzhi", "TBtnEdit_tx"});
+    again("notice, modify", -1, {"Menu_system_tongzhi", "TBtnEdit_tx"});
     row("operators", -1, {"Menu_system_czy_add_edit"}, {"PassEdt=pw1234"});
     row("settings", -1, {"Menu_system_xtcs_set"});
+    again("settings, again", -1, {"Menu_system_xtcs_set"});
     row("post and area codes", -1, {"Menu_tools_ybqh", "AddBtn"});
+    // The shipped rows come first: the row modified is one of them.
     row("post and area codes, modify", -1, {"Menu_tools_ybqh", "EditBtn"});
 }
 
@@ -372,12 +382,14 @@ void TestFieldWalk::editorsSaveTheLimitWhole()
     QFETCH(int, tab);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, given);
+    QFETCH(bool, reopened);
     if (tab >= 0)
         m_main->PageControl1->setCurrentIndex(tab);
     const int variant = ++m_variant;
     QList<Walked> entered;
     QStringList faults;
     QStringList said;
+    int reshown = 0;
     const bool reached = through(m_main, steps, [&](QWidget *window) {
         QStringList givenNames;
         for (const QString &g : given) {
@@ -396,9 +408,19 @@ void TestFieldWalk::editorsSaveTheLimitWhole()
             }
         }
         QHash<QWidget *, QString> values;
-        for (QWidget *editor : storedEditors(window))
+        for (QWidget *editor : storedEditors(window)) {
+            // A record opened again shows what was walked into it whole.
+            const QString shown = controlText(editor);
+            for (const Walked &w : std::as_const(m_walked)) {
+                if (w.rule.key() != ruleOfEditor(editor).key() || !shown.startsWith(tagOf(w.value) + u' '))
+                    continue;
+                ++reshown;
+                if (shown != w.value)
+                    faults << nameOf(editor) + QStringLiteral(" shows ") + difference(shown, w.value);
+            }
             if (!givenNames.contains(editor->objectName()))
                 values.insert(editor, LimitText(ruleOfEditor(editor), variant));
+        }
         // Twice: a box that fills another from its own text (initials from a name) has had its say.
         for (int pass = 0; pass < 2; ++pass)
             for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -429,6 +451,7 @@ void TestFieldWalk::editorsSaveTheLimitWhole()
             said << m_env->script.boxes[b].text.left(200);
     });
     QVERIFY2(reached, "the window did not open");
+    QVERIFY2(!reopened || reshown > 0, "the window shows none of the values walked into it before");
     QVERIFY2(!entered.isEmpty(), "the window has no stored editor");
     for (const Walked &w : entered) {
         if (!holds(w))
