@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +38,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <limits>
 #include <optional>
 
@@ -241,6 +243,20 @@ QStringList exactAmountTexts()
     for (qsizetype at = grouped.indexOf(QLatin1Char('.')) - 3; at > 0; at -= 3)
         grouped.insert(at, QLatin1Char(','));
     return {largest.format(), largest.toShortestString(), grouped};
+}
+
+// The tool tip of a grid cell, as the mouse resting on it shows it.
+QString toolTipOf(DataGrid *grid, int row, int column)
+{
+    QTableView *view = grid->view();
+    const QModelIndex index = view->model()->index(row, column);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    return tip;
 }
 
 // The exact total of the amounts a grid column shows, when one amount holds it (totals past that
@@ -563,6 +579,12 @@ int TestFieldWalk::checkGrid(QWidget *window, DataGrid *grid, QStringList &fault
             const QString start = IsMemoColumn(w.rule) ? w.value.section(QLatin1Char('\n'), 0, 0) : w.value;
             if (!w.value.startsWith(shown) || !shown.startsWith(start))
                 faults << at + QStringLiteral("shows ") + difference(shown, w.value);
+            // A cell its column cuts shows the same in its tool tip.
+            if (grid->view()->isVisible() && grid->isCellTextCut(row, c)) {
+                const QString tip = toolTipOf(grid, row, c);
+                if (!w.value.startsWith(tip) || !tip.startsWith(start))
+                    faults << at + QStringLiteral("the tool tip shows ") + difference(tip, w.value);
+            }
             if (std::none_of(sheet.cbegin(), sheet.cend(),
                              [&](const QJsonValue &v) { return v.toString() == w.value; }))
                 faults << at + QStringLiteral("the workbook holds no whole ") + tagOf(w.value);
