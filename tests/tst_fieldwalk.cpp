@@ -48,11 +48,25 @@ namespace
 const QDate Today(2024, 3, 15);
 
 // A value as it was saved through a door: its column's rule and its text (an amount: its typed
-// text).
+// text, and the column and text of a walked value that finds its row).
 struct Walked {
     ColumnRule rule;
     QString value;
+    QString rowColumn = {};
+    QString rowValue = {};
 };
+
+// Notes on each walked amount a walked text of its table that finds its row.
+void findRowsOfAmounts(QList<Walked> &walked)
+{
+    for (Walked &amount : walked)
+        for (const Walked &text : std::as_const(walked))
+            if (amount.rule.kind == ColumnRule::Amount && text.rule.kind == ColumnRule::Text &&
+                text.rule.table == amount.rule.table && amount.rowColumn.isEmpty()) {
+                amount.rowColumn = text.rule.column;
+                amount.rowValue = text.value;
+            }
+}
 
 QString nameOf(const QWidget *w)
 {
@@ -203,11 +217,14 @@ int rowsHolding(const QString &table, const QString &column, const QString &valu
     return int(q.field(0).asInteger());
 }
 
-// The rows of table whose amount column holds the largest amount, read as the program reads it.
-int rowsHoldingLargest(const QString &table, const QString &column)
+// The rows of an amount's table found by its row's text whose amount column holds the largest
+// amount, read as the program reads it.
+int rowsHoldingLargest(const Walked &w)
 {
     Query q(DM->FDCon1);
-    q.addSql(QStringLiteral("select %1 from %2 where %1 is not null").arg(column, table));
+    q.addSql(
+        QStringLiteral("select %1 from %2 where %3 = :text").arg(w.rule.column, w.rule.table, w.rowColumn));
+    q.bindValue(QStringLiteral("text"), w.rowValue);
     q.open();
     int found = 0;
     for (q.first(); !q.eof(); q.next())
@@ -217,7 +234,7 @@ int rowsHoldingLargest(const QString &table, const QString &column)
 
 bool holds(const Walked &w)
 {
-    return w.rule.kind == ColumnRule::Amount ? rowsHoldingLargest(w.rule.table, w.rule.column) > 0
+    return w.rule.kind == ColumnRule::Amount ? rowsHoldingLargest(w) > 0
                                              : rowsHolding(w.rule.table, w.rule.column, w.value) > 0;
 }
 
@@ -469,6 +486,7 @@ void TestFieldWalk::editorsSaveTheLimitWhole()
     QVERIFY2(reached, "the window did not open");
     QVERIFY2(!reopened || reshown > 0, "the window shows none of the values walked into it before");
     QVERIFY2(!entered.isEmpty(), "the window has no stored editor");
+    findRowsOfAmounts(entered);
     for (const Walked &w : entered) {
         if (!holds(w))
             faults << w.rule.key() + QStringLiteral(" is not stored whole (") + tagOf(w.value) +
@@ -670,6 +688,7 @@ void TestFieldWalk::importsTakeTheLimitWhole()
     window->BitBtn1->click();
     window->Btnok->click();
     QCOMPARE(m_env->script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    findRowsOfAmounts(imported);
     QStringList faults;
     for (const Walked &w : imported) {
         if (!holds(w))
