@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
@@ -552,18 +553,212 @@ private slots:
         QCOMPARE(printed, (QStringList{"2.68", "1.01", "2.68", "1.01"}));
     }
 
-    // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths.
-    void summaryPastTheLargestTotalIsToldInChinese()
+    // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths: the group
+    // shows its exact total and what is owed on it.
+    void summaryPastTheLargestTotalIsExact()
     {
         Fixture f;
         for (const QString &htbh : {QStringLiteral("HT-1"), QStringLiteral("HT-2")}) {
             f.contract(htbh, QStringLiteral("大额"), QStringLiteral("收款"), "500000000000000", "0");
             f.record(htbh, htbh + QStringLiteral("-SF"), "1", "1", QStringLiteral("2024-01-01"));
         }
-        f.open(Ywysfkhztj());
-        QCOMPARE(f.env.script.boxes.size(), 1);
-        QCOMPARE(f.env.script.lastBox().text,
-                 QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。"));
+        QueryListWindow *w = f.open(Ywysfkhztj());
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QCOMPARE(shownCell(w->DBGridEh1, 0, "htje"), QStringLiteral("1000000000000000.00"));
+        QCOMPARE(shownCell(w->DBGridEh1, 0, "sqje"), QStringLiteral("999999999999998.00"));
+    }
+
+    // One 付款 contract of 99,999,999,999,999 with nine records of -99,999,999,999,999 each
+    // (HT-1), beside HT-2 (收款, 1000, a record of 100/100), all of one partner and salesperson:
+    // HT-1 owes and has not invoiced 999,999,999,999,990, past what one amount holds. Each window
+    // shows it whole, its footers and its print total exactly, in either order of the rows.
+    void figuresPastOneAmount_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("shown");   // HT-1's row, or the one group
+        QTest::addColumn<QString>("footers");
+        const QString all = QStringLiteral("htje/sjzje/sqje/fpzje/wkpje");
+        const QString totals = QStringLiteral("100000000000999.00/-899999999999891.00/1000000000000890.00/"
+                                              "-899999999999891.00/1000000000000890.00");
+        QTest::newRow("summary by contract")
+            << "htsfkhz" << all
+            << "99999999999999.00/-899999999999991.00/999999999999990.00/-899999999999991.00/"
+               "999999999999990.00"
+            << totals;
+        QTest::newRow("summary by partners") << "wldwhz" << all << totals << totals;
+        QTest::newRow("summary by salesperson") << "ywyhz" << all << totals << totals;
+        QTest::newRow("reminders' receivables")
+            << "httx" << "htje/ysyfje/wswfje" << "99999999999999.00/-899999999999991.00/999999999999990.00"
+            << "100000000000999.00/-899999999999891.00/1000000000000890.00";
+    }
+    void figuresPastOneAmount()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, fields);
+        QFETCH(QString, shown);
+        QFETCH(QString, footers);
+        Fixture f;
+        const QString ending = QStringLiteral("end_date='2024-03-20'");
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("付款"), "99999999999999", "1",
+                   ending);
+        for (int i = 1; i <= 9; ++i)
+            f.record(QStringLiteral("HT-1"), QStringLiteral("SF-%1").arg(i), "-99999999999999", "-99999999999999",
+                     QStringLiteral("2024-01-01"));
+        f.contract(QStringLiteral("HT-2"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1", ending);
+        f.record(QStringLiteral("HT-2"), QStringLiteral("SF-10"), "100", "100", QStringLiteral("2024-01-02"));
+        std::unique_ptr<Tfrmhttx> reminders;
+        DataGrid *grid = nullptr;
+        std::function<void()> print;
+        if (window == "httx") {
+            reminders = std::make_unique<Tfrmhttx>();
+            reminders->show();
+            reminders->PageControl1->setCurrentIndex(2);
+            grid = reminders->DBGridEh5;
+            print = [&] { reminders->BtnPrint->click(); };
+        } else {
+            QueryListWindow *w = f.open(window == "htsfkhz"  ? Htsfkhztj()
+                                        : window == "wldwhz" ? Wldwsfkhztj()
+                                                             : Ywysfkhztj());
+            grid = w->DBGridEh1;
+            print = [w] { w->BtnPrint->click(); };
+        }
+        QVERIFY(f.env.script.boxes.isEmpty());
+        const QStringList names = fields.split('/');
+        const auto cells = [&] {
+            QStringList row, sums;
+            for (const QString &field : names) {
+                row << shownCell(grid, 0, field);
+                sums << shownFooter(grid, field);
+            }
+            return std::pair(row.join('/'), sums.join('/'));
+        };
+        QCOMPARE(cells().first, shown);
+        for (const QString &order : {QString(), names[2], names[2] + QStringLiteral(":D")}) {
+            grid->dataSet()->setIndexFieldNames(order);
+            QCOMPARE(cells().second, footers);
+            // The print shows the row and the totals as the screen does.
+            const QString pdf =
+                printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), print);
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("[\\s,]")));
+            for (const QString &figure : shown.split('/') + footers.split('/'))
+                QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+        }
+    }
+
+    // Ten contracts of 99,999,999,999,999 and two of -99,999,999,999,999 in one group, beside
+    // another group of 5: the total fits, though a running sum in one order passes 2^63
+    // ten-thousandths. Every group shows, with the same total in either order of entry.
+    void groupTotalsInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("negativesFirst");
+        QTest::addColumn<QString>("shown"); // the amounts of the rows, sorted
+        for (const bool first : {false, true}) {
+            const char *order = first ? ", negatives first" : ", negatives last";
+            QTest::addRow("summary by partners%s", order) << "wldwhz" << first << "5.00,799999999999992.00";
+            QTest::addRow("summary by salesperson%s", order) << "ywyhz" << first << "5.00,799999999999992.00";
+            QTest::addRow("summary by contract%s", order)
+                << "htsfkhz" << first
+                << "-99999999999999.00,-99999999999999.00,5.00,99999999999999.00,99999999999999.00,"
+                   "99999999999999.00,99999999999999.00,99999999999999.00,99999999999999.00,"
+                   "99999999999999.00,99999999999999.00,99999999999999.00,99999999999999.00";
+        }
+    }
+    void groupTotalsInAnyOrder()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, negativesFirst);
+        QFETCH(QString, shown);
+        Fixture f;
+        int n = 0;
+        const auto add = [&](const QString &htje) {
+            // Numbers that sort as they were entered, whichever order the engine walks them in.
+            const QString htbh = QStringLiteral("HT-%1").arg(++n, 2, 10, QLatin1Char('0'));
+            f.contract(htbh, QStringLiteral("大额"), QStringLiteral("收款"), htje, "1");
+            f.record(htbh, htbh + QStringLiteral("-SF"), "0", "0", QStringLiteral("2024-01-01"));
+        };
+        const auto negatives = [&] {
+            add(QStringLiteral("-99999999999999"));
+            add(QStringLiteral("-99999999999999"));
+        };
+        if (negativesFirst)
+            negatives();
+        for (int i = 0; i < 10; ++i)
+            add(QStringLiteral("99999999999999"));
+        if (!negativesFirst)
+            negatives();
+        add(QStringLiteral("5"));
+        f.env.exec(QStringLiteral("update pactinfo set htjf='别家', ywy='李四' where htbh='HT-13'"));
+        QueryListWindow *w = f.open(window == "htsfkhz"  ? Htsfkhztj()
+                                    : window == "wldwhz" ? Wldwsfkhztj()
+                                                         : Ywysfkhztj());
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QStringList amounts;
+        for (int row = 0; row < w->DBGridEh1->model()->rowCount(); ++row)
+            amounts << shownCell(w->DBGridEh1, row, "htje");
+        std::sort(amounts.begin(), amounts.end(), [](const QString &a, const QString &b) {
+            return a.toDouble() < b.toDouble();
+        });
+        QCOMPARE(amounts.join(','), shown);
+        QCOMPARE(shownFooter(w->DBGridEh1, "htje"), QStringLiteral("799999999999997.00"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("799999999999997.00"));
+    }
+
+    // Ten amounts at the largest the program takes, nine at its negative and one of 0.10: in
+    // one order the running sum passes 2^63 ten-thousandths, in the other it never does. The
+    // footer and the print give the exact total whatever the order.
+    void footersInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("receipt detail") << "htsfkmx" << "sjje";
+        QTest::newRow("breaches") << "htwyqk" << "wyje";
+        QTest::newRow("claims") << "htspqk" << "spje";
+        QTest::newRow("summary by contract") << "htsfkhz" << "htje";
+    }
+    void footersInAnyOrder()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, field);
+        Fixture f;
+        QStringList amounts;
+        for (int i = 0; i < 10; ++i)
+            amounts << QStringLiteral("99999999999999.9");
+        for (int i = 0; i < 9; ++i)
+            amounts << QStringLiteral("-99999999999999.9");
+        amounts << QStringLiteral("0.1");
+        if (list != "htsfkhz")
+            f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("收款"), "1", "1");
+        for (int i = 0; i < amounts.size(); ++i) {
+            const QString number = QStringLiteral("R-%1").arg(i);
+            if (list == "htsfkmx") {
+                f.record(QStringLiteral("HT-1"), number, "0", amounts[i], QStringLiteral("2024-01-01"));
+            } else if (list == "htsfkhz") {
+                f.contract(number, QStringLiteral("大额"), QStringLiteral("收款"), amounts[i], "1");
+                f.record(number, number, "0", "0", QStringLiteral("2024-01-01"));
+            } else {
+                const QString mark = list == "htwyqk" ? QStringLiteral("wybh") : QStringLiteral("spbh");
+                f.env.exec(QStringLiteral("insert into %1 (htbh, %2, %3) values ('HT-1', '%4', %5)")
+                               .arg(list, mark, field, number, amounts[i]));
+            }
+        }
+        QueryListWindow *w = f.open(list == "htsfkmx"  ? Htsfkmxtj()
+                                    : list == "htwyqk" ? Htwyqkinfo()
+                                    : list == "htspqk" ? Htspqkinfo()
+                                                       : Htsfkhztj());
+        for (const QString &order : {QString(), field, field + QStringLiteral(":D")}) {
+            DM->FDQuery8->setIndexFieldNames(order);
+            QCOMPARE(shownFooter(w->DBGridEh1, field), QStringLiteral("100000000000000.00"));
+            if (!order.isEmpty())
+                QCOMPARE(shownCell(w->DBGridEh1, 0, field), order.endsWith(":D")
+                                                               ? QStringLiteral("99999999999999.90")
+                                                               : QStringLiteral("-99999999999999.90"));
+            const QString pdf =
+                printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [w] { w->BtnPrint->click(); });
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+            QVERIFY2(text.contains(QStringLiteral("100,000,000,000,000.00")), qPrintable(text));
+        }
     }
 
     // A contract without an amount (HT-2: 50 received, 20 invoiced) beside one of 1000 (100
