@@ -576,7 +576,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("fields");
-        QTest::addColumn<QString>("shown");   // HT-1's row, or the one group
+        QTest::addColumn<QString>("shown"); // HT-1's row, or the one group
         QTest::addColumn<QString>("footers");
         const QString all = QStringLiteral("htje/sjzje/sqje/fpzje/wkpje");
         const QString totals = QStringLiteral("100000000000999.00/-899999999999891.00/1000000000000890.00/"
@@ -589,7 +589,9 @@ private slots:
         QTest::newRow("summary by partners") << "wldwhz" << all << totals << totals;
         QTest::newRow("summary by salesperson") << "ywyhz" << all << totals << totals;
         QTest::newRow("reminders' receivables")
-            << "httx" << "htje/ysyfje/wswfje" << "99999999999999.00/-899999999999991.00/999999999999990.00"
+            << "httx"
+            << "htje/ysyfje/wswfje"
+            << "99999999999999.00/-899999999999991.00/999999999999990.00"
             << "100000000000999.00/-899999999999891.00/1000000000000890.00";
     }
     void figuresPastOneAmount()
@@ -600,12 +602,13 @@ private slots:
         QFETCH(QString, footers);
         Fixture f;
         const QString ending = QStringLiteral("end_date='2024-03-20'");
-        f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("付款"), "99999999999999", "1",
-                   ending);
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("付款"), "99999999999999",
+                   "1", ending);
         for (int i = 1; i <= 9; ++i)
-            f.record(QStringLiteral("HT-1"), QStringLiteral("SF-%1").arg(i), "-99999999999999", "-99999999999999",
-                     QStringLiteral("2024-01-01"));
-        f.contract(QStringLiteral("HT-2"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1", ending);
+            f.record(QStringLiteral("HT-1"), QStringLiteral("SF-%1").arg(i), "-99999999999999",
+                     "-99999999999999", QStringLiteral("2024-01-01"));
+        f.contract(QStringLiteral("HT-2"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1",
+                   ending);
         f.record(QStringLiteral("HT-2"), QStringLiteral("SF-10"), "100", "100", QStringLiteral("2024-01-02"));
         std::unique_ptr<Tfrmhttx> reminders;
         DataGrid *grid = nullptr;
@@ -638,8 +641,7 @@ private slots:
             grid->dataSet()->setIndexFieldNames(order);
             QCOMPARE(cells().second, footers);
             // The print shows the row and the totals as the screen does.
-            const QString pdf =
-                printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), print);
+            const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), print);
             const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("[\\s,]")));
             for (const QString &figure : shown.split('/') + footers.split('/'))
                 QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
@@ -697,9 +699,8 @@ private slots:
         QStringList amounts;
         for (int row = 0; row < w->DBGridEh1->model()->rowCount(); ++row)
             amounts << shownCell(w->DBGridEh1, row, "htje");
-        std::sort(amounts.begin(), amounts.end(), [](const QString &a, const QString &b) {
-            return a.toDouble() < b.toDouble();
-        });
+        std::sort(amounts.begin(), amounts.end(),
+                  [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); });
         QCOMPARE(amounts.join(','), shown);
         QCOMPARE(shownFooter(w->DBGridEh1, "htje"), QStringLiteral("799999999999997.00"));
         QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("799999999999997.00"));
@@ -712,10 +713,14 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("field");
-        QTest::newRow("receipt detail") << "htsfkmx" << "sjje";
-        QTest::newRow("breaches") << "htwyqk" << "wyje";
-        QTest::newRow("claims") << "htspqk" << "spje";
-        QTest::newRow("summary by contract") << "htsfkhz" << "htje";
+        QTest::newRow("receipt detail") << "htsfkmx"
+                                        << "sjje";
+        QTest::newRow("breaches") << "htwyqk"
+                                  << "wyje";
+        QTest::newRow("claims") << "htspqk"
+                                << "spje";
+        QTest::newRow("summary by contract") << "htsfkhz"
+                                             << "htje";
     }
     void footersInAnyOrder()
     {
@@ -752,8 +757,8 @@ private slots:
             QCOMPARE(shownFooter(w->DBGridEh1, field), QStringLiteral("100000000000000.00"));
             if (!order.isEmpty())
                 QCOMPARE(shownCell(w->DBGridEh1, 0, field), order.endsWith(":D")
-                                                               ? QStringLiteral("99999999999999.90")
-                                                               : QStringLiteral("-99999999999999.90"));
+                                                                ? QStringLiteral("99999999999999.90")
+                                                                : QStringLiteral("-99999999999999.90"));
             const QString pdf =
                 printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [w] { w->BtnPrint->click(); });
             const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));

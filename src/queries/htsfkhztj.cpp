@@ -40,8 +40,8 @@ QString contracts(const QString &where)
 
 // What is owed and not yet invoiced are taken away exactly: past 2^63 the engine's subtraction
 // would give a floating-point figure.
-const QString Amounts = QStringLiteral(
-    "je as htje,money_type,sfklx,sj as sjzje,units_sub(je,sj) as sqje,fp as fpzje,units_sub(je,fp) as wkpje ");
+const QString Amounts = QStringLiteral("je as htje,money_type,sfklx,sj as sjzje,units_sub(je,sj) as sqje,fp "
+                                       "as fpzje,units_sub(je,fp) as wkpje ");
 // A group adds its contracts up, each contract once; a text shared by the whole group is shown.
 const QString GroupAmounts = QStringLiteral(
     "units_sum(je) as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "

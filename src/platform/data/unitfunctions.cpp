@@ -17,7 +17,8 @@ void fail(sqlite3_context *context, const QString &message)
 
 QString textOf(sqlite3_value *value)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                             sqlite3_value_bytes(value));
 }
 
 void unitsFunction(sqlite3_context *context, int, sqlite3_value **argv)
