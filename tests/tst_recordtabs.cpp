@@ -334,11 +334,13 @@ void TestRecordTabs::recordsComeInTheOrderEntered_data()
     QTest::addColumn<QString>("mark");    // the column that names a record
     QTest::addColumn<QString>("indexed"); // the column the index walks after htbh
     QTest::addColumn<QString>("prefix");
+    // clang-format off
     QTest::newRow("receipts") << 0 << "sfkjl" << "sfbh" << "sjje" << "收";
     QTest::newRow("execution") << 1 << "htzxqk" << "htzxqksm" << "htzxqksm" << "执";
     QTest::newRow("changes") << 2 << "htbgqk" << "bgbh" << "bgbh" << "变";
     QTest::newRow("breaches") << 3 << "htwyqk" << "wybh" << "wybh" << "违";
     QTest::newRow("claims") << 4 << "htspqk" << "spbh" << "spbh" << "索";
+    // clang-format on
 }
 
 void TestRecordTabs::recordsComeInTheOrderEntered()
