@@ -323,7 +323,6 @@ void TestRecordTabs::exportFailureKeepsGridOnItsRow()
     QCOMPARE(f.main->PageControl1->RecordGrids[0]->view()->currentIndex().row(), 1);
 }
 
-
 // Three records of HT-1 entered as 甲, 乙, 丙, with an index that walks them the other way
 // (their numbers, or for receipts their amounts 3, 2, 1): the tab, the contract's own print and
 // 当前合同详单 list them as they were entered.
@@ -361,10 +360,12 @@ void TestRecordTabs::recordsComeInTheOrderEntered()
     const QStringList names = {prefix + QStringLiteral("甲号"), prefix + QStringLiteral("乙号"),
                                prefix + QStringLiteral("丙号")};
     for (int i = 0; i < names.size(); ++i)
-        f.env.exec(indexed == mark ? QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', '%3')").arg(table, mark, names[i])
-                                   : QStringLiteral("insert into %1 (htbh, %2, %3) values ('HT-1', '%4', %5)")
-                                         .arg(table, mark, indexed, names[i])
-                                         .arg(3 - i));
+        f.env.exec(
+            indexed == mark
+                ? QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', '%3')").arg(table, mark, names[i])
+                : QStringLiteral("insert into %1 (htbh, %2, %3) values ('HT-1', '%4', %5)")
+                      .arg(table, mark, indexed, names[i])
+                      .arg(3 - i));
     f.main->Contracts->pop_RefreshClick();
     QCOMPARE(DM->FDQuery1->field(QStringLiteral("htbh")).asString(), QStringLiteral("HT-1"));
     f.main->PageControl1->setCurrentIndex(tab);
