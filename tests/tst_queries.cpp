@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/querylist.h"
+#include "frames/reportprint.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -761,6 +763,27 @@ private slots:
                                                                 : QStringLiteral("-99999999999999.90"));
             const QString pdf =
                 printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [w] { w->BtnPrint->click(); });
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+            QVERIFY2(text.contains(QStringLiteral("100,000,000,000,000.00")), qPrintable(text));
+        }
+    }
+
+    // The contract list under the main window with the same amounts as contracts: its footer
+    // and 合同资料列表 give the exact total in either order.
+    void contractListFooterInAnyOrder()
+    {
+        Fixture f;
+        for (int i = 0; i < 20; ++i)
+            f.contract(QStringLiteral("HT-%1").arg(i), QStringLiteral("大额"), QStringLiteral("收款"),
+                       i < 10 ? "99999999999999.9" : i < 19 ? "-99999999999999.9" : "0.1", "1");
+        TfrmMain *main = openMainWindow();
+        const auto closer = qScopeGuard([] { closeMainWindow(); });
+        DataGrid *grid = main->Contracts->DBGridEh1;
+        for (const QString &order : {QString(), QStringLiteral("htje"), QStringLiteral("htje:D")}) {
+            DM->FDQuery1->setIndexFieldNames(order);
+            QCOMPARE(shownFooter(grid, "htje"), QStringLiteral("100000000000000.00"));
+            const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"),
+                                           [main] { main->Prints->print(6); });
             const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
             QVERIFY2(text.contains(QStringLiteral("100,000,000,000,000.00")), qPrintable(text));
         }

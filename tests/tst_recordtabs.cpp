@@ -70,6 +70,7 @@ private slots:
     void exportFailureKeepsGridOnItsRow();
     void recordsComeInTheOrderEntered_data();
     void recordsComeInTheOrderEntered();
+    void receiptFootersInAnyOrder();
 };
 
 void TestRecordTabs::visibleTabFollowsCurrentContract()
@@ -385,6 +386,26 @@ void TestRecordTabs::recordsComeInTheOrderEntered()
         for (const QString &name : names)
             at << text.indexOf(name);
         QVERIFY2(at[0] >= 0 && at[0] < at[1] && at[1] < at[2], qPrintable(QString::number(item) + text));
+    }
+}
+
+// Ten receipts of HT-1 at the largest amount the program takes, nine at its negative and one
+// of 0.10: a running sum passes 2^63 ten-thousandths in one order only. The footers give the
+// exact total in every order.
+void TestRecordTabs::receiptFootersInAnyOrder()
+{
+    TabsFixture f;
+    f.env.exec(QStringLiteral("delete from sfkjl"));
+    for (int i = 0; i < 20; ++i)
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'SF-%1', %2, %2)")
+                       .arg(i)
+                       .arg(i < 10 ? "99999999999999.9" : i < 19 ? "-99999999999999.9" : "0.1"));
+    f.main->Contracts->pop_RefreshClick();
+    DataGrid *grid = f.main->PageControl1->RecordGrids[0];
+    for (const QString &order : {QString(), QStringLiteral("sjje"), QStringLiteral("sjje:D")}) {
+        DM->Fdqy_sfkjl->setIndexFieldNames(order);
+        QCOMPARE(grid->footerText(3), QStringLiteral("100000000000000.00"));
+        QCOMPARE(grid->footerText(4), QStringLiteral("100000000000000.00"));
     }
 }
 
