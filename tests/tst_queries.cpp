@@ -912,6 +912,66 @@ private slots:
         QCOMPARE(evaluate(db, sql, value), engineAlone ? std::optional(program) : std::nullopt);
     }
 
+    // The totals and differences the statements take: exact in ten-thousandths, an integer
+    // where 64 bits hold it and the decimal amount past that, which they take back in.
+    void unitFunctionsAreExact_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("result"); // "integer 5", "text 1.5" or "error ..."
+        const QString max = QStringLiteral("9223372036854775807");
+        QTest::newRow("no rows") << "select units_sum(1) where 0"
+                                 << "integer 0";
+        QTest::newRow("nulls left out") << "select units_sum(x) from (select null as x union all select 3)"
+                                        << "integer 3";
+        QTest::newRow("running sum past 2^63, total within")
+            << "select units_sum(x) from (select " + max + " as x union all select " + max +
+                   " union all select -" + max + ")"
+            << "integer " + max;
+        QTest::newRow("total past 2^63")
+            << "select units_sum(x) from (select " + max + " as x union all select 1)"
+            << "text 922337203685477.5808";
+        QTest::newRow("total below -2^63")
+            << "select units_sum(x) from (select -" + max + " as x union all select -2)"
+            << "text -922337203685477.5809";
+        QTest::newRow("text past 2^63 added back")
+            << "select units_sum(x) from (select '999999999999990' as x "
+               "union all select -9000000000000000000)"
+            << "integer 999999999999900000";
+        QTest::newRow("difference past 2^63") << "select units_sub(999999999999990000, -8999999999999910000)"
+                                              << "text 999999999999990";
+        QTest::newRow("difference of text back within 64 bits")
+            << "select units_sub('1000000000000000', '999999999999999.9999')"
+            << "integer 1";
+        QTest::newRow("null as 0") << "select units_sub(null, 5)"
+                                   << "integer -5";
+        QTest::newRow("a fraction is no units") << "select units_sum(1.5)"
+                                                << "error 金额不是以万分之一为单位的数值，无法计算";
+        QTest::newRow("a word is no units") << "select units_sub('abc', 1)"
+                                            << "error 金额不是以万分之一为单位的数值，无法计算";
+        QTest::newRow("past 128 bits") << "select units_sub('10000000000000000000000000000000000', "
+                                          "'-10000000000000000000000000000000000')"
+                                       << "error 金额合计超出范围，无法计算";
+    }
+    void unitFunctionsAreExact()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, result);
+        Fixture f;
+        sqlite3 *db = DM->FDCon1->handle();
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+        const auto finalize = qScopeGuard([st] { sqlite3_finalize(st); });
+        QString got;
+        if (sqlite3_step(st) != SQLITE_ROW)
+            got = QStringLiteral("error ") + QString::fromUtf8(sqlite3_errmsg(db));
+        else
+            got = (sqlite3_column_type(st, 0) == SQLITE_INTEGER ? QStringLiteral("integer ")
+                   : sqlite3_column_type(st, 0) == SQLITE_TEXT  ? QStringLiteral("text ")
+                                                                : QStringLiteral("other ")) +
+                  QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        QCOMPARE(got, result);
+    }
+
     void summarySearchKeepsWholeTotals()
     {
         Fixture f;
