@@ -2,7 +2,6 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
-#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
