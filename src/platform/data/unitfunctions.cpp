@@ -3,6 +3,7 @@
 #include "platform/data/currency.h"
 #include "platform/data/dberror.h"
 
+#include <cstring>
 #include <limits>
 #include <sqlcipher/sqlite3.h>
 
@@ -72,9 +73,17 @@ void result(sqlite3_context *context, decimal::Wide units)
 const QString NotUnits = QStringLiteral("金额不是以万分之一为单位的数值，无法计算");
 const QString Overflow = QStringLiteral("金额合计超出范围，无法计算");
 
+// The engine aligns an aggregate's state to 8 bytes only: the 16-byte sum is kept as bytes.
 struct Total {
-    decimal::Wide sum;
+    char sum[sizeof(decimal::Wide)];
     bool failed;
+
+    decimal::Wide value() const
+    {
+        decimal::Wide v;
+        std::memcpy(&v, sum, sizeof v);
+        return v;
+    }
 };
 
 void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
@@ -90,10 +99,15 @@ void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
     if (!units) {
         total->failed = true;
         fail(context, NotUnits);
-    } else if (__builtin_add_overflow(total->sum, *units, &total->sum)) {
+        return;
+    }
+    decimal::Wide sum;
+    if (__builtin_add_overflow(total->value(), *units, &sum)) {
         total->failed = true;
         fail(context, Overflow);
+        return;
     }
+    std::memcpy(total->sum, &sum, sizeof sum);
 }
 
 void sumFinal(sqlite3_context *context)
@@ -101,7 +115,7 @@ void sumFinal(sqlite3_context *context)
     const auto *total = static_cast<Total *>(sqlite3_aggregate_context(context, 0));
     if (total && total->failed)
         return;
-    result(context, total ? total->sum : 0);
+    result(context, total ? total->value() : 0);
 }
 
 void subFunction(sqlite3_context *context, int, sqlite3_value **argv)
