@@ -650,6 +650,31 @@ private slots:
         }
     }
 
+    // What is owed past one amount either way (HT-1 +999,999,999,999,990, HT-2 the negative)
+    // beside HT-3 (900 owed): a title click sorts them as numbers and the footer adds them.
+    void figuresPastOneAmountSortAsNumbers()
+    {
+        Fixture f;
+        for (const QString &sign : {QString(), QStringLiteral("-")}) {
+            const QString htbh = sign.isEmpty() ? QStringLiteral("HT-1") : QStringLiteral("HT-2");
+            f.contract(htbh, QStringLiteral("大额"), QStringLiteral("付款"), sign + "99999999999999", "1");
+            const QString back =
+                sign.isEmpty() ? QStringLiteral("-99999999999999") : QStringLiteral("99999999999999");
+            for (int i = 1; i <= 9; ++i)
+                f.record(htbh, htbh + QStringLiteral("-%1").arg(i), back, back, QStringLiteral("2024-01-01"));
+        }
+        f.contract(QStringLiteral("HT-3"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1");
+        f.record(QStringLiteral("HT-3"), QStringLiteral("SF"), "100", "100", QStringLiteral("2024-01-02"));
+        QueryListWindow *w = f.open(Htsfkhztj());
+        QCOMPARE(shownCell(w->DBGridEh1, 1, "sqje"), QStringLiteral("-999999999999990.00"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("900.00"));
+        DM->FDQuery8->setIndexFieldNames(QStringLiteral("sqje"));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-2,HT-3,HT-1"));
+        DM->FDQuery8->setIndexFieldNames(QStringLiteral("sqje:D"));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-3,HT-2"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("900.00"));
+    }
+
     // Ten contracts of 99,999,999,999,999 and two of -99,999,999,999,999 in one group, beside
     // another group of 5: the total fits, though a running sum in one order passes 2^63
     // ten-thousandths. Every group shows, with the same total in either order of entry.
