@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,34 +107,6 @@ public:
     }
     QVariant value(int, int column) const override { return fields.at(column).value; }
 };
-
-struct Word {
-    QString text;
-    QRectF box;
-};
-
-// The words of each page with their boxes in points, as pdftotext -bbox reads them.
-QList<QList<Word>> pdfWords(const QString &pdf)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    tool.waitForFinished(60000);
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<QList<Word>> pages;
-    for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
-        QList<Word> words;
-        for (auto it = word.globalMatch(page); it.hasNext();) {
-            const auto m = it.next();
-            words.append(
-                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-        }
-        pages.append(words);
-    }
-    return pages;
-}
 
 struct PrintFixture {
     TestEnv env;
@@ -442,7 +413,7 @@ private slots:
             at = next;
         }
 
-        for (const QList<Word> &page : pdfWords(pdf))
+        for (const QList<PdfWord> &page : pdfWords(pdf))
             for (int i = 0; i < page.size(); ++i)
                 for (int j = i + 1; j < page.size(); ++j) {
                     const QRectF both = page[i].box & page[j].box;
