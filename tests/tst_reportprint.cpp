@@ -532,16 +532,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("length");
         const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+        // A field is walked once in each distinct band it prints in: the contract prints share
+        // their contract block and tables.
+        QSet<QString> seen;
         for (const QString &file : shipped.entryList({QStringLiteral("*.rmf")})) {
             const QString name = QFileInfo(file).completeBaseName();
             QFile f(shipped.filePath(file));
             QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromUtf8(f.readAll());
+            const QStringList bands = xml.split(QStringLiteral("<band "));
             QTest::addRow("%s: many rows", qPrintable(name)) << name << QString() << QString() << 0;
-            QSet<QString> seen;
-            for (const PrintedField &p : printedFields(QString::fromUtf8(f.readAll()))) {
+            for (const PrintedField &p : printedFields(xml)) {
                 const int limit = textLimit(tableOf(name, p.link), p.field);
-                if (limit > 0 && !seen.contains(p.link + p.field)) {
-                    seen.insert(p.link + p.field);
+                const QString key = p.field + bands[p.band];
+                if (limit > 0 && !seen.contains(key)) {
+                    seen.insert(key);
                     QTest::addRow("%s: %s at %d", qPrintable(name), qPrintable(p.field), limit)
                         << name << p.link << p.field << limit;
                 }
