@@ -708,6 +708,39 @@ private slots:
         }
     }
 
+    // A contract's text at the most its editor takes prints whole from the main window: every
+    // clause once and in order, over as many pages as it needs.
+    void longContractTextPrintsWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("details") << "Menu_Print_CurrentHtinfo";
+        QTest::newRow("first style") << "Menu_Print_HtInfo_One";
+        QTest::newRow("second style") << "Menu_Print_HtInfo_Two";
+    }
+    void longContractTextPrintsWhole()
+    {
+        QFETCH(QString, command);
+        PrintFixture f;
+        const QChar filler(0x946B); // 鑫, in no label
+        const QString text = numberedText(kLongTextLength, true, filler);
+        f.addContract(QStringLiteral("HT-LONG"), 1000);
+        f.env.exec(QStringLiteral("update pactinfo set htzynr = '%1'").arg(text));
+        f.main->Contracts->pop_RefreshClick();
+        const QString pdf = f.print(command);
+        QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.env.script.lastBox().text));
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        const QString all = pdfText(pdf).remove(space);
+        QCOMPARE(all.count(filler), text.count(filler));
+        qsizetype at = -1;
+        for (int i = 1; text.contains(QStringLiteral("第%1段").arg(i)); ++i) {
+            const QString mark = QStringLiteral("第%1段").arg(i);
+            QCOMPARE(all.count(mark), 1);
+            QVERIFY2(all.indexOf(mark) > at, qPrintable(mark));
+            at = all.indexOf(mark);
+        }
+        QVERIFY(all.contains(QStringLiteral("打印日期：2024-03-15")));
+    }
+
     // The report outlives a print that fails: no link may be left on the routine's own rows.
     void failedPrintLeavesNoLinkBehind()
     {
