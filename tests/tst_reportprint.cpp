@@ -542,14 +542,22 @@ private slots:
             const QString xml = QString::fromUtf8(f.readAll());
             const QStringList bands = xml.split(QStringLiteral("<band "));
             QTest::addRow("%s: many rows", qPrintable(name)) << name << QString() << QString() << 0;
+            // A case walks every band its field prints in; it is wanted when one of them is new.
+            QList<PrintedField> wanted;
             for (const PrintedField &p : printedFields(xml)) {
-                const int limit = textLimit(tableOf(name, p.link), p.field);
                 const QString key = p.field + bands[p.band];
-                if (limit > 0 && !seen.contains(key)) {
-                    seen.insert(key);
-                    QTest::addRow("%s: %s at %d", qPrintable(name), qPrintable(p.field), limit)
-                        << name << p.link << p.field << limit;
-                }
+                const bool known = std::any_of(wanted.begin(), wanted.end(), [&](const PrintedField &w) {
+                    return w.link == p.link && w.field == p.field;
+                });
+                if (textLimit(tableOf(name, p.link), p.field) > 0 && !seen.contains(key) && !known)
+                    wanted.append(p);
+                seen.insert(key);
+            }
+            for (const PrintedField &p : wanted) {
+                const int limit = textLimit(tableOf(name, p.link), p.field);
+                QTest::addRow("%s: %s.%s at %d", qPrintable(name), qPrintable(p.link), qPrintable(p.field),
+                              limit)
+                    << name << p.link << p.field << limit;
             }
         }
     }
