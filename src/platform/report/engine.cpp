@@ -2,16 +2,14 @@
 
 #include "platform/decimal/units.h"
 #include "platform/report/decimal.h"
+#include "platform/report/textmeasure.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <cmath>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace report
 {
@@ -25,10 +23,6 @@ constexpr double MinReadableSize = 7;
 
 // Each memo brings at most one font of its own.
 static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
-
-struct FontHash {
-    size_t operator()(const FontSpec &f) const { return qHash(f); }
-};
 
 QString mappedFamily(const QString &family)
 {
@@ -91,18 +85,6 @@ struct Part {
     const int *row = nullptr; // the current row of the field's link
 };
 using Memo = std::vector<Part>;
-
-// A font's metrics, and the widths of the texts measured in it so far.
-struct Measure {
-    QFontMetricsF metrics;
-    QHash<QString, double> widths;
-};
-constexpr qsizetype MaxWidths = 50000;
-
-struct Fit {
-    FontSpec font;
-    double width = -1; // of a one-line text; negative when not measured
-};
 
 // A memo's text for one placing, and what measuring the band found of it.
 struct MemoText {
@@ -362,73 +344,6 @@ private:
         return *it;
     }
 
-    Measure &measureIn(const FontSpec &f)
-    {
-        auto it = m_metrics.find(f);
-        if (it == m_metrics.end())
-            it = m_metrics.emplace(f, Measure{QFontMetricsF(layoutFont(f)), {}}).first;
-        return it->second;
-    }
-
-    const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
-
-    // A list repeats the same few values (states, categories, partners) row after row: each is
-    // measured once. The widths are let go now and then, so that the unique texts of a long
-    // report do not pile up.
-    double advance(const FontSpec &f, const QString &text)
-    {
-        Measure &m = measureIn(f);
-        if (auto it = m.widths.constFind(text); it != m.widths.cend())
-            return *it;
-        if (m.widths.size() >= MaxWidths)
-            m.widths.clear();
-        const double width = m.metrics.horizontalAdvance(text);
-        m.widths.insert(text, width);
-        return width;
-    }
-
-    double oneLine(const FontSpec &f)
-    {
-        auto it = m_oneLine.constFind(f);
-        if (it == m_oneLine.cend())
-            it = m_oneLine.insert(
-                f, metrics(f)
-                       .boundingRect(QRectF(0, 0, 1e6, 1e7), Qt::TextWordWrap, QStringLiteral("国"))
-                       .height());
-        return *it;
-    }
-
-    // A text that does not wrap shrinks until it fits its cell instead of running over the
-    // cells beside it.
-    Fit fitted(const ReportObject &o, const QString &text)
-    {
-        if (o.wordWrap || o.stretch || text.isEmpty())
-            return {o.font};
-        const double room = mmToDots(o.rect.width()) - 2 * MemoPad;
-        auto widest = [&](const FontSpec &f) {
-            if (!text.contains(QLatin1Char('\n')))
-                return advance(f, text);
-            double w = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                w = std::max(w, advance(f, line));
-            return w;
-        };
-        const bool oneLine = !text.contains(QLatin1Char('\n'));
-        const double width = widest(o.font);
-        if (width <= room)
-            return {o.font, oneLine ? width : -1};
-        // Sizes go in tenths of a point, the steps a layout font can take.
-        FontSpec f = o.font;
-        int tenths = std::max(1, int(std::floor(o.font.size * std::max(room, 0.0) / width * 10)));
-        f.size = tenths / 10.0;
-        double fittedWidth = widest(f);
-        while (tenths > 1 && fittedWidth > room) {
-            f.size = --tenths / 10.0;
-            fittedWidth = widest(f);
-        }
-        return {f, oneLine ? fittedWidth : -1};
-    }
-
     // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
     // that painting neither measures nor lays out. m: what measuring found of the text, if any.
     void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o,
@@ -436,7 +351,7 @@ private:
     {
         page.lines.remove(index);
         if (!it.wrap) {
-            const Fit fit = m && m->fit ? *m->fit : fitted(o, it.text);
+            const Fit fit = m && m->fit ? *m->fit : m_measure.fitted(o, it.text);
             it.font = fontIndex(fit.font);
             it.width = float(fit.width);
             return;
@@ -450,60 +365,16 @@ private:
             return;
         }
         const double room = it.rect.width() - 2 * MemoPad;
-        const QFontMetricsF &fm = metrics(o.font);
         if (!it.text.contains(QLatin1Char('\n'))) {
             double width = m ? m->advance : -1;
             if (width < 0)
-                width = advance(o.font, it.text);
+                width = m_measure.advance(o.font, it.text);
             if (width <= room) {
                 it.width = float(width);
                 return;
             }
         }
-        page.lines.insert(index, breakLines(it, layoutFont(o.font), fm, room));
-    }
-
-    static QList<TextLine> breakLines(const PageItem &it, const QFont &font, const QFontMetricsF &fm,
-                                      double room)
-    {
-        const bool aligned = it.align & (Qt::AlignRight | Qt::AlignHCenter);
-        QList<TextLine> lines;
-        qsizetype start = 0;
-        for (const QString &para : it.text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(para, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(room);
-                QString line = para.mid(l.textStart(), l.textLength());
-                while (line.endsWith(QLatin1Char(' ')))
-                    line.chop(1);
-                lines.append({int(start + l.textStart()), int(line.size()),
-                              aligned ? float(fm.horizontalAdvance(line)) : -1.0f});
-            }
-            layout.endLayout();
-            start += para.size() + 1;
-        }
-        return lines;
-    }
-
-    static double textRoom(const ReportObject &o)
-    {
-        return std::max(mmToDots(o.rect.width()) - 2 * MemoPad, 1.0);
-    }
-
-    // The height of text as printing breaks it into lines room wide.
-    double brokenHeight(const ReportObject &o, const QString &text, double room)
-    {
-        PageItem it;
-        it.text = text;
-        const QFontMetricsF &fm = metrics(o.font);
-        QStringList lines;
-        for (const TextLine &l : breakLines(it, layoutFont(o.font), fm, room))
-            lines.append(text.mid(l.start, l.length));
-        return fm.boundingRect(QRectF(0, 0, 1e6, 1e7), 0, lines.join(QLatin1Char('\n'))).height();
+        page.lines.insert(index, m_measure.breakLines(o, it.text, room));
     }
 
     bool fits(double height) const { return m_y + height <= m_limit + 0.01; }
@@ -578,13 +449,10 @@ private:
             if (o.kind != ObjectKind::Memo || !(o.stretch || texts[i].wrap) ||
                 mmToDots(o.rect.y()) + texts[i].height <= half)
                 continue;
-            PageItem it;
-            it.text = texts[i].text;
-            it.align = quint16(o.align);
-            const QFontMetricsF &fm = metrics(o.font);
-            QList<TextLine> lines = breakLines(it, layoutFont(o.font), fm, textRoom(o));
+            QList<TextLine> lines = m_measure.breakLines(o, texts[i].text, TextMeasure::room(o));
             if (lines.size() > 1)
-                out.push_back({i, std::move(lines), 0, mmToDots(o.rect.y()), fm.height()});
+                out.push_back(
+                    {i, std::move(lines), 0, mmToDots(o.rect.y()), m_measure.metrics(o.font).height()});
         }
         return out;
     }
@@ -681,21 +549,6 @@ private:
         return height;
     }
 
-    // The height of a text that grows its memo, as printing breaks it.
-    double textHeight(const ReportObject &o, MemoText &m)
-    {
-        const double w = textRoom(o);
-        if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
-            m.advance = advance(o.font, m.text);
-        // A text that fits on one line needs no layout to know its height.
-        if (m.advance >= 0 && m.advance <= w)
-            return oneLine(o.font);
-        const QRectF r =
-            metrics(o.font).boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text);
-        // A word wider than the memo: printing breaks it, so it takes more lines.
-        return r.width() > w + 0.5 ? brokenHeight(o, m.text, w) : r.height();
-    }
-
     // The band's height as its growing memos grow it; fills in the memos' texts. A one-line
     // text may shrink a little to keep to its cell, but not past reading: then it wraps and
     // grows its band as a stretching memo does.
@@ -713,11 +566,12 @@ private:
             m.fit.reset();
             m.wrap = false;
             if (!o.stretch && !o.wordWrap && !m.text.isEmpty()) {
-                m.fit = fitted(o, m.text);
+                m.fit = m_measure.fitted(o, m.text);
                 m.wrap = m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
             }
             if (o.stretch || m.wrap) {
-                m.height = std::max(textHeight(o, m) + 2 * MemoPad, mmToDots(o.rect.height()));
+                m.height =
+                    std::max(m_measure.height(o, m.text, m.advance) + 2 * MemoPad, mmToDots(o.rect.height()));
                 height = std::max(height, mmToDots(o.rect.y()) + m.height);
             }
         }
@@ -869,15 +723,13 @@ private:
     int m_page = 0;
     // Node-based: the memos' field references point at their link's current row.
     std::map<QString, int> m_row;
-    QHash<FontSpec, double> m_oneLine;
     QHash<FontSpec, quint16> m_fontIndex;
     std::vector<Aggregate> m_aggs;
     QHash<QString, int> m_aggIndex;
     std::vector<std::vector<Memo>> m_memos; // by band and object
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
-    // Node-based: references to the metrics stay valid while more fonts come.
-    std::unordered_map<FontSpec, Measure, FontHash> m_metrics;
+    TextMeasure m_measure;
 };
 
 } // namespace
