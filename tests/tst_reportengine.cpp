@@ -756,6 +756,29 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2 pt").arg(w.text).arg(w.box.height())));
     }
 
+    // A page whose headers leave no room for a line: a long text still prints whole, over no
+    // more pages than it has rows, instead of a line a page.
+    void longTextUnderHeadersTallerThanThePage()
+    {
+        Rows contract;
+        contract.fields = {QStringLiteral("nr")};
+        contract.rows.append({clauses(200, 10)});
+        ReportObject text = memo(0, 0, 180, 8, QStringLiteral("[C.\"nr\"]"));
+        text.stretch = true;
+        Report r;
+        r.templ().bands = {
+            Band{BandKind::PageHeader, {}, 300, {}, {memo(0, 0, 180, 8, QStringLiteral("页眉"))}},
+            Band{BandKind::MasterData, {}, 8, QStringLiteral("C"), {text}}};
+        r.bind(QStringLiteral("C"), &contract);
+        QVERIFY(r.prepare());
+        QVERIFY2(r.prepared().pageCount() <= 2, qPrintable(QString::number(r.prepared().pageCount())));
+        QString all;
+        for (int p = 0; p < r.prepared().pageCount(); ++p)
+            all += r.prepared().pageText(p);
+        for (int i = 1; i <= 200; ++i)
+            QCOMPARE(all.count(QStringLiteral("第%1条").arg(i) + QString(10, QChar(0x6B3E))), 1);
+    }
+
     void brokenTemplates_data()
     {
         QTest::addColumn<QByteArray>("xml");

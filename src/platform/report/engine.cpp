@@ -460,12 +460,14 @@ private:
     struct Plan {
         std::vector<qsizetype> take; // lines of each flow
         double height = 0;
-        bool fits = true; // else the part is forced onto a page too short for one line
+        bool fits = true; // else even a new page is too short for it
     };
 
     // The part of a broken band that the room left on this page holds: whatever repeats, and
-    // as many lines of each text going on as fit, at least one.
-    Plan plan(const Band &b, const std::vector<MemoText> &texts, const std::vector<Flow> &flow)
+    // as many lines of each text going on as fit. rest: all that is left, on a page too short
+    // for even one line, which it then runs over as a band that cannot break does.
+    Plan plan(const Band &b, const std::vector<MemoText> &texts, const std::vector<Flow> &flow,
+              bool rest = false)
     {
         const double room = m_limit - m_y;
         Plan p;
@@ -482,8 +484,9 @@ private:
             const qsizetype left = f.lines.size() - f.next;
             qsizetype take = 0;
             if (left > 0) {
-                take = std::clamp(qsizetype(std::floor((room - f.top - 2 * MemoPad) / f.lineHeight)),
-                                  qsizetype(0), left);
+                take = rest ? left
+                            : std::clamp(qsizetype(std::floor((room - f.top - 2 * MemoPad) / f.lineHeight)),
+                                         qsizetype(0), left);
                 if (take == 0) {
                     p.fits = false;
                     take = 1;
@@ -498,11 +501,13 @@ private:
     void split(const Band &b, const std::vector<MemoText> &texts, std::vector<Flow> &flow, bool counted)
     {
         for (bool first = true;; first = false) {
-            const Plan p = plan(b, texts, flow);
+            Plan p = plan(b, texts, flow);
             if (!p.fits && m_y > m_bodyTop + 0.01) {
                 newPage();
                 continue;
             }
+            if (!p.fits)
+                p = plan(b, texts, flow, true);
             std::vector<MemoText> piece = texts;
             for (size_t k = 0; k < flow.size(); ++k) {
                 const Flow &f = flow[k];
