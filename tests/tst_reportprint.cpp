@@ -553,11 +553,15 @@ private slots:
                     wanted.append(p);
                 seen.insert(key);
             }
+            // A memo also at a tenth of its limit: a row of a page or two, which starts wherever
+            // the rows before it left off.
             for (const PrintedField &p : wanted) {
                 const int limit = textLimit(tableOf(name, p.link), p.field);
-                QTest::addRow("%s: %s.%s at %d", qPrintable(name), qPrintable(p.link), qPrintable(p.field),
-                              limit)
-                    << name << p.link << p.field << limit;
+                for (const int length :
+                     limit > kTextLength ? QList<int>{limit / 10, limit} : QList<int>{limit})
+                    QTest::addRow("%s: %s.%s at %d", qPrintable(name), qPrintable(p.link),
+                                  qPrintable(p.field), length)
+                        << name << p.link << p.field << length;
             }
         }
     }
@@ -576,7 +580,7 @@ private slots:
         const QList<PrintedField> printed = printedFields(xml);
         const bool list = xml.contains(QStringLiteral("kind=\"ColumnHeader\""));
         const QChar filler(0x946B); // 鑫, in no label
-        const bool memo = length > kTextLength;
+        const bool memo = textLimit(tableOf(name, link), field) > kTextLength;
         WalkRows links[6];
         for (int i = 0; i < 6; ++i) {
             links[i].rows = field.isEmpty() ? (i == 0 && !list ? 1 : 70) : 1;
