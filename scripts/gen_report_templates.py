@@ -70,17 +70,17 @@ CONTRACT = [('合同编号', 'htbh'), ('合同名称', 'htmc'), ('合同分类',
 
 
 def contract_block(width):
-    objs = []
-    y = 0
+    bands = []
     half = width / 2
+    # A pair of fields a band: a value too long for one line wraps and pushes the pairs below down.
     for i in range(0, len(CONTRACT), 2):
+        objs = []
         for j, (label, field) in enumerate(CONTRACT[i:i + 2]):
             x = j * half
             fmt = '#,##0.00' if field == 'htje' else ''
-            objs.append(memo(x, y, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
-            objs.append(memo(x + 28, y, half - 28, 8, f'[{L1}."{field}"]', frame=15, fmt=fmt))
-        y += 8
-    bands = [band('MasterData', y, objs, L1)]
+            objs.append(memo(x, 0, 28, 8, label, bold=True, frame=15, align='hcenter|vcenter'))
+            objs.append(memo(x + 28, 0, half - 28, 8, f'[{L1}."{field}"]', frame=15, fmt=fmt))
+        bands.append(band('MasterData', 8, objs, L1))
     # Long texts get a band each, so that a row grows with its text and pushes the rest down.
     for label, field in [('合同标的', 'htbd'), ('主要内容', 'htzynr'), ('备注', 'bz')]:
         bands.append(band('MasterData', 8, [
@@ -137,7 +137,9 @@ def signatures(width):
 
 def contract_document(title, kinds):
     width = 180
-    bands = heading(title, width) + contract_block(width)
+    # Every page says whose contract it is, also where a text or a table goes on.
+    whose = band('PageHeader', 6, [memo(0, 0, width, 6, f'合同编号：[{L1}."htbh"]', size=9, align='right|vcenter')])
+    bands = [whose] + heading(title, width) + contract_block(width)
     for k in kinds:
         caption, cols = RECORDS[k]
         link = f'RMDBDataSet{k}'
@@ -172,16 +174,16 @@ NUMERALS = '一二三四五六七八九十'
 
 def contract_style(title, two):
     width = 180
-    objs = [memo(0, 0, width, 12, f'合同编号：[{L1}."htbh"]', align='right|vcenter')]
+    # The name, the number and each party a band of their own: a long one wraps and pushes the
+    # rest down.
+    bands = [band('ReportTitle', 9, [memo(0, 0, width, 9, COMPANY, size=12, align='hcenter|vcenter')]),
+             band('MasterData', 16, [memo(0, 0, width, 14, f'[{L1}."htmc"]', size=20, bold=True,
+                                          align='hcenter|vcenter', stretch=True)], L1),
+             band('MasterData', 14, [memo(0, 0, width, 12, f'合同编号：[{L1}."htbh"]', align='right|vcenter')], L1)]
     parts = [('甲方（委托方）', 'htjf', 'htjf_fzr'), ('乙方（受托方）', 'htyf', 'htyf_fzr')]
-    y = 14
-    for label, party, head in parts:
-        objs.append(memo(0, y, width, 9, f'{label}：[{L1}."{party}"]    负责人：[{L1}."{head}"]', size=12))
-        y += 10
-    bands = [band('ReportTitle', 26, [
-        memo(0, 0, width, 9, COMPANY, size=12, align='hcenter|vcenter'),
-        memo(0, 9, width, 14, f'[{L1}."htmc"]', size=20, bold=True, align='hcenter|vcenter')]),
-        band('MasterData', y + 4, objs, L1)]
+    for k, (label, party, head) in enumerate(parts):
+        bands.append(band('MasterData', 10 if k == 0 else 14, [
+            memo(0, 0, width, 9, f'{label}：[{L1}."{party}"]    负责人：[{L1}."{head}"]', size=12)], L1))
     clauses = [('合同标的', 'htbd'), ('主要内容', 'htzynr'), ('合同金额', 'htje'), ('履行期限', None),
                ('结算方式', 'jsfs'), ('其他约定', 'bz')]
     if two:

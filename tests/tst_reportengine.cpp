@@ -106,6 +106,34 @@ bool shows(const QString &page, const QString &text)
     return QString(page).remove(space).contains(QString(text).remove(space));
 }
 
+// The clauses of a contract's text, numbered so that each can be found and its order told.
+QString clauses(int count, int length)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("第%1条").arg(i) + QString(length, QChar(0x6B3E));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Each page of a prepared report as pdftotext reads it: its text and its words.
+struct Printed {
+    QStringList pages;
+    QList<QList<PdfWord>> words;
+};
+Printed printed(const Report &r)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    r.prepared().writePdf(pdf);
+    Printed out;
+    for (int p = 1; p <= r.prepared().pageCount(); ++p)
+        out.pages << pdfText(pdf, p);
+    out.words = pdfWords(pdf);
+    return out;
+}
+
+constexpr double PointsPerMm = 72 / 25.4;
+
 } // namespace
 
 class TestReportEngine : public QObject
@@ -461,6 +489,296 @@ private slots:
         QVERIFY(page.items.at(1).rect.top() >= first.rect.bottom() - 0.01);
     }
 
+    // A contract's text taller than the room left, or than a page, goes on over as many pages as
+    // it needs, broken between lines: every clause once and in order, nothing over the page
+    // footer, and the row's own cells again at the top of each page it stands on.
+    void tallTextGoesOnOverPages_data()
+    {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("count");  // clauses
+        QTest::addColumn<int>("length"); // characters of each after its number
+        QTest::addColumn<int>("align");
+        const int vcenter = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("121 clauses from the top") << 0 << 121 << 60 << vcenter;
+        QTest::newRow("121 clauses after rows") << 20 << 121 << 60 << vcenter;
+        QTest::newRow("121 clauses near the foot") << 29 << 121 << 60 << vcenter;
+        QTest::newRow("a memo at its limit") << 3 << 300 << 95 << int(Qt::AlignLeft | Qt::AlignTop);
+        QTest::newRow("one unbroken line") << 0 << 1 << 6000 << vcenter;
+        QTest::newRow("just over a page") << 0 << 52 << 20 << int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    void tallTextGoesOnOverPages()
+    {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, count);
+        QFETCH(int, length);
+        QFETCH(int, align);
+        Rows contract;
+        contract.fields = {QStringLiteral("htbh"), QStringLiteral("nr")};
+        const QString number = QStringLiteral("HT-LONG-0001");
+        const QString text = clauses(count, length);
+        contract.rows.append({number, text});
+        Rows rows = amounts(rowsBefore);
+        Band before{BandKind::MasterData,
+                    {},
+                    8,
+                    QStringLiteral("L"),
+                    {memo(0, 0, 60, 8, QStringLiteral("[L.\"htbh\"]"), FrameAll)}};
+        Band row{BandKind::MasterData,
+                 {},
+                 8,
+                 QStringLiteral("C"),
+                 {memo(0, 0, 28, 8, QStringLiteral("主要内容"), FrameAll),
+                  memo(28, 0, 40, 8, QStringLiteral("[C.\"htbh\"]"), FrameAll),
+                  memo(68, 0, 112, 8, QStringLiteral("[C.\"nr\"]"), FrameAll)}};
+        row.objects[2].stretch = true;
+        row.objects[2].align = Qt::Alignment(align);
+        Band footer{BandKind::PageFooter,
+                    {},
+                    10,
+                    {},
+                    {memo(0, 2, 180, 8, QStringLiteral("第 [PAGE#] 页 共 [TOTALPAGES] 页"))}};
+        Report r;
+        r.templ().bands = {before, row, footer};
+        r.bind(QStringLiteral("L"), &rows);
+        r.bind(QStringLiteral("C"), &contract);
+        r.doublePass = true;
+        QVERIFY(r.prepare());
+        const Printed out = printed(r);
+        QVERIFY2(out.pages.size() >= 2, qPrintable(QString::number(out.pages.size())));
+
+        // Every clause once, in order, and every character of the text.
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        const QString all = out.pages.join(QString()).remove(space);
+        qsizetype at = -1;
+        for (int i = 1; i <= count; ++i) {
+            const QString clause = QStringLiteral("第%1条").arg(i);
+            QCOMPARE(all.count(clause), 1);
+            QVERIFY2(all.indexOf(clause) > at, qPrintable(clause));
+            at = all.indexOf(clause);
+        }
+        QCOMPARE(all.count(QChar(0x6B3E)), qsizetype(count) * length);
+
+        const double footerTop = (297 - 15 - 10) * PointsPerMm;
+        static const QRegularExpression footerWord(QStringLiteral("^(第|共|页|\\d+)$"));
+        for (int p = 0; p < out.words.size(); ++p) {
+            const QList<PdfWord> &words = out.words[p];
+            double firstLine = -1, numberTop = -1;
+            for (const PdfWord &w : words) {
+                // Nothing but the footer's own words reaches the footer.
+                if (w.box.bottom() > footerTop + 0.5)
+                    QVERIFY2(w.box.top() >= footerTop - 0.5 && footerWord.match(w.text).hasMatch(),
+                             qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(w.text)));
+                if (w.text.contains(QChar(0x6B3E)) && (firstLine < 0 || w.box.top() < firstLine))
+                    firstLine = w.box.top();
+                if (w.text == number)
+                    numberTop = w.box.top();
+            }
+            if (firstLine < 0)
+                continue;
+            // The row's number stands on each page of its text, level with the text's first line.
+            QVERIFY2(numberTop >= 0, qPrintable(QStringLiteral("page %1 lacks the number").arg(p + 1)));
+            QVERIFY2(std::abs(numberTop - firstLine) < 8,
+                     qPrintable(QStringLiteral("page %1: number at %2, text at %3")
+                                    .arg(p + 1)
+                                    .arg(numberTop)
+                                    .arg(firstLine)));
+            QVERIFY(shows(out.pages[p], QStringLiteral("主要内容")));
+        }
+        QVERIFY(shows(out.pages.last(), QStringLiteral("第 %1 页 共 %1 页").arg(out.pages.size())));
+    }
+
+    // A table that goes on to another page takes its heading with it, and its heading never
+    // stands at a page's foot without a row under it.
+    void tableHeadingRepeatsAndKeepsWithItsRows_data()
+    {
+        QTest::addColumn<int>("filler"); // lines of text before the table
+        for (int lines = 30; lines <= 62; lines += 2)
+            QTest::newRow(qPrintable(QStringLiteral("%1 lines before").arg(lines))) << lines;
+    }
+    void tableHeadingRepeatsAndKeepsWithItsRows()
+    {
+        QFETCH(int, filler);
+        Rows master;
+        master.fields = {QStringLiteral("nr")};
+        master.rows.append({QStringLiteral("正文").repeated(filler).replace(QStringLiteral("文正"),
+                                                                            QStringLiteral("文\n正"))});
+        Rows detail;
+        detail.fields = {QStringLiteral("sfbh")};
+        for (int i = 1; i <= 60; ++i)
+            detail.rows.append({QStringLiteral("SF%1").arg(i, 3, 10, QLatin1Char('0'))});
+        Band m{BandKind::MasterData,
+               {},
+               8,
+               QStringLiteral("M"),
+               {memo(0, 0, 180, 8, QStringLiteral("[M.\"nr\"]"))}};
+        m.objects[0].stretch = true;
+        Band heading{BandKind::DetailHeader,
+                     {},
+                     18,
+                     {},
+                     {memo(0, 2, 120, 8, QStringLiteral("收付款记录")),
+                      memo(0, 10, 60, 8, QStringLiteral("实际金额"), FrameAll)}};
+        Band rows{BandKind::DetailData,
+                  {},
+                  7,
+                  QStringLiteral("D"),
+                  {memo(0, 0, 60, 7, QStringLiteral("[D.\"sfbh\"]"), FrameAll)}};
+        Band footer{BandKind::PageFooter, {}, 10, {}, {memo(0, 2, 180, 8, QStringLiteral("第 [PAGE#] 页"))}};
+        Report r;
+        r.templ().bands = {m, heading, rows, footer};
+        r.bind(QStringLiteral("M"), &master);
+        r.bind(QStringLiteral("D"), &detail);
+        QVERIFY(r.prepare());
+        const Printed out = printed(r);
+        int seen = 0;
+        for (int p = 0; p < out.words.size(); ++p) {
+            double heading = -1, firstRow = -1;
+            for (const PdfWord &w : out.words[p]) {
+                if (w.text == QStringLiteral("实际金额"))
+                    heading = w.box.top();
+                if (w.text.startsWith(QStringLiteral("SF")) && (firstRow < 0 || w.box.top() < firstRow))
+                    firstRow = w.box.top();
+                seen += w.text.startsWith(QStringLiteral("SF"));
+            }
+            const QString where = QStringLiteral("page %1: heading at %2, first row at %3")
+                                      .arg(p + 1)
+                                      .arg(heading)
+                                      .arg(firstRow);
+            QVERIFY2((heading >= 0) == (firstRow >= 0), qPrintable(where));
+            QVERIFY2(heading < 0 || heading < firstRow, qPrintable(where));
+        }
+        QCOMPARE(seen, 60);
+    }
+
+    // What a stored text holds prints as itself: no character of it stands for the total of
+    // pages, and a lone CR, an older version's line end, breaks the line.
+    void storedTextPrintsAsItself_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("noncharacter")
+            << QStringLiteral("合同\uFDD0号") << QStringList{QStringLiteral("合同\uFDD0号")};
+        QTest::newRow("page count words")
+            << QStringLiteral("共 [TOTALPAGES] 页") << QStringList{QStringLiteral("共 [TOTALPAGES] 页")};
+        QTest::newRow("lone CR") << QStringLiteral("第三条 工期\r第四条 违约")
+                                 << QStringList{QStringLiteral("第三条 工期"), QStringLiteral("第四条 违约")};
+        QTest::newRow("CR LF") << QStringLiteral("第三条 工期\r\n第四条 违约")
+                               << QStringList{QStringLiteral("第三条 工期"), QStringLiteral("第四条 违约")};
+    }
+    void storedTextPrintsAsItself()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, lines);
+        Rows rows;
+        rows.fields = {QStringLiteral("nr")};
+        rows.rows.append({stored});
+        for (const bool wrap : {false, true}) {
+            ReportObject text = memo(0, 0, 180, 8, QStringLiteral("[L.\"nr\"]"));
+            text.stretch = wrap;
+            Report r;
+            r.templ().bands = {Band{BandKind::MasterData, {}, 8, QStringLiteral("L"), {text}},
+                               Band{BandKind::PageFooter,
+                                    {},
+                                    10,
+                                    {},
+                                    {memo(0, 0, 180, 8, QStringLiteral("共 [TOTALPAGES] 页"))}}};
+            r.bind(QStringLiteral("L"), &rows);
+            r.doublePass = true;
+            QVERIFY(r.prepare());
+            const PreparedPage &page = r.prepared().pages.at(0);
+            QCOMPARE(page.items.at(0).text, lines.join(QLatin1Char('\n')));
+            QCOMPARE(page.items.at(1).text, QStringLiteral("共 1 页"));
+            // Painted in the lines preparation broke it into, else in those it holds.
+            QStringList painted = page.items.at(0).text.split(QLatin1Char('\n'));
+            if (page.lines.contains(0)) {
+                painted.clear();
+                for (const TextLine &l : page.lines.value(0))
+                    painted << page.items.at(0).text.mid(l.start, l.length);
+            }
+            QCOMPARE(painted, lines);
+        }
+    }
+
+    // A one-line value shrinks a little to keep to its cell, never past reading: then it wraps
+    // and its row grows, pushing the next row down.
+    void oneLineValuesWrapBeforeTheyShrinkPastReading_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("wraps");
+        const QString number = QStringLiteral("HT-20261212-0001-");
+        QTest::newRow("fits") << QStringLiteral("HT-20261212-0001") << false;
+        QTest::newRow("shrinks a little") << QStringLiteral("HT-20261212-0001-ABCDEFGH") << false;
+        QTest::newRow("28 characters") << QStringLiteral("HT-20261212-0001-ABCDEFGHIJK") << false;
+        QTest::newRow("60 characters") << number.repeated(4).left(60) << true;
+        QTest::newRow("200 characters") << QStringLiteral("岚舟建设工程有限公司").repeated(20) << true;
+        QTest::newRow("2,000 characters") << QStringLiteral("岚舟建设工程有限公司").repeated(200) << true;
+        QTest::newRow("lines") << QStringLiteral(
+                                      "甲方\n乙方岚舟建设工程有限公司华东区域项目部第二工程队第三班组")
+                               << true;
+    }
+    void oneLineValuesWrapBeforeTheyShrinkPastReading()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, wraps);
+        Rows rows;
+        rows.fields = {QStringLiteral("v")};
+        rows.rows.append({value});
+        Report r;
+        r.templ().bands = {
+            Band{BandKind::MasterData,
+                 {},
+                 8,
+                 QStringLiteral("L"),
+                 {memo(0, 0, 28, 8, QStringLiteral("合同编号"), FrameAll),
+                  memo(28, 0, 62, 8, QStringLiteral("[L.\"v\"]"), FrameAll)}},
+            Band{BandKind::MasterData, {}, 8, {}, {memo(0, 0, 62, 8, QStringLiteral("下一行"), FrameAll)}}};
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const PreparedReport &out = r.prepared();
+        const PreparedPage &page = out.pages.at(0);
+        const PageItem &cell = page.items.at(1);
+        QVERIFY(!cell.text.isEmpty() && value.startsWith(cell.text));
+        QVERIFY2(out.fonts.at(cell.font).size >= 7,
+                 qPrintable(QString::number(out.fonts.at(cell.font).size)));
+        QCOMPARE(page.lines.contains(1), wraps);
+        const PageItem &next = out.pages.back().items.back();
+        QCOMPARE(next.text, QStringLiteral("下一行"));
+        if (out.pageCount() == 1)
+            QVERIFY(next.rect.top() >= cell.rect.bottom() - 0.01);
+        const Printed pdf = printed(r);
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        // Whole and in order, the row's label again on each page it goes on to.
+        const QString all = pdf.pages.join(QString()).remove(space).remove(QStringLiteral("合同编号"));
+        QVERIFY2(all.contains(QString(value).remove(space)), qPrintable(all));
+        for (const QList<PdfWord> &words : pdf.words)
+            for (const PdfWord &w : words)
+                QVERIFY2(w.box.height() >= 6.8,
+                         qPrintable(QStringLiteral("%1 at %2 pt").arg(w.text).arg(w.box.height())));
+    }
+
+    // A page whose headers leave no room for a line: a long text still prints whole, over no
+    // more pages than it has rows, instead of a line a page.
+    void longTextUnderHeadersTallerThanThePage()
+    {
+        Rows contract;
+        contract.fields = {QStringLiteral("nr")};
+        contract.rows.append({clauses(200, 10)});
+        ReportObject text = memo(0, 0, 180, 8, QStringLiteral("[C.\"nr\"]"));
+        text.stretch = true;
+        Report r;
+        r.templ().bands = {
+            Band{BandKind::PageHeader, {}, 300, {}, {memo(0, 0, 180, 8, QStringLiteral("页眉"))}},
+            Band{BandKind::MasterData, {}, 8, QStringLiteral("C"), {text}}};
+        r.bind(QStringLiteral("C"), &contract);
+        QVERIFY(r.prepare());
+        QVERIFY2(r.prepared().pageCount() <= 2, qPrintable(QString::number(r.prepared().pageCount())));
+        QString all;
+        for (int p = 0; p < r.prepared().pageCount(); ++p)
+            all += r.prepared().pageText(p);
+        for (int i = 1; i <= 200; ++i)
+            QCOMPARE(all.count(QStringLiteral("第%1条").arg(i) + QString(10, QChar(0x6B3E))), 1);
+    }
+
     void brokenTemplates_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -745,32 +1063,36 @@ private slots:
         QCOMPARE(dark(QRect(int(200 * px), 0, int(9 * px), int(290 * px))), 0);
     }
 
-    // A grid print keeps every figure whole: its column widens into the page's free room, then
-    // takes from a text column, and when nothing can give the figure prints smaller. Only the
-    // text is cut.
+    // A grid print keeps every figure whole and in the grid's own type: its column widens into
+    // the page's free room, then takes from a text column. When nothing can give, the figure
+    // wraps in its cell rather than shrink past reading. Only the text is cut.
     void gridFiguresPrintWhole_data()
     {
         QTest::addColumn<QList<double>>("widths"); // screen pixels
         QTest::addColumn<QStringList>("cells");    // the one row, and each column's footer
         QTest::addColumn<QString>("cut");          // the cell printed short, if any
+        QTest::addColumn<bool>("wrapped");         // figures wrap in their cells
         const QString amount = QStringLiteral("98765432109876.50");
         const QString longText = QStringLiteral("办公楼装修工程").repeated(30);
         QTest::newRow("free room") << QList<double>{120, 30, 40}
                                    << QStringList{QStringLiteral("办公楼"), amount,
                                                   QStringLiteral("2024-03-15")}
-                                   << QString();
+                                   << QString() << false;
         QTest::newRow("taken from a text")
-            << QList<double>{1000, 47} << QStringList{longText, amount} << longText;
-        QTest::newRow("nothing to give") << QList<double>(12, 87) << QStringList(12, amount) << QString();
+            << QList<double>{1000, 47} << QStringList{longText, amount} << longText << false;
+        QTest::newRow("nothing to give")
+            << QList<double>(12, 87) << QStringList(12, amount) << QString() << true;
         QTest::newRow("negative and grouped")
             << QList<double>{30, 30}
-            << QStringList{QStringLiteral("-98,765,432,109,876.50"), QStringLiteral("1,000")} << QString();
+            << QStringList{QStringLiteral("-98,765,432,109,876.50"), QStringLiteral("1,000")} << QString()
+            << false;
     }
     void gridFiguresPrintWhole()
     {
         QFETCH(QList<double>, widths);
         QFETCH(QStringList, cells);
         QFETCH(QString, cut);
+        QFETCH(bool, wrapped);
         GridPrint grid;
         grid.title = QStringLiteral("清单");
         for (int c = 0; c < widths.size(); ++c)
@@ -781,9 +1103,24 @@ private slots:
         grid.cell = [&cells](int, int column) { return cells[column]; };
         GridReport report(grid);
         report.prepare(QDate(2024, 3, 15));
+        const PreparedReport &out = report.report().prepared();
+        // Each figure, in its row and in the footer, is one item in the grid's type, whole.
+        const PreparedPage &page = out.pages.at(0);
+        int figures = 0;
+        for (int i = 0; i < int(page.items.size()); ++i) {
+            const PageItem &it = page.items[size_t(i)];
+            if (it.kind != PageItem::Text || !cells.contains(it.text) || it.text == cut)
+                continue;
+            ++figures;
+            QCOMPARE(out.fonts.at(it.font).size, grid.font.size);
+            QCOMPARE(page.lines.value(i).size() > 1, wrapped);
+        }
+        QCOMPARE(figures, 2 * int(cells.size() - cells.count(cut)));
+        if (wrapped)
+            return;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
-        report.report().prepared().writePdf(pdf);
+        out.writePdf(pdf);
         const QString text = pdfText(pdf);
         for (const QString &cell : cells)
             if (cell != cut)

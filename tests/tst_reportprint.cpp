@@ -5,6 +5,7 @@
 
 #include "app/contractlist.h"
 #include "app/main.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
 #include "platform/data/dataset.h"
@@ -13,9 +14,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,32 +112,88 @@ public:
     QVariant value(int, int column) const override { return fields.at(column).value; }
 };
 
-struct Word {
+// The table whose rows a template's link prints; a field it lacks comes from the contract.
+QString tableOf(const QString &templateName, const QString &link)
+{
+    static const QHash<QString, QString> lists = {{QStringLiteral("wldwzl"), QStringLiteral("wldwzl")},
+                                                  {QStringLiteral("tongzhi"), QStringLiteral("tongzhi")},
+                                                  {QStringLiteral("htsfkmxinfo"), QStringLiteral("sfkjl")},
+                                                  {QStringLiteral("htzxqkinfo"), QStringLiteral("htzxqk")},
+                                                  {QStringLiteral("htbgqkinfo"), QStringLiteral("htbgqk")},
+                                                  {QStringLiteral("htwyqkinfo"), QStringLiteral("htwyqk")},
+                                                  {QStringLiteral("htspqkinfo"), QStringLiteral("htspqk")}};
+    static const QStringList records = {QStringLiteral("pactinfo"), QStringLiteral("sfkjl"),
+                                        QStringLiteral("htzxqk"),   QStringLiteral("htbgqk"),
+                                        QStringLiteral("htwyqk"),   QStringLiteral("htspqk")};
+    if (lists.contains(templateName))
+        return lists.value(templateName);
+    return records.value(link.right(1).toInt() - 1, QStringLiteral("pactinfo"));
+}
+
+// The most characters a field takes where it is typed; 0 for a figure, a date or a value the
+// program works out.
+int textLimit(const QString &table, const QString &field)
+{
+    if (field.endsWith(QLatin1String("rq")) || field.endsWith(QLatin1String("date")))
+        return 0;
+    for (const QString &t : {table, QStringLiteral("pactinfo")})
+        for (const ColumnRule &rule : ColumnRulesOf(t))
+            if (rule.column == field)
+                return rule.kind == ColumnRule::Text ? rule.length : 0;
+    return 0;
+}
+
+// A text of length characters in lines, each starting with its number, so that the order can
+// be told; the rest of a line is filler, which no label or other value holds.
+QString numberedText(int length, bool lines, QChar filler)
+{
     QString text;
-    QRectF box;
+    for (int i = 1; text.size() < length; ++i) {
+        text += QStringLiteral("第%1段").arg(i);
+        text += QString(std::max(0, std::min<int>(lines ? 60 : 40, length - int(text.size()) - 1)), filler);
+        if (lines && text.size() < length - 1)
+            text += QLatin1Char('\n');
+    }
+    return text.left(length);
+}
+
+// Rows of every link of the shipped templates: the long values of one row, repeated, with one
+// field given its own text.
+class WalkRows : public LongValues
+{
+public:
+    int rows = 1;
+    QString field, text;
+    int rowCount() const override { return rows; }
+    // The field given its own text, also one the long values lack.
+    int fieldIndex(const QString &name) const override
+    {
+        const int known = LongValues::fieldIndex(name);
+        return known < 0 && !field.isEmpty() && name == field ? int(fields.size()) : known;
+    }
+    QVariant value(int row, int column) const override
+    {
+        return column == fieldIndex(field) ? QVariant(text) : LongValues::value(row, column);
+    }
 };
 
-// The words of each page with their boxes in points, as pdftotext -bbox reads them.
-QList<QList<Word>> pdfWords(const QString &pdf)
+// The fields each link of a template prints, and the bands they stand in.
+struct PrintedField {
+    QString link, field;
+    int band, memo; // memo: its place among the band's objects
+};
+QList<PrintedField> printedFields(const QString &xml)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    tool.waitForFinished(60000);
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<QList<Word>> pages;
-    for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
-        QList<Word> words;
-        for (auto it = word.globalMatch(page); it.hasNext();) {
+    static const QRegularExpression ref(QStringLiteral(R"re(\[(RMDBDataSet\d)\."(\w+)"\])re"));
+    QList<PrintedField> out;
+    const QStringList bands = xml.split(QStringLiteral("<band "));
+    for (int b = 1; b < bands.size(); ++b)
+        for (auto it = ref.globalMatch(bands[b]); it.hasNext();) {
             const auto m = it.next();
-            words.append(
-                {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+            out.append({m.captured(1), m.captured(2), b,
+                        int(bands[b].left(m.capturedStart()).count(QStringLiteral("<memo")))});
         }
-        pages.append(words);
-    }
-    return pages;
+    return out;
 }
 
 struct PrintFixture {
@@ -442,7 +501,7 @@ private slots:
             at = next;
         }
 
-        for (const QList<Word> &page : pdfWords(pdf))
+        for (const QList<PdfWord> &page : pdfWords(pdf))
             for (int i = 0; i < page.size(); ++i)
                 for (int j = i + 1; j < page.size(); ++j) {
                     const QRectF both = page[i].box & page[j].box;
@@ -459,6 +518,239 @@ private slots:
                 for (const QString &line : item.text.split(QLatin1Char('\n')))
                     QVERIFY2(fm.horizontalAdvance(line) <= item.rect.width(), qPrintable(line));
             }
+    }
+
+    // Every shipped template walked to its pages: with many rows over several pages, and with
+    // each text it prints at the most its editor takes (a memo of 30,000 characters in lines, a
+    // line of 2,000). Each page read back: the whole text once and in order, nothing over the
+    // page footer, the row's other cells on each page its text goes on to, a table's heading on
+    // every page it continues to and never without a row under it, no type too small to read.
+    void walkToPages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+        // A field is walked once in each distinct band it prints in: the contract prints share
+        // their contract block and tables.
+        QSet<QString> seen;
+        for (const QString &file : shipped.entryList({QStringLiteral("*.rmf")})) {
+            const QString name = QFileInfo(file).completeBaseName();
+            QFile f(shipped.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromUtf8(f.readAll());
+            const QStringList bands = xml.split(QStringLiteral("<band "));
+            QTest::addRow("%s: many rows", qPrintable(name)) << name << QString() << QString() << 0;
+            // A case walks every band its field prints in; it is wanted when one of them is new.
+            QList<PrintedField> wanted;
+            for (const PrintedField &p : printedFields(xml)) {
+                const QString key = p.field + bands[p.band];
+                const bool known = std::any_of(wanted.begin(), wanted.end(), [&](const PrintedField &w) {
+                    return w.link == p.link && w.field == p.field;
+                });
+                if (textLimit(tableOf(name, p.link), p.field) > 0 && !seen.contains(key) && !known)
+                    wanted.append(p);
+                seen.insert(key);
+            }
+            // A memo also at a tenth of its limit: a row of a page or two, which starts wherever
+            // the rows before it left off.
+            for (const PrintedField &p : wanted) {
+                const int limit = textLimit(tableOf(name, p.link), p.field);
+                for (const int length :
+                     limit > kTextLength ? QList<int>{limit / 10, limit} : QList<int>{limit})
+                    QTest::addRow("%s: %s.%s at %d", qPrintable(name), qPrintable(p.link),
+                                  qPrintable(p.field), length)
+                        << name << p.link << p.field << length;
+            }
+        }
+    }
+    void walkToPages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, link);
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        const QString path =
+            QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/") + name + QStringLiteral(".rmf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        const QStringList bands = xml.split(QStringLiteral("<band "));
+        const QList<PrintedField> printed = printedFields(xml);
+        const bool list = xml.contains(QStringLiteral("kind=\"ColumnHeader\""));
+        const QChar filler(0x946B); // 鑫, in no label
+        const bool memo = textLimit(tableOf(name, link), field) > kTextLength;
+        WalkRows links[6];
+        for (int i = 0; i < 6; ++i) {
+            links[i].rows = field.isEmpty() ? (i == 0 && !list ? 1 : 70) : 1;
+            if (QStringLiteral("RMDBDataSet%1").arg(i + 1) == link) {
+                links[i].field = field;
+                links[i].text = numberedText(length, memo, filler);
+            }
+        }
+        LongValues company;
+        report::Report r;
+        r.loadFromFile(path);
+        for (int i = 0; i < 6; ++i)
+            r.bind(QStringLiteral("RMDBDataSet%1").arg(i + 1), &links[i]);
+        r.bind(QStringLiteral("baseset"), &company);
+        r.doublePass = true;
+        r.today = QDate(2026, 12, 21);
+        QVERIFY(r.prepare());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("walk.pdf"));
+        r.prepared().writePdf(pdf);
+        const QList<QList<PdfWord>> words = pdfWords(pdf);
+        QStringList pages; // each page's text in the order it was drawn, without white space
+        {
+            QProcess tool;
+            tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+            tool.waitForFinished(60000);
+            static const QRegularExpression space(QStringLiteral("\\s+"));
+            pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));
+            pages.removeLast(); // after the last page's form feed
+            for (QString &page : pages)
+                page.remove(space);
+        }
+        QCOMPARE(words.size(), r.prepared().pageCount());
+
+        // Nothing but the footer stands in the footer's room, and nothing is too small to read.
+        double footer = 0;
+        static const QRegularExpression footerBand(
+            QStringLiteral(R"re(kind="PageFooter" height="([\d.]+)")re"));
+        for (auto it = footerBand.globalMatch(xml); it.hasNext();)
+            footer += it.next().captured(1).toDouble();
+        const double height = xml.contains(QStringLiteral("landscape")) ? 210 : 297;
+        const double footerTop = (height - 12 - footer) * 72 / 25.4;
+        for (int p = 0; p < words.size(); ++p)
+            for (const PdfWord &w : words[p]) {
+                const QString where = QStringLiteral("page %1: %2 at %3..%4")
+                                          .arg(p + 1)
+                                          .arg(w.text.left(20))
+                                          .arg(w.box.top())
+                                          .arg(w.box.bottom());
+                QVERIFY2(w.box.bottom() < footerTop + 0.5 ||
+                             (w.box.top() > footerTop - 0.5 && !w.text.contains(filler)),
+                         qPrintable(where));
+                QVERIFY2(w.box.height() >= 6.8, qPrintable(where));
+            }
+
+        if (field.isEmpty()) {
+            // Each table: its heading on every page its rows stand on, above them, and never alone.
+            for (int b = 1; b < bands.size(); ++b) {
+                const bool detail = bands[b].startsWith(QStringLiteral("kind=\"DetailData\""));
+                if (!detail && !(list && bands[b].startsWith(QStringLiteral("kind=\"MasterData\""))))
+                    continue;
+                static const QRegularExpression label(
+                    QStringLiteral(R"re(bold="1"[^>]*>([^<\[]+)</memo>)re"));
+                const QString heading = label.match(bands[b - 1]).captured(1);
+                QString first;
+                for (const PrintedField &p : printed)
+                    if (p.band == b && first.isEmpty())
+                        first = p.field;
+                LongValues values;
+                if (values.fieldIndex(first) < 0)
+                    continue;
+                const QString row = values.fields.at(values.fieldIndex(first)).shown.first();
+                for (int p = 0; p < words.size(); ++p) {
+                    double head = -1, firstRow = -1;
+                    for (const PdfWord &w : words[p]) {
+                        if (w.text == heading && head < 0)
+                            head = w.box.top();
+                        if (w.text == row && (firstRow < 0 || w.box.top() < firstRow))
+                            firstRow = w.box.top();
+                    }
+                    const QString where = QStringLiteral("page %1: %2 at %3, %4 at %5")
+                                              .arg(p + 1)
+                                              .arg(heading)
+                                              .arg(head)
+                                              .arg(row)
+                                              .arg(firstRow);
+                    QVERIFY2(firstRow < 0 || (head >= 0 && head < firstRow), qPrintable(where));
+                    QVERIFY2(!detail || head < 0 || firstRow > head, qPrintable(where));
+                }
+            }
+            return;
+        }
+
+        // The whole text, once where the template prints it once, and each page header again.
+        int inHeader = 0, inBody = 0, band = 0, memoAt = 0;
+        for (const PrintedField &p : printed)
+            if (p.link == link && p.field == field) {
+                (bands[p.band].startsWith(QStringLiteral("kind=\"PageHeader\"")) ? inHeader : inBody) += 1;
+                band = p.band;
+                memoAt = p.memo;
+            }
+        const QString text = links[link.right(1).toInt() - 1].text;
+        const qsizetype copies = inBody + qsizetype(inHeader) * pages.size();
+        QCOMPARE(pages.join(QString()).count(filler), text.count(filler) * copies);
+        if (memo) {
+            const QString all = pages.join(QString());
+            qsizetype at = -1;
+            for (int i = 1; text.contains(QStringLiteral("第%1段").arg(i)); ++i) {
+                const QString mark = QStringLiteral("第%1段").arg(i);
+                QCOMPARE(all.count(mark), copies);
+                QVERIFY2(all.indexOf(mark) > at, qPrintable(mark));
+                at = all.indexOf(mark);
+            }
+        }
+        // On each page the text stands on: the other cells of its row, and its table's heading.
+        LongValues values;
+        static const QRegularExpression label(QStringLiteral(R"re(bold="1"[^>]*>([^<\[]+)</memo>)re"));
+        const bool table = bands[band].startsWith(QStringLiteral("kind=\"DetailData\"")) ||
+                           (list && bands[band].startsWith(QStringLiteral("kind=\"MasterData\"")));
+        const QString heading = table ? label.match(bands[band - 1]).captured(1) : QString();
+        for (int p = 0; p < pages.size(); ++p) {
+            if (!pages[p].contains(filler) || inHeader)
+                continue;
+            for (const PrintedField &other : printed) {
+                if (other.band != band || other.memo == memoAt || values.fieldIndex(other.field) < 0)
+                    continue;
+                const QStringList shown = values.fields.at(values.fieldIndex(other.field)).shown;
+                QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                                     [&](const QString &s) {
+                                         return pages[p].contains(QString(s).remove(QLatin1Char(' ')));
+                                     }),
+                         qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(other.field)));
+            }
+            if (table)
+                QVERIFY2(pages[p].contains(heading),
+                         qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(heading)));
+        }
+    }
+
+    // A contract's text at the most its editor takes prints whole from the main window: every
+    // clause once and in order, over as many pages as it needs.
+    void longContractTextPrintsWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("details") << "Menu_Print_CurrentHtinfo";
+        QTest::newRow("first style") << "Menu_Print_HtInfo_One";
+        QTest::newRow("second style") << "Menu_Print_HtInfo_Two";
+    }
+    void longContractTextPrintsWhole()
+    {
+        QFETCH(QString, command);
+        PrintFixture f;
+        const QChar filler(0x946B); // 鑫, in no label
+        const QString text = numberedText(kLongTextLength, true, filler);
+        f.addContract(QStringLiteral("HT-LONG"), 1000);
+        f.env.exec(QStringLiteral("update pactinfo set htzynr = '%1'").arg(text));
+        f.main->Contracts->pop_RefreshClick();
+        const QString pdf = f.print(command);
+        QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.env.script.lastBox().text));
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        const QString all = pdfText(pdf).remove(space);
+        QCOMPARE(all.count(filler), text.count(filler));
+        qsizetype at = -1;
+        for (int i = 1; text.contains(QStringLiteral("第%1段").arg(i)); ++i) {
+            const QString mark = QStringLiteral("第%1段").arg(i);
+            QCOMPARE(all.count(mark), 1);
+            QVERIFY2(all.indexOf(mark) > at, qPrintable(mark));
+            at = all.indexOf(mark);
+        }
+        QVERIFY(all.contains(QStringLiteral("打印日期：2024-03-15")));
     }
 
     // The report outlives a print that fails: no link may be left on the routine's own rows.

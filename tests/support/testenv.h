@@ -5,6 +5,7 @@
 #include "platform/ui/script.h"
 
 #include <QJsonObject>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -99,6 +100,15 @@ QString printToPdf(TestEnv &env, const QString &path, const std::function<void()
 
 // The text pdftotext reads on one page of a PDF (1-based; 0 for every page), in its layout.
 QString pdfText(const QString &path, int page = 0);
+
+// A word of a PDF page and its box in points, as pdftotext -bbox reads it; the box's height is
+// about the size of its type.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+// The words of each page of a PDF.
+QList<QList<PdfWord>> pdfWords(const QString &path);
 
 // The first node of a tree captioned caption (null when none), and the captions of a node's
 // children in order.

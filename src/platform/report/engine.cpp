@@ -2,15 +2,14 @@
 
 #include "platform/decimal/units.h"
 #include "platform/report/decimal.h"
+#include "platform/report/textmeasure.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <cmath>
 #include <map>
-#include <unordered_map>
+#include <optional>
 
 namespace report
 {
@@ -18,16 +17,12 @@ namespace report
 namespace
 {
 
-// Stands for the total of pages until the last page is laid out: a noncharacter, which no text
-// carries.
-constexpr QChar TotalMark(0xFDD0);
+// A one-line text shrinks to stay within its cell down to this size in points, and no further:
+// past it the text wraps and its row grows.
+constexpr double MinReadableSize = 7;
 
 // Each memo brings at most one font of its own.
 static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
-
-struct FontHash {
-    size_t operator()(const FontSpec &f) const { return qHash(f); }
-};
 
 QString mappedFamily(const QString &family)
 {
@@ -82,7 +77,7 @@ const QRegularExpression &fieldPattern()
 
 // A piece of a memo's text: as written, or evaluated as each row is placed.
 struct Part {
-    enum Kind { Literal, PageNumber, AggregateValue, FieldValue } kind = Literal;
+    enum Kind { Literal, PageNumber, TotalPages, AggregateValue, FieldValue } kind = Literal;
     QString text;                       // Literal
     int aggregate = -1;                 // AggregateValue: its index among the aggregates
     const DataSource *source = nullptr; // FieldValue
@@ -91,17 +86,18 @@ struct Part {
 };
 using Memo = std::vector<Part>;
 
-// A font's metrics, and the widths of the texts measured in it so far.
-struct Measure {
-    QFontMetricsF metrics;
-    QHash<QString, double> widths;
-};
-constexpr qsizetype MaxWidths = 50000;
-
-// A memo's text for one placing, and its width if measuring the band took it.
+// A memo's text for one placing, and what measuring the band found of it.
 struct MemoText {
     QString text;
     double advance = -1; // of a text of one line; negative when not measured
+    // Where the total of pages goes into the text once it is known.
+    QList<qsizetype> totals;
+    std::optional<Fit> fit; // the size a one-line text keeps to its cell in
+    bool wrap = false;      // a one-line text that would shrink past reading wraps instead
+    double height = 0;      // of a text that grows its band: its own, with its padding
+    // A piece of a text broken over pages: the lines it prints here, already broken.
+    bool broken = false;
+    QList<TextLine> lines;
 };
 
 class Layout
@@ -139,19 +135,24 @@ public:
                 if (!b.dataset.isEmpty())
                     m_row[b.dataset] = r;
                 dataBand(b);
+                const Band *header = nullptr;
                 for (size_t j = i + 1; j < m_t.bands.size() && m_t.bands[j].kind != BandKind::MasterData;
                      ++j) {
                     const Band &d = m_t.bands[j];
                     if (d.kind == BandKind::DetailHeader) {
+                        keepWithFirstRow(d, j);
                         place(d);
+                        header = &d;
                     } else if (d.kind == BandKind::DetailData) {
                         const int n = rowCount(d.dataset);
+                        m_repeat = header;
                         for (int k = 0; k < n; ++k) {
                             m_row[d.dataset] = k;
                             dataBand(d);
                             if (m_cancelled)
                                 return -1;
                         }
+                        m_repeat = nullptr;
                     }
                 }
                 if (m_cancelled)
@@ -167,6 +168,30 @@ public:
     }
 
 private:
+    // A table's heading goes to the page that holds its first row: it never stands alone at a
+    // page's foot.
+    void keepWithFirstRow(const Band &heading, size_t at)
+    {
+        const Band *data = nullptr;
+        for (size_t j = at + 1; j < m_t.bands.size() && !data; ++j) {
+            const BandKind k = m_t.bands[j].kind;
+            if (k == BandKind::DetailData)
+                data = &m_t.bands[j];
+            else if (k == BandKind::MasterData || k == BandKind::DetailHeader)
+                break;
+        }
+        if (!data || rowCount(data->dataset) == 0 || m_y <= m_bodyTop + 0.01)
+            return;
+        std::vector<MemoText> a(heading.objects.size()), r(data->objects.size());
+        const double head = measure(heading, a);
+        m_row[data->dataset] = 0;
+        const double row = measure(*data, r);
+        // A first row taller than a page breaks anyway: a line of it will do.
+        const double need = head + (head + row <= freshRoom() ? row : mmToDots(data->height));
+        if (!fits(need))
+            newPage();
+    }
+
     int rowCount(const QString &link) const
     {
         const DataSource *s = m_links.value(link);
@@ -232,7 +257,10 @@ private:
             if (e == QLatin1String("PAGE#")) {
                 memo.push_back({Part::PageNumber, {}});
             } else if (e == QLatin1String("TOTALPAGES")) {
-                literal(m_fillTotal ? QString(TotalMark) : QStringLiteral("0"));
+                if (m_fillTotal)
+                    memo.push_back({Part::TotalPages, {}});
+                else
+                    literal(u"0");
             } else if (e == QLatin1String("DATE")) {
                 literal(formatValue(m_today, o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format));
             } else if (auto agg = m_aggIndex.constFind(e); agg != m_aggIndex.cend()) {
@@ -254,31 +282,21 @@ private:
 
     void dataBand(const Band &b)
     {
-        place(b);
-        if (!b.dataset.isEmpty()) {
-            const DataSource *s = m_links.value(b.dataset);
-            const int row = m_row[b.dataset];
-            for (Aggregate &a : m_aggs) {
-                if (a.link != b.dataset)
-                    continue;
-                ++a.reportCount;
-                ++a.pageCount;
-                if (a.column >= 0) {
-                    const Units v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
-                    a.reportSum += v;
-                    a.pageSum += v;
-                }
-            }
-        }
+        place(b, true);
         if (m_progress && (++m_done & 255) == 0 && !m_progress(m_done, m_progressTotal))
             m_cancelled = true;
     }
 
-    QString memoText(size_t band, size_t object, bool inPageFooter) const
+    // The memo's text now; the places the total of pages goes are kept aside, never marked in
+    // the text, so that no stored character can stand for it.
+    void memoText(size_t band, size_t object, bool inPageFooter, MemoText &m) const
     {
         const Memo &memo = m_memos[band][object];
-        if (memo.size() == 1 && memo.front().kind == Part::Literal)
-            return memo.front().text;
+        m.totals.clear();
+        if (memo.size() == 1 && memo.front().kind == Part::Literal) {
+            m.text = memo.front().text;
+            return;
+        }
         const QString &format = m_t.bands[band].objects[object].format;
         QString out;
         for (const Part &part : memo) {
@@ -289,24 +307,32 @@ private:
             case Part::PageNumber:
                 out += QString::number(m_page);
                 break;
+            case Part::TotalPages:
+                m.totals.append(out.size());
+                break;
             case Part::AggregateValue:
                 out += m_aggs[size_t(part.aggregate)].text(inPageFooter, format);
                 break;
             case Part::FieldValue:
                 if (*part.row < part.source->rowCount())
-                    out += formatValue(part.source->value(*part.row, part.column), format);
+                    out += lineEnds(formatValue(part.source->value(*part.row, part.column), format));
                 break;
             }
         }
-        return out;
+        m.text = std::move(out);
+    }
+
+    // A lone CR, an older version's line end, breaks its line as the screen does.
+    static QString lineEnds(QString text)
+    {
+        if (text.contains(QLatin1Char('\r'))) {
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
+        return text;
     }
 
     size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
-
-    static bool pageDependent(const ReportObject &o)
-    {
-        return o.text.contains(QLatin1String("PAGE")) || o.text.contains(QLatin1Char('('));
-    }
 
     quint16 fontIndex(const FontSpec &f)
     {
@@ -318,85 +344,14 @@ private:
         return *it;
     }
 
-    Measure &measureIn(const FontSpec &f)
-    {
-        auto it = m_metrics.find(f);
-        if (it == m_metrics.end())
-            it = m_metrics.emplace(f, Measure{QFontMetricsF(layoutFont(f)), {}}).first;
-        return it->second;
-    }
-
-    const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
-
-    // A list repeats the same few values (states, categories, partners) row after row: each is
-    // measured once. The widths are let go now and then, so that the unique texts of a long
-    // report do not pile up.
-    double advance(const FontSpec &f, const QString &text)
-    {
-        Measure &m = measureIn(f);
-        if (auto it = m.widths.constFind(text); it != m.widths.cend())
-            return *it;
-        if (m.widths.size() >= MaxWidths)
-            m.widths.clear();
-        const double width = m.metrics.horizontalAdvance(text);
-        m.widths.insert(text, width);
-        return width;
-    }
-
-    double oneLine(const FontSpec &f)
-    {
-        auto it = m_oneLine.constFind(f);
-        if (it == m_oneLine.cend())
-            it = m_oneLine.insert(
-                f, metrics(f)
-                       .boundingRect(QRectF(0, 0, 1e6, 1e7), Qt::TextWordWrap, QStringLiteral("国"))
-                       .height());
-        return *it;
-    }
-
-    struct Fit {
-        FontSpec font;
-        double width = -1; // of a one-line text; negative when not measured
-    };
-
-    // A text that does not wrap shrinks until it fits its cell instead of running over the
-    // cells beside it.
-    Fit fitted(const ReportObject &o, const QString &text)
-    {
-        if (o.wordWrap || o.stretch || text.isEmpty())
-            return {o.font};
-        const double room = mmToDots(o.rect.width()) - 2 * MemoPad;
-        auto widest = [&](const FontSpec &f) {
-            if (!text.contains(QLatin1Char('\n')))
-                return advance(f, text);
-            double w = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                w = std::max(w, advance(f, line));
-            return w;
-        };
-        const bool oneLine = !text.contains(QLatin1Char('\n'));
-        const double width = widest(o.font);
-        if (width <= room)
-            return {o.font, oneLine ? width : -1};
-        // Sizes go in tenths of a point, the steps a layout font can take.
-        FontSpec f = o.font;
-        int tenths = std::max(1, int(std::floor(o.font.size * std::max(room, 0.0) / width * 10)));
-        f.size = tenths / 10.0;
-        double fittedWidth = widest(f);
-        while (tenths > 1 && fittedWidth > room) {
-            f.size = --tenths / 10.0;
-            fittedWidth = widest(f);
-        }
-        return {f, oneLine ? fittedWidth : -1};
-    }
-
     // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
-    // that painting neither measures nor lays out. width: the text's own if already measured.
-    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o, double width = -1)
+    // that painting neither measures nor lays out. m: what measuring found of the text, if any.
+    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o,
+                 const MemoText *m = nullptr)
     {
         page.lines.remove(index);
         if (!it.wrap) {
-            const Fit fit = fitted(o, it.text);
+            const Fit fit = m && m->fit ? *m->fit : m_measure.fitted(o, it.text);
             it.font = fontIndex(fit.font);
             it.width = float(fit.width);
             return;
@@ -405,71 +360,187 @@ private:
         it.width = -1;
         if (it.text.isEmpty())
             return;
+        if (m && m->broken) {
+            page.lines.insert(index, m->lines);
+            return;
+        }
         const double room = it.rect.width() - 2 * MemoPad;
-        const QFontMetricsF &fm = metrics(o.font);
         if (!it.text.contains(QLatin1Char('\n'))) {
+            double width = m ? m->advance : -1;
             if (width < 0)
-                width = advance(o.font, it.text);
+                width = m_measure.advance(o.font, it.text);
             if (width <= room) {
                 it.width = float(width);
                 return;
             }
         }
-        page.lines.insert(index, breakLines(it, layoutFont(o.font), fm, room));
+        page.lines.insert(index, m_measure.breakLines(o, it.text, room));
     }
 
-    static QList<TextLine> breakLines(const PageItem &it, const QFont &font, const QFontMetricsF &fm,
-                                      double room)
+    bool fits(double height) const { return m_y + height <= m_limit + 0.01; }
+
+    // The body's room on a new page, below the bands every page starts with.
+    double freshRoom() const
     {
-        const bool aligned = it.align & (Qt::AlignRight | Qt::AlignHCenter);
-        QList<TextLine> lines;
-        qsizetype start = 0;
-        for (const QString &para : it.text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(para, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(room);
-                QString line = para.mid(l.textStart(), l.textLength());
-                while (line.endsWith(QLatin1Char(' ')))
-                    line.chop(1);
-                lines.append({int(start + l.textStart()), int(line.size()),
-                              aligned ? float(fm.horizontalAdvance(line)) : -1.0f});
-            }
-            layout.endLayout();
-            start += para.size() + 1;
-        }
-        return lines;
+        double top = m_top;
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::PageHeader || b.kind == BandKind::ColumnHeader)
+                top += mmToDots(b.height);
+        if (m_repeat)
+            top += mmToDots(m_repeat->height);
+        return m_limit - top;
     }
 
-    // The height of text as printing breaks it into lines room wide.
-    double brokenHeight(const ReportObject &o, const QString &text, double room)
+    void newPage()
     {
-        PageItem it;
-        it.text = text;
-        const QFontMetricsF &fm = metrics(o.font);
-        QStringList lines;
-        for (const TextLine &l : breakLines(it, layoutFont(o.font), fm, room))
-            lines.append(text.mid(l.start, l.length));
-        return fm.boundingRect(QRectF(0, 0, 1e6, 1e7), 0, lines.join(QLatin1Char('\n'))).height();
+        endPage();
+        startPage(false);
     }
 
-    // A band of the body: it starts a new page when it does not fit on this one.
-    void place(const Band &b)
+    // A band of the body: it starts a new page when it does not fit on this one, and one taller
+    // than a page goes on over as many pages as it needs. counted: a row of data, which counts in
+    // the aggregates of the page it starts on.
+    void place(const Band &b, bool counted = false)
     {
         std::vector<MemoText> texts(b.objects.size());
-        const double height = measure(b, texts);
-        if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01) {
-            endPage();
-            startPage(false);
-            for (size_t i = 0; i < b.objects.size(); ++i)
-                if (b.objects[i].kind == ObjectKind::Memo && pageDependent(b.objects[i]))
-                    texts[i] = {memoText(bandIndex(b), i, false)};
+        double height = measure(b, texts);
+        if (!fits(height) && m_y > m_bodyTop + 0.01) {
+            if (height > freshRoom()) {
+                std::vector<Flow> flow = flows(b, texts);
+                if (!flow.empty() && plan(b, texts, flow).fits) {
+                    split(b, texts, flow, counted);
+                    return;
+                }
+            }
+            newPage();
+            height = measure(b, texts);
         }
+        if (!fits(height)) {
+            std::vector<Flow> flow = flows(b, texts);
+            if (!flow.empty()) {
+                split(b, texts, flow, counted);
+                return;
+            }
+        }
+        if (counted)
+            count(b);
         putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
         m_y += height;
+    }
+
+    // A text of a band broken over pages: its lines, and how many have printed.
+    struct Flow {
+        size_t object;
+        QList<TextLine> lines;
+        qsizetype next = 0;
+        double top; // of the memo, below the band's top
+        double lineHeight;
+    };
+
+    // The texts that go on over pages when the band breaks: those that take more than half a
+    // page. Every other object of the band (its numbers, names, amounts, dates, labels and
+    // frames) prints whole again on each page the band stands on, so each part says whose it is.
+    std::vector<Flow> flows(const Band &b, const std::vector<MemoText> &texts)
+    {
+        std::vector<Flow> out;
+        const double half = freshRoom() / 2;
+        for (size_t i = 0; i < b.objects.size(); ++i) {
+            const ReportObject &o = b.objects[i];
+            if (o.kind != ObjectKind::Memo || !(o.stretch || texts[i].wrap) ||
+                mmToDots(o.rect.y()) + texts[i].height <= half)
+                continue;
+            QList<TextLine> lines = m_measure.breakLines(o, texts[i].text, TextMeasure::room(o));
+            if (lines.size() > 1)
+                out.push_back(
+                    {i, std::move(lines), 0, mmToDots(o.rect.y()), m_measure.metrics(o.font).height()});
+        }
+        return out;
+    }
+
+    struct Plan {
+        std::vector<qsizetype> take; // lines of each flow
+        double height = 0;
+        bool fits = true; // else even a new page is too short for it
+    };
+
+    // The part of a broken band that the room left on this page holds: whatever repeats, and
+    // as many lines of each text going on as fit. rest: all that is left, on a page too short
+    // for even one line, which it then runs over as a band that cannot break does.
+    Plan plan(const Band &b, const std::vector<MemoText> &texts, const std::vector<Flow> &flow,
+              bool rest = false)
+    {
+        const double room = m_limit - m_y;
+        Plan p;
+        p.height = mmToDots(b.height);
+        for (size_t i = 0; i < b.objects.size(); ++i) {
+            const ReportObject &o = b.objects[i];
+            const bool flowing =
+                std::any_of(flow.begin(), flow.end(), [i](const Flow &f) { return f.object == i; });
+            if (!flowing && o.kind == ObjectKind::Memo && (o.stretch || texts[i].wrap))
+                p.height = std::max(p.height, mmToDots(o.rect.y()) + texts[i].height);
+        }
+        p.fits = p.height <= room + 0.01;
+        for (const Flow &f : flow) {
+            const qsizetype left = f.lines.size() - f.next;
+            qsizetype take = 0;
+            if (left > 0) {
+                take = rest ? left
+                            : std::clamp(qsizetype(std::floor((room - f.top - 2 * MemoPad) / f.lineHeight)),
+                                         qsizetype(0), left);
+                if (take == 0) {
+                    p.fits = false;
+                    take = 1;
+                }
+                p.height = std::max(p.height, f.top + take * f.lineHeight + 2 * MemoPad);
+            }
+            p.take.push_back(take);
+        }
+        return p;
+    }
+
+    void split(const Band &b, const std::vector<MemoText> &texts, std::vector<Flow> &flow, bool counted)
+    {
+        for (bool first = true;; first = false) {
+            Plan p = plan(b, texts, flow);
+            if (!p.fits && m_y > m_bodyTop + 0.01) {
+                newPage();
+                continue;
+            }
+            if (!p.fits)
+                p = plan(b, texts, flow, true);
+            std::vector<MemoText> piece = texts;
+            for (size_t k = 0; k < flow.size(); ++k) {
+                const Flow &f = flow[k];
+                MemoText &m = piece[f.object];
+                m.broken = m.wrap = true;
+                m.lines.clear();
+                m.totals.clear();
+                m.text.clear();
+                m.height = 2 * MemoPad + p.take[k] * f.lineHeight;
+                if (p.take[k] == 0)
+                    continue;
+                const TextLine &last = f.lines[f.next + p.take[k] - 1];
+                const int start = f.lines[f.next].start, end = last.start + last.length;
+                m.text = texts[f.object].text.mid(start, end - start);
+                for (qsizetype l = f.next; l < f.next + p.take[k]; ++l)
+                    m.lines.append({f.lines[l].start - start, f.lines[l].length, f.lines[l].width});
+                for (const qsizetype at : texts[f.object].totals)
+                    if (at >= start && at <= end)
+                        m.totals.append(at - start);
+            }
+            if (first && counted)
+                count(b);
+            putItems(b, piece, m_y, p.height, std::numeric_limits<double>::infinity(), false);
+            m_y += p.height;
+            bool done = true;
+            for (size_t k = 0; k < flow.size(); ++k) {
+                flow[k].next += p.take[k];
+                done = done && flow[k].next >= flow[k].lines.size();
+            }
+            if (done)
+                return;
+            newPage();
+        }
     }
 
     // A header or footer never breaks the page it frames: what does not fit above bottom is
@@ -483,7 +554,9 @@ private:
         return height;
     }
 
-    // The band's height as its stretching memos grow it; fills in the memos' texts.
+    // The band's height as its growing memos grow it; fills in the memos' texts. A one-line
+    // text may shrink a little to keep to its cell, but not past reading: then it wraps and
+    // grows its band as a stretching memo does.
     double measure(const Band &b, std::vector<MemoText> &texts)
     {
         const bool footer = b.kind == BandKind::PageFooter;
@@ -493,26 +566,40 @@ private:
             if (o.kind != ObjectKind::Memo)
                 continue;
             MemoText &m = texts[i];
-            m.text = memoText(bandIndex(b), i, footer);
-            if (o.stretch) {
-                const double w = std::max(mmToDots(o.rect.width()) - 2 * MemoPad, 1.0);
-                const QFontMetricsF &fm = metrics(o.font);
-                if (!m.text.isEmpty() && !m.text.contains(QLatin1Char('\n')))
-                    m.advance = advance(o.font, m.text);
-                // A text that fits on one line needs no layout to know its height.
-                double textHeight = oneLine(o.font);
-                if (m.advance < 0 || m.advance > w) {
-                    const QRectF r =
-                        fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, m.text);
-                    textHeight = r.height();
-                    // A word wider than the memo: printing breaks it, so it takes more lines.
-                    if (r.width() > w + 0.5)
-                        textHeight = brokenHeight(o, m.text, w);
-                }
-                height = std::max(height, mmToDots(o.rect.y()) + textHeight + 2 * MemoPad);
+            memoText(bandIndex(b), i, footer, m);
+            m.advance = -1;
+            m.fit.reset();
+            m.wrap = false;
+            if (!o.stretch && !o.wordWrap && !m.text.isEmpty()) {
+                m.fit = m_measure.fitted(o, m.text);
+                m.wrap = m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
+            }
+            if (o.stretch || m.wrap) {
+                m.height =
+                    std::max(m_measure.height(o, m.text, m.advance) + 2 * MemoPad, mmToDots(o.rect.height()));
+                height = std::max(height, mmToDots(o.rect.y()) + m.height);
             }
         }
         return height;
+    }
+
+    void count(const Band &b)
+    {
+        if (b.dataset.isEmpty())
+            return;
+        const DataSource *s = m_links.value(b.dataset);
+        const int row = m_row[b.dataset];
+        for (Aggregate &a : m_aggs) {
+            if (a.link != b.dataset)
+                continue;
+            ++a.reportCount;
+            ++a.pageCount;
+            if (a.column >= 0) {
+                const Units v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
+                a.reportSum += v;
+                a.pageSum += v;
+            }
+        }
     }
 
     // The band's objects on the page; cut: the band was shortened, so its texts may overrun.
@@ -523,11 +610,18 @@ private:
         const double extra = height - mmToDots(b.height);
         for (size_t i = 0; i < b.objects.size(); ++i) {
             const ReportObject &o = b.objects[i];
+            const MemoText &m = texts[i];
+            const bool grows = o.kind == ObjectKind::Memo && (o.stretch || m.wrap);
             PageItem it;
             it.rect = QRectF(m_left + mmToDots(o.rect.x()), y + mmToDots(o.rect.y()),
                              mmToDots(o.rect.width()), mmToDots(o.rect.height()));
-            if (o.stretch || (extra > 0 && o.frame && o.rect.bottom() >= b.height - 0.01))
+            if (grows || (extra > 0 && o.frame && o.rect.bottom() >= b.height - 0.01)) {
+                // In a row grown taller, the text keeps to its own lines at the top.
+                const double own = it.rect.top() + (grows ? m.height : it.rect.height());
                 it.rect.setBottom(y + height);
+                if (o.kind == ObjectKind::Memo && own < it.rect.bottom() - 0.5)
+                    it.textBottom = float(own);
+            }
             if (it.rect.top() > clipBottom)
                 continue;
             if (cut || it.rect.bottom() > clipBottom)
@@ -539,10 +633,10 @@ private:
                 it.kind = PageItem::Text;
                 it.text = std::move(texts[i].text);
                 it.align = quint16(o.align);
-                it.wrap = o.wordWrap || o.stretch;
-                setFont(page, int(page.items.size()), it, o, texts[i].advance);
-                if (it.text.contains(TotalMark))
-                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o});
+                it.wrap = o.wordWrap || grows;
+                setFont(page, int(page.items.size()), it, o, &m);
+                if (!m.totals.isEmpty())
+                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o, m.totals});
                 break;
             case ObjectKind::Line:
                 it.kind = PageItem::Line;
@@ -566,7 +660,8 @@ private:
         for (const TotalAt &at : m_totals) {
             PreparedPage &page = m_out->pages[at.page];
             PageItem &it = page.items[at.item];
-            it.text.replace(TotalMark, total);
+            for (qsizetype k = at.offsets.size() - 1; k >= 0; --k)
+                it.text.insert(at.offsets[k], total);
             setFont(page, int(at.item), it, *at.object);
         }
     }
@@ -597,6 +692,9 @@ private:
             for (const Band &b : m_t.bands)
                 if (b.kind == kind && (first || kind != BandKind::ReportTitle))
                     m_y += placeFixed(b, m_y, m_limit);
+        // A table that goes on from the page before takes its heading with it.
+        if (m_repeat)
+            m_y += placeFixed(*m_repeat, m_y, m_limit);
         m_bodyTop = m_y;
     }
 
@@ -621,22 +719,22 @@ private:
     struct TotalAt {
         size_t page, item;
         const ReportObject *object;
+        QList<qsizetype> offsets;
     };
     std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
+    const Band *m_repeat = nullptr; // the heading of the table being printed
     int m_page = 0;
     // Node-based: the memos' field references point at their link's current row.
     std::map<QString, int> m_row;
-    QHash<FontSpec, double> m_oneLine;
     QHash<FontSpec, quint16> m_fontIndex;
     std::vector<Aggregate> m_aggs;
     QHash<QString, int> m_aggIndex;
     std::vector<std::vector<Memo>> m_memos; // by band and object
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
-    // Node-based: references to the metrics stay valid while more fonts come.
-    std::unordered_map<FontSpec, Measure, FontHash> m_metrics;
+    TextMeasure m_measure;
 };
 
 } // namespace

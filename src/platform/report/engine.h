@@ -59,6 +59,9 @@ struct PageItem {
     int picture = -1; // index into PreparedReport::pictures
     // Nothing is painted below this: a header or footer taller than its room is cut off.
     float clipBottom = std::numeric_limits<float>::infinity();
+    // The text is set between the top and this, so that a cell keeps to the top of a row that
+    // another cell made taller; the frame still takes the whole rect.
+    float textBottom = std::numeric_limits<float>::infinity();
 };
 
 // One line of a wrapped text as preparation broke it: where it lies in the text, trailing

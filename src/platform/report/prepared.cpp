@@ -148,7 +148,10 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
                     current = it.font;
                 }
                 const auto wrapped = pg.lines.constFind(i);
-                drawText(p, it.rect.adjusted(MemoPad, MemoPad / 2, -MemoPad, -MemoPad / 2), it,
+                QRectF area = it.rect;
+                if (it.textBottom < area.bottom())
+                    area.setBottom(it.textBottom);
+                drawText(p, area.adjusted(MemoPad, MemoPad / 2, -MemoPad, -MemoPad / 2), it,
                          wrapped == pg.lines.cend() ? nullptr : &*wrapped, metrics);
             }
             break;

@@ -50,8 +50,13 @@ struct ReportObject {
     QString format; // display format of the expressions' values
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    // A memo that neither wraps nor stretches keeps its text to one line, shrinking it down to
+    // about 7 pt; a longer text wraps and grows the band as a stretching memo does.
     bool wordWrap = false;
-    bool stretch = false; // grows with its text, and the band with it
+    // Grows with its text, and the band with it. A band taller than a page breaks between the
+    // lines of its texts that take more than half a page; its other objects print again on
+    // each page it goes on to, so that each part says whose row it is.
+    bool stretch = false;
     int frame = 0;        // FrameSide bits
     double lineWidth = 0.2;
     QByteArray picture; // PNG data
