@@ -135,3 +135,15 @@ qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize
     }
     return first;
 }
+
+int firstPageSize(const QByteArray &head, const QByteArray &key)
+{
+    if (head.size() < kLegacyCipherPageSize)
+        return 0;
+    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(head.constData()));
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
+    for (const int pageSize : {kCipherPageSize, kLegacyCipherPageSize})
+        if (head.size() >= pageSize && authentic(mac, reinterpret_cast<Bytes>(head.constData()), pageSize, 1))
+            return pageSize;
+    return 0;
+}
