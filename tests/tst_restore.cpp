@@ -73,8 +73,8 @@ QByteArray journalNaming(const QByteArray &super, quint32 pages)
         return QByteArray(bytes, sizeof bytes);
     };
     const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
-    QByteArray header = magic + be32(0) + be32(0) + be32(pages) + be32(kCipherPageSize) +
-                        be32(kCipherPageSize);
+    QByteArray header =
+        magic + be32(0) + be32(0) + be32(pages) + be32(kCipherPageSize) + be32(kCipherPageSize);
     header.resize(kCipherPageSize, '\0');
     quint32 sum = 0;
     for (const char c : super)
@@ -402,15 +402,18 @@ void TestRestore::restoreReadsChosenFileAlone_data()
     QTest::newRow("journal that is a link to /dev/zero") << "journal:zero" << journal + "作为日志的符号链接";
     QTest::newRow("journal that is a pipe") << "journal:fifo" << journal + "作为日志的命名管道（FIFO）";
     QTest::newRow("log beside it") << "log" << QStringLiteral("-wal〗备份文件旁有日志文件");
-    QTest::newRow("backup that is a pipe") << "fifo" << QStringLiteral("〗是一个命名管道（FIFO），不是备份文件");
+    QTest::newRow("backup that is a pipe")
+        << "fifo" << QStringLiteral("〗是一个命名管道（FIFO），不是备份文件");
     QTest::newRow("backup that is a folder") << "folder" << QStringLiteral("〗是一个文件夹，不是备份文件");
-    QTest::newRow("backup that is a link to a device") << "device" << QStringLiteral("〗是一个设备，不是备份文件");
+    QTest::newRow("backup that is a link to a device")
+        << "device" << QStringLiteral("〗是一个设备，不是备份文件");
     QTest::newRow("backup that is a link to nothing")
         << "dangling" << QStringLiteral("〗是一个指向不存在的文件的链接");
     QTest::newRow("sparse file of 3 GB") << "sparse" << QStringLiteral("〗不是数据库文件");
     QTest::newRow("backup with a hole up to 3 GB")
-        << "hole" << QStringLiteral("〗数据库文件已损坏（第%1页全是零）").arg(QFileInfo(m_backup).size() /
-                                                                              kCipherPageSize + 1);
+        << "hole"
+        << QStringLiteral("〗数据库文件已损坏（第%1页全是零）")
+               .arg(QFileInfo(m_backup).size() / kCipherPageSize + 1);
 }
 
 void TestRestore::restoreReadsChosenFileAlone()
@@ -435,12 +438,13 @@ void TestRestore::restoreReadsChosenFileAlone()
     if (kind.startsWith(QLatin1String("journal")) || kind == QLatin1String("log") ||
         kind == QLatin1String("hole"))
         QVERIFY(QFile::copy(m_backup, chosen));
-    if (what == QLatin1String("live") || what == QLatin1String("relative") || what == QLatin1String("backup") ||
-        what == QLatin1String("plain")) {
-        const QString named = what == QLatin1String("live")       ? f.env.dbPath()
-                              : what == QLatin1String("relative") ? QDir::current().relativeFilePath(f.env.dbPath())
-                              : what == QLatin1String("backup")   ? other
-                                                                  : plain;
+    if (what == QLatin1String("live") || what == QLatin1String("relative") ||
+        what == QLatin1String("backup") || what == QLatin1String("plain")) {
+        const QString named = what == QLatin1String("live") ? f.env.dbPath()
+                              : what == QLatin1String("relative")
+                                  ? QDir::current().relativeFilePath(f.env.dbPath())
+                              : what == QLatin1String("backup") ? other
+                                                                : plain;
         QFile file(journal);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(journalNaming(QFile::encodeName(named), pages));
@@ -470,20 +474,23 @@ void TestRestore::restoreReadsChosenFileAlone()
     const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QFileInfo info(folder + name);
-        before.insert(name, info.isFile() && info.size() < (64 << 20) ? bytesOf(folder + name) : QByteArray());
+        before.insert(name,
+                      info.isFile() && info.size() < (64 << 20) ? bytesOf(folder + name) : QByteArray());
     }
     const QByteArray live = bytesOf(f.env.dbPath());
     const qint64 written = bytesWritten();
 
     f.restoreFrom(chosen);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
-    QVERIFY(f.env.script.lastBox().text.startsWith(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
+    QVERIFY(f.env.script.lastBox().text.startsWith(
+        QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
     QVERIFY2(f.env.script.lastBox().text.contains(QDir::toNativeSeparators(chosen) + reason),
              qPrintable(f.env.script.lastBox().text));
     QCOMPARE(f.env.script.terminations, 0);
     // Nothing was copied: not a file of zeros, nor what a link or pipe gives.
     if (written >= 0)
-        QVERIFY2(bytesWritten() - written < (64 << 20), qPrintable(QString::number(bytesWritten() - written)));
+        QVERIFY2(bytesWritten() - written < (64 << 20),
+                 qPrintable(QString::number(bytesWritten() - written)));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         QVERIFY2(present(folder + it.key()), qPrintable(it.key()));
         if (!it.value().isEmpty())
@@ -1010,9 +1017,10 @@ void TestRestore::backupAndRestoreWhereverTheFolderIs()
         QVERIFY(folder.size() <= TextLimit(QStringLiteral("baseset"), QStringLiteral("backpath")));
         QVERIFY(folder.toUtf8().size() > 1800);
     } else {
-        struct stat here{}, there{};
+        struct stat here, there;
         if (!elsewhere.isValid() || ::stat(QFile::encodeName(f.env.dir()).constData(), &here) != 0 ||
-            ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+            here.st_dev == there.st_dev)
             QSKIP("no second file system to write to");
         folder = elsewhere.path() + QLatin1Char('/');
     }

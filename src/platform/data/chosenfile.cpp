@@ -60,10 +60,10 @@ DbError systemError(const QString &path, int error)
 void openRegular(QFile &file, const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info{};
+    struct stat info;
     if (::stat(name.constData(), &info) != 0) {
         const int error = errno;
-        struct stat link{};
+        struct stat link;
         if (error == ENOENT && ::lstat(name.constData(), &link) == 0)
             throw snapshot::Unsound(named(path, QStringLiteral("是一个指向不存在的文件的链接")));
         if (error == ENOENT || error == ENOTDIR)
@@ -97,7 +97,7 @@ void openRegular(QFile &file, const QString &path)
 // anything but an empty regular file. Empty when nothing is there.
 QString companion(const QString &beside)
 {
-    struct stat info{};
+    struct stat info;
     if (::lstat(QFile::encodeName(beside).constData(), &info) != 0)
         return {};
     if (S_ISREG(info.st_mode))
