@@ -420,10 +420,7 @@ template <class Make> void throughPartial(const QString &target, Make make)
         throw;
     }
 }
-} // namespace
 
-namespace
-{
 // Puts the checked copy at from in target's place. Where target lies on another file system
 // the copy is copied beside it, its pages authenticated under key, and renamed over it.
 void moveInto(const QString &from, const QString &target, const QByteArray &key, int pageSize)
