@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 class TestRestore : public QObject
 {
@@ -37,6 +38,8 @@ private slots:
     void restoreChecksPath();
     void restoreRefusesForeignFiles_data();
     void restoreRefusesForeignFiles();
+    void restoreReadsChosenFileAlone_data();
+    void restoreReadsChosenFileAlone();
     void restoreInstallsWhatItChecked_data();
     void restoreInstallsWhatItChecked();
     void logModeLeftBehindAndBackupsWhole();
@@ -54,7 +57,58 @@ private slots:
     void killedMidWayLeavesWholeDatabase();
     void legacyPagesConvertedOnceAtStart();
     void killedConversionLosesNothing();
+    void backupAndRestoreWhereverTheFolderIs_data();
+    void backupAndRestoreWhereverTheFolderIs();
 };
+
+namespace
+{
+
+// A rollback journal that names super as its super-journal and holds no page: once the engine
+// has played it back, it deletes the file so named, unless a journal of its list points back.
+QByteArray journalNaming(const QByteArray &super, quint32 pages)
+{
+    const auto be32 = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, sizeof bytes);
+    };
+    const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QByteArray header =
+        magic + be32(0) + be32(0) + be32(pages) + be32(kCipherPageSize) + be32(kCipherPageSize);
+    header.resize(kCipherPageSize, '\0');
+    quint32 sum = 0;
+    for (const char c : super)
+        sum += quint32(qint32(c)); // the engine adds the name's chars as they are signed
+    // The page number of the lock byte at 1 GB, then the name, its length, its sum, the magic.
+    return header + be32((0x40000000u / kCipherPageSize) + 1) + super + be32(quint32(super.size())) +
+           be32(sum) + magic;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes the process has handed to write() so far, to whatever file.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Whether a file, link or anything else is at path; a dangling link counts.
+bool present(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+} // namespace
 
 void TestRestore::restoreChecksPath_data()
 {
@@ -331,14 +385,133 @@ void TestRestore::restoreRefusesForeignFiles()
     QVERIFY(!QFileInfo::exists(QDir(f.env.dir()).filePath(QStringLiteral("backup"))));
 }
 
+// Only the chosen file is read, and only when it is a regular file that can be a backup; what
+// lies beside it is never opened or played. A journal or log beside it, whatever it names or
+// is, makes it refused; so do pipes, folders, devices, dangling links and files of zeros,
+// before they are copied. Every file is left as it was.
+void TestRestore::restoreReadsChosenFileAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // after the name of the file it is about
+    const QString journal = QStringLiteral("-journal〗备份文件旁有");
+    QTest::newRow("journal naming the live database") << "journal:live" << journal + "日志文件";
+    QTest::newRow("journal naming the live database by a relative path")
+        << "journal:relative" << journal + "日志文件";
+    QTest::newRow("journal naming another backup") << "journal:backup" << journal + "日志文件";
+    QTest::newRow("journal naming a plain file") << "journal:plain" << journal + "日志文件";
+    QTest::newRow("journal that is a link to /dev/zero") << "journal:zero" << journal + "作为日志的符号链接";
+    QTest::newRow("journal that is a pipe") << "journal:fifo" << journal + "作为日志的命名管道（FIFO）";
+    QTest::newRow("log beside it") << "log" << QStringLiteral("-wal〗备份文件旁有日志文件");
+    QTest::newRow("backup that is a pipe")
+        << "fifo" << QStringLiteral("〗是一个命名管道（FIFO），不是备份文件");
+    QTest::newRow("backup that is a folder") << "folder" << QStringLiteral("〗是一个文件夹，不是备份文件");
+    QTest::newRow("backup that is a link to a device")
+        << "device" << QStringLiteral("〗是一个设备，不是备份文件");
+    QTest::newRow("backup that is a link to nothing")
+        << "dangling" << QStringLiteral("〗是一个指向不存在的文件的链接");
+    QTest::newRow("sparse file of 3 GB") << "sparse" << QStringLiteral("〗不是数据库文件");
+    QTest::newRow("backup with a hole up to 3 GB")
+        << "hole"
+        << QStringLiteral("〗数据库文件已损坏（第%1页全是零）")
+               .arg(QFileInfo(m_backup).size() / kCipherPageSize + 1);
+}
+
+void TestRestore::restoreReadsChosenFileAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    addDepartments(3, QStringLiteral("现有的部门"));
+    const QString folder = f.folder(QStringLiteral("in"));
+    const QString chosen = folder + QStringLiteral("lzdeal20240101.bak");
+    const QString journal = chosen + QStringLiteral("-journal");
+    const QString other = folder + QStringLiteral("lzdeal20240102.bak");
+    const QString plain = folder + QStringLiteral("说明.txt");
+    QVERIFY(QFile::copy(m_backup, other));
+    {
+        QFile text(plain);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("每周一备份一次。\n");
+    }
+    const quint32 pages = quint32(QFileInfo(m_backup).size() / kCipherPageSize);
+    const QString what = kind.section(QLatin1Char(':'), 1);
+    if (kind.startsWith(QLatin1String("journal")) || kind == QLatin1String("log") ||
+        kind == QLatin1String("hole"))
+        QVERIFY(QFile::copy(m_backup, chosen));
+    if (what == QLatin1String("live") || what == QLatin1String("relative") ||
+        what == QLatin1String("backup") || what == QLatin1String("plain")) {
+        const QString named = what == QLatin1String("live") ? f.env.dbPath()
+                              : what == QLatin1String("relative")
+                                  ? QDir::current().relativeFilePath(f.env.dbPath())
+                              : what == QLatin1String("backup") ? other
+                                                                : plain;
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(journalNaming(QFile::encodeName(named), pages));
+    } else if (what == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), journal));
+    } else if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+    } else if (kind == QLatin1String("log")) {
+        QFile log(chosen + QStringLiteral("-wal"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(QByteArray(32, 'x'));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(chosen));
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), chosen));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(folder + QStringLiteral("gone.bak"), chosen));
+    } else {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // a hole after the backup's bytes, or only one
+        QVERIFY(file.resize(qint64(3) << 30));
+    }
+    // Every file there, as it is: the small ones byte for byte.
+    QMap<QString, QByteArray> before;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QFileInfo info(folder + name);
+        before.insert(name,
+                      info.isFile() && info.size() < (64 << 20) ? bytesOf(folder + name) : QByteArray());
+    }
+    const QByteArray live = bytesOf(f.env.dbPath());
+    const qint64 written = bytesWritten();
+
+    f.restoreFrom(chosen);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY(f.env.script.lastBox().text.startsWith(
+        QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！")));
+    QVERIFY2(f.env.script.lastBox().text.contains(QDir::toNativeSeparators(chosen) + reason),
+             qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.env.script.terminations, 0);
+    // Nothing was copied: not a file of zeros, nor what a link or pipe gives.
+    if (written >= 0)
+        QVERIFY2(bytesWritten() - written < (64 << 20),
+                 qPrintable(QString::number(bytesWritten() - written)));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(present(folder + it.key()), qPrintable(it.key()));
+        if (!it.value().isEmpty())
+            QVERIFY2(bytesOf(folder + it.key()) == it.value(), qPrintable(it.key()));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), names);
+    QVERIFY(DM->FDCon1->connected());
+    QCOMPARE(bytesOf(f.env.dbPath()), live);
+    QCOMPARE(QDir(f.env.dir()).entryList({QStringLiteral("lzdeal.mdb*")}, QDir::Files | QDir::System),
+             QStringList{QStringLiteral("lzdeal.mdb")});
+}
+
 void TestRestore::initTestCase()
 {
     Fixture f;
     m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Today);
 }
 
-// What the engine reads of a backup is what is checked and what is installed: a write-ahead
-// log beside the file counts, one way or the other, and the backup's folder gains no file.
+// The backup's file alone is what is checked and what is installed: a write-ahead log beside it
+// is never played, whether it would mend the file or break it. A backup with a log is refused
+// naming the log; an empty one says nothing. The backup's folder gains no file.
 void TestRestore::restoreInstallsWhatItChecked_data()
 {
     QTest::addColumn<bool>("logMends"); // the log undoes faults of the file; otherwise brings them
@@ -381,9 +554,18 @@ void TestRestore::restoreInstallsWhatItChecked()
     const QStringList folder = QDir(QFileInfo(chosen).path()).entryList(QDir::Files);
     QCOMPARE(folder, (QStringList{DayName, DayName + QStringLiteral("-wal")}));
 
+    const QString log = chosen + QStringLiteral("-wal");
     f.restoreFrom(chosen);
     QCOMPARE(QDir(QFileInfo(chosen).path()).entryList(QDir::Files), folder);
-    if (!logMends) {
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("〖%1〗备份文件旁有日志文件").arg(log)),
+             qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.rows(QStringLiteral("pactinfo")), 0);
+
+    QVERIFY(QFile::resize(log, 0));
+    f.restoreFrom(chosen);
+    QCOMPARE(QDir(QFileInfo(chosen).path()).entryList(QDir::Files), folder);
+    if (logMends) {
         QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
         QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("字段 htbh 的值“HT-1”重复")),
                  qPrintable(f.env.script.lastBox().text));
@@ -392,11 +574,9 @@ void TestRestore::restoreInstallsWhatItChecked()
     }
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
     QCOMPARE(f.env.script.terminations, 1);
-    // The rows as the engine read them, in the program's journal mode, and the administrator
+    // The file's rows without the log's, in the program's journal mode, and the administrator
     // signs in with 946.
-    QCOMPARE(
-        valueIn(f.env.dbPath(), QStringLiteral("select group_concat(htbh||length(htzynr)) from pactinfo")),
-        QStringLiteral("HT-10"));
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("pactinfo")), 0);
     QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("delete"));
     QVERIFY(!QFileInfo::exists(f.env.dbPath() + QStringLiteral("-wal")));
     QCOMPARE(DecryptOperatorPassword(
@@ -749,12 +929,16 @@ void TestRestore::killedMidWayLeavesWholeDatabase()
         QCOMPARE(db.connected(), true);
     }
     if (operation == QLatin1String("backup")) {
-        // The next start clears what the killed backup left in its folder.
+        // The killed backup left its copy beside the database, where it is checked before it
+        // moves into the folder; one copied to another disk is left in the folder. The next
+        // start clears both.
         const QStringList partials{QStringLiteral("*.part")};
-        QCOMPARE(QDir(folder).entryList(partials, QDir::Files).size(), 1);
+        QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files).size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+        QVERIFY(QFile::copy(backup, snapshot::partialName(BackupFileName(folder, Today))));
         Connection db;
         OpenDatabase(db, env.dbPath());
-        QCOMPARE(QDir(folder).entryList(partials, QDir::Files), QStringList());
+        QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files), QStringList());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
     }
 }
@@ -808,6 +992,70 @@ void TestRestore::killedConversionLosesNothing()
     db.close();
     QCOMPARE(contents(env.dbPath()), expected);
     QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+}
+
+void TestRestore::backupAndRestoreWhereverTheFolderIs_data()
+{
+    QTest::addColumn<QString>("where");
+    // Deeper than the engine opens a file, within what the backup folder's setting holds.
+    QTest::newRow("folder 1,900 characters deep") << "deep";
+    QTest::newRow("folder on another file system") << "other";
+}
+
+// The backup goes into every folder the backup window admits and restores from there; a
+// failure names the backup, not the live database.
+void TestRestore::backupAndRestoreWhereverTheFolderIs()
+{
+    QFETCH(QString, where);
+    Fixture f;
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tst_restore-XXXXXX"));
+    QString folder = f.env.dir() + QLatin1Char('/');
+    if (where == QLatin1String("deep")) {
+        for (int level = 0; folder.size() < 1900 - 210; ++level)
+            folder += QStringLiteral("备份%1").arg(level) + QString(200, QLatin1Char('d')) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(folder.size() <= TextLimit(QStringLiteral("baseset"), QStringLiteral("backpath")));
+        QVERIFY(folder.toUtf8().size() > 1800);
+    } else {
+        struct stat here, there;
+        if (!elsewhere.isValid() || ::stat(QFile::encodeName(f.env.dir()).constData(), &here) != 0 ||
+            ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+            here.st_dev == there.st_dev)
+            QSKIP("no second file system to write to");
+        folder = elsewhere.path() + QLatin1Char('/');
+    }
+    const QString target = folder + DayName;
+    addDepartments(5, QStringLiteral("备份时"));
+    const qint64 backedUp = f.rows(QStringLiteral("departset"));
+
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖") + target + QStringLiteral("〗文件！"));
+    // Read through a copy: the engine opens no path that deep.
+    const QString copy = QDir(f.env.dir()).filePath(QStringLiteral("copy.bak"));
+    QVERIFY(QFile::copy(target, copy));
+    QCOMPARE(count(copy, QStringLiteral("departset")), backedUp);
+    QVERIFY(QFile::remove(copy));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{DayName});
+    QCOMPARE(QDir(f.env.dir()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
+
+    addDepartments(2, QStringLiteral("之后"));
+    f.restoreFrom(target);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset")), backedUp);
+
+    // A folder where the backup should go: the backup is what failed.
+    f.env.openDataModule();
+    QVERIFY(QFile::remove(target));
+    QVERIFY(QDir().mkpath(target));
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
+    const QString failed = f.env.script.lastBox().text;
+    QVERIFY2(failed.contains(QStringLiteral("〖%1〗").arg(target)), qPrintable(failed));
+    QVERIFY2(!failed.contains(f.env.dbPath()), qPrintable(failed));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{DayName});
+    QCOMPARE(QDir(f.env.dir()).entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestRestore)

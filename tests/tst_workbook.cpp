@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <functional>
@@ -26,6 +27,15 @@ using Write = std::function<void(wb::XlsxWriter &, int row, int column)>;
 using Prepare = std::function<void(const QString &folder, wb::XlsxWriter &)>;
 Q_DECLARE_METATYPE(Write)
 Q_DECLARE_METATYPE(Prepare)
+
+// A part made of prefix, count times unit and suffix, deflated without ever holding the whole:
+// the deflated unit is repeated.
+struct HugePart {
+    QByteArray prefix, unit;
+    int count = 0;
+    QByteArray suffix;
+};
+Q_DECLARE_METATYPE(HugePart)
 
 namespace
 {
@@ -155,6 +165,108 @@ Parts withPart(Parts parts, const QString &name, const QByteArray &bytes)
     return parts;
 }
 
+// Raw deflate of data as one piece of a stream. After Z_FULL_FLUSH the piece ends on a byte
+// and refers to nothing before it, so that it can be repeated; Z_FINISH ends the stream.
+QByteArray deflated(const QByteArray &data, int flush)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+quint32 crcOf(const QByteArray &data)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+}
+
+// A zip of parts, each stored as it is, and of one huge part.
+void writeZipWithHugePart(const QString &path, const Parts &parts, const QString &name, const HugePart &huge)
+{
+    QByteArray zip, directory;
+    const auto le16 = [](QByteArray &to, quint32 value) {
+        to.append(char(value & 0xff));
+        to.append(char((value >> 8) & 0xff));
+    };
+    const auto le32 = [&le16](QByteArray &to, quint32 value) {
+        le16(to, value & 0xffff);
+        le16(to, value >> 16);
+    };
+    const auto add = [&](const QByteArray &entry, quint16 method, const QByteArray &stored, quint32 crc,
+                         quint32 size) {
+        const auto offset = quint32(zip.size());
+        // The local header, then the central directory's entry: version 2.0, no flags, 1980-01-01.
+        for (QByteArray *header : {&zip, &directory}) {
+            le32(*header, header == &zip ? 0x04034b50 : 0x02014b50);
+            if (header == &directory)
+                le16(*header, 20);
+            for (const quint32 value : {20u, 0u, quint32(method), 0u, 0x21u})
+                le16(*header, value);
+            for (const quint32 value : {crc, quint32(stored.size()), size})
+                le32(*header, value);
+            le16(*header, quint32(entry.size()));
+            le16(*header, 0);
+            if (header == &directory) {
+                for (int i = 0; i < 3; ++i)
+                    le16(*header, 0);
+                le32(*header, 0);
+                le32(*header, offset);
+            }
+            *header += entry;
+        }
+        zip += stored;
+    };
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        add(it.key().toUtf8(), 0, it.value(), crcOf(it.value()), quint32(it.value().size()));
+    QByteArray stored = deflated(huge.prefix, Z_FULL_FLUSH);
+    const QByteArray unit = deflated(huge.unit, Z_FULL_FLUSH);
+    uLong crc = crcOf(huge.prefix);
+    const uLong unitCrc = crcOf(huge.unit);
+    for (int i = 0; i < huge.count; ++i) {
+        stored += unit;
+        crc = crc32_combine(crc, unitCrc, huge.unit.size());
+    }
+    stored += deflated(huge.suffix, Z_FINISH);
+    crc = crc32_combine(crc, crcOf(huge.suffix), huge.suffix.size());
+    add(name.toUtf8(), 8, stored, quint32(crc),
+        quint32(huge.prefix.size() + qint64(huge.unit.size()) * huge.count + huge.suffix.size()));
+    const auto offset = quint32(zip.size());
+    zip += directory;
+    le32(zip, 0x06054b50);
+    for (const quint32 value : {0u, 0u, quint32(parts.size() + 1), quint32(parts.size() + 1)})
+        le16(zip, value);
+    le32(zip, quint32(directory.size()));
+    le32(zip, offset);
+    le16(zip, 0);
+    writeBytes(path, zip);
+}
+
+// The peak of the memory the process holds, in bytes, since resetPeak(); -1 where the system
+// does not tell or reset it.
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+qint64 memoryStatus(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 QStringList leftovers(const QString &folder, const QString &keep)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -204,6 +316,8 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void missingFile();
+    void cellLongerThanACellHolds_data();
+    void cellLongerThanACellHolds();
 
 private:
     QTemporaryDir m_dir;
@@ -827,6 +941,88 @@ void TestWorkbook::missingFile()
         QCOMPARE(error.message(),
                  QStringLiteral("无法读取文件“%1”：文件不存在。").arg(QDir::toNativeSeparators(path)));
     }
+}
+
+void TestWorkbook::cellLongerThanACellHolds_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<HugePart>("huge");
+    QTest::addColumn<QString>("reason"); // empty: the cell reads whole
+    const QString strings = "xl/sharedStrings.xml";
+    const QString sheet = "xl/worksheets/sheet1.xml";
+    const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si>";
+    const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                            "<sheetData><row r=\"1\">";
+    const QByteArray tail = "</row></sheetData></worksheet>";
+    const QByteArray mega(1 << 20, 'x');
+    const QByteArray run = "<r><rPr><b/></rPr><t>" + mega + "</t></r>";
+    const QString tooLong = "超过了32767个字符";
+
+    // clang-format off
+    QTest::newRow("shared string of 400 MB") << strings
+        << HugePart{sst + "<t>", mega, 400, "</t></si></sst>"} << "“" + strings + "”中有一段内容太大";
+    QTest::newRow("shared string of 400 MB in runs") << strings
+        << HugePart{sst, run, 400, "</si></sst>"} << "第1个共享字符串" + tooLong;
+    QTest::newRow("inline string of 400 MB") << sheet
+        << HugePart{head + "<c r=\"A1\" t=\"inlineStr\"><is><t>", mega, 400, "</t></is></c>" + tail}
+        << "“" + sheet + "”中有一段内容太大";
+    QTest::newRow("inline string of 400 MB in runs") << sheet
+        << HugePart{head + "<c r=\"A1\" t=\"inlineStr\"><is>", run, 400, "</is></c>" + tail}
+        << "第1行第1列的单元格" + tooLong;
+    QTest::newRow("formula text of 400 MB") << sheet
+        << HugePart{head + "<c r=\"A1\" t=\"str\"><f>A2</f><v>", mega, 400, "</v></c>" + tail}
+        << "“" + sheet + "”中有一段内容太大";
+    QTest::newRow("shared string as long as a cell holds") << strings
+        << HugePart{sst + "<t>", QByteArray(32767, 'x'), 1, "</t></si></sst>"} << QString();
+    QTest::newRow("shared string one longer") << strings
+        << HugePart{sst + "<t>", QByteArray(32768, 'x'), 1, "</t></si></sst>"} << "第1个共享字符串" + tooLong;
+    QTest::newRow("shared string written as escapes") << strings
+        << HugePart{sst + "<t>", "_x0041_", 32767, "</t></si></sst>"} << QString();
+    QTest::newRow("inline string one longer, in runs") << sheet
+        << HugePart{head + "<c r=\"B3\" t=\"inlineStr\"><is>", "<r><t>xxxxxxxx</t></r>", 4096, "x</is></c>" + tail}
+        << "第3行第2列的单元格" + tooLong;
+    QTest::newRow("formula text one longer") << sheet
+        << HugePart{head + "<c r=\"A1\" t=\"str\"><v>", QByteArray(32768, 'x'), 1, "</v></c>" + tail}
+        << "第1行第1列的单元格" + tooLong;
+    // clang-format on
+}
+
+// A cell longer than a spreadsheet program lets it be is refused, with what it is, before its
+// text fills the memory: a 400 MB cell deflates to a few hundred kilobytes.
+void TestWorkbook::cellLongerThanACellHolds()
+{
+    QFETCH(QString, part);
+    QFETCH(HugePart, huge);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xlsx");
+    Parts parts = minimalParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+    parts.remove(part);
+    writeZipWithHugePart(path, parts, part, huge);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFileInfo(path).size() < (1 << 20));
+
+    const bool measured = resetPeak();
+    const qint64 held = memoryStatus("VmRSS");
+    QString refused;
+    qsizetype length = -1;
+    try {
+        length = wb::Sheet::read(path).text(0, 0).size();
+    } catch (const wb::WorkbookError &error) {
+        refused = error.message();
+    }
+    if (measured && held >= 0)
+        QVERIFY2(memoryStatus("VmHWM") - held < (64 << 20),
+                 qPrintable(QString::number((memoryStatus("VmHWM") - held) >> 20) + " MB"));
+    if (reason.isEmpty()) {
+        QCOMPARE(refused, QString());
+        QCOMPARE(length, 32767);
+        return;
+    }
+    QVERIFY2(refused.startsWith(QStringLiteral("无法读取文件“%1”：").arg(QDir::toNativeSeparators(path))),
+             qPrintable(refused));
+    QVERIFY2(refused.contains(reason), qPrintable(refused));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

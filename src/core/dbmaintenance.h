@@ -35,10 +35,10 @@ public:
     using DbError::DbError;
 };
 
-// Checks that file can be restored, as it would be installed: the database the engine reads
-// there (its journal or log folded in) copied into a temporary folder, a whole database under
+// Checks that file can be restored, as it would be installed: the file alone (a backup with a
+// journal or log beside it is refused) copied into a temporary folder, a whole database under
 // the program's key with the program's schema (CheckSchema) and rows it can work on
-// (CheckContents). Nothing is written beside file. Returns its cipher page size. Throws DbError
+// (CheckContents). Nothing beside file is opened or written. Returns its cipher page size. Throws DbError
 // naming the file and the reason.
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress = {});
 

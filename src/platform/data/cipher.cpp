@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -41,8 +42,18 @@ DbError readError(const QFile &file)
         QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
+// The key of the pages' HMACs. Its derivation is slow on purpose, and a restore asks for the
+// same one twice (the chosen file's first page, then every page of its copy): the last one
+// is kept.
 CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
 {
+    static std::mutex lock;
+    static QByteArray lastPassword, lastSalt;
+    static CryptoPP::SecByteBlock last;
+    const QByteArray saltBytes(reinterpret_cast<const char *>(salt), kSaltSize);
+    const std::lock_guard<std::mutex> held(lock);
+    if (!last.empty() && lastPassword == password && lastSalt == saltBytes)
+        return last;
     const CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
     CryptoPP::SecByteBlock key(kKeySize), macKey(kKeySize);
     kdf.DeriveKey(key, key.size(), 0, reinterpret_cast<Bytes>(password.constData()), password.size(), salt,
@@ -51,6 +62,9 @@ CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
     for (int i = 0; i < kSaltSize; ++i)
         macSalt[i] = salt[i] ^ kHmacSaltMask;
     kdf.DeriveKey(macKey, macKey.size(), 0, key, key.size(), macSalt, kSaltSize, kHmacKeyIterations);
+    lastPassword = password;
+    lastSalt = saltBytes;
+    last = macKey;
     return macKey;
 }
 
@@ -134,4 +148,16 @@ qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize
             first = found;
     }
     return first;
+}
+
+int firstPageSize(const QByteArray &head, const QByteArray &key)
+{
+    if (head.size() < kLegacyCipherPageSize)
+        return 0;
+    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(head.constData()));
+    CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
+    for (const int pageSize : {kCipherPageSize, kLegacyCipherPageSize})
+        if (head.size() >= pageSize && authentic(mac, reinterpret_cast<Bytes>(head.constData()), pageSize, 1))
+            return pageSize;
+    return 0;
 }

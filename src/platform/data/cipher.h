@@ -21,3 +21,8 @@ int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize = kCipherPageSi
 // progress gets the percent read; throws DbError when the file cannot be read.
 qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize = kCipherPageSize,
                         const std::function<void(int percent)> &progress = {});
+
+// The cipher page size (kCipherPageSize or kLegacyCipherPageSize) under which head, the start
+// of a file, begins with a page the engine wrote under key; 0 when it begins with none. Tells
+// a file that can be a database of the program from any other without reading the rest.
+int firstPageSize(const QByteArray &head, const QByteArray &key);

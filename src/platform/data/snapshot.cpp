@@ -1,5 +1,6 @@
 #include "platform/data/snapshot.h"
 
+#include "platform/data/chosenfile.h"
 #include "platform/data/cipher.h"
 #include "platform/data/dberror.h"
 
@@ -23,10 +24,7 @@
 namespace snapshot
 {
 
-namespace
-{
-
-QString reasonOf(sqlite3 *db, int rc)
+QString reason(int rc)
 {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -38,7 +36,23 @@ QString reasonOf(sqlite3 *db, int rc)
     case SQLITE_CORRUPT:
         return QStringLiteral("数据库文件已损坏");
     default:
-        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    }
+}
+
+namespace
+{
+
+QString reasonOf(sqlite3 *db, int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+        return reason(rc);
+    default:
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : reason(rc);
     }
 }
 
@@ -129,17 +143,29 @@ std::unique_ptr<Handle> openChecked(const QString &path, const QByteArray &key, 
     Q_UNREACHABLE();
 }
 
-// The files beside a database whose pages the engine reads as the database's: its rollback
-// journal or its write-ahead log.
-const char *const Companions[] = {"-journal", "-wal"};
+// The files beside a database that the engine reads with it: its rollback journal, its
+// write-ahead log and the log's index.
+const char *const Companions[] = {"-journal", "-wal", "-shm"};
 
 void removeFile(const QString &path)
 {
     QFile::remove(path);
     for (const char *suffix : Companions)
         QFile::remove(path + QLatin1String(suffix));
-    // The log's index, which the engine builds anew from the log.
-    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// Nothing may lie beside a file the engine is to open but what it writes there itself: it
+// would play a journal left there, and a journal can make it delete any file it names.
+void clearBeside(const QString &path)
+{
+    for (const char *suffix : Companions) {
+        const std::filesystem::path beside((path + QLatin1String(suffix)).toStdU16String());
+        std::error_code error;
+        std::filesystem::remove(beside, error);
+        if (std::filesystem::exists(std::filesystem::symlink_status(beside, error)))
+            throw DbError(QStringLiteral("〖%1〗无法删除，数据库引擎会把它当作日志")
+                              .arg(QDir::toNativeSeparators(path + QLatin1String(suffix))));
+    }
 }
 
 // Makes a rename in folder survive a power cut.
@@ -154,15 +180,25 @@ void syncFolder([[maybe_unused]] const QString &folder)
 #endif
 }
 
-void replace(const QString &from, const QString &to)
+// Renames from over to; false when they lie on different file systems.
+bool renameOver(const QString &from, const QString &to)
 {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
                             std::filesystem::path(to.toStdU16String()), error);
+    if (error == std::errc::cross_device_link)
+        return false;
     if (error)
         throw DbError(QStringLiteral("〖%1〗无法替换：%2")
                           .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
     syncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+void replace(const QString &from, const QString &to)
+{
+    if (!renameOver(from, to))
+        throw DbError(QStringLiteral("〖%1〗无法替换：不在同一个磁盘上").arg(QDir::toNativeSeparators(to)));
 }
 
 // A message about the file at from, told of the file at to.
@@ -192,23 +228,21 @@ DbError writeError(const QString &path, const QFile &file, int error)
         QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_FULL)));
 }
 
-// The bytes of from written to to; syncFile() waits until they are on disk.
-void copyBytes(const QString &from, const QString &to, const Progress &progress)
+// Reads the next bytes into data, at most max; 0 at the end. Throws DbError.
+using Read = std::function<qint64(char *data, qint64 max)>;
+
+// What read gives, total bytes in all, written to the file at to; syncFile() waits until they
+// are on disk.
+void copyBytes(const Read &read, qint64 total, const QString &to, const Progress &progress)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw fileError(from, in);
     QFile out(to);
     // Unbuffered, so that a failed write leaves its cause in errno.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw fileError(to, out);
-    const qint64 total = in.size();
     QByteArray buffer(4 << 20, Qt::Uninitialized);
     qint64 done = 0;
     while (true) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            throw fileError(from, in);
+        const qint64 n = read(buffer.data(), buffer.size());
         if (n == 0)
             break;
         errno = 0;
@@ -220,6 +254,20 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
     }
     if (progress)
         progress(100);
+}
+
+void copyBytes(const QString &from, const QString &to, const Progress &progress)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw fileError(from, in);
+    const auto read = [&](char *data, qint64 max) {
+        const qint64 n = in.read(data, max);
+        if (n < 0)
+            throw fileError(from, in);
+        return n;
+    };
+    copyBytes(read, in.size(), to, progress);
 }
 
 // Waits until the file at path is on disk.
@@ -372,6 +420,20 @@ template <class Make> void throughPartial(const QString &target, Make make)
         throw;
     }
 }
+
+// Puts the checked copy at from in target's place. Where target lies on another file system
+// the copy is copied beside it, its pages authenticated under key, and renamed over it.
+void moveInto(const QString &from, const QString &target, const QByteArray &key, int pageSize)
+{
+    if (renameOver(from, target))
+        return;
+    throughPartial(target, [&](const QString &partial) {
+        copyBytes(from, partial, {});
+        authenticate(partial, key, pageSize, {});
+        syncFile(partial);
+    });
+    QFile::remove(from);
+}
 } // namespace
 
 void removePartials(const QString &folder, const QString &pattern)
@@ -456,49 +518,47 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
 
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress)
 {
-    throughPartial(target, [&](const QString &partial) {
+    const QString database = fileOf(source);
+    // The engine opens no path much longer than 500 bytes, and the backup folder may be deeper:
+    // the copy is checked beside the database, which the engine opens, then moved into place.
+    const QString staging = partialName(database);
+    removeFile(staging);
+    try {
+        clearBeside(staging);
         {
             leaveLog(source);
             const ReadLock lock(source);
-            copyBytes(fileOf(source), partial, part(progress, 0, 40));
+            copyBytes(database, staging, part(progress, 0, 40));
         }
         // A copy of the open database: its pages as they were, each one whole, and its tables
         // sound. The disk writes the copy meanwhile.
+        int pageSize = 0;
         try {
-            verify(partial, key, {}, {}, part(progress, 40, 100));
+            pageSize = verify(staging, key, {}, {}, part(progress, 40, 100));
         } catch (const DbError &e) {
             // The copy holds the database's own bytes: what is wrong with it is the database's.
-            throw DbError(renamed(e.message(), partial, fileOf(source)));
+            throw DbError(renamed(e.message(), staging, database));
         }
-        syncFile(partial);
-    });
+        syncFile(staging);
+        moveInto(staging, target, key, pageSize);
+    } catch (...) {
+        removeFile(staging);
+        throw;
+    }
 }
 
 int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
           const Check &check, const Progress &progress)
 {
-    if (!QFileInfo(source).isFile())
-        throw Unsound(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(source)));
-    const auto unsound = [&](const DbError &e) { return Unsound(renamed(e.message(), path, source)); };
-    // The engine would read the journal or log beside source and write into source's folder:
-    // everything it reads is copied, and it works on the copies.
-    copyBytes(source, path, part(progress, 0, 40));
-    bool companions = false;
-    for (const char *suffix : Companions) {
-        if (QFileInfo::exists(source + QLatin1String(suffix))) {
-            copyBytes(source + QLatin1String(suffix), path + QLatin1String(suffix), {});
-            companions = true;
-        }
-    }
+    ChosenFile chosen(source, key);
+    clearBeside(path);
+    copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), path,
+              part(progress, 0, 40));
     int pageSize = 0;
     try {
-        // Leaving the log's mode folds the log into the file. The file alone is put in the
-        // program's mode when the program opens it.
-        if (companions)
-            openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize)->exec("pragma journal_mode = delete");
         pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
     } catch (const DbError &e) {
-        throw unsound(e);
+        throw Unsound(renamed(e.message(), path, source));
     }
     // Its rows were checked; the conversion keeps every one of them.
     if (pageSize == kLegacyCipherPageSize)

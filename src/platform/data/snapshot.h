@@ -33,6 +33,9 @@ public:
     using DbError::DbError;
 };
 
+// What the engine's result code rc means, as the user is told.
+QString reason(int rc);
+
 // Opens path read-only under key and checks it: every page authenticates under the key, also
 // where no table reaches, quick_check is ok (with complete, integrity_check: every index
 // agrees with its table), every one of tables is there and check passes. Returns the file's
@@ -40,20 +43,21 @@ public:
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
            const Progress &progress = {}, bool complete = false);
 
-// Writes to path the database source as the engine reads it (the rollback journal or
-// write-ahead log beside it folded in), in rollback-journal mode with 4 KB pages, and checks
-// that copy completely as verify() does: what is checked is what is written. Nothing is
-// written beside source. Returns source's cipher page size. Throws Unsound naming source when
-// it is no sound database or a check fails, DbError when the copy cannot be written.
+// Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, and checks
+// that copy completely as verify() does: what is checked is what is written. The engine opens
+// the copy only, with nothing beside it. Returns source's cipher page size. Throws Unsound
+// naming source when it is no sound database or a check fails, DbError when it cannot be read
+// or the copy cannot be written.
 int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
           const Check &check = {}, const Progress &progress = {});
 
 // Whether path opens under key only with the legacy 1 KB cipher pages.
 bool hasLegacyPages(const QString &path, const QByteArray &key);
 
-// A copy of the open database source written to target: its bytes into a temporary file in
-// target's folder, every page of it authenticated under key and quick_check passed on it,
-// then renamed over target. On failure target is as it was and the temporary file is gone.
+// A copy of the open database source written to target: its bytes into a temporary file
+// beside source (a path the engine takes, where target's folder may be deeper than the
+// engine's paths reach), every page of it authenticated under key and quick_check passed on
+// it, then moved over target. On failure target is as it was and no temporary file is left.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
 
 // The database source staged (stage()) beside target, prepared, renamed over target.

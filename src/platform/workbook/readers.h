@@ -14,10 +14,18 @@ namespace wb::detail
 // Limits that keep a hostile file from eating the memory: far above any real import.
 constexpr qsizetype kMaxCells = 4'000'000;
 constexpr qint64 kMaxTotalBytes = 768ll << 20;
+// The most characters a cell holds, as in a spreadsheet program: more than any field of the
+// program takes, so a longer text is refused before the memory fills with it.
+constexpr qsizetype kMaxCellText = 32767;
 
 // Throw a WorkbookError naming the file: one that cannot be read, or one that is no Excel file.
 [[noreturn]] void fail(const QString &path, const QString &reason);
 [[noreturn]] void notExcel(const QString &path, const QString &detail = {});
+// Refuses the file when a text, of the cell or shared string named by where, is longer than a
+// cell holds.
+void checkCellText(const QString &path, qsizetype length, const QString &where);
+// A cell by its 0-based row and column, as a message names it.
+QString cellName(qint64 row, qint64 column);
 
 // Cells go into the sheet through here, row by row as the file holds them; it keeps count.
 class Cells

@@ -30,6 +30,17 @@ void fail(const QString &path, const QString &reason)
     throw WorkbookError(QStringLiteral("无法读取文件“%1”：%2").arg(displayPath(path), reason));
 }
 
+void checkCellText(const QString &path, qsizetype length, const QString &where)
+{
+    if (length > kMaxCellText)
+        fail(path, QStringLiteral("%1超过了%2个字符，单元格容纳不下。").arg(where).arg(kMaxCellText));
+}
+
+QString cellName(qint64 row, qint64 column)
+{
+    return QStringLiteral("第%1行第%2列的单元格").arg(row + 1).arg(column + 1);
+}
+
 void notExcel(const QString &path, const QString &detail)
 {
     QString message = QStringLiteral("文件“%1”不是有效的Excel文件").arg(displayPath(path));
@@ -126,6 +137,7 @@ void Cells::add(qint64 row, qint64 column, const QString &text)
 {
     if (text.isEmpty())
         return;
+    checkCellText(m_path, text.size(), cellName(row, column));
     toRow(row);
     const auto at = quint32(m_texts.size());
     const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });

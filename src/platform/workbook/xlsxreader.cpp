@@ -28,6 +28,10 @@ constexpr qint64 kMaxColumns = 16384;
 // Limits that keep a hostile file from eating the memory, beside those all readers share.
 constexpr qsizetype kMaxStrings = 4'000'000;
 constexpr qint64 kMaxPartBytes = 512ll << 20;
+// The most bytes the parser reads for one step (a text, a tag with its attributes, an element
+// it reads or skips whole): a cell's text that a cell holds takes far fewer, however written.
+// The parser keeps a step's text whole in memory.
+constexpr qint64 kMaxStepBytes = 4ll << 20;
 // A spreadsheet program keeps fewer number formats and cell formats than these.
 constexpr int kMaxFormatId = 65535;
 constexpr qsizetype kMaxCellFormats = 65536;
@@ -46,6 +50,8 @@ public:
     }
     ~PartStream() override { zip_fclose(m_file); }
     bool isSequential() const override { return true; }
+    // The parser takes its next step from here.
+    void startStep() { m_stepStart = m_bytes; }
     // What went wrong underneath the parser, which sees only that the bytes stopped.
     void rethrowFailure() const
     {
@@ -62,6 +68,7 @@ private:
     zip_file_t *m_file;
     QString m_name;
     qint64 m_bytes = 0;
+    qint64 m_stepStart = 0;
     std::exception_ptr m_failure;
 };
 
@@ -136,6 +143,10 @@ qint64 PartStream::readData(char *data, qint64 size)
                                            .arg(m_name, QString::fromLocal8Bit(zip_file_strerror(m_file))));
         m_bytes += got;
         m_package.unpacked(m_bytes, got);
+        if (m_bytes - m_stepStart > kMaxStepBytes)
+            fail(m_package.path(), QStringLiteral("“%1”中有一段内容太大（单元格最多只能容纳%2个字符）。")
+                                       .arg(m_name)
+                                       .arg(kMaxCellText));
         return got;
     } catch (...) {
         m_failure = std::current_exception();
@@ -189,6 +200,7 @@ public:
     // Throws when the document is broken; false at its end.
     bool next()
     {
+        m_bytes->startStep();
         xml.readNext();
         check();
         return !xml.atEnd();
@@ -219,6 +231,7 @@ public:
         return text;
     }
     QString attribute(QStringView name) const { return attributeOf(xml.attributes(), name); }
+    const QString &path() const { return m_path; }
 
     QXmlStreamReader xml;
 
@@ -272,9 +285,10 @@ QString decodeEscapes(const QString &text)
     return out;
 }
 
-// The text of a string item (<si> or <is>): its plain text or the runs of its rich text,
-// without the phonetic guide; the caller decodes its escapes.
-QString readStringItem(XmlPart &xml, QStringView element)
+// The text of a string item (<si> or <is>), named by where: its plain text or the runs of its
+// rich text, without the phonetic guide; the caller decodes its escapes and checks the length.
+// Runs past what a cell holds, even written as escapes of seven characters each, stop here.
+QString readStringItem(XmlPart &xml, QStringView element, const QString &where)
 {
     QString text;
     while (xml.next()) {
@@ -282,10 +296,13 @@ QString readStringItem(XmlPart &xml, QStringView element)
             break;
         if (!xml.xml.isStartElement())
             continue;
-        if (xml.startOf(u"t"))
+        if (xml.startOf(u"t")) {
             text += xml.elementText();
-        else if (xml.startOf(u"rPh"))
+            if (text.size() > 7 * kMaxCellText)
+                checkCellText(xml.path(), text.size(), where);
+        } else if (xml.startOf(u"rPh")) {
             xml.skip();
+        }
     }
     return text;
 }
@@ -300,7 +317,9 @@ std::vector<QString> readSharedStrings(const QString &path, const QString &part,
             continue;
         if (qsizetype(strings.size()) >= kMaxStrings)
             fail(path, QStringLiteral("共享字符串超过%1个，文件太大。").arg(kMaxStrings));
-        strings.push_back(decodeEscapes(readStringItem(xml, u"si")));
+        const QString where = QStringLiteral("第%1个共享字符串").arg(strings.size() + 1);
+        strings.push_back(decodeEscapes(readStringItem(xml, u"si", where)));
+        checkCellText(path, strings.back().size(), where);
     }
     return strings;
 }
@@ -542,7 +561,7 @@ void readWorksheet(const QString &path, const QString &part, std::unique_ptr<Par
                     value = xml.elementText();
                     hasValue = true;
                 } else if (xml.startOf(u"is")) {
-                    value = readStringItem(xml, u"is");
+                    value = readStringItem(xml, u"is", cellName(row, column));
                     hasValue = true;
                 } else {
                     xml.skip();
