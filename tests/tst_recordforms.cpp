@@ -215,6 +215,7 @@ private slots:
     void numberChangedToAnothersIsRolledBack();
     void paymentLimit_data();
     void paymentLimit();
+    void paymentLimitPastOneAmount();
     void navigation();
     void amountEdits_data();
     void amountEdits();
@@ -834,6 +835,24 @@ void TestRecordForms::paymentLimit()
         form->BtnSave->click();
     }));
     QCOMPARE(f.scalar(QStringLiteral("select sjje from sfkjl where sfbh='SF-BIG'")), QStringLiteral("1000"));
+}
+
+void TestRecordForms::paymentLimitPastOneAmount()
+{
+    // Nine refunds of the largest amount leave 999,999,999,999,910 open: more than one amount
+    // holds, so any payment is within it.
+    Fixture f;
+    f.env.exec(QStringLiteral("update pactinfo set htje=99999999999999 where htbh='HT-1'"));
+    for (int i = 0; i < 9; ++i)
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'R-%1', 0, "
+                                  "-99999999999999)")
+                       .arg(i));
+    QVERIFY(f.withForm(0, QStringLiteral("Edit"), [&](RecordForm *form) {
+        fill(form, {"Edtfpje=99999999999999", "Edtsjje=99999999999999"});
+        form->BtnSave->click();
+        QCOMPARE(f.lastBox().text, QStringLiteral("收付款〖SF-1〗记录修改成功！"));
+    }));
+    QCOMPARE(f.scalar(QStringLiteral("select sjje from sfkjl where id=1")), QStringLiteral("99999999999999"));
 }
 
 void TestRecordForms::navigation()

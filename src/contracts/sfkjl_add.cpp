@@ -4,6 +4,7 @@
 #include "frames/autonumber.h"
 #include "frames/codefill.h"
 #include "platform/data/dataset.h"
+#include "platform/decimal/units.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/dateedit.h"
 
@@ -108,20 +109,20 @@ bool Tfrmsfkjl_add::withinLimit()
     Query *q = DM->FDQuery9;
     q->close();
     q->clearSql();
-    q->addSql(QStringLiteral("select sum(sjje) as sjzje from sfkjl where "));
+    // Added exactly: the engine's own sum turns into floating point past 2^63 ten-thousandths.
+    q->addSql(QStringLiteral("select units_sum(sjje) as sjzje from sfkjl where "));
     q->addSql(QStringLiteral("htbh=:htbh"));
     q->bindValue(QStringLiteral("htbh"), Edthtbh->text().trimmed());
     q->open();
-    const Currency paid = q->field(QStringLiteral("sjzje")).asCurrency();
-    const Currency contract = amountOf(Edthtje);
-    const Currency stored = records()->field(QStringLiteral("sjje")).asCurrency();
-    m_open = contract - paid + stored;
-    return amountOf(Edtsjje) <= m_open;
+    const decimal::Wide paid = decimal::wideUnits(q->field(QStringLiteral("sjzje")).value()).value_or(0);
+    const decimal::Wide stored = records()->field(QStringLiteral("sjje")).asCurrency().units();
+    m_open = amountOf(Edthtje).units() - paid + stored;
+    return amountOf(Edtsjje).units() <= m_open;
 }
 
 void Tfrmsfkjl_add::refuseOverLimit()
 {
-    const QString open = m_open.toShortestString();
+    const QString open = decimal::text(m_open);
     ui::messageBox(QStringLiteral("实际金额不能超过未收(未付)金额，未收(未付)金额为：") + open,
                    QStringLiteral("提醒"), ui::Icon::Information);
     Edtfpje->setText(open);

@@ -3,6 +3,7 @@
 // amounts above its contract amount; the refusal proposes the amount still open.
 
 #include "frames/recordform.h"
+#include "platform/decimal/units.h"
 
 class Tfrmsfkjl_add : public RecordForm
 {
@@ -29,5 +30,5 @@ protected:
     void refuseOverLimit() override;
 
 private:
-    Currency m_open; // what the contract amount leaves for this row
+    decimal::Wide m_open = 0; // what the contract amount leaves for this row, exactly
 };
