@@ -10,6 +10,9 @@
 #include "core/schemacheck.h"
 #include "core/schemaupgrade.h"
 #include "core/sqlrows.h"
+#include "frames/treewindow.h"
+#include "refdata/trees.h"
+#include "system/setquanxian_add.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -210,6 +213,10 @@ private slots:
     void brokenPropertyIsRefused();
     void refusedByTheRestoreWindow_data();
     void refusedByTheRestoreWindow();
+    void operatorWindowRefusesWhatTheRestoreRefuses_data();
+    void operatorWindowRefusesWhatTheRestoreRefuses();
+    void treeWindowRefusesWhatTheRestoreRefuses_data();
+    void treeWindowRefusesWhatTheRestoreRefuses();
 };
 
 void TestColumnRules::initTestCase()
@@ -368,6 +375,83 @@ void TestColumnRules::refusedByTheRestoreWindow()
     QCOMPARE(f.env.script.terminations, 0);
     QVERIFY(live.open(QIODevice::ReadOnly));
     QVERIFY(live.readAll() == before);
+}
+
+// The operator window takes its rules from the same table: nothing it stores is refused later.
+void TestColumnRules::operatorWindowRefusesWhatTheRestoreRefuses_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    const QString noName = QStringLiteral("请填写操作员名！");
+    const QString noPassword = QStringLiteral("请填写该操作员的登陆密码！");
+    QTest::newRow("zero-width name") << QStringLiteral("\u200b") << QStringLiteral("1") << noName;
+    QTest::newRow("byte-order mark for a name") << QStringLiteral("\ufeff ") << QStringLiteral("1") << noName;
+    QTest::newRow("NUL in the name") << QStringLiteral("张") + QChar(0) + QStringLiteral("三") << QStringLiteral("1")
+                                     << QStringLiteral("操作员名中含有不可见的空字符（NUL），请删除后重新输入！");
+    QTest::newRow("control character for a password") << QStringLiteral("张三") << QStringLiteral("\x01")
+                                                      << noPassword;
+}
+
+void TestColumnRules::operatorWindowRefusesWhatTheRestoreRefuses()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    Fixture f;
+    const qint64 operators = f.rows(QStringLiteral("operator"));
+    Tfrmsetquanxian_add w;
+    w.show();
+    w.UserEdt->setText(name);
+    w.PassEdt->setText(password);
+    w.AddBtn->click();
+    QCOMPARE(f.env.script.lastBox().text, text);
+    QCOMPARE(f.rows(QStringLiteral("operator")), operators);
+}
+
+// The tree windows too, and a new node never takes an id past the largest.
+void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses_data()
+{
+    QTest::addColumn<int>("tree");
+    QTest::addColumn<QByteArray>("sql"); // rows there before
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text"); // a part of the message
+    for (const auto &[tree, table] : {std::pair{NameTree::Htfl, "htfl"}, {NameTree::Xmgl, "xmgl"}, {NameTree::Dwfl, "dwfl"}}) {
+        const QByteArray stem = QByteArray(table) + ' ';
+        QTest::newRow(stem + "zero-width name") << int(tree) << QByteArray() << QStringLiteral("\u200b\u200b")
+                                                << QStringLiteral("请填写");
+        QTest::newRow(stem + "NUL in the name") << int(tree) << QByteArray() << QStringLiteral("甲") + QChar(0)
+                                                << QStringLiteral("空字符（NUL）");
+        QTest::newRow(stem + "after the largest id")
+            << int(tree)
+            << QStringLiteral("insert into %1 values (%2, '末', 'M', 0, 0)").arg(QLatin1String(table)).arg(kLargestId - 1).toUtf8()
+            << QStringLiteral("甲") << QStringLiteral("编号已达到最大值");
+    }
+}
+
+void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses()
+{
+    QFETCH(int, tree);
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Fixture f;
+    if (!sql.isEmpty())
+        f.env.exec(QString::fromUtf8(sql));
+    const QString table = TreeDescriptionOf(NameTree(tree)).rows.table;
+    const qint64 rows = f.rows(table);
+    TreeWindow w(TreeDescriptionOf(NameTree(tree)));
+    w.show();
+    whenModal([&](QWidget *d) {
+        const auto closer = qScopeGuard([d] { d->close(); });
+        auto *dialog = qobject_cast<TreeNodeDialog *>(d);
+        QVERIFY(dialog);
+        dialog->Edtname->setText(name);
+        dialog->BtnSave->click();
+    });
+    w.BtnAddlb->click();
+    QVERIFY2(f.env.script.lastBox().text.contains(text), qPrintable(f.env.script.lastBox().text));
+    QCOMPARE(f.rows(table), rows);
 }
 
 QTEST_MAIN(TestColumnRules)
