@@ -40,8 +40,8 @@ int check(const QString &backup)
     const double ms = bench::msOf([&] { CheckRestoreFile(backup); });
     const double fileMb = QFileInfo(backup).size() / 1048576.0;
     const double peakMb = peakKilobytes() / 1024.0;
-    std::printf("file MB: %.1f\ncheck ms: %.0f\npeak MB: %.0f (%.0f before the check; %.1f x the file)\n", fileMb,
-                ms, peakMb, before / 1024.0, peakMb / fileMb);
+    std::printf("file MB: %.1f\ncheck ms: %.0f\npeak MB: %.0f (%.0f before the check; %.1f x the file)\n",
+                fileMb, ms, peakMb, before / 1024.0, peakMb / fileMb);
     return 0;
 }
 

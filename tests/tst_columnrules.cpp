@@ -31,7 +31,7 @@ struct Case {
     QByteArray name;
     QString table;
     QByteArray sql;
-    QString expected; // a part of the refusal
+    QString expected;           // a part of the refusal
     bool engineRefuses = false; // the engine itself keeps the property: the statement fails
 };
 
@@ -65,7 +65,8 @@ QList<std::pair<const char *, QString>> breakingTexts(P property)
         return {{"bytes that are no UTF-8", QStringLiteral("cast(x'4854ff' as text)")},
                 {"a surrogate in UTF-8", QStringLiteral("cast(x'48eda080' as text)")}};
     case P::Length:
-        return {{"a character too many", QStringLiteral("substr(hex(zeroblob(%1)), 2)").arg(kStoredTextLength / 2 + 1)}};
+        return {{"a character too many",
+                 QStringLiteral("substr(hex(zeroblob(%1)), 2)").arg(kStoredTextLength / 2 + 1)}};
     case P::Required:
         return {{"null", QStringLiteral("null")},
                 {"empty", QStringLiteral("''")},
@@ -102,7 +103,7 @@ QList<std::pair<const char *, QString>> breakingNumbers(const ColumnRule &rule, 
 {
     if (property == P::StorageClass) {
         QList<std::pair<const char *, QString>> values{{"a blob", QStringLiteral("cast('100' as blob)")},
-                                                      {"a text", QStringLiteral("'一百'")}};
+                                                       {"a text", QStringLiteral("'一百'")}};
         if (rule.kind == ColumnRule::Integer)
             values.append({"a fraction", QStringLiteral("1.5")});
         return values;
@@ -133,7 +134,8 @@ QList<Case> generatedCases(const QHash<QString, qint64> &rows)
     for (const ColumnRule &rule : ColumnRules()) {
         const qint64 row = rows.value(rule.table);
         const QString where = QStringLiteral(" where rowid=%1").arg(row);
-        const QString fieldAt = rowText(rule.table, row) + QStringLiteral("，字段 ") + rule.column + QStringLiteral("：");
+        const QString fieldAt =
+            rowText(rule.table, row) + QStringLiteral("，字段 ") + rule.column + QStringLiteral("：");
         for (const P property : rule.properties()) {
             const QByteArray stem = (rule.key() + QLatin1Char(' ')).toUtf8();
             if (property == P::Unique) {
@@ -143,13 +145,14 @@ QList<Case> generatedCases(const QHash<QString, qint64> &rows)
                     if (other.column == QLatin1String("id"))
                         continue;
                     columns << other.column;
-                    values << (other.unique && other.column != rule.column ? other.column + QStringLiteral("||'2'")
-                                                                             : other.column);
+                    values << (other.unique && other.column != rule.column
+                                   ? other.column + QStringLiteral("||'2'")
+                                   : other.column);
                 }
-                cases.append({stem + "repeated",
-                              rule.table,
+                cases.append({stem + "repeated", rule.table,
                               QStringLiteral("insert into %1 (%2) select %3 from %1%4")
-                                  .arg(rule.table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), where)
+                                  .arg(rule.table, columns.join(QLatin1Char(',')),
+                                       values.join(QLatin1Char(',')), where)
                                   .toUtf8(),
                               QStringLiteral("数据表 %1 中字段 %2 的值").arg(rule.table, rule.column) +
                                   QStringLiteral("“值%1”重复（id 为 %2、").arg(rule.column).arg(row)});
@@ -157,23 +160,25 @@ QList<Case> generatedCases(const QHash<QString, qint64> &rows)
             }
             if (property == P::Counter) {
                 for (const qint64 seq : {rule.maximum + 1, qint64(-1)})
-                    cases.append({stem + "counter at " + QByteArray::number(seq),
-                                  rule.table,
-                                  QStringLiteral("update sqlite_sequence set seq=%1 where name=%2")
-                                      .arg(seq)
-                                      .arg(literal(rule.table))
-                                      .toUtf8(),
-                                  QStringLiteral("数据表 %1 的编号计数器“%2”超出范围").arg(rule.table).arg(seq)});
+                    cases.append(
+                        {stem + "counter at " + QByteArray::number(seq), rule.table,
+                         QStringLiteral("update sqlite_sequence set seq=%1 where name=%2")
+                             .arg(seq)
+                             .arg(literal(rule.table))
+                             .toUtf8(),
+                         QStringLiteral("数据表 %1 的编号计数器“%2”超出范围").arg(rule.table).arg(seq)});
                 continue;
             }
-            const auto values = rule.kind == ColumnRule::Text ? breakingTexts(property)
-                                                               : breakingNumbers(rule, property);
+            const auto values =
+                rule.kind == ColumnRule::Text ? breakingTexts(property) : breakingNumbers(rule, property);
             // A property no value here breaks fails as one the restore admits.
             if (values.isEmpty() && property != P::Range)
                 cases.append({stem + "without a value that breaks it", rule.table, "select 1", {}});
             for (const auto &[what, value] : values) {
                 Case c{stem + what, rule.table,
-                       QStringLiteral("update %1 set %2=%3%4").arg(rule.table, rule.column, value, where).toUtf8(),
+                       QStringLiteral("update %1 set %2=%3%4")
+                           .arg(rule.table, rule.column, value, where)
+                           .toUtf8(),
                        fieldAt};
                 if (rule.column == QLatin1String("id")) {
                     // The row is named by the id it now has; the engine keeps the id an integer.
@@ -242,8 +247,9 @@ void TestColumnRules::initTestCase()
     QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &m_db), SQLITE_OK);
     keyDatabase(m_db, kDatabasePassword);
     // The copy is thrown away: no case need wait for the disk.
-    QCOMPARE(sqlite3_exec(m_db, "pragma synchronous=off; pragma journal_mode=memory", nullptr, nullptr, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(m_db, "pragma synchronous=off; pragma journal_mode=memory", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 }
 
 // A new column of the schema, or one the upgrade adds, must be described, with the kind its
@@ -259,14 +265,14 @@ void TestColumnRules::everyColumnIsDescribed()
     for (const char *sql : SchemaUpgrades())
         QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     QStringList tables;
-    for (const QStringList &row : SqlRows(db, QStringLiteral("select name from sqlite_master where type='table' "
-                                                              "and name not like 'sqlite%' order by rowid")))
+    for (const QStringList &row :
+         SqlRows(db, QStringLiteral("select name from sqlite_master where type='table' "
+                                    "and name not like 'sqlite%' order by rowid")))
         tables << row[0];
     QCOMPARE(ProgramTables(), tables);
-    const QHash<QString, ColumnRule::Kind> kinds = {
-        {QStringLiteral("text"), ColumnRule::Text},
-        {QStringLiteral("integer"), ColumnRule::Integer},
-        {QStringLiteral("decimal(18,4)"), ColumnRule::Amount}};
+    const QHash<QString, ColumnRule::Kind> kinds = {{QStringLiteral("text"), ColumnRule::Text},
+                                                    {QStringLiteral("integer"), ColumnRule::Integer},
+                                                    {QStringLiteral("decimal(18,4)"), ColumnRule::Amount}};
     for (const QString &table : tables) {
         QStringList described, declared;
         for (const ColumnRule &rule : ColumnRulesOf(table))
@@ -318,9 +324,8 @@ void TestColumnRules::brokenPropertyIsRefused()
     QFETCH(QString, expected);
     QFETCH(bool, engineRefuses);
     QCOMPARE(sqlite3_exec(m_db, "savepoint crafted", nullptr, nullptr, nullptr), SQLITE_OK);
-    const auto undo = qScopeGuard([this] {
-        sqlite3_exec(m_db, "rollback to crafted; release crafted", nullptr, nullptr, nullptr);
-    });
+    const auto undo = qScopeGuard(
+        [this] { sqlite3_exec(m_db, "rollback to crafted; release crafted", nullptr, nullptr, nullptr); });
     const int rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
     if (engineRefuses) {
         QCOMPARE(rc, SQLITE_MISMATCH);
@@ -341,16 +346,24 @@ void TestColumnRules::refusedByTheRestoreWindow_data()
 {
     QTest::addColumn<QByteArray>("sql");
     QTest::addColumn<QString>("expected");
-    const QList<QByteArray> chosen = {"operator.czy zero-width", "operator.pass empty password",
-                                      "htfl.htfl_name repeated", "xmgl.xm_name repeated",
-                                      "dwfl.fl_name repeated", "pactinfo.htbh null",
-                                      "pactinfo.htje a blob", "pactinfo.htje a text",
-                                      "pactinfo.htbh bytes that are no UTF-8", "wldwzl.dwbh a NUL inside",
-                                      "pactinfo.htmc a NUL inside", "wldwzl.dwbh repeated",
-                                      "pactinfo.id counter at 9007199254740992", "htfl.id one past the largest"};
+    const QList<QByteArray> chosen = {"operator.czy zero-width",
+                                      "operator.pass empty password",
+                                      "htfl.htfl_name repeated",
+                                      "xmgl.xm_name repeated",
+                                      "dwfl.fl_name repeated",
+                                      "pactinfo.htbh null",
+                                      "pactinfo.htje a blob",
+                                      "pactinfo.htje a text",
+                                      "pactinfo.htbh bytes that are no UTF-8",
+                                      "wldwzl.dwbh a NUL inside",
+                                      "pactinfo.htmc a NUL inside",
+                                      "wldwzl.dwbh repeated",
+                                      "pactinfo.id counter at 9007199254740992",
+                                      "htfl.id one past the largest"};
     const QList<Case> cases = generatedCases(m_rows);
     for (const QByteArray &name : chosen) {
-        const auto c = std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return c.name == name; });
+        const auto c =
+            std::find_if(cases.begin(), cases.end(), [&](const Case &c) { return c.name == name; });
         QVERIFY2(c != cases.end(), name.constData());
         QTest::newRow(name.constData()) << c->sql << c->expected;
     }
@@ -387,10 +400,12 @@ void TestColumnRules::operatorWindowRefusesWhatTheRestoreRefuses_data()
     const QString noPassword = QStringLiteral("请填写该操作员的登陆密码！");
     QTest::newRow("zero-width name") << QStringLiteral("\u200b") << QStringLiteral("1") << noName;
     QTest::newRow("byte-order mark for a name") << QStringLiteral("\ufeff ") << QStringLiteral("1") << noName;
-    QTest::newRow("NUL in the name") << QStringLiteral("张") + QChar(0) + QStringLiteral("三") << QStringLiteral("1")
-                                     << QStringLiteral("操作员名中含有不可见的空字符（NUL），请删除后重新输入！");
-    QTest::newRow("control character for a password") << QStringLiteral("张三") << QStringLiteral("\x01")
-                                                      << noPassword;
+    QTest::newRow("NUL in the name") << QStringLiteral("张") + QChar(0) + QStringLiteral("三")
+                                     << QStringLiteral("1")
+                                     << QStringLiteral(
+                                            "操作员名中含有不可见的空字符（NUL），请删除后重新输入！");
+    QTest::newRow("control character for a password")
+        << QStringLiteral("张三") << QStringLiteral("\x01") << noPassword;
 }
 
 void TestColumnRules::operatorWindowRefusesWhatTheRestoreRefuses()
@@ -416,15 +431,20 @@ void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses_data()
     QTest::addColumn<QByteArray>("sql"); // rows there before
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text"); // a part of the message
-    for (const auto &[tree, table] : {std::pair{NameTree::Htfl, "htfl"}, {NameTree::Xmgl, "xmgl"}, {NameTree::Dwfl, "dwfl"}}) {
+    for (const auto &[tree, table] :
+         {std::pair{NameTree::Htfl, "htfl"}, {NameTree::Xmgl, "xmgl"}, {NameTree::Dwfl, "dwfl"}}) {
         const QByteArray stem = QByteArray(table) + ' ';
-        QTest::newRow(stem + "zero-width name") << int(tree) << QByteArray() << QStringLiteral("\u200b\u200b")
-                                                << QStringLiteral("请填写");
-        QTest::newRow(stem + "NUL in the name") << int(tree) << QByteArray() << QStringLiteral("甲") + QChar(0)
-                                                << QStringLiteral("空字符（NUL）");
+        QTest::newRow(stem + "zero-width name")
+            << int(tree) << QByteArray() << QStringLiteral("\u200b\u200b") << QStringLiteral("请填写");
+        QTest::newRow(stem + "NUL in the name")
+            << int(tree) << QByteArray() << QStringLiteral("甲") + QChar(0)
+            << QStringLiteral("空字符（NUL）");
         QTest::newRow(stem + "after the largest id")
             << int(tree)
-            << QStringLiteral("insert into %1 values (%2, '末', 'M', 0, 0)").arg(QLatin1String(table)).arg(kLargestId - 1).toUtf8()
+            << QStringLiteral("insert into %1 values (%2, '末', 'M', 0, 0)")
+                   .arg(QLatin1String(table))
+                   .arg(kLargestId - 1)
+                   .toUtf8()
             << QStringLiteral("甲") << QStringLiteral("编号已达到最大值");
     }
 }

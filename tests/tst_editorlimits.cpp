@@ -313,7 +313,7 @@ void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo_data()
 {
     QTest::addColumn<QStringList>("steps"); // the last opens the window saved
     QTest::addColumn<QString>("save");
-    QTest::addColumn<int>("tab"); // of the record tabs
+    QTest::addColumn<int>("tab");           // of the record tabs
     QTest::addColumn<QStringList>("fills"); // editor=text, given before saving instead of a marker
     const auto row = [](const char *name, const QStringList &steps, const char *save, int tab = 0,
                         const QStringList &fills = {}) {
@@ -354,7 +354,8 @@ void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo()
                             if (at + 1 < steps.size())
                                 return walk(modal, at + 1);
                             for (const auto &[editor, limit] : textEditors(modal)) {
-                                const QString given = fills.filter(editor->objectName() + QLatin1Char('=')).value(0);
+                                const QString given =
+                                    fills.filter(editor->objectName() + QLatin1Char('=')).value(0);
                                 // A hidden editor stands for another choice of the window.
                                 if (!given.isEmpty() || editor->property(NotStoredProperty).toBool() ||
                                     !editor->isVisible()) {
@@ -362,7 +363,8 @@ void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo()
                                         setEditorText(editor, given.section(QLatin1Char('='), 1));
                                     continue;
                                 }
-                                const QString marker = QStringLiteral("7319%1").arg(markers.size(), 3, 10, QLatin1Char('0'));
+                                const QString marker =
+                                    QStringLiteral("7319%1").arg(markers.size(), 3, 10, QLatin1Char('0'));
                                 setEditorText(editor, marker);
                                 markers.append({marker, limit});
                                 names << nameOf(modal) + QLatin1Char('/') + nameOf(editor);
@@ -380,12 +382,16 @@ void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo()
         if (holding.isEmpty())
             faults << QStringLiteral("%1: %2 saved in no column").arg(names[i], marker);
         else if (std::none_of(holding.begin(), holding.end(), [limit = limit](const QString &key) {
-                     return TextLimit(key.section(QLatin1Char('.'), 0, 0), key.section(QLatin1Char('.'), 1)) == limit;
+                     return TextLimit(key.section(QLatin1Char('.'), 0, 0),
+                                      key.section(QLatin1Char('.'), 1)) == limit;
                  }))
-            faults << QStringLiteral("%1: takes %2 characters, saved in %3").arg(names[i]).arg(limit).arg(holding.join(QLatin1Char(',')));
+            faults << QStringLiteral("%1: takes %2 characters, saved in %3")
+                          .arg(names[i])
+                          .arg(limit)
+                          .arg(holding.join(QLatin1Char(',')));
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(f.env.script.lastBox().text + QLatin1Char('\n') +
-                                          faults.join(QLatin1Char('\n'))));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(f.env.script.lastBox().text + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
 }
 
 void TestEditorLimits::backupFolderLongerThanItsSettingIsRefused()

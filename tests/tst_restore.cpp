@@ -159,8 +159,10 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("insert into operator (czy, pass) select czy, pass from operator")
         << QStringLiteral("数据表 operator 中字段 czy 的值“系统管理员”重复（id 为 1、2 的行）");
     QTest::newRow("two operators of one name")
-        << "crafted" << QByteArray("insert into operator (czy, pass) select name, pass from operator, (select '张三' as name "
-                      "union all select '李四' union all select '张三')")
+        << "crafted"
+        << QByteArray(
+               "insert into operator (czy, pass) select name, pass from operator, (select '张三' as name "
+               "union all select '李四' union all select '张三')")
         << QStringLiteral("数据表 operator 中字段 czy 的值“张三”重复（id 为 2、4 的行）");
     QStringList noRights;
     for (const RightItem &item : RightItems)

@@ -164,7 +164,10 @@ QList<ColumnRule> describe()
         if (item.column)
             d.flag({item.column});
 
-    d.table("baseset").text({"softname"}).required().text({"gs_name", "gs_fr", "gs_dh", "gs_dz", "backpath", "LastBackDate"});
+    d.table("baseset")
+        .text({"softname"})
+        .required()
+        .text({"gs_name", "gs_fr", "gs_dh", "gs_dz", "backpath", "LastBackDate"});
     d.integer("wldwid_length", 1, 10).flag({"httx_alert"});
     d.integer("httx_days", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     d.integer("main_treeview_width", 0, ScreenSize);
@@ -209,9 +212,11 @@ QList<ColumnProperty> ColumnRule::properties() const
     switch (kind) {
     case Text:
         kept << P::ValidText << P::Length;
-        for (const auto &[property, declared] :
-             {std::pair{P::Required, required}, {P::Trimmed, trimmed}, {P::NulFree, nulFree},
-              {P::QuoteFree, quoteFree}, {P::Password, password}})
+        for (const auto &[property, declared] : {std::pair{P::Required, required},
+                                                 {P::Trimmed, trimmed},
+                                                 {P::NulFree, nulFree},
+                                                 {P::QuoteFree, quoteFree},
+                                                 {P::Password, password}})
             if (declared)
                 kept << property;
         break;

@@ -87,7 +87,8 @@ QString textFault(const ColumnRule &rule, const QString &value, bool null)
 {
     using P = ColumnProperty;
     if (!KeepsText(rule, P::Required, value))
-        return null ? QStringLiteral("为空，本系统要求填写") : QStringLiteral("“%1”为空白，本系统要求填写").arg(shown(value));
+        return null ? QStringLiteral("为空，本系统要求填写")
+                    : QStringLiteral("“%1”为空白，本系统要求填写").arg(shown(value));
     if (!KeepsText(rule, P::Trimmed, value))
         return QStringLiteral("“%1”前后有空白或含有空字符").arg(shown(value));
     if (!KeepsText(rule, P::NulFree, value))
@@ -348,11 +349,13 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn)
     }
     const auto parentOf = [&rows](qsizetype row) -> qsizetype {
         const qint64 pid = rows[row].second;
-        const auto at = std::lower_bound(rows.begin(), rows.end(), std::pair{pid, std::numeric_limits<qint64>::min()});
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), std::pair{pid, std::numeric_limits<qint64>::min()});
         return pid > 0 && at != rows.end() && at->first == pid ? at - rows.begin() : -1;
     };
     const auto fail = [&](qsizetype row, const QString &what) {
-        const Statement name(db, QStringLiteral("select %1 from %2 where id=%3").arg(nameColumn, table).arg(rows[row].first));
+        const Statement name(
+            db, QStringLiteral("select %1 from %2 where id=%3").arg(nameColumn, table).arg(rows[row].first));
         name.step();
         throw DbError(QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）%4")
                           .arg(table)

@@ -98,7 +98,8 @@ QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
 
 // What the column's rule refuses beyond the description's own checks, which come first with
 // their own words: whatever is imported, a restore of the next backup admits.
-QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c, const QHash<QString, int> &found)
+QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c,
+                   const QHash<QString, int> &found)
 {
     const ImportColumn *column = textColumnAt(d, c, found);
     if (!column)

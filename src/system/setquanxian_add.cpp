@@ -98,8 +98,8 @@ void Tfrmsetquanxian_add::AddBtnClick()
         return refuse(QStringLiteral("操作员名称中不能出现引号！"), QStringLiteral("提示"),
                       ui::Icon::Information, UserEdt);
     if (!KeepsText(nameRule, ColumnProperty::NulFree, name))
-        return refuse(NulFault(QStringLiteral("操作员名"), name), QStringLiteral("提示"), ui::Icon::Information,
-                      UserEdt);
+        return refuse(NulFault(QStringLiteral("操作员名"), name), QStringLiteral("提示"),
+                      ui::Icon::Information, UserEdt);
     if (IsBlankText(password))
         return refuse(QStringLiteral("请填写该操作员的登陆密码！"), QStringLiteral("提示"),
                       ui::Icon::Information, PassEdt);

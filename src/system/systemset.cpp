@@ -98,8 +98,8 @@ void Tfrmsystemset::BitBtn1Click()
         ui::messageBox(text, QStringLiteral("提醒"), ui::Icon::Information);
         box->setFocus();
     };
-    if (!KeepsText(ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("softname")), ColumnProperty::Required,
-                   name))
+    if (!KeepsText(ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("softname")),
+                   ColumnProperty::Required, name))
         return refuse(QStringLiteral("软件名称不能为空！"), Edtsoftname);
     // Digits only reach the box, but a long run of them must not wrap round to a small width.
     const ColumnRule &widthRule = ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("wldwid_length"));
@@ -107,10 +107,13 @@ void Tfrmsystemset::BitBtn1Click()
     bool fits = widthText.isEmpty();
     const qulonglong width = fits ? 0 : widthText.toULongLong(&fits);
     if (fits && qint64(width) < widthRule.minimum)
-        return refuse(QStringLiteral("往来单位编号位数不能为零，应为%1到%2位！").arg(widthRule.minimum).arg(widthRule.maximum),
+        return refuse(QStringLiteral("往来单位编号位数不能为零，应为%1到%2位！")
+                          .arg(widthRule.minimum)
+                          .arg(widthRule.maximum),
                       wldwid_len_Edt);
     if (!fits || width > qulonglong(widthRule.maximum))
-        return refuse(QStringLiteral("往来单位编号位数最多只能为%1位！").arg(widthRule.maximum), wldwid_len_Edt);
+        return refuse(QStringLiteral("往来单位编号位数最多只能为%1位！").arg(widthRule.maximum),
+                      wldwid_len_Edt);
 
     settings::write({{QStringLiteral("softname"), name},
                      {QStringLiteral("wldwid_length"), qint64(width)},
