@@ -34,7 +34,9 @@ public:
     QVariant toValue() const;
 
     constexpr qint64 units() const { return m_units; }
-    double toDouble() const { return double(m_units) / Scale; }
+    // The double nearest the amount: the whole part converts exactly, so only the sum rounds (the
+    // units of a large amount would round once on their own and again in the quotient).
+    double toDouble() const { return double(m_units / Scale) + double(m_units % Scale) / Scale; }
 
     // "###0.00": no grouping, two decimals, rounded half away from zero.
     QString format() const;
