@@ -9,8 +9,10 @@
 #include "core/operatorpass.h"
 #include "core/schemacheck.h"
 #include "core/schemaupgrade.h"
+#include "contracts/ht_in_excel.h"
 #include "core/sqlrows.h"
 #include "frames/treewindow.h"
+#include "platform/workbook/workbook.h"
 #include "refdata/trees.h"
 #include "system/setquanxian_add.h"
 
@@ -222,6 +224,8 @@ private slots:
     void operatorWindowRefusesWhatTheRestoreRefuses();
     void treeWindowRefusesWhatTheRestoreRefuses_data();
     void treeWindowRefusesWhatTheRestoreRefuses();
+    void importRefusesWhatTheRestoreRefuses();
+    void utf16DatabaseIsRefused();
 };
 
 void TestColumnRules::initTestCase()
@@ -472,6 +476,73 @@ void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses()
     w.BtnAddlb->click();
     QVERIFY2(f.env.script.lastBox().text.contains(text), qPrintable(f.env.script.lastBox().text));
     QCOMPARE(f.rows(table), rows);
+}
+
+// A contract number of invisible characters only is no number: the import refuses it too.
+void TestColumnRules::importRefusesWhatTheRestoreRefuses()
+{
+    Fixture f;
+    const QStringList header{"合同编号", "合同名称", "收付类型", "金额", "合同状态", "甲方", "乙方", "合同归档",
+                             "录入日期", "录入人"};
+    const QStringList row{QStringLiteral("\u200b"), "一号合同", "收款", "100", "执行中", "甲公司", "乙公司", "否",
+                          "2024-03-15", "管理员"};
+    wb::XlsxWriter book;
+    for (int c = 0; c < header.size(); ++c) {
+        book.setText(0, c, header[c]);
+        book.setText(1, c, row[c]);
+    }
+    const QString path = QDir(f.env.dir()).filePath(QStringLiteral("blank.xlsx"));
+    book.save(path);
+    f.env.script.paths.enqueue(path);
+    Tfrmht_in_excel window;
+    window.BitBtn1->click();
+    window.Btnok->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("要导入的EXCEL数据中，第2行的合同编号栏为空，不能导入！"));
+    QCOMPARE(f.rows(QStringLiteral("pactinfo")), 0);
+}
+
+// The program writes UTF-8 only; in UTF-16 a lone surrogate would read back as another text.
+// The base backup's tables and rows, copied into a database of that encoding, are refused.
+void TestColumnRules::utf16DatabaseIsRefused()
+{
+    const QString file = m_work.filePath(QStringLiteral("lzdeal20240102.bak"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+    const auto close = qScopeGuard([db] { sqlite3_close(db); });
+    keyDatabase(db, kDatabasePassword);
+    QCOMPARE(sqlite3_exec(db, "pragma encoding='UTF-16le'", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QStringList &object :
+         SqlRows(m_db, QStringLiteral("select sql from sqlite_master where sql is not null and name not like 'sqlite%'")))
+        QCOMPARE(sqlite3_exec(db, object[0].toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const QString &table : ProgramTables()) {
+        sqlite3_stmt *read = nullptr, *write = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db, ("select * from " + table).toUtf8().constData(), -1, &read, nullptr),
+                 SQLITE_OK);
+        const int columns = sqlite3_column_count(read);
+        const QString marks = QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','));
+        QCOMPARE(sqlite3_prepare_v2(db, QStringLiteral("insert into %1 values (%2)").arg(table, marks).toUtf8().constData(),
+                                    -1, &write, nullptr),
+                 SQLITE_OK);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i)
+                sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+    }
+    QCOMPARE(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(SqlRows(db, QStringLiteral("pragma encoding")).value(0).value(0), QStringLiteral("UTF-16le"));
+    QCOMPARE(SqlRows(db, QStringLiteral("select count(*) from operator")).value(0).value(0), QStringLiteral("2"));
+    try {
+        CheckRestoreFile(file);
+        QFAIL("admitted");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("数据库的文字编码是 UTF-16le，本系统的数据库只用 UTF-8")),
+                 qPrintable(e.message()));
+    }
 }
 
 QTEST_MAIN(TestColumnRules)
