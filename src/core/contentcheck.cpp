@@ -5,11 +5,9 @@
 #include "core/rights.h"
 #include "core/sqlrows.h"
 #include "platform/data/connection.h"
-#include "platform/data/currency.h"
 #include "platform/data/dberror.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -44,18 +42,18 @@ QString rowName(const QString &table, bool byId, qint64 key)
 }
 
 // A statement that finalizes itself; throws DbError when it cannot be prepared.
-class Statement
+class Prepared
 {
 public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    Prepared(sqlite3 *db, const QString &sql) : m_db(db)
     {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
     }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
+    ~Prepared() { sqlite3_finalize(m_st); }
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
     sqlite3_stmt *get() const { return m_st; }
     // Steps to the next row; false when there is none.
     bool step() const
@@ -217,7 +215,7 @@ private:
                 m_slots[at] = slot;
             }
     }
-    Statement m_read;
+    Prepared m_read;
     std::vector<Slot> m_slots;
     size_t m_taken = 0;
 };
@@ -236,7 +234,7 @@ void checkValues(sqlite3 *db, const QString &table)
     for (qsizetype i = 0; i < rules.size(); ++i)
         if (rules[i].unique)
             seen[i] = std::make_unique<SeenValues>(db, table, rules[i].column);
-    const Statement rows(
+    const Prepared rows(
         db, QStringLiteral("select %1 from %2 not indexed").arg(selected.join(QLatin1Char(',')), table));
     sqlite3_stmt *st = rows.get();
     while (rows.step()) {
@@ -321,7 +319,7 @@ void checkAdministratorRights(sqlite3 *db)
 // what its id may hold.
 void checkCounters(sqlite3 *db)
 {
-    const Statement counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
+    const Prepared counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
     while (counters.step()) {
         const QString table = QString::fromUtf8(counters.bytes(0));
         qint64 largest = kLargestId - 1;
@@ -343,7 +341,7 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn)
 {
     std::vector<std::pair<qint64, qint64>> rows; // id and pid, in id order
     {
-        const Statement read(db, QStringLiteral("select id, pid from %1 order by id").arg(table));
+        const Prepared read(db, QStringLiteral("select id, pid from %1 order by id").arg(table));
         while (read.step())
             rows.emplace_back(sqlite3_column_int64(read.get(), 0), sqlite3_column_int64(read.get(), 1));
     }
@@ -354,7 +352,7 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn)
         return pid > 0 && at != rows.end() && at->first == pid ? at - rows.begin() : -1;
     };
     const auto fail = [&](qsizetype row, const QString &what) {
-        const Statement name(
+        const Prepared name(
             db, QStringLiteral("select %1 from %2 where id=%3").arg(nameColumn, table).arg(rows[row].first));
         name.step();
         throw DbError(QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）%4")
