@@ -232,11 +232,6 @@ QList<ColumnProperty> ColumnRule::properties() const
     return kept;
 }
 
-bool ColumnRule::has(ColumnProperty property) const
-{
-    return properties().contains(property);
-}
-
 const QStringList &ProgramTables()
 {
     static const QStringList tables = [] {

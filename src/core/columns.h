@@ -56,7 +56,7 @@ struct ColumnRule {
     bool password = false;    // Text: the stored form of an operator's password
     bool unique = false;      // no two rows hold the same non-empty value, which the program keeps
     bool counter = false;     // Integer: the row id of an AUTOINCREMENT table
-    bool nulFree = false;     // Text: no NUL (a trimmed text is NUL-free too)
+    bool nulFree = false;     // Text: no NUL (numbers and names, which searches match)
     qint64 minimum = 0;       // Integer
     qint64 maximum = 0;       // Integer
 
@@ -64,7 +64,6 @@ struct ColumnRule {
     QString key() const;
     // Every property a stored value of the column keeps, in the order the restore checks them.
     QList<ColumnProperty> properties() const;
-    bool has(ColumnProperty property) const;
 };
 
 // The program's tables in the schema's order.
