@@ -6,6 +6,7 @@
 #include "contracts/edithtflbatch.h"
 #include "contracts/editzrbmbatch.h"
 #include "contracts/htgl_add.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -15,6 +16,7 @@
 #include "refdata/zdsz.h"
 #include "refdata/zdsz_edit.h"
 #include "testenv.h"
+#include "typein.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,6 +84,8 @@ private slots:
     void declinedOrEmptyChangesNothing();
     void failingRowRollsBackTheWholeBatch();
     void departmentIsLookedUpAndRefusesQuotes();
+    void overlongDepartmentIsRefusedWhole_data();
+    void overlongDepartmentIsRefusedWhole();
     void captionsReachFormAndGrid();
     void captionRefusals();
     void restoringDefaults();
@@ -166,6 +170,34 @@ void TestBatchChange::departmentIsLookedUpAndRefusesQuotes()
     window.BtnSave->click();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("责任部门批量修改成功！"));
     QCOMPARE(f.column(QStringLiteral("zrbm")), QStringLiteral("旧部门,临时小组,旧部门,旧部门"));
+}
+
+void TestBatchChange::overlongDepartmentIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const QString &way : InputWays)
+        QTest::newRow(qPrintable(way)) << way;
+}
+
+// A department longer than the column put into the window: refused with a word, and the
+// contracts get what the window held, not a part of the long name.
+void TestBatchChange::overlongDepartmentIsRefusedWhole()
+{
+    QFETCH(QString, way);
+    MainFixture f;
+    f.select({"HT-1", "HT-2", "HT-4"});
+    Tfrmeditzrbmbatch window;
+    window.show();
+    window.Cmbzrbm->setEditText(QStringLiteral("临时小组"));
+    const int limit = TextLimit(QStringLiteral("pactinfo"), QStringLiteral("zrbm"));
+    typeIn(window.Cmbzrbm, QString(limit + 500, QChar(u'部')), way);
+    QCOMPARE(f.env.script.boxes.size(), 1);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("责任部门超过了%1个字符，不能输入！").arg(limit));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(window.Cmbzrbm->currentText(), QStringLiteral("临时小组"));
+    window.BtnSave->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("责任部门批量修改成功！"));
+    QCOMPARE(f.column(QStringLiteral("zrbm")), QStringLiteral("临时小组,临时小组,旧部门,临时小组"));
 }
 
 void TestBatchChange::captionsReachFormAndGrid()

@@ -3,6 +3,7 @@
 // the Enter chain, pickers and file buttons, and the main window's contract commands.
 
 #include "testenv.h"
+#include "typein.h"
 
 #include "app/contractlist.h"
 #include "app/main.h"
@@ -291,6 +292,8 @@ private slots:
     void addSavesAndClearsForNext();
     void failedAddLeavesNoRowBehind();
     void typingAndPastingStopAtTheLimits();
+    void memoTakesAPasteWholeOrNotAtAll_data();
+    void memoTakesAPasteWholeOrNotAtAll();
     void textsStoredPastTheLimitsAreNotCut_data();
     void textsStoredPastTheLimitsAreNotCut();
     void memoLineEndsKeptWhileLeftAlone_data();
@@ -851,11 +854,14 @@ void TestContractForm::typingAndPastingStopAtTheLimits()
     QTest::keyClicks(f.form->Edthtmc, QStringLiteral("bc"));
     QCOMPARE(f.form->Edthtmc->text(), QString(kTextLength - 1, QLatin1Char('a')) + QLatin1Char('b'));
 
-    // A memo takes what fits of a paste, and nothing more once full.
+    // A memo refuses a paste that does not fit whole, takes one that does, and nothing more once full.
     auto *memo = f.form->MeoZynr;
     memo->setPlainText(QString(kLongTextLength - 3, QLatin1Char('7')));
     memo->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("甲乙丙丁戊"));
+    memo->paste();
+    QCOMPARE(memo->toPlainText(), QString(kLongTextLength - 3, QLatin1Char('7')));
+    QApplication::clipboard()->setText(QStringLiteral("甲乙丙"));
     memo->paste();
     QCOMPARE(memo->toPlainText(), QString(kLongTextLength - 3, QLatin1Char('7')) + QStringLiteral("甲乙丙"));
     memo->setFocus();
@@ -864,6 +870,50 @@ void TestContractForm::typingAndPastingStopAtTheLimits()
     // Text that code sets is kept whole.
     memo->setPlainText(QString(kLongTextLength + 5, QLatin1Char('7')));
     QCOMPARE(memo->toPlainText().size(), kLongTextLength + 5);
+}
+
+void TestContractForm::memoTakesAPasteWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("extra"); // characters past the limit
+    for (const QString &way : InputWays) {
+        QTest::addRow("%s, at the limit", qPrintable(way)) << way << 0;
+        QTest::addRow("%s, one past it", qPrintable(way)) << way << 1;
+    }
+}
+
+// A contract text in clauses put into 合同主要内容: at the limit it is saved whole; one character
+// more and it is refused with a word, the memo and the saved contract keeping what was there.
+void TestContractForm::memoTakesAPasteWholeOrNotAtAll()
+{
+    QFETCH(QString, way);
+    QFETCH(int, extra);
+    FormFixture f;
+    f.open(QStringLiteral("add"));
+    f.fillValid();
+    // A drop goes in beside what is there: only an empty memo takes a whole text dropped.
+    const QString held = extra ? QStringLiteral("原有的内容") : QString();
+    f.form->MeoZynr->setPlainText(held);
+    QString text;
+    for (int clause = 1; text.size() < kLongTextLength + extra; ++clause)
+        text += QStringLiteral("第%1条 甲乙双方按本条约定履行，不得擅自变更。\n").arg(clause);
+    text.truncate(kLongTextLength + extra);
+    text.back() = QChar(u'。'); // a save trims white space at the ends
+    typeIn(f.form->MeoZynr, text, way);
+    const QString kept = extra ? held : text;
+    QCOMPARE(f.form->MeoZynr->toPlainText().size(), kept.size());
+    QCOMPARE(f.form->MeoZynr->toPlainText(), kept);
+    QCOMPARE(f.boxes(), extra);
+    if (extra) {
+        QCOMPARE(f.lastBox().text,
+                 QStringLiteral("合同主要内容超过了%1个字符，不能输入！").arg(kLongTextLength));
+        QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
+    }
+    f.form->BtnSave->click();
+    QCOMPARE(f.lastBox().text, QStringLiteral("合同〖新合同〗信息录入成功！"));
+    QCOMPARE(
+        f.scalar(QStringLiteral("select htzynr=%1 from pactinfo where htbh='HT-NEW-1'").arg(sqlQuoted(kept))),
+        QStringLiteral("1"));
 }
 
 void TestContractForm::textsStoredPastTheLimitsAreNotCut_data()
@@ -1487,6 +1537,14 @@ void TestContractForm::fileButtons()
     QCOMPARE(f.form->Edtdzht->text(), QStringLiteral("/data/合同/甲.pdf"));
     QCOMPARE(f.form->Btnaddfile->toolTip(), QStringLiteral("添加文件"));
     QVERIFY(f.env.script.boxes.isEmpty());
+    // A path longer than the field holds is refused, not stored in part.
+    QString deep = QStringLiteral("/data");
+    while (deep.size() <= kTextLength)
+        deep += QStringLiteral("/合同文件夹");
+    f.env.script.paths.enqueue(deep + QStringLiteral("/乙.pdf"));
+    f.form->Btnaddfile->click();
+    QCOMPARE(f.lastBox().text, QStringLiteral("电子合同文件超过了%1个字符，不能输入！").arg(kTextLength));
+    QCOMPARE(f.form->Edtdzht->text(), QStringLiteral("/data/合同/甲.pdf"));
 }
 
 void TestContractForm::viewFileOpensOnlyALocalDocument_data()

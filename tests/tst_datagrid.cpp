@@ -70,7 +70,7 @@ private slots:
     void movedColumnsKeepTheirBinding();
     void amountsRoundTripThroughDatabaseAndGrid_data();
     void amountsRoundTripThroughDatabaseAndGrid();
-    void footerSumRefusesToWrapAround();
+    void footerSumPastOneAmountIsExact();
     void deleteKeepsCurrentRowHighlighted_data();
     void deleteKeepsCurrentRowHighlighted();
     void widthsScaleToTheGridFont();
@@ -237,14 +237,14 @@ void TestDataGrid::amountsRoundTripThroughDatabaseAndGrid()
              (*Currency::parse(amount) + *Currency::parse(QStringLiteral("12.75"))).format());
 }
 
-void TestDataGrid::footerSumRefusesToWrapAround()
+void TestDataGrid::footerSumPastOneAmountIsExact()
 {
     GridFixture f;
-    // Each fits in the units; their sum does not.
+    // Each fits in the units; their sum does not, and is shown whole, never wrapped around.
     f.env.exec(QStringLiteral("update pactinfo set htje=900000000000000"));
     f.query->refresh();
     QCOMPARE(f.grid.model()->index(0, 2).data().toString(), QStringLiteral("900000000000000.00"));
-    QCOMPARE(f.grid.footerText(2), QStringLiteral("无法合计"));
+    QCOMPARE(f.grid.footerText(2), QStringLiteral("2700000000000000.00"));
 }
 
 void TestDataGrid::deleteKeepsCurrentRowHighlighted_data()

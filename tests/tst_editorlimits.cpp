@@ -11,6 +11,7 @@
 #include "contracts/htbg_add.h"
 #include "core/columns.h"
 #include "core/lzdata.h"
+#include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "frames/treewindow.h"
 #include "platform/data/connection.h"
@@ -101,6 +102,9 @@ QStringList editorFaults(QWidget *window)
             faults << where + QStringLiteral(": neither a stored column nor marked as not stored");
             return;
         }
+        // A refused paste is reported by the field's name.
+        if (FieldCaption(editor).isEmpty())
+            faults << where + QStringLiteral(": no label or tab names it");
         const int expected =
             TextLimit(column.section(QLatin1Char('.'), 0, 0), column.section(QLatin1Char('.'), 1));
         if (limit != expected)
@@ -229,12 +233,6 @@ void paste(QWidget *editor, const QString &text)
     QApplication::clipboard()->setText(text);
     edit->selectAll();
     edit->paste();
-}
-
-// A text longer than any limit, different in each place it is used.
-QString tooLong(QChar c)
-{
-    return QString(kLongTextLength + 10, c);
 }
 
 } // namespace
@@ -456,7 +454,7 @@ void TestEditorLimits::backupFolderLongerThanItsSettingIsRefused()
 void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
 {
     Fixture f;
-    // Record numbers pasted past their limits: the forms keep what the columns hold.
+    // Record numbers pasted at their limits: the forms keep them whole.
     struct Record {
         const char *button;
         const char *table;
@@ -477,13 +475,14 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
                             auto *form = qobject_cast<RecordForm *>(w);
                             QVERIFY(form);
                             auto *number = form->findChild<QLineEdit *>(QLatin1String(r.editor));
-                            paste(number, tooLong(r.fill));
+                            paste(number, QString(limit, r.fill));
                             QCOMPARE(number->text(), QString(limit, r.fill));
                             if (auto *change = qobject_cast<Tfrmhtbg_add *>(form)) {
                                 change->Cmbbgxm->setCurrentIndex(
                                     change->Cmbbgxm->findText(QStringLiteral("合同标的")));
                                 change->CmbbgxmChange();
-                                paste(change->Pel_Edit_bgh, tooLong(u'标'));
+                                paste(change->Pel_Edit_bgh,
+                                      QString(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htbd")), u'标'));
                             }
                             if (auto *reason = form->findChild<QLineEdit *>(QStringLiteral("Edtwyyy")))
                                 reason->setText(QStringLiteral("延期"));
@@ -504,13 +503,13 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
     QCOMPARE(f.env.scalar(QStringLiteral("select length(htbd) from pactinfo where htbh='HT-1'")),
              QString::number(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htbd"))));
 
-    // The department of both contracts, pasted past its limit.
+    // The department of both contracts, pasted at its limit.
     const int department = TextLimit(QStringLiteral("pactinfo"), QStringLiteral("zrbm"));
     QVERIFY(onModal([&] { f.main->Command(QStringLiteral("Menu_htgl_editzrbm"))->trigger(); },
                     [&](QWidget *w) {
                         auto *window = qobject_cast<Tfrmeditzrbmbatch *>(w);
                         QVERIFY(window);
-                        paste(window->Cmbzrbm, tooLong(u'部'));
+                        paste(window->Cmbzrbm, QString(department, u'部'));
                         QCOMPARE(window->Cmbzrbm->currentText(), QString(department, u'部'));
                         window->BtnSave->click();
                     }));
@@ -532,7 +531,7 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
                                         [&](QWidget *d) {
                                             auto *dialog = qobject_cast<TreeNodeDialog *>(d);
                                             QVERIFY(dialog);
-                                            paste(dialog->Edtname, tooLong(u'类'));
+                                            paste(dialog->Edtname, QString(name, u'类'));
                                             QCOMPARE(dialog->Edtname->text().size(), name);
                                             dialog->BtnSave->click();
                                         }));

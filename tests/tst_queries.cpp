@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "core/lzdata.h"
 #include "frames/querylist.h"
+#include "frames/reportprint.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -29,9 +30,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
@@ -552,18 +555,263 @@ private slots:
         QCOMPARE(printed, (QStringList{"2.68", "1.01", "2.68", "1.01"}));
     }
 
-    // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths.
-    void summaryPastTheLargestTotalIsToldInChinese()
+    // Two contracts of a crafted file whose amounts add up past 2^63 ten-thousandths: the group
+    // shows its exact total and what is owed on it.
+    void summaryPastTheLargestTotalIsExact()
     {
         Fixture f;
         for (const QString &htbh : {QStringLiteral("HT-1"), QStringLiteral("HT-2")}) {
             f.contract(htbh, QStringLiteral("大额"), QStringLiteral("收款"), "500000000000000", "0");
             f.record(htbh, htbh + QStringLiteral("-SF"), "1", "1", QStringLiteral("2024-01-01"));
         }
-        f.open(Ywysfkhztj());
-        QCOMPARE(f.env.script.boxes.size(), 1);
-        QCOMPARE(f.env.script.lastBox().text,
-                 QStringLiteral("金额合计超出范围，无法计算。请检查金额过大的记录。"));
+        QueryListWindow *w = f.open(Ywysfkhztj());
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QCOMPARE(shownCell(w->DBGridEh1, 0, "htje"), QStringLiteral("1000000000000000.00"));
+        QCOMPARE(shownCell(w->DBGridEh1, 0, "sqje"), QStringLiteral("999999999999998.00"));
+    }
+
+    // One 付款 contract of 99,999,999,999,999 with nine records of -99,999,999,999,999 each
+    // (HT-1), beside HT-2 (收款, 1000, a record of 100/100), all of one partner and salesperson:
+    // HT-1 owes and has not invoiced 999,999,999,999,990, past what one amount holds. Each window
+    // shows it whole, its footers and its print total exactly, in either order of the rows.
+    void figuresPastOneAmount_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("shown"); // HT-1's row, or the one group
+        QTest::addColumn<QString>("footers");
+        const QString all = QStringLiteral("htje/sjzje/sqje/fpzje/wkpje");
+        const QString totals = QStringLiteral("100000000000999.00/-899999999999891.00/1000000000000890.00/"
+                                              "-899999999999891.00/1000000000000890.00");
+        QTest::newRow("summary by contract")
+            << "htsfkhz" << all
+            << "99999999999999.00/-899999999999991.00/999999999999990.00/-899999999999991.00/"
+               "999999999999990.00"
+            << totals;
+        QTest::newRow("summary by partners") << "wldwhz" << all << totals << totals;
+        QTest::newRow("summary by salesperson") << "ywyhz" << all << totals << totals;
+        QTest::newRow("reminders' receivables")
+            << "httx"
+            << "htje/ysyfje/wswfje"
+            << "99999999999999.00/-899999999999991.00/999999999999990.00"
+            << "100000000000999.00/-899999999999891.00/1000000000000890.00";
+    }
+    void figuresPastOneAmount()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, fields);
+        QFETCH(QString, shown);
+        QFETCH(QString, footers);
+        Fixture f;
+        const QString ending = QStringLiteral("end_date='2024-03-20'");
+        f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("付款"), "99999999999999",
+                   "1", ending);
+        for (int i = 1; i <= 9; ++i)
+            f.record(QStringLiteral("HT-1"), QStringLiteral("SF-%1").arg(i), "-99999999999999",
+                     "-99999999999999", QStringLiteral("2024-01-01"));
+        f.contract(QStringLiteral("HT-2"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1",
+                   ending);
+        f.record(QStringLiteral("HT-2"), QStringLiteral("SF-10"), "100", "100", QStringLiteral("2024-01-02"));
+        std::unique_ptr<Tfrmhttx> reminders;
+        DataGrid *grid = nullptr;
+        std::function<void()> print;
+        if (window == "httx") {
+            reminders = std::make_unique<Tfrmhttx>();
+            reminders->show();
+            reminders->PageControl1->setCurrentIndex(2);
+            grid = reminders->DBGridEh5;
+            print = [&] { reminders->BtnPrint->click(); };
+        } else {
+            QueryListWindow *w = f.open(window == "htsfkhz"  ? Htsfkhztj()
+                                        : window == "wldwhz" ? Wldwsfkhztj()
+                                                             : Ywysfkhztj());
+            grid = w->DBGridEh1;
+            print = [w] { w->BtnPrint->click(); };
+        }
+        QVERIFY(f.env.script.boxes.isEmpty());
+        const QStringList names = fields.split('/');
+        const auto cells = [&] {
+            QStringList row, sums;
+            for (const QString &field : names) {
+                row << shownCell(grid, 0, field);
+                sums << shownFooter(grid, field);
+            }
+            return std::pair(row.join('/'), sums.join('/'));
+        };
+        QCOMPARE(cells().first, shown);
+        for (const QString &order : {QString(), names[2], names[2] + QStringLiteral(":D")}) {
+            grid->dataSet()->setIndexFieldNames(order);
+            QCOMPARE(cells().second, footers);
+            // The print shows the row and the totals as the screen does.
+            const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), print);
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("[\\s,]")));
+            for (const QString &figure : shown.split('/') + footers.split('/'))
+                QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+        }
+    }
+
+    // What is owed past one amount either way (HT-1 +999,999,999,999,990, HT-2 the negative)
+    // beside HT-3 (900 owed): a title click sorts them as numbers and the footer adds them.
+    void figuresPastOneAmountSortAsNumbers()
+    {
+        Fixture f;
+        for (const QString &sign : {QString(), QStringLiteral("-")}) {
+            const QString htbh = sign.isEmpty() ? QStringLiteral("HT-1") : QStringLiteral("HT-2");
+            f.contract(htbh, QStringLiteral("大额"), QStringLiteral("付款"), sign + "99999999999999", "1");
+            const QString back =
+                sign.isEmpty() ? QStringLiteral("-99999999999999") : QStringLiteral("99999999999999");
+            for (int i = 1; i <= 9; ++i)
+                f.record(htbh, htbh + QStringLiteral("-%1").arg(i), back, back, QStringLiteral("2024-01-01"));
+        }
+        f.contract(QStringLiteral("HT-3"), QStringLiteral("小额"), QStringLiteral("收款"), "1000", "1");
+        f.record(QStringLiteral("HT-3"), QStringLiteral("SF"), "100", "100", QStringLiteral("2024-01-02"));
+        QueryListWindow *w = f.open(Htsfkhztj());
+        QCOMPARE(shownCell(w->DBGridEh1, 1, "sqje"), QStringLiteral("-999999999999990.00"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("900.00"));
+        DM->FDQuery8->setIndexFieldNames(QStringLiteral("sqje"));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-2,HT-3,HT-1"));
+        DM->FDQuery8->setIndexFieldNames(QStringLiteral("sqje:D"));
+        QCOMPARE(f.column("htbh"), QStringLiteral("HT-1,HT-3,HT-2"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("900.00"));
+    }
+
+    // Ten contracts of 99,999,999,999,999 and two of -99,999,999,999,999 in one group, beside
+    // another group of 5: the total fits, though a running sum in one order passes 2^63
+    // ten-thousandths. Every group shows, with the same total in either order of entry.
+    void groupTotalsInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("negativesFirst");
+        QTest::addColumn<QString>("shown"); // the amounts of the rows, sorted
+        for (const bool first : {false, true}) {
+            const char *order = first ? ", negatives first" : ", negatives last";
+            QTest::addRow("summary by partners%s", order) << "wldwhz" << first << "5.00,799999999999992.00";
+            QTest::addRow("summary by salesperson%s", order) << "ywyhz" << first << "5.00,799999999999992.00";
+            QTest::addRow("summary by contract%s", order)
+                << "htsfkhz" << first
+                << "-99999999999999.00,-99999999999999.00,5.00,99999999999999.00,99999999999999.00,"
+                   "99999999999999.00,99999999999999.00,99999999999999.00,99999999999999.00,"
+                   "99999999999999.00,99999999999999.00,99999999999999.00,99999999999999.00";
+        }
+    }
+    void groupTotalsInAnyOrder()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, negativesFirst);
+        QFETCH(QString, shown);
+        Fixture f;
+        int n = 0;
+        const auto add = [&](const QString &htje) {
+            // Numbers that sort as they were entered, whichever order the engine walks them in.
+            const QString htbh = QStringLiteral("HT-%1").arg(++n, 2, 10, QLatin1Char('0'));
+            f.contract(htbh, QStringLiteral("大额"), QStringLiteral("收款"), htje, "1");
+            f.record(htbh, htbh + QStringLiteral("-SF"), "0", "0", QStringLiteral("2024-01-01"));
+        };
+        const auto negatives = [&] {
+            add(QStringLiteral("-99999999999999"));
+            add(QStringLiteral("-99999999999999"));
+        };
+        if (negativesFirst)
+            negatives();
+        for (int i = 0; i < 10; ++i)
+            add(QStringLiteral("99999999999999"));
+        if (!negativesFirst)
+            negatives();
+        add(QStringLiteral("5"));
+        f.env.exec(QStringLiteral("update pactinfo set htjf='别家', ywy='李四' where htbh='HT-13'"));
+        QueryListWindow *w = f.open(window == "htsfkhz"  ? Htsfkhztj()
+                                    : window == "wldwhz" ? Wldwsfkhztj()
+                                                         : Ywysfkhztj());
+        QVERIFY(f.env.script.boxes.isEmpty());
+        QStringList amounts;
+        for (int row = 0; row < w->DBGridEh1->model()->rowCount(); ++row)
+            amounts << shownCell(w->DBGridEh1, row, "htje");
+        std::sort(amounts.begin(), amounts.end(),
+                  [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); });
+        QCOMPARE(amounts.join(','), shown);
+        QCOMPARE(shownFooter(w->DBGridEh1, "htje"), QStringLiteral("799999999999997.00"));
+        QCOMPARE(shownFooter(w->DBGridEh1, "sqje"), QStringLiteral("799999999999997.00"));
+    }
+
+    // Ten amounts at the largest the program takes, nine at its negative and one of 0.10: in
+    // one order the running sum passes 2^63 ten-thousandths, in the other it never does. The
+    // footer and the print give the exact total whatever the order.
+    void footersInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("receipt detail") << "htsfkmx"
+                                        << "sjje";
+        QTest::newRow("breaches") << "htwyqk"
+                                  << "wyje";
+        QTest::newRow("claims") << "htspqk"
+                                << "spje";
+        QTest::newRow("summary by contract") << "htsfkhz"
+                                             << "htje";
+    }
+    void footersInAnyOrder()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, field);
+        Fixture f;
+        QStringList amounts;
+        for (int i = 0; i < 10; ++i)
+            amounts << QStringLiteral("99999999999999.9");
+        for (int i = 0; i < 9; ++i)
+            amounts << QStringLiteral("-99999999999999.9");
+        amounts << QStringLiteral("0.1");
+        if (list != "htsfkhz")
+            f.contract(QStringLiteral("HT-1"), QStringLiteral("大额"), QStringLiteral("收款"), "1", "1");
+        for (int i = 0; i < amounts.size(); ++i) {
+            const QString number = QStringLiteral("R-%1").arg(i);
+            if (list == "htsfkmx") {
+                f.record(QStringLiteral("HT-1"), number, "0", amounts[i], QStringLiteral("2024-01-01"));
+            } else if (list == "htsfkhz") {
+                f.contract(number, QStringLiteral("大额"), QStringLiteral("收款"), amounts[i], "1");
+                f.record(number, number, "0", "0", QStringLiteral("2024-01-01"));
+            } else {
+                const QString mark = list == "htwyqk" ? QStringLiteral("wybh") : QStringLiteral("spbh");
+                f.env.exec(QStringLiteral("insert into %1 (htbh, %2, %3) values ('HT-1', '%4', %5)")
+                               .arg(list, mark, field, number, amounts[i]));
+            }
+        }
+        QueryListWindow *w = f.open(list == "htsfkmx"  ? Htsfkmxtj()
+                                    : list == "htwyqk" ? Htwyqkinfo()
+                                    : list == "htspqk" ? Htspqkinfo()
+                                                       : Htsfkhztj());
+        for (const QString &order : {QString(), field, field + QStringLiteral(":D")}) {
+            DM->FDQuery8->setIndexFieldNames(order);
+            QCOMPARE(shownFooter(w->DBGridEh1, field), QStringLiteral("100000000000000.00"));
+            if (!order.isEmpty())
+                QCOMPARE(shownCell(w->DBGridEh1, 0, field), order.endsWith(":D")
+                                                                ? QStringLiteral("99999999999999.90")
+                                                                : QStringLiteral("-99999999999999.90"));
+            const QString pdf =
+                printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"), [w] { w->BtnPrint->click(); });
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+            QVERIFY2(text.contains(QStringLiteral("100,000,000,000,000.00")), qPrintable(text));
+        }
+    }
+
+    // The contract list under the main window with the same amounts as contracts: its footer
+    // and 合同资料列表 give the exact total in either order.
+    void contractListFooterInAnyOrder()
+    {
+        Fixture f;
+        for (int i = 0; i < 20; ++i)
+            f.contract(QStringLiteral("HT-%1").arg(i), QStringLiteral("大额"), QStringLiteral("收款"),
+                       i < 10 ? "99999999999999.9" : i < 19 ? "-99999999999999.9" : "0.1", "1");
+        TfrmMain *main = openMainWindow();
+        const auto closer = qScopeGuard([] { closeMainWindow(); });
+        DataGrid *grid = main->Contracts->DBGridEh1;
+        for (const QString &order : {QString(), QStringLiteral("htje"), QStringLiteral("htje:D")}) {
+            DM->FDQuery1->setIndexFieldNames(order);
+            QCOMPARE(shownFooter(grid, "htje"), QStringLiteral("100000000000000.00"));
+            const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/out.pdf"),
+                                           [main] { main->Prints->print(6); });
+            const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+            QVERIFY2(text.contains(QStringLiteral("100,000,000,000,000.00")), qPrintable(text));
+        }
     }
 
     // A contract without an amount (HT-2: 50 received, 20 invoiced) beside one of 1000 (100
@@ -687,6 +935,66 @@ private slots:
             },
             nullptr, nullptr);
         QCOMPARE(evaluate(db, sql, value), engineAlone ? std::optional(program) : std::nullopt);
+    }
+
+    // The totals and differences the statements take: exact in ten-thousandths, an integer
+    // where 64 bits hold it and the decimal amount past that, which they take back in.
+    void unitFunctionsAreExact_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("result"); // "integer 5", "text 1.5" or "error ..."
+        const QString max = QStringLiteral("9223372036854775807");
+        QTest::newRow("no rows") << "select units_sum(1) where 0"
+                                 << "integer 0";
+        QTest::newRow("nulls left out") << "select units_sum(x) from (select null as x union all select 3)"
+                                        << "integer 3";
+        QTest::newRow("running sum past 2^63, total within")
+            << "select units_sum(x) from (select " + max + " as x union all select " + max +
+                   " union all select -" + max + ")"
+            << "integer " + max;
+        QTest::newRow("total past 2^63")
+            << "select units_sum(x) from (select " + max + " as x union all select 1)"
+            << "text 922337203685477.5808";
+        QTest::newRow("total below -2^63")
+            << "select units_sum(x) from (select -" + max + " as x union all select -2)"
+            << "text -922337203685477.5809";
+        QTest::newRow("text past 2^63 added back")
+            << "select units_sum(x) from (select '999999999999990' as x "
+               "union all select -9000000000000000000)"
+            << "integer 999999999999900000";
+        QTest::newRow("difference past 2^63") << "select units_sub(999999999999990000, -8999999999999910000)"
+                                              << "text 999999999999990";
+        QTest::newRow("difference of text back within 64 bits")
+            << "select units_sub('1000000000000000', '999999999999999.9999')"
+            << "integer 1";
+        QTest::newRow("null as 0") << "select units_sub(null, 5)"
+                                   << "integer -5";
+        QTest::newRow("a fraction is no units") << "select units_sum(1.5)"
+                                                << "error 金额不是以万分之一为单位的数值，无法计算";
+        QTest::newRow("a word is no units") << "select units_sub('abc', 1)"
+                                            << "error 金额不是以万分之一为单位的数值，无法计算";
+        QTest::newRow("past 128 bits") << "select units_sub('10000000000000000000000000000000000', "
+                                          "'-10000000000000000000000000000000000')"
+                                       << "error 金额合计超出范围，无法计算";
+    }
+    void unitFunctionsAreExact()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, result);
+        Fixture f;
+        sqlite3 *db = DM->FDCon1->handle();
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+        const auto finalize = qScopeGuard([st] { sqlite3_finalize(st); });
+        QString got;
+        if (sqlite3_step(st) != SQLITE_ROW)
+            got = QStringLiteral("error ") + QString::fromUtf8(sqlite3_errmsg(db));
+        else
+            got = (sqlite3_column_type(st, 0) == SQLITE_INTEGER ? QStringLiteral("integer ")
+                   : sqlite3_column_type(st, 0) == SQLITE_TEXT  ? QStringLiteral("text ")
+                                                                : QStringLiteral("other ")) +
+                  QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        QCOMPARE(got, result);
     }
 
     void summarySearchKeepsWholeTotals()

@@ -2,6 +2,7 @@
 // payments, execution records, breaches and claims, in add and modify mode.
 
 #include "testenv.h"
+#include "typein.h"
 
 #include "app/main.h"
 #include "app/recordtabs.h"
@@ -206,6 +207,8 @@ private slots:
     void modifySavesTheCurrentRow();
     void textsStoredPastTheLimitsAreNotCut_data();
     void textsStoredPastTheLimitsAreNotCut();
+    void overlongNumbersAreRefusedWhole_data();
+    void overlongNumbersAreRefusedWhole();
     void lineEndsKeptWhileLeftAlone_data();
     void lineEndsKeptWhileLeftAlone();
     void numberChangedToAnothersIsRolledBack_data();
@@ -638,6 +641,54 @@ void TestRecordForms::textsStoredPastTheLimitsAreNotCut()
         QCOMPARE(f.scalar(QStringLiteral("select min(%1=%2) from %3 where htbh='HT-1'")
                               .arg(memoColumn, sqlQuoted(longText), TableOf[tab])),
                  QStringLiteral("1"));
+}
+
+void TestRecordForms::overlongNumbersAreRefusedWhole_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("number"); // its control, column and caption
+    QTest::addColumn<QString>("way");
+    const QList<QPair<int, QString>> numbers = {{0, "Edtsfbh=sfbh=收付编号"},
+                                                {2, "Edtbgbh=bgbh=变更编号"},
+                                                {3, "Edtwybh=wybh=违约编号"},
+                                                {4, "Edtspbh=spbh=索赔编号"}};
+    for (const auto &[tab, number] : numbers)
+        for (const QString &way : InputWays)
+            QTest::addRow("%s, %s", qPrintable(number.section(QLatin1Char('='), 2)), qPrintable(way))
+                << tab << number << way;
+}
+
+// A number longer than its column put into a record's form: refused with a word, the form keeps
+// the number it showed, and a save stores that number, not a part of the long one.
+void TestRecordForms::overlongNumbersAreRefusedWhole()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, number);
+    QFETCH(QString, way);
+    const QString column = number.section(QLatin1Char('='), 1, 1);
+    const int limit = TextLimit(QLatin1String(TableOf[tab]), column);
+    Fixture f;
+    addSecondRecords(f);
+    const QString rows = QStringLiteral("select group_concat(%1, ',') from (select %1 from %2 order by id)")
+                             .arg(column, QLatin1String(TableOf[tab]));
+    const QString before = f.scalar(rows);
+    QVERIFY(f.withForm(tab, QStringLiteral("Edit"), [&](RecordForm *form) {
+        auto *edit = qobject_cast<QLineEdit *>(control(form, number.section(QLatin1Char('='), 0, 0)));
+        QVERIFY(edit);
+        const QString shown = edit->text();
+        QVERIFY(!shown.isEmpty());
+        typeIn(edit, QString(limit + 1000, QChar(u'号')), way);
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(f.lastBox().text,
+                 TooLongMessage(number.section(QLatin1Char('='), 2), limit) + QStringLiteral("，不能输入！"));
+        QCOMPARE(f.lastBox().caption, QStringLiteral("提示"));
+        QCOMPARE(f.lastBox().icon, ui::Icon::Information);
+        QCOMPARE(edit->text(), shown);
+        form->BtnSave->click();
+        QCOMPARE(f.env.script.boxes.size(), 2);
+        QVERIFY2(f.lastBox().icon == ui::Icon::Information, qPrintable(f.lastBox().text));
+    }));
+    QCOMPARE(f.scalar(rows), before);
 }
 
 void TestRecordForms::lineEndsKeptWhileLeftAlone_data()

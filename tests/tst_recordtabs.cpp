@@ -7,6 +7,7 @@
 #include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
 #include "core/lzdata.h"
+#include "frames/reportprint.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/workbook/workbook.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -66,6 +68,9 @@ private slots:
     void exportCancelledOrEmpty();
     void contractExportUsesStoredCaptionsInSelectOrder();
     void exportFailureKeepsGridOnItsRow();
+    void recordsComeInTheOrderEntered_data();
+    void recordsComeInTheOrderEntered();
+    void receiptFootersInAnyOrder();
 };
 
 void TestRecordTabs::visibleTabFollowsCurrentContract()
@@ -317,6 +322,91 @@ void TestRecordTabs::exportFailureKeepsGridOnItsRow()
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QCOMPARE(DM->Fdqy_sfkjl->recNo(), 1);
     QCOMPARE(f.main->PageControl1->RecordGrids[0]->view()->currentIndex().row(), 1);
+}
+
+// Three records of HT-1 entered as 甲, 乙, 丙, with an index that walks them the other way
+// (their numbers, or for receipts their amounts 3, 2, 1): the tab, the contract's own print and
+// 当前合同详单 list them as they were entered.
+void TestRecordTabs::recordsComeInTheOrderEntered_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("mark");    // the column that names a record
+    QTest::addColumn<QString>("indexed"); // the column the index walks after htbh
+    QTest::addColumn<QString>("prefix");
+    // clang-format off
+    QTest::newRow("receipts") << 0 << "sfkjl" << "sfbh" << "sjje" << "收";
+    QTest::newRow("execution") << 1 << "htzxqk" << "htzxqksm" << "htzxqksm" << "执";
+    QTest::newRow("changes") << 2 << "htbgqk" << "bgbh" << "bgbh" << "变";
+    QTest::newRow("breaches") << 3 << "htwyqk" << "wybh" << "wybh" << "违";
+    QTest::newRow("claims") << 4 << "htspqk" << "spbh" << "spbh" << "索";
+    // clang-format on
+}
+
+void TestRecordTabs::recordsComeInTheOrderEntered()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, table);
+    QFETCH(QString, mark);
+    QFETCH(QString, indexed);
+    QFETCH(QString, prefix);
+    TabsFixture f;
+    QDir().mkpath(f.env.dir() + QStringLiteral("/report"));
+    const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+    for (const QString &file : shipped.entryList({QStringLiteral("*.rmf")}))
+        QFile::copy(shipped.filePath(file), f.env.dir() + QStringLiteral("/report/") + file);
+    // The index of the contract number alone would keep the engine walking in entry order.
+    f.env.exec(QStringLiteral("drop index if exists %1_htbh").arg(table));
+    f.env.exec(QStringLiteral("create index if not exists walk_%1 on %1 (htbh, %2)").arg(table, indexed));
+    const QStringList names = {prefix + QStringLiteral("甲号"), prefix + QStringLiteral("乙号"),
+                               prefix + QStringLiteral("丙号")};
+    for (int i = 0; i < names.size(); ++i)
+        f.env.exec(
+            indexed == mark
+                ? QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', '%3')").arg(table, mark, names[i])
+                : QStringLiteral("insert into %1 (htbh, %2, %3) values ('HT-1', '%4', %5)")
+                      .arg(table, mark, indexed, names[i])
+                      .arg(3 - i));
+    f.main->Contracts->pop_RefreshClick();
+    QCOMPARE(DM->FDQuery1->field(QStringLiteral("htbh")).asString(), QStringLiteral("HT-1"));
+    f.main->PageControl1->setCurrentIndex(tab);
+    DataSet *rows = f.main->PageControl1->RecordGrids[tab]->dataSet();
+    QStringList listed;
+    for (int row = 0; row < rows->recordCount(); ++row)
+        if (const QString name = rows->cellText(row, rows->fieldIndex(mark)); names.contains(name))
+            listed << name;
+    QCOMPARE(listed, names);
+
+    // The contract's print of these records, then 当前合同详单.
+    for (int item : {tab + 1, 0}) {
+        const QString pdf = printToPdf(f.env, f.env.dir() + QStringLiteral("/records.pdf"),
+                                       [&] { f.main->Prints->print(item); });
+        const QString text = pdfText(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+        QList<qsizetype> at;
+        for (const QString &name : names)
+            at << text.indexOf(name);
+        QVERIFY2(at[0] >= 0 && at[0] < at[1] && at[1] < at[2], qPrintable(QString::number(item) + text));
+    }
+}
+
+// Ten receipts of HT-1 at the largest amount the program takes, nine at its negative and one
+// of 0.10: a running sum passes 2^63 ten-thousandths in one order only. The footers give the
+// exact total in every order.
+void TestRecordTabs::receiptFootersInAnyOrder()
+{
+    TabsFixture f;
+    f.env.exec(QStringLiteral("delete from sfkjl"));
+    for (int i = 0; i < 20; ++i)
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'SF-%1', %2, %2)")
+                       .arg(i)
+                       .arg(i < 10 ? "99999999999999.9" : i < 19 ? "-99999999999999.9" : "0.1"));
+    f.main->Contracts->pop_RefreshClick();
+    DataGrid *grid = f.main->PageControl1->RecordGrids[0];
+    for (const QString &order : {QString(), QStringLiteral("sjje"), QStringLiteral("sjje:D")}) {
+        DM->Fdqy_sfkjl->setIndexFieldNames(order);
+        QCOMPARE(grid->footerText(3), QStringLiteral("100000000000000.00"));
+        QCOMPARE(grid->footerText(4), QStringLiteral("100000000000000.00"));
+    }
 }
 
 QTEST_MAIN(TestRecordTabs)

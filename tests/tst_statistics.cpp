@@ -115,6 +115,8 @@ private slots:
     void wrongDateKeepsTheResult();
     void chartsShowTheGroups();
     void manyGroupsShareOneSlice();
+    void contractsWithoutAValueAreNamed_data();
+    void contractsWithoutAValueAreNamed();
     void savedBitmap_data();
     void savedBitmap();
     void workbookWithTotals();
@@ -183,9 +185,12 @@ void TestStatistics::countsPerGroup()
     QStringList table = f.tableRows();
     table.sort();
     QCOMPARE(table, rows);
+    // A blank in the table is a named slice.
     QStringList counts;
     for (const QString &row : rows)
-        counts << row.section(QLatin1Char(':'), 0, 1);
+        counts << (row.startsWith(QLatin1Char(':')) ? QStringLiteral("未分类") : QString()) +
+                      row.section(QLatin1Char(':'), 0, 1);
+    counts.sort();
     QStringList slices = f.slices();
     slices.sort();
     QCOMPARE(slices, counts);
@@ -319,6 +324,42 @@ void TestStatistics::chartsShowTheGroups()
               QStringLiteral("2024-06-30"));
     QCOMPARE(f.w->Series2->count(), 4);
     QCOMPARE(f.w->Series1->slices().size(), 4);
+}
+
+void TestStatistics::contractsWithoutAValueAreNamed_data()
+{
+    QTest::addColumn<int>("grouping");
+    QTest::addColumn<QStringList>("slices"); // label:count, in the order of the rows
+    QTest::addColumn<QStringList>("legend");
+    QTest::newRow("class: a null and an empty one") << 0 << QStringList{"未分类:0", "未分类:1", "A:2", "B:2"}
+                                                    << QStringList{"未分类 0", "未分类 1", "A 2", "B 2"};
+    QTest::newRow("project") << 6 << QStringList{"未分类:1", "P1:3", "P2:2"}
+                             << QStringList{"未分类 1", "P1 3", "P2 2"};
+}
+
+// Contracts without a class show in the table as a blank, and in both charts under a name, not
+// as a bare count.
+void TestStatistics::contractsWithoutAValueAreNamed()
+{
+    QFETCH(int, grouping);
+    QFETCH(QStringList, slices);
+    QFETCH(QStringList, legend);
+    Fixture f;
+    f.recount(grouping, QStringLiteral("全部"), QStringLiteral("全部"), QStringLiteral("2014-06-30"),
+              QStringLiteral("2024-06-30"));
+    QCOMPARE(f.slices(), slices);
+    QStringList bars, pieLegend, barLegend;
+    for (QBarSet *set : f.w->Series2->barSets())
+        bars << QStringLiteral("%1:%2").arg(set->label()).arg(set->at(0));
+    for (QLegendMarker *marker : f.w->DBChart1->chart()->legend()->markers(f.w->Series1))
+        pieLegend << marker->label();
+    for (QLegendMarker *marker : f.w->DBChart2->chart()->legend()->markers(f.w->Series2))
+        barLegend << marker->label();
+    QCOMPARE(bars, slices);
+    QCOMPARE(pieLegend, legend);
+    QCOMPARE(barLegend, legend);
+    f.w->PageControl1->setCurrentIndex(2);
+    QVERIFY(f.tableRows().first().startsWith(QLatin1Char(':')));
 }
 
 // Thousands of projects would make a chart that neither draws in reasonable time nor reads:

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -149,6 +150,8 @@ private slots:
     void childAddedUnderACollapsedNodeIsSelectedAndDeleted();
     void quickFindByInitialsOrName();
     void deepChainStopsAtTheDepthLimit();
+    void deepLevelsScrollIntoView_data() { threeTrees(); }
+    void deepLevelsScrollIntoView();
     void addBelowTheLastLevelIsRefused_data() { threeTrees(); }
     void addBelowTheLastLevelIsRefused();
     void quickFindRefusesQuotes_data();
@@ -322,6 +325,40 @@ void TestTrees::deepChainStopsAtTheDepthLimit()
     QCOMPARE(last->childCount(), 0);
     treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
     QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
+}
+
+// Thirty levels indent the deepest far past the window's edge: the view scrolls sideways to it,
+// and a click there picks it.
+void TestTrees::deepLevelsScrollIntoView()
+{
+    QFETCH(NameTree, tree);
+    const TreeTable &t = TreeDescriptionOf(tree).rows;
+    Fixture f;
+    f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<30) "
+                              "insert into %1 (id, %2, pyjm, pid, haschild) "
+                              "select i, '第'||i||'级的分类名称', 'FL'||i, i-1, i<30 from n")
+                   .arg(t.table, t.nameColumn));
+    TreeWindow *w = f.open(tree);
+    QTreeWidget *view = w->TreeView1;
+    w->Edtsearch->setText(QStringLiteral("第30级"));
+    QTreeWidgetItem *deepest = treeNode(view, QStringLiteral("第30级的分类名称"));
+    QVERIFY(deepest);
+    QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    const auto inView = [view, deepest] {
+        const QRect shown = view->visualItemRect(deepest);
+        const int right = shown.left() + view->fontMetrics().horizontalAdvance(deepest->text(0));
+        return view->viewport()->rect().contains(shown.topLeft()) && right <= view->viewport()->width();
+    };
+    // The quick find brings the node's name into view.
+    QVERIFY(inView());
+    // Back at the root, the scroll bars reach it.
+    view->setCurrentItem(view->topLevelItem(0));
+    QVERIFY(!inView());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(inView());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(deepest).center());
+    QCOMPARE(view->currentItem(), deepest);
 }
 
 void TestTrees::addBelowTheLastLevelIsRefused()

@@ -33,7 +33,9 @@ struct RecordTab {
     const char *grid;
     const char *caption;
     Query *TDM::*dataSet;
-    const char *statement; // the current contract's number is bound as :htbh
+    // The current contract's number is bound as :htbh; rows come in the order they were entered,
+    // whichever index the engine walks.
+    const char *statement;
     QList<TabColumn> columns;
     const char *totalCaption;
     QList<int> sums; // columns summed in the footer
@@ -51,7 +53,8 @@ const QList<RecordTab> &recordTabs()
             .grid = "DBGridEh_Sfkjl",
             .caption = "  收付款记录  ",
             .dataSet = &TDM::Fdqy_sfkjl,
-            .statement = "select htbh,sfbh,jsfs,fpje,sjje,sfrq,lrr,lrrq,xgr,xgrq,bz from sfkjl where htbh=:htbh",
+            .statement = "select htbh,sfbh,jsfs,fpje,sjje,sfrq,lrr,lrrq,xgr,xgrq,bz "
+                         "from sfkjl where htbh=:htbh order by id",
             .columns = {
                 {"htbh", "合同编号", 110, true, false},
                 {"sfbh", "收付编号", 110, true, false},
@@ -83,7 +86,8 @@ const QList<RecordTab> &recordTabs()
             .grid = "DBGridEh_Zxqk",
             .caption = "  执行情况  ",
             .dataSet = &TDM::Fdqy_zxqk,
-            .statement = "select rq,htzxqksm,zxjd,zrr,lrr,lrrq,xgr,xgrq,htbh from htzxqk where htbh=:htbh",
+            .statement = "select rq,htzxqksm,zxjd,zrr,lrr,lrrq,xgr,xgrq,htbh "
+                         "from htzxqk where htbh=:htbh order by id",
             .columns = {
                 {"rq", "执行日期", 76, true, false},
                 {"htzxqksm", "合同执行情况说明", 300, true, false},
@@ -113,7 +117,7 @@ const QList<RecordTab> &recordTabs()
             .caption = "  合同变更  ",
             .dataSet = &TDM::Fdqy_htbg,
             .statement = "select htbh,bgbh,bgxm,bgq,bgh,sqrq,sqr,bgsm,bgrq,pzr,pzrq,bz,lrr,lrrq,xgr,xgrq "
-                         "from htbgqk where htbh=:htbh",
+                         "from htbgqk where htbh=:htbh order by id",
             .columns = {
                 {"htbh", "合同编号", 110, true, false},
                 {"bgbh", "变更编号", 110, true, false},
@@ -151,7 +155,7 @@ const QList<RecordTab> &recordTabs()
             .caption = "  合同违约  ",
             .dataSet = &TDM::Fdqy_htwy,
             .statement = "select htbh,wybh,dfdsr,htjd,wyje,wyyy,clcx,cljg,wyksrq,wyjsrq,bz,lrr,lrrq,xgr,xgrq "
-                         "from htwyqk where htbh=:htbh",
+                         "from htwyqk where htbh=:htbh order by id",
             .columns = {
                 {"htbh", "合同编号", 110, true, false},
                 {"wybh", "违约编号", 110, true, false},
@@ -188,7 +192,7 @@ const QList<RecordTab> &recordTabs()
             .caption = "  合同索赔  ",
             .dataSet = &TDM::Fdqy_htsp,
             .statement = "select htbh,spbh,sprq,spyj,spyy,spfs,spje,bz,lrr,lrrq,xgr,xgrq "
-                         "from htspqk where htbh=:htbh",
+                         "from htspqk where htbh=:htbh order by id",
             .columns = {
                 {"htbh", "合同编号", 110, true, false},
                 {"spbh", "索赔编号", 110, true, false},

@@ -20,7 +20,7 @@ Tfrmeditzrbmbatch::Tfrmeditzrbmbatch()
     Cmbzrbm->setEditable(true);
     Cmbzrbm->setInsertPolicy(QComboBox::NoInsert);
     // The value goes into every selected contract.
-    BindColumnLimit(Cmbzrbm, QStringLiteral("pactinfo"), QStringLiteral("zrbm"));
+    BindColumnLimit(Cmbzrbm, QStringLiteral("pactinfo"), QStringLiteral("zrbm"), QStringLiteral("责任部门"));
     Cmbzrbm->setToolTip(QStringLiteral("输入责任部门的首拼快速定位"));
     Cmbzrbm->installEventFilter(this);
     build(QStringLiteral("修改成的责任部门："), Cmbzrbm);

@@ -485,7 +485,7 @@ void Tfrmhtgl_add::BtnaddfileClick()
 {
     const QString path = ui::getOpenFileName(QString(), QString(), QString());
     if (!path.isEmpty())
-        Edtdzht->setText(path);
+        SetChosenText(Edtdzht, path);
 }
 
 void Tfrmhtgl_add::BtnviewfileClick()

@@ -189,7 +189,8 @@ void MainReport::print(int item, bool fromDesigner)
             Query *q = queries[i];
             q->close();
             q->clearSql();
-            q->addSql(QStringLiteral("select * from %1 where htbh=:htbh").arg(tables[i]));
+            // In the order the records were entered, whichever index the engine walks.
+            q->addSql(QStringLiteral("select * from %1 where htbh=:htbh order by id").arg(tables[i]));
             q->bindValue(QStringLiteral("htbh"), htbh);
             q->open();
             RMDBDataSet[i].dataSet = q;

@@ -11,6 +11,7 @@
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/keys.h"
+#include "platform/widgets/widetree.h"
 
 #include <QAction>
 #include <QEvent>
@@ -91,7 +92,7 @@ TreeWindow::TreeWindow(const TreeDescription &description, QWidget *parent)
     Lblhint = new QLabel(m_d.hint);
     Lblhint->setObjectName(QStringLiteral("Lblhint"));
     Lblhint->setStyleSheet(QStringLiteral("color: red"));
-    TreeView1 = new QTreeWidget;
+    TreeView1 = new WideTree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

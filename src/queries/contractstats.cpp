@@ -70,9 +70,13 @@ QDate presetStart(const QDate &today)
 
 QList<Group> chartGroups(const QList<Group> &rows, int most)
 {
-    if (rows.size() <= most)
-        return rows;
-    QList<Group> largest = rows;
+    QList<Group> named = rows;
+    for (Group &g : named)
+        if (g.label.trimmed().isEmpty())
+            g.label = UnnamedGroup;
+    if (named.size() <= most)
+        return named;
+    QList<Group> largest = named;
     std::stable_sort(largest.begin(), largest.end(),
                      [](const Group &a, const Group &b) { return a.count > b.count; });
     Group rest;

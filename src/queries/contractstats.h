@@ -52,8 +52,12 @@ QList<Group> groups(Query *q);
 
 // The groups a chart draws: all of them when there are at most most; otherwise the largest
 // most - 1 and one group "其他（N项）" for the rest, since a chart of thousands of slices
-// can neither be read nor drawn in reasonable time. The table keeps every group.
+// can neither be read nor drawn in reasonable time. The table keeps every group. A group of
+// contracts without a value, a blank cell in the table, is named UnnamedGroup: a chart's
+// label of nothing but its count reads as a group named by that number.
 QList<Group> chartGroups(const QList<Group> &rows, int most);
+
+inline const QString UnnamedGroup = QStringLiteral("未分类");
 
 // Groups the window's charts show before the rest are one.
 constexpr int ChartGroups = 30;

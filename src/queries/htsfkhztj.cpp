@@ -13,10 +13,11 @@ namespace
 
 constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
 
-// Each contract number's records totalled once, in ten-thousandths, so that amounts add up as
-// currency and never as binary fractions; the list reads the totals back as currency.
+// Each contract number's records totalled once, exactly in ten-thousandths (units_sum), so that
+// amounts add up as currency in any order and never as binary fractions; the list reads the
+// totals back as currency.
 const QString RecordTotals =
-    QStringLiteral("(select htbh,sum(%1) as sj,sum(%2) as fp from sfkjl group by htbh) t")
+    QStringLiteral("(select htbh,units_sum(%1) as sj,units_sum(%2) as fp from sfkjl group by htbh) t")
         .arg(AmountUnits(QStringLiteral("sjje")), AmountUnits(QStringLiteral("fpje")));
 const QStringList AmountFields = {QStringLiteral("htje"), QStringLiteral("sjzje"), QStringLiteral("sqje"),
                                   QStringLiteral("fpzje"), QStringLiteral("wkpje")};
@@ -37,13 +38,16 @@ QString contracts(const QString &where)
         .arg(AmountUnits(QStringLiteral("pactinfo.htje")), RecordTotals, passing);
 }
 
-const QString Amounts =
-    QStringLiteral("je as htje,money_type,sfklx,sj as sjzje,je-sj as sqje,fp as fpzje,je-fp as wkpje ");
+// What is owed and not yet invoiced are taken away exactly: past 2^63 the engine's subtraction
+// would give a floating-point figure.
+const QString Amounts = QStringLiteral("je as htje,money_type,sfklx,sj as sjzje,units_sub(je,sj) as sqje,fp "
+                                       "as fpzje,units_sub(je,fp) as wkpje ");
 // A group adds its contracts up, each contract once; a text shared by the whole group is shown.
 const QString GroupAmounts = QStringLiteral(
-    "sum(je) as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "
-    "as money_type,case when min(sfklx)=max(sfklx) then min(sfklx) else '' end as sfklx,sum(sj) as sjzje,"
-    "sum(je)-sum(sj) as sqje,sum(fp) as fpzje,sum(je)-sum(fp) as wkpje ");
+    "units_sum(je) as htje,case when min(money_type)=max(money_type) then min(money_type) else '' end "
+    "as money_type,case when min(sfklx)=max(sfklx) then min(sfklx) else '' end as sfklx,"
+    "units_sum(sj) as sjzje,units_sub(units_sum(je),units_sum(sj)) as sqje,units_sum(fp) as fpzje,"
+    "units_sub(units_sum(je),units_sum(fp)) as wkpje ");
 const QString SameHtfl = QStringLiteral("case when min(htfl)=max(htfl) then min(htfl) else '' end as htfl,");
 
 QList<QueryColumn> amountColumns(const char *typeTitle)

@@ -126,8 +126,8 @@ QStringList pageSql(int index)
 {
     const QString contracts =
         QStringLiteral("select htbh,htmc,start_date,end_date,htfl,sfklx,htje,money_type,jsfs,htqdrq,htzt ");
-    // Totalled in ten-thousandths, read back as currency (ReceivableFields).
-    const QString paid = QStringLiteral("(select coalesce(sum(%1),0) from sfkjl where htbh=pactinfo.htbh)")
+    // Totalled and taken away exactly in ten-thousandths, read back as currency (ReceivableFields).
+    const QString paid = QStringLiteral("(select units_sum(%1) from sfkjl where htbh=pactinfo.htbh)")
                              .arg(AmountUnits(QStringLiteral("sjje")));
     switch (index) {
     case 0:
@@ -141,8 +141,8 @@ QStringList pageSql(int index)
     case 2:
         return {QStringLiteral("select htbh,htmc,end_date,sfklx,htje,money_type,"),
                 paid + QStringLiteral(" as ysyfje,"),
-                QStringLiteral("(") + AmountUnits(QStringLiteral("pactinfo.htje")) + QStringLiteral("-") +
-                    paid + QStringLiteral(") "),
+                QStringLiteral("units_sub(") + AmountUnits(QStringLiteral("pactinfo.htje")) +
+                    QStringLiteral(",") + paid + QStringLiteral(") "),
                 QStringLiteral("as wswfje,htfl from pactinfo where end_date<>'' and "),
                 QStringLiteral("(end_date>=:today and "),
                 QStringLiteral("end_date<=:limit)"),

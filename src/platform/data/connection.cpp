@@ -4,6 +4,7 @@
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
+#include "platform/data/unitfunctions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,33 +55,6 @@ QString probeWrite(sqlite3 *db, const QString &path)
     if (sqlite3_get_autocommit(db) == 0)
         sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     return reason;
-}
-
-// units(x): a stored amount in exact ten-thousandths, as the program reads it, so that totals
-// add integers instead of binary fractions; null stays null.
-void unitsFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    QVariant value;
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(context);
-        return;
-    case SQLITE_INTEGER:
-        value = qint64(sqlite3_value_int64(argv[0]));
-        break;
-    case SQLITE_FLOAT:
-        value = sqlite3_value_double(argv[0]);
-        break;
-    default:
-        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
-                                  sqlite3_value_bytes(argv[0]));
-    }
-    try {
-        sqlite3_result_int64(context, Currency::fromValue(value).units());
-    } catch (const DbError &e) {
-        const QByteArray message = e.message().toUtf8();
-        sqlite3_result_error(context, message.constData(), int(message.size()));
-    }
 }
 
 } // namespace
@@ -186,8 +160,7 @@ void Connection::open()
     }
     // Every page is deciphered on its way in: a larger cache spares rereading the file.
     sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr);
-    sqlite3_create_function(db, "units", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, unitsFunction,
-                            nullptr, nullptr);
+    registerUnitFunctions(db);
     m_db = db;
 }
 

@@ -82,6 +82,19 @@ Currency Currency::fromValue(const QVariant &value)
     overflow();
 }
 
+std::optional<decimal::Wide> Currency::wideUnits(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().units();
+    if (!value.isValid())
+        return 0;
+    if (const auto units = decimal::wideUnits(value))
+        return units;
+    if (value.toString().trimmed().isEmpty())
+        return 0;
+    return std::nullopt;
+}
+
 QVariant Currency::toValue() const
 {
     if (m_units % Scale == 0)

@@ -1,6 +1,8 @@
 #pragma once
 // Fixed-point amount with four decimals, as the register keeps money.
 
+#include "platform/decimal/units.h"
+
 #include <QString>
 #include <QVariant>
 #include <compare>
@@ -29,6 +31,9 @@ public:
     // Throws DbError for text that is not a number and for a value beyond what the units hold.
     static Currency fromValue(const QVariant &value);
     static Currency fromDouble(double value);
+    // A cell of a list as fromValue reads it, without its bound: a figure a statement gives past
+    // what one amount holds reads whole. Nothing for what is no number.
+    static std::optional<decimal::Wide> wideUnits(const QVariant &value);
     // What is written to the database: whole amounts as integers, others as the double nearest
     // their exact decimal text (never a quotient of the units, which rounds twice).
     QVariant toValue() const;

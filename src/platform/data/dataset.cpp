@@ -1064,6 +1064,8 @@ void DataSet::sortRows()
     CollationKeys collation;
     for (size_t k = 0; k < m_sortKeys.size(); ++k) {
         const int column = m_sortKeys[k].first;
+        // A figure past 64 bits in an amount column is its decimal text: it sorts as the number.
+        const bool amounts = unitFields().contains(fieldName(column), Qt::CaseInsensitive);
         cells[k].resize(size_t(rows));
         for (int r = 0; r < rows; ++r) {
             const char *tags = m_rows[r].data.constData();
@@ -1088,6 +1090,13 @@ void DataSet::sortRows()
                 cell.real = view.real();
                 break;
             case TextCell:
+                if (amounts) {
+                    if (const auto units = decimal::wideUnits(QString::fromUtf8(view.bytes, view.size))) {
+                        cell.rank = 1;
+                        cell.real = double(*units) / Currency::Scale;
+                        break;
+                    }
+                }
                 cell.rank = 2;
                 cell.keyAt = qsizetype(keys[k].size());
                 collation.append(keys[k], view.bytes, view.size);

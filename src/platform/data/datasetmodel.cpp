@@ -2,7 +2,6 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
-#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
 #include <QAbstractItemView>
@@ -81,12 +80,10 @@ QString DataSetModel::displayText(int row, int column) const
             const QVariant v = m_ds->cell(row, field);
             if (!v.isValid())
                 return {};
-            try {
-                return Currency::fromValue(v).format();
-            } catch (const DbError &) {
-                // Painting must go on; the stored text shows what is wrong.
-                return v.toString();
-            }
+            // A figure past what one amount holds shows whole, as the prints show it; what is
+            // no number shows as stored.
+            const auto units = Currency::wideUnits(v);
+            return units ? decimal::format(*units, binding.displayFormat) : v.toString();
         }
         if (binding.displayFormat == QLatin1String("###0.00%")) {
             const QVariant v = m_ds->cell(row, field);

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,62 +12,55 @@ namespace decimal
 namespace
 {
 
-constexpr int MaxPowerOfTen = 18; // the largest that fits a qint64
+using Magnitude = unsigned __int128;
 
-quint64 powerOfTen(int n)
+constexpr Magnitude WideMax = (Magnitude(1) << 127) - 1;
+constexpr int MaxPowerOfTen = 38; // the largest that fits the magnitude
+
+Magnitude powerOfTen(int n)
 {
-    quint64 p = 1;
+    Magnitude p = 1;
     while (n-- > 0)
         p *= 10;
     return p;
 }
 
+// |units| without overflowing on the most negative value.
+Magnitude magnitude(Wide units)
+{
+    return units < 0 ? Magnitude(0) - Magnitude(units) : Magnitude(units);
+}
+
+QString digits(Magnitude v)
+{
+    QString text;
+    do {
+        text.prepend(QLatin1Char(char('0' + int(v % 10))));
+        v /= 10;
+    } while (v != 0);
+    return text;
+}
+
 // digits * 10^exponent in units, rounded half away from zero; nothing when it overflows.
-std::optional<qint64> scaled(bool negative, quint64 digits, int exponent)
+std::optional<Wide> scaled(bool negative, Magnitude digits, int exponent)
 {
     const int shift = exponent + Places;
-    quint64 units = digits;
+    Magnitude units = digits;
     if (shift >= 0) {
         if (shift > MaxPowerOfTen || __builtin_mul_overflow(units, powerOfTen(shift), &units))
             return std::nullopt;
     } else if (-shift > MaxPowerOfTen) {
         units = 0;
     } else {
-        const quint64 divisor = powerOfTen(-shift);
+        const Magnitude divisor = powerOfTen(-shift);
         units = units / divisor + (units % divisor >= divisor - divisor / 2 ? 1 : 0);
     }
-    if (units > quint64(std::numeric_limits<qint64>::max()))
+    if (units > WideMax)
         return std::nullopt;
-    return negative ? -qint64(units) : qint64(units);
+    return negative ? -Wide(units) : Wide(units);
 }
 
-std::optional<qint64> fromText(const QString &text, Fault &fault)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0)) {
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok) {
-            fault = Fault::NotANumber;
-            return std::nullopt;
-        }
-        return fromDouble(d);
-    }
-    QString whole = m.captured(2);
-    while (whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    // One digit past the units decides the rounding; later ones cannot change it.
-    const QString fraction = m.captured(3).left(Places + 1);
-    const QString all = whole + fraction;
-    if (all.size() > MaxPowerOfTen)
-        return std::nullopt;
-    return scaled(m.captured(1) == QLatin1String("-"), all.toULongLong(), -int(fraction.size()));
-}
-
-} // namespace
-
-std::optional<qint64> fromDouble(double value)
+std::optional<Wide> fromDoubleWide(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
@@ -79,32 +73,63 @@ std::optional<qint64> fromDouble(double value)
     return scaled(negative, digits.toULongLong(), text.mid(e + 1).toInt() - (DoubleDigits - 1));
 }
 
-std::optional<qint64> units(const QVariant &value, Fault *fault)
+std::optional<Wide> fromText(const QString &text, Fault &fault)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0)) {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok) {
+            fault = Fault::NotANumber;
+            return std::nullopt;
+        }
+        return fromDoubleWide(d);
+    }
+    QString whole = m.captured(2);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    // One digit past the units decides the rounding; later ones cannot change it.
+    const QString fraction = m.captured(3).left(Places + 1);
+    const QString all = whole + fraction;
+    if (all.size() > MaxPowerOfTen)
+        return std::nullopt;
+    Magnitude value = 0;
+    for (QChar c : all)
+        value = value * 10 + Magnitude(c.digitValue());
+    return scaled(m.captured(1) == QLatin1String("-"), value, -int(fraction.size()));
+}
+
+} // namespace
+
+std::optional<qint64> fromDouble(double value)
+{
+    const auto units = fromDoubleWide(value);
+    if (!units || *units > std::numeric_limits<qint64>::max() || *units < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(*units);
+}
+
+std::optional<Wide> wideUnits(const QVariant &value, Fault *fault)
 {
     Fault why = Fault::OutOfRange;
-    std::optional<qint64> result;
+    std::optional<Wide> result;
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         why = Fault::NotANumber;
         break;
     case QMetaType::Double:
     case QMetaType::Float:
-        result = fromDouble(value.toDouble());
+        result = fromDoubleWide(value.toDouble());
         break;
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt: {
-        qint64 units;
-        if (!__builtin_mul_overflow(value.toLongLong(), Scale, &units))
-            result = units;
+    case QMetaType::UInt:
+        result = Wide(value.toLongLong()) * Scale;
         break;
-    }
-    case QMetaType::ULongLong: {
-        qint64 units;
-        if (!__builtin_mul_overflow(value.toULongLong(), quint64(Scale), &units))
-            result = units;
+    case QMetaType::ULongLong:
+        result = Wide(value.toULongLong()) * Scale;
         break;
-    }
     default:
         result = fromText(value.toString(), why);
         break;
@@ -112,6 +137,54 @@ std::optional<qint64> units(const QVariant &value, Fault *fault)
     if (fault)
         *fault = result ? Fault::None : why;
     return result;
+}
+
+std::optional<qint64> units(const QVariant &value, Fault *fault)
+{
+    auto wide = wideUnits(value, fault);
+    if (wide && (*wide > std::numeric_limits<qint64>::max() || *wide < std::numeric_limits<qint64>::min())) {
+        wide.reset();
+        if (fault)
+            *fault = Fault::OutOfRange;
+    }
+    if (!wide)
+        return std::nullopt;
+    return qint64(*wide);
+}
+
+QString text(Wide units)
+{
+    const Magnitude abs = magnitude(units);
+    QString result = digits(abs / Scale);
+    if (const Magnitude fraction = abs % Scale) {
+        QString decimals = digits(fraction).rightJustified(Places, QLatin1Char('0'));
+        while (decimals.endsWith(QLatin1Char('0')))
+            decimals.chop(1);
+        result += QLatin1Char('.') + decimals;
+    }
+    return units < 0 ? QLatin1Char('-') + result : result;
+}
+
+QString format(Wide units, const QString &format)
+{
+    const qsizetype dot = format.indexOf(QLatin1Char('.'));
+    const int decimals = format.isEmpty() ? 2 : dot < 0 ? 0 : int(format.size() - dot - 1);
+    const int kept = std::min(decimals, Places);
+    const Magnitude step = powerOfTen(Places - kept);
+    const Magnitude abs = magnitude(units);
+    const Magnitude rounded = abs / step + (abs % step >= step - step / 2 ? 1 : 0);
+    const Magnitude unit = powerOfTen(kept);
+    QString whole = digits(rounded / unit);
+    if (format.contains(QLatin1Char(',')))
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, QLatin1Char(','));
+    QString fraction = kept ? digits(rounded % unit).rightJustified(kept, QLatin1Char('0')) : QString();
+    fraction += QString(decimals - kept, QLatin1Char('0'));
+    if (format.isEmpty())
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+    const QString text = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    return units < 0 && rounded != 0 ? QLatin1Char('-') + text : text;
 }
 
 } // namespace decimal

@@ -3,14 +3,15 @@
 // them, platform/decimal), so that a print rounds an amount as the grids show it and never as
 // its binary fraction.
 
+#include "platform/decimal/units.h"
+
 #include <QString>
 
 namespace report
 {
 
-// Ten-thousandths, wide enough for a total of amounts: no report has the 2^64 rows that would
-// overflow it.
-using Units = __int128;
+// Ten-thousandths, wide enough for a total of amounts.
+using Units = decimal::Wide;
 
 // Units as a display format asks: "#,##0.00", "0", or empty for at most two decimals without
 // trailing zeros; rounded half away from zero.

@@ -264,7 +264,7 @@ private:
                 ++a.reportCount;
                 ++a.pageCount;
                 if (a.column >= 0) {
-                    const qint64 v = decimal::units(s->value(row, a.column)).value_or(0);
+                    const Units v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
                     a.reportSum += v;
                     a.pageSum += v;
                 }
@@ -660,7 +660,7 @@ QString formatValue(const QVariant &value, const QString &format)
                             ? value.typeId() == QMetaType::Double
                             : format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
     if (number)
-        if (const auto units = decimal::units(value))
+        if (const auto units = decimal::wideUnits(value))
             return formatUnits(*units, format);
     if (format.isEmpty()) {
         if (value.typeId() == QMetaType::Double)

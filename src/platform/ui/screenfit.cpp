@@ -15,12 +15,13 @@ QRect fitFrame(const QRect &frame, const QRect &available)
     return fitted;
 }
 
-void fitToScreen(QWidget *window)
+namespace
 {
-    if (!window || !window->isWindow() || !window->screen())
-        return;
-    // Before the window manager has framed the window its frame is not known yet: allow for a
-    // title bar and a border.
+
+// The window's title bar and borders; before the window manager has framed the window its frame
+// is not known yet: a title bar and a border are allowed for.
+QMargins frameOf(QWidget *window)
+{
     QMargins frame(window->geometry().left() - window->frameGeometry().left(),
                    window->geometry().top() - window->frameGeometry().top(),
                    window->frameGeometry().right() - window->geometry().right(),
@@ -30,6 +31,16 @@ void fitToScreen(QWidget *window)
         const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
         frame = QMargins(border, title + border, border, border);
     }
+    return frame;
+}
+
+} // namespace
+
+void fitToScreen(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->screen())
+        return;
+    const QMargins frame = frameOf(window);
     const QRect wanted = window->geometry().marginsAdded(frame);
     const QRect fitted = fitFrame(wanted, window->screen()->availableGeometry());
     if (fitted == wanted)
@@ -39,4 +50,10 @@ void fitToScreen(QWidget *window)
     QRect client = fitted.marginsRemoved(frame);
     client.setSize(client.size().expandedTo(window->minimumSize()));
     window->setGeometry(client);
+}
+
+QSize roomOnScreen(QWidget *window)
+{
+    const QMargins frame = frameOf(window);
+    return window->screen()->availableGeometry().size().shrunkBy(frame);
 }

@@ -12,3 +12,7 @@ QRect fitFrame(const QRect &frame, const QRect &available);
 
 // Fits a top-level window about to be shown to the available area of its screen.
 void fitToScreen(QWidget *window);
+
+// The largest client area a top-level window may have inside the available area of its screen,
+// its frame allowed for.
+QSize roomOnScreen(QWidget *window);

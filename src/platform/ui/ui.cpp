@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include "platform/ui/desktopopeners.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/script.h"
 
 #include <QApplication>
@@ -36,24 +37,6 @@ QMessageBox::Icon qtIcon(Icon icon)
     }
 }
 
-// Long names and numbers without blanks get places where a line may break, so a message
-// box wraps them instead of growing wider than the screen.
-QString breakable(const QString &text)
-{
-    const int longest = 30;
-    QString result;
-    int run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() ? 0 : run + 1;
-        if (run > longest) {
-            result += QChar(0x200B);
-            run = 1;
-        }
-        result += c;
-    }
-    return result;
-}
-
 Answer defaultAnswer(Buttons buttons)
 {
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
@@ -85,8 +68,7 @@ Answer messageBox(const QString &text, const QString &caption, Icon icon, Button
         g_script->boxes.append({text, caption, icon, buttons});
         return g_script->answers.isEmpty() ? defaultAnswer(buttons) : g_script->answers.dequeue();
     }
-    QMessageBox box(qtIcon(icon), caption, breakable(text), QMessageBox::NoButton, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
+    FittedMessageBox box(qtIcon(icon), caption, text, QApplication::activeWindow());
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -2,7 +2,6 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
-#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -314,13 +313,13 @@ void DataGrid::computeSums() const
             fields.append({it.key(), m_model->fieldOfColumn(it.key())});
     DataSet *ds = m_model->dataSet();
     for (const auto &[column, field] : std::as_const(fields)) {
-        // A sum beyond what an amount can hold is shown as such, never wrapped around.
-        std::optional<Currency> sum = Currency();
-        try {
-            for (int row = 0; row < ds->recordCount(); ++row)
-                *sum = *sum + Currency::fromValue(ds->cell(row, field));
-        } catch (const DbError &) {
-            sum.reset();
+        // Exact in 128 bits, as the prints add: the total is the same in any order of the rows
+        // and agrees with the paper. Only a cell that is no number leaves it unknown.
+        std::optional<decimal::Wide> sum = 0;
+        for (int row = 0; sum && row < ds->recordCount(); ++row) {
+            const auto units = Currency::wideUnits(ds->cell(row, field));
+            if (!units || __builtin_add_overflow(*sum, *units, &*sum))
+                sum.reset();
         }
         m_sums.insert(column, sum);
     }
@@ -345,7 +344,7 @@ QString DataGrid::footerText(int column) const
             return {};
         if (!*sum)
             return it->text + QStringLiteral("无法合计");
-        return it->text + (*sum)->format() + it->suffix;
+        return it->text + decimal::format(**sum, QStringLiteral("###0.00")) + it->suffix;
     }
     default:
         return {};

@@ -92,7 +92,7 @@ private:
     QMenu *m_popup = nullptr;
     bool m_singleColumnSort = false;
     QHash<int, Footer> m_footers;
-    mutable QHash<int, std::optional<Currency>> m_sums;
+    mutable QHash<int, std::optional<decimal::Wide>> m_sums;
     mutable bool m_sumsValid = false;
     friend class GridFooter;
 };

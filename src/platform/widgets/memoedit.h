@@ -1,6 +1,7 @@
 #pragma once
-// A multi-line memo with a maximum length as a line edit has one: typing, pasting or dropping
-// keeps only what fits. Text set by code is kept whole.
+// A multi-line memo with a maximum length as a line edit has one: typing, pasting, dropping or
+// an input method's commit that would take it past the maximum is refused whole, and
+// inputRefused() tells of it. Text set by code is kept whole.
 
 #include <QPlainTextEdit>
 
@@ -13,15 +14,20 @@ public:
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length) { m_maxLength = length; }
 
+signals:
+    // An edit of the user's was undone: it would have taken the memo past its maximum.
+    void inputRefused();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    // Runs an edit of the user's, then takes off what it added past the maximum (or past the
-    // length before it, for a text that was longer already).
-    template <class Edit> void limited(Edit edit);
+    // Runs an edit of the user's that adds at most adding characters; undoes it when it took the
+    // memo past the maximum (or made a text that was longer already longer still).
+    template <class Edit> void limited(qsizetype adding, Edit edit);
+    qsizetype length() const;
 
     int m_maxLength = 32767;
 };
