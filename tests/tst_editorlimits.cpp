@@ -133,6 +133,49 @@ QStringList editorFaults(QWidget *window)
     return faults;
 }
 
+// Every editor of window that takes typed text, with the most characters it takes (-1: no limit).
+QList<std::pair<QWidget *, int>> textEditors(QWidget *window)
+{
+    QList<std::pair<QWidget *, int>> editors;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (insideOf(w, window, "QAbstractSpinBox") || insideOf(w, window, "QComboBox"))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !edit->isReadOnly())
+            editors.append({edit, edit->maxLength()});
+        else if (auto *combo = qobject_cast<QComboBox *>(w);
+                 combo && combo->isEditable() && !combo->lineEdit()->isReadOnly())
+            editors.append({combo, combo->lineEdit()->maxLength()});
+        else if (auto *memo = qobject_cast<MemoEdit *>(w); memo && !memo->isReadOnly())
+            editors.append({memo, memo->maxLength()});
+    }
+    return editors;
+}
+
+// A combo box's text is chosen from its list where the list has it.
+void setEditorText(QWidget *editor, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->findText(text) >= 0)
+        combo->setCurrentIndex(combo->findText(text));
+    else if (combo)
+        combo->setEditText(text);
+    else if (auto *memo = qobject_cast<MemoEdit *>(editor))
+        memo->setPlainText(text);
+}
+
+// The text columns of the database that hold marker, each as table.column.
+QStringList columnsHolding(TestEnv &env, const QString &marker)
+{
+    QStringList holding;
+    for (const ColumnRule &rule : ColumnRules())
+        if (rule.kind == ColumnRule::Text &&
+            env.scalar(QStringLiteral("select count(*) from %1 where instr(%2, '%3') > 0")
+                           .arg(rule.table, rule.column, marker)) != QLatin1String("0"))
+            holding << rule.key();
+    return holding;
+}
+
 // Clicks the button or triggers the action named in window.
 void press(QWidget *window, const QString &name)
 {
@@ -202,6 +245,8 @@ private slots:
 
     void everyEditorTakesItsColumnsLimit_data();
     void everyEditorTakesItsColumnsLimit();
+    void editorTakesTheLimitOfTheColumnItSavesTo_data();
+    void editorTakesTheLimitOfTheColumnItSavesTo();
     void backupFolderLongerThanItsSettingIsRefused();
     void windowsFilledToTheLimitsBackUpAndRestore();
 };
@@ -257,6 +302,94 @@ void TestEditorLimits::everyEditorTakesItsColumnsLimit()
     if (!windows.isEmpty())
         QCOMPARE(walked, windows);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Each editor's column found by what it does: a marker typed into it, the window saved, and the
+// column that holds the marker afterwards. Markers are digits, which amounts, numbers and initials
+// keep as they are.
+void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo_data()
+{
+    QTest::addColumn<QStringList>("steps"); // the last opens the window saved
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<int>("tab");           // of the record tabs
+    QTest::addColumn<QStringList>("fills"); // editor=text, given before saving instead of a marker
+    const auto row = [](const char *name, const QStringList &steps, const char *save, int tab = 0,
+                        const QStringList &fills = {}) {
+        QTest::newRow(name) << steps << QString::fromLatin1(save) << tab << fills;
+    };
+    row("contract form", {"Menu_htgl_add"}, "BtnSave");
+    row("payment", {"TBtnsfkjl_Add"}, "BtnSave", 0, {"Edtfpje=1", "Edtsjje=1"});
+    row("execution", {"TBtnzxqk_Add"}, "BtnSave", 1);
+    row("change", {"TBtnhtbg_Add"}, "BtnSave", 2, {"Cmbbgxm=合同标的"});
+    row("breach", {"TBtnhtwy_Add"}, "BtnSave", 3);
+    row("claim", {"TBtnhtsp_Add"}, "BtnSave", 4);
+    row("partner", {"Menu_base_dwzl", "TBtnAdd"}, "BtnSave");
+    row("contract categories", {"Menu_base_htfl", "BtnAddlb"}, "BtnSave");
+    row("projects", {"Menu_base_xmgl", "BtnAddlb"}, "BtnSave");
+    row("partner categories", {"Menu_base_dwfl", "BtnAddlb"}, "BtnSave");
+    row("departments", {"Menu_base_departset", "TBtnAdd"}, "BtnSave");
+    row("company", {"Menu_base_gsxxedit"}, "SureBtn");
+    row("custom fields", {"Menu_base_zdy", "ModifyBtn"}, "SureBtn");
+    row("notice", {"Menu_system_tongzhi", "TBtnAdd_tx"}, "Btnok");
+    row("operators", {"Menu_system_czy_add_edit"}, "AddBtn", 0, {"PassEdt=1"});
+    row("settings", {"Menu_system_xtcs_set"}, "BitBtn1");
+    row("post and area codes", {"Menu_tools_ybqh", "AddBtn"}, "SaveBtn");
+}
+
+void TestEditorLimits::editorTakesTheLimitOfTheColumnItSavesTo()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, save);
+    QFETCH(int, tab);
+    QFETCH(QStringList, fills);
+    Fixture f;
+    f.main->PageControl1->setCurrentIndex(tab);
+    QList<std::pair<QString, int>> markers; // marker, editor's limit
+    QStringList names;
+    std::function<void(QWidget *, int)> walk = [&](QWidget *window, int at) {
+        QVERIFY(onModal([&] { press(window, steps[at]); },
+                        [&](QWidget *modal) {
+                            if (at + 1 < steps.size())
+                                return walk(modal, at + 1);
+                            for (const auto &[editor, limit] : textEditors(modal)) {
+                                const QString given =
+                                    fills.filter(editor->objectName() + QLatin1Char('=')).value(0);
+                                // A hidden editor stands for another choice of the window.
+                                if (!given.isEmpty() || editor->property(NotStoredProperty).toBool() ||
+                                    !editor->isVisible()) {
+                                    if (!given.isEmpty())
+                                        setEditorText(editor, given.section(QLatin1Char('='), 1));
+                                    continue;
+                                }
+                                const QString marker =
+                                    QStringLiteral("7319%1").arg(markers.size(), 3, 10, QLatin1Char('0'));
+                                setEditorText(editor, marker);
+                                markers.append({marker, limit});
+                                names << nameOf(modal) + QLatin1Char('/') + nameOf(editor);
+                            }
+                            f.env.script.answers.enqueue(ui::Answer::Yes);
+                            press(modal, save);
+                        }));
+    };
+    walk(f.main, 0);
+    QVERIFY(!markers.isEmpty());
+    QStringList faults;
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const auto &[marker, limit] = markers[i];
+        const QStringList holding = columnsHolding(f.env, marker);
+        if (holding.isEmpty())
+            faults << QStringLiteral("%1: %2 saved in no column").arg(names[i], marker);
+        else if (std::none_of(holding.begin(), holding.end(), [limit = limit](const QString &key) {
+                     return TextLimit(key.section(QLatin1Char('.'), 0, 0),
+                                      key.section(QLatin1Char('.'), 1)) == limit;
+                 }))
+            faults << QStringLiteral("%1: takes %2 characters, saved in %3")
+                          .arg(names[i])
+                          .arg(limit)
+                          .arg(holding.join(QLatin1Char(',')));
+    }
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(f.env.script.lastBox().text + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
 }
 
 void TestEditorLimits::backupFolderLongerThanItsSettingIsRefused()

@@ -210,10 +210,13 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'||char(0))")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：");
     QTest::newRow("second administrator")
-        << "crafted" << QByteArray("insert into operator (czy, pass) values ('系统管理员', 'x')")
+        << "crafted" << QByteArray("insert into operator (czy, pass) select czy, pass from operator")
         << QStringLiteral("数据表 operator 中字段 czy 的值“系统管理员”重复（id 为 1、2 的行）");
     QTest::newRow("two operators of one name")
-        << "crafted" << QByteArray("insert into operator (czy) values ('张三'), ('李四'), ('张三')")
+        << "crafted"
+        << QByteArray(
+               "insert into operator (czy, pass) select name, pass from operator, (select '张三' as name "
+               "union all select '李四' union all select '张三')")
         << QStringLiteral("数据表 operator 中字段 czy 的值“张三”重复（id 为 2、4 的行）");
     QStringList noRights;
     for (const RightItem &item : RightItems)
@@ -260,7 +263,7 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << QStringLiteral("数据表 fieldshow 中 id 为 39 的行不属于任何合同字段");
     QTest::newRow("category 0 under the top level, its own parent")
         << "crafted" << QByteArray("insert into htfl (id, htfl_name, pid) values (0, '零', 0)")
-        << QStringLiteral("数据表 htfl 中 id 为 0 的行，字段 id：“0”不是 1 到 9007199254740992 之间的整数");
+        << QStringLiteral("数据表 htfl 中 id 为 0 的行，字段 id：“0”不是 1 到 9007199254740991 之间的整数");
     const QString noAdministrator = QStringLiteral("数据表 operator 中没有可以登录的操作员“系统管理员”");
     QTest::newRow("no operator") << "crafted" << QByteArray("delete from operator") << noAdministrator;
     QTest::newRow("administrator without a name")

@@ -3,6 +3,7 @@
 #include "contracts/htgl_add.h"
 
 #include "contracts/contractfile.h"
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/substrcount.h"
@@ -272,16 +273,21 @@ bool Tfrmhtgl_add::inputAccepted()
     const QString number = m_stored.toSave(Edthtbh);
     const bool hasStart = DTStartDate->holdsDate();
     const bool hasEnd = DTEndDate->holdsDate();
-    const QString nulFault = NulFault(QStringLiteral("合同编号"), number);
+    const ColumnRule &numberRule = ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htbh"));
+    const QString name = Edthtmc->text();
     const struct {
         bool refused;
         QString message;
         QWidget *focus;
     } checks[] = {
-        {number.isEmpty(), "请填写合同编号！", Edthtbh},
-        {SubStrCount(number, QStringLiteral("'")) > 0, "合同编号中不能出现引号！", Edthtbh},
-        {!nulFault.isEmpty(), nulFault, Edthtbh},
-        {Edthtmc->text().trimmed().isEmpty(), "请填写合同名称！", Edthtmc},
+        {!KeepsText(numberRule, ColumnProperty::Required, number), "请填写合同编号！", Edthtbh},
+        {!KeepsText(numberRule, ColumnProperty::QuoteFree, number), "合同编号中不能出现引号！", Edthtbh},
+        {!KeepsText(numberRule, ColumnProperty::NulFree, number),
+         NulFault(QStringLiteral("合同编号"), number), Edthtbh},
+        {name.trimmed().isEmpty(), "请填写合同名称！", Edthtmc},
+        {!KeepsText(ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htmc")), ColumnProperty::NulFree,
+                    name),
+         NulFault(QStringLiteral("合同名称"), name), Edthtmc},
         {Cmbsflx->currentText().trimmed().isEmpty(), "请填写收付类型！", Cmbsflx},
         {Edthtjf->text().trimmed().isEmpty(), "请填写合同甲方！", Edthtjf},
         {Edthtyf->text().trimmed().isEmpty(), "请填写合同乙方！", Edthtyf},

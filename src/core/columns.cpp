@@ -1,5 +1,6 @@
 #include "core/columns.h"
 
+#include "core/operatorpass.h"
 #include "core/rights.h"
 
 #include <QHash>
@@ -20,9 +21,14 @@ public:
         m_table = QLatin1String(name);
         return *this;
     }
-    // The row id, given by the engine or, in the trees, by the program; the engine keeps it
-    // unique as the table's key.
-    Describe &id() { return integer("id", 1, kLargestId); }
+    // The row id, given by the engine with its counter or, in the trees, by the program as the
+    // largest plus one; the engine keeps it unique as the table's key.
+    Describe &id(bool counted = true)
+    {
+        integer("id", 1, kLargestId - 1);
+        m_rules.last().counter = counted;
+        return *this;
+    }
     Describe &text(std::initializer_list<const char *> names, int length = kTextLength)
     {
         for (const char *name : names)
@@ -31,11 +37,36 @@ public:
     }
     Describe &memo(std::initializer_list<const char *> names) { return text(names, kLongTextLength); }
     // A number that rows are found by: a contract's, or a record's under its contract.
-    Describe &number(const char *name, bool unique = false)
+    Describe &number(const char *name)
     {
         ColumnRule &rule = add(name, ColumnRule::Text);
         rule.trimmed = true;
-        rule.unique = unique;
+        rule.nulFree = true;
+        return *this;
+    }
+    // A key the user types and rows are found by: one row each, without quotes.
+    Describe &key(const char *name)
+    {
+        number(name);
+        m_rules.last().unique = true;
+        m_rules.last().quoteFree = true;
+        return *this;
+    }
+    // The last column described must hold a visible value.
+    Describe &required()
+    {
+        m_rules.last().required = true;
+        return *this;
+    }
+    Describe &password()
+    {
+        m_rules.last().password = true;
+        return *this;
+    }
+    // A name the imports refuse with a NUL, which a search would match wrongly.
+    Describe &name(const char *column)
+    {
+        add(column, ColumnRule::Text).nulFree = true;
         return *this;
     }
     Describe &amount(std::initializer_list<const char *> names)
@@ -55,11 +86,6 @@ public:
         ColumnRule &rule = add(name, ColumnRule::Integer);
         rule.minimum = minimum;
         rule.maximum = maximum;
-        return *this;
-    }
-    Describe &unique(const char *name)
-    {
-        add(name, ColumnRule::Text).unique = true;
         return *this;
     }
 
@@ -87,8 +113,7 @@ QList<ColumnRule> describe()
     Describe d(rules);
     const std::initializer_list<const char *> entered = {"lrr", "lrrq", "xgr", "xgrq"};
 
-    d.table("pactinfo").id().number("htbh", true);
-    d.text({"htmc", "htfl", "sfklx"}).amount({"htje"});
+    d.table("pactinfo").id().key("htbh").required().name("htmc").text({"htfl", "sfklx"}).amount({"htje"});
     d.text({"money_type", "jsfs", "htqdrq", "htzt", "ssxm", "htxs", "htzxfs", "zrbm", "zrr", "htbd",
             "start_date", "end_date", "htjf", "htjf_fzr", "htyf", "htyf_fzr"});
     d.memo({"htzynr", "htycqk"}).text({"dzhtlj", "swhtwz"}).flag({"htsfgd"});
@@ -111,13 +136,17 @@ QList<ColumnRule> describe()
     d.table("tongzhi").id().text({"tzbh", "tzmc"}).memo({"tznr"});
     d.text({"tzry", "zycd", "tznb", "kstx_date", "jstx_date", "bz", "lrrq", "lrr", "xgrq", "xgr"});
 
-    d.table("wldwzl").id().text({"dwbh", "dwmc", "pyjm", "flmc"}).integer("lbid", 0, kLargestId);
+    // The partner import leaves the number empty where the sheet has none.
+    d.table("wldwzl").id().key("dwbh").name("dwmc").text({"pyjm", "flmc"}).integer("lbid", 0, kLargestId - 1);
     d.text({"lxr", "lxdh", "lxcz", "mobile", "lxdz", "dzyj", "yzbm", "khyh", "yhzh", "sh", "gsfr"});
     d.memo({"bz"});
 
     for (const auto &[tree, name] :
-         {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}})
-        d.table(tree).id().text({name, "pyjm"}).integer("pid", -kLargestId, kLargestId).flag({"haschild"});
+         {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}}) {
+        // Names are unique in the whole tree: the window finds, renames and deletes by name.
+        d.table(tree).id(false).key(name).required().text({"pyjm"});
+        d.integer("pid", -kLargestId, kLargestId).flag({"haschild"});
+    }
 
     d.table("moneytypeset").id().text({"moneytype"});
     d.table("htxsset").id().text({"xsmc"});
@@ -130,12 +159,15 @@ QList<ColumnRule> describe()
 
     // The stored password is the Base64 of what the longest password takes: 32,767 characters
     // of two bytes each in code page 936.
-    d.table("operator").id().unique("czy").text({"pass"}, kStoredTextLength);
+    d.table("operator").id().key("czy").required().text({"pass"}, kStoredTextLength).password();
     for (const RightItem &item : RightItems)
         if (item.column)
             d.flag({item.column});
 
-    d.table("baseset").text({"softname", "gs_name", "gs_fr", "gs_dh", "gs_dz", "backpath", "LastBackDate"});
+    d.table("baseset")
+        .text({"softname"})
+        .required()
+        .text({"gs_name", "gs_fr", "gs_dh", "gs_dz", "backpath", "LastBackDate"});
     d.integer("wldwid_length", 1, 10).flag({"httx_alert"});
     d.integer("httx_days", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     d.integer("main_treeview_width", 0, ScreenSize);
@@ -173,6 +205,45 @@ QString ColumnRule::key() const
     return keyOf(table, column);
 }
 
+QList<ColumnProperty> ColumnRule::properties() const
+{
+    using P = ColumnProperty;
+    QList<P> kept{P::StorageClass};
+    switch (kind) {
+    case Text:
+        kept << P::ValidText << P::Length;
+        for (const auto &[property, declared] : {std::pair{P::Required, required},
+                                                 {P::Trimmed, trimmed},
+                                                 {P::NulFree, nulFree},
+                                                 {P::QuoteFree, quoteFree},
+                                                 {P::Password, password}})
+            if (declared)
+                kept << property;
+        break;
+    case Amount:
+    case Integer:
+        kept << P::Range;
+        break;
+    }
+    if (unique)
+        kept << P::Unique;
+    if (counter)
+        kept << P::Counter;
+    return kept;
+}
+
+const QStringList &ProgramTables()
+{
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const ColumnRule &rule : ColumnRules())
+            if (!names.contains(rule.table))
+                names << rule.table;
+        return names;
+    }();
+    return tables;
+}
+
 const QList<ColumnRule> &ColumnRules()
 {
     static const QList<ColumnRule> rules = describe();
@@ -204,4 +275,93 @@ int TextLimit(const QString &table, const QString &column)
 QString TooLongMessage(const QString &field, int limit)
 {
     return QStringLiteral("%1超过了%2个字符").arg(field).arg(limit);
+}
+
+bool IsBlankText(QStringView text)
+{
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (!c.isSpace() && category != QChar::Other_Format && category != QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &value)
+{
+    if (rule.kind != ColumnRule::Text)
+        return true;
+    switch (property) {
+    case ColumnProperty::ValidText:
+        return value.isValidUtf16();
+    case ColumnProperty::Length:
+        return value.size() <= kStoredTextLength;
+    case ColumnProperty::Required:
+        return !rule.required || !IsBlankText(value);
+    case ColumnProperty::Trimmed:
+        return !rule.trimmed || value == value.trimmed();
+    case ColumnProperty::NulFree:
+        return !rule.nulFree || !value.contains(QChar(0));
+    case ColumnProperty::QuoteFree:
+        return !rule.quoteFree || !value.contains(QLatin1Char('\''));
+    case ColumnProperty::Password: {
+        if (!rule.password)
+            return true;
+        // What the operator window stores: a visible, storable password without blanks
+        // at either end, which sign-in compares with the trimmed typed text.
+        const QString password = DecryptOperatorPassword(value);
+        return !IsBlankText(password) && password == password.trimmed() && IsStorablePassword(password);
+    }
+    case ColumnProperty::StorageClass:
+    case ColumnProperty::Range:
+    case ColumnProperty::Unique:
+    case ColumnProperty::Counter:
+        return true;
+    }
+    Q_UNREACHABLE();
+}
+
+bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    const auto *end = p + size;
+    qsizetype count = 0;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            ++count;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte, which rules out overlong
+        // forms, surrogates and code points past U+10FFFF.
+        int length;
+        unsigned char low = 0x80, high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        } else
+            return false;
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xbf)
+                return false;
+        p += length;
+        count += length == 4 ? 2 : 1;
+    }
+    if (units)
+        *units = count;
+    return true;
 }

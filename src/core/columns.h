@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 // A single-line text as an editor takes it: far beyond any name, number, address or path,
 // and still shown whole by a line edit.
@@ -19,9 +21,24 @@ inline constexpr int kLongTextLength = 30000;
 inline constexpr int kStoredTextLength = 100000;
 // Levels of a category or project tree below its fixed root. The tree views stop there.
 inline constexpr int kMaxTreeDepth = 100;
-// The largest row id and AUTOINCREMENT counter: a new row's id, one more, still counts
-// exactly in every integer and double that carries it.
+// Beyond every row id and AUTOINCREMENT counter: the next row's id, one more than the largest,
+// still counts exactly in every integer and double that carries it.
 inline constexpr qint64 kLargestId = qint64(1) << 53;
+
+// What a stored value must keep, each checked on its own: the restore names the one broken.
+enum class ColumnProperty {
+    StorageClass, // text as text, an amount as a number, an integer as an integer; or null
+    ValidText,    // Text: reads back to the same bytes (valid UTF-8, no surrogate)
+    Length,       // Text: at most kStoredTextLength characters
+    Required,     // Text: never null and never blank (white space or invisible characters only)
+    Trimmed,      // Text: no white space at either end
+    NulFree,      // Text: no NUL, at which the engine's text matching stops
+    QuoteFree,    // Text: no single quote, as the windows that write it refuse
+    Password,     // Text: an enciphered password that sign-in can match
+    Range,        // Amount: at most 14 integer digits; Integer: within [minimum, maximum]
+    Unique,       // no two rows of the table hold the same value (empty values aside)
+    Counter,      // the row id: the table's AUTOINCREMENT counter is within [0, maximum] too
+};
 
 struct ColumnRule {
     enum Kind {
@@ -33,15 +50,24 @@ struct ColumnRule {
     QString column;
     Kind kind = Text;
     int length = kTextLength; // Text: the most characters (UTF-16 units) an editor takes
-    bool trimmed = false;     // Text: no white space at either end and no NUL (rows are found by it)
-    bool unique = false;      // no two rows hold the same value, which the program keeps
+    bool required = false;    // Text: a writer demands a visible value
+    bool trimmed = false;     // Text: no white space at either end (rows are found by it)
+    bool quoteFree = false;   // Text: the windows that write it refuse a single quote
+    bool password = false;    // Text: the stored form of an operator's password
+    bool unique = false;      // no two rows hold the same non-empty value, which the program keeps
+    bool counter = false;     // Integer: the row id of an AUTOINCREMENT table
+    bool nulFree = false;     // Text: no NUL (numbers and names, which searches match)
     qint64 minimum = 0;       // Integer
     qint64 maximum = 0;       // Integer
 
     // The key under which it is described: table.column in lower case.
     QString key() const;
+    // Every property a stored value of the column keeps, in the order the restore checks them.
+    QList<ColumnProperty> properties() const;
 };
 
+// The program's tables in the schema's order.
+const QStringList &ProgramTables();
 // Every column of the program's tables, table by table in the schema's order.
 const QList<ColumnRule> &ColumnRules();
 // The columns of one table in the schema's order; empty for a table the program lacks.
@@ -55,3 +81,13 @@ int TextLimit(const QString &table, const QString &column);
 
 // What the user is told about a text longer than its field, named by field.
 QString TooLongMessage(const QString &field, int limit);
+
+// Whether text shows nothing: empty, or only white space and invisible characters (a zero-width
+// space, a byte-order mark, a control character).
+bool IsBlankText(QStringView text);
+// Whether a text value keeps property of rule; a property the rule lacks is always kept. The
+// text properties only: the writers ask it, and the restore for each stored text.
+bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &value);
+// Whether the UTF-8 bytes are valid text that reads back to the same bytes; units gets the
+// number of UTF-16 units they decode to.
+bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units = nullptr);

@@ -1,20 +1,20 @@
 #include "core/contentcheck.h"
 
 #include "core/columns.h"
-#include "core/dbmaintenance.h"
 #include "core/operatorpass.h"
 #include "core/rights.h"
 #include "core/sqlrows.h"
 #include "platform/data/connection.h"
-#include "platform/data/currency.h"
 #include "platform/data/dberror.h"
 
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 
@@ -35,10 +35,73 @@ bool hasId(const QList<ColumnRule> &rules)
 }
 
 // How a message names a row: by its id, or by its position where the table has none.
-QString rowName(const QString &table, bool byId, const QString &key)
+QString rowName(const QString &table, bool byId, qint64 key)
 {
-    return byId ? QStringLiteral("数据表 %1 中 id 为 %2 的行").arg(table, key)
-                : QStringLiteral("数据表 %1 的第 %2 行").arg(table, key);
+    return byId ? QStringLiteral("数据表 %1 中 id 为 %2 的行").arg(table).arg(key)
+                : QStringLiteral("数据表 %1 的第 %2 行").arg(table).arg(key);
+}
+
+// A statement that finalizes itself; throws DbError when it cannot be prepared.
+class Prepared
+{
+public:
+    Prepared(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~Prepared() { sqlite3_finalize(m_st); }
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
+    sqlite3_stmt *get() const { return m_st; }
+    // Steps to the next row; false when there is none.
+    bool step() const
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return rc == SQLITE_ROW;
+    }
+    QByteArray bytes(int i) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(m_st, i)),
+                          sqlite3_column_bytes(m_st, i));
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+QString shown(const QString &value)
+{
+    return value.left(40);
+}
+
+// What is wrong with a text (null as the empty text) under the properties that need it read as
+// text; empty when nothing is.
+QString textFault(const ColumnRule &rule, const QString &value, bool null)
+{
+    using P = ColumnProperty;
+    if (!KeepsText(rule, P::Required, value))
+        return null ? QStringLiteral("为空，本系统要求填写")
+                    : QStringLiteral("“%1”为空白，本系统要求填写").arg(shown(value));
+    if (!KeepsText(rule, P::Trimmed, value))
+        return QStringLiteral("“%1”前后有空白或含有空字符").arg(shown(value));
+    if (!KeepsText(rule, P::NulFree, value))
+        return QStringLiteral("“%1”含有空字符（NUL）").arg(shown(value));
+    if (!KeepsText(rule, P::QuoteFree, value))
+        return QStringLiteral("“%1”含有引号").arg(shown(value));
+    if (!KeepsText(rule, P::Password, value))
+        return QStringLiteral("口令不是本系统保存的口令，无法登录");
+    return {};
+}
+
+// Whether a rule asks more of a text than its bytes show.
+bool readAsText(const ColumnRule &rule)
+{
+    return rule.required || rule.trimmed || rule.nulFree || rule.quoteFree || rule.password;
 }
 
 // What is wrong with the value in column i of the row st stands on; empty when nothing is.
@@ -46,47 +109,43 @@ QString fault(const ColumnRule &rule, sqlite3_stmt *st, int i)
 {
     const int type = sqlite3_column_type(st, i);
     const auto text = [st, i] {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_blob(st, i)),
                                  sqlite3_column_bytes(st, i));
     };
     switch (rule.kind) {
     case ColumnRule::Text: {
         if (type == SQLITE_NULL)
-            return {};
+            return readAsText(rule) ? textFault(rule, QString(), true) : QString();
         if (type != SQLITE_TEXT)
             return QStringLiteral("不是文本");
-        // By its whole length, which a NUL inside does not hide. UTF-8 bytes are never fewer
-        // than UTF-16 units, so only a long one is counted.
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_blob(st, i));
         const int bytes = sqlite3_column_bytes(st, i);
-        if (bytes > kStoredTextLength && text().size() > kStoredTextLength)
+        qsizetype units = 0;
+        // Bytes that are no UTF-8 read as replacement characters: two such values would look
+        // alike and match neither.
+        if (!IsValidUtf8(utf8, bytes, &units))
+            return QStringLiteral("含有无效的文字编码（不是有效的 UTF-8 文本）");
+        if (units > kStoredTextLength)
             return TooLongMessage(QStringLiteral("内容"), kStoredTextLength);
-        if (!rule.trimmed || bytes == 0)
+        if (!readAsText(rule))
             return {};
-        const auto *utf8 = reinterpret_cast<const unsigned char *>(sqlite3_column_text(st, i));
-        // Blanks are ASCII or lie beyond it; an ASCII letter at either end needs no decoding.
-        const auto plain = [](unsigned char c) { return c > 0x20 && c < 0x7f; };
-        if (plain(utf8[0]) && plain(utf8[bytes - 1]) && !std::memchr(utf8, 0, size_t(bytes)))
+        // A visible ASCII character at either end and no NUL or quote between: nothing to decode.
+        const auto plain = [](char c) { return c > 0x20 && c < 0x7f && c != '\''; };
+        if (bytes > 0 && !rule.password && plain(utf8[0]) && plain(utf8[bytes - 1]) &&
+            !std::memchr(utf8, 0, size_t(bytes)) && !std::memchr(utf8, '\'', size_t(bytes)))
             return {};
-        const QString value = text();
-        if (value != value.trimmed() || value.contains(QChar(0)))
-            return QStringLiteral("“%1”前后有空白或含有空字符").arg(value.left(40));
-        return {};
+        return textFault(rule, text(), false);
     }
     case ColumnRule::Amount: {
         constexpr double Largest = 1e14; // 14 digits before the point
         if (type == SQLITE_NULL)
             return {};
-        bool fits = true;
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            fits = std::fabs(sqlite3_column_double(st, i)) < Largest;
-        } else {
-            try {
-                fits = std::fabs(Currency::fromValue(text()).toDouble()) < Largest;
-            } catch (const DbError &) {
-                return QStringLiteral("“%1”不是有效的金额").arg(text().left(40));
-            }
-        }
-        return fits ? QString() : QStringLiteral("金额超出范围，整数部分最多14位");
+        // Searches compare amounts as numbers: a text or blob would match wrongly.
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return QStringLiteral("“%1”不是有效的金额").arg(shown(text()));
+        return std::fabs(sqlite3_column_double(st, i)) < Largest
+                   ? QString()
+                   : QStringLiteral("金额超出范围，整数部分最多14位");
     }
     case ColumnRule::Integer: {
         // Null reads as 0.
@@ -95,13 +154,71 @@ QString fault(const ColumnRule &rule, sqlite3_stmt *st, int i)
             number <= rule.maximum)
             return {};
         return QStringLiteral("“%1”不是 %2 到 %3 之间的整数")
-            .arg(type == SQLITE_NULL ? QStringLiteral("空") : text().left(40))
+            .arg(type == SQLITE_NULL ? QStringLiteral("空") : shown(text()))
             .arg(rule.minimum)
             .arg(rule.maximum);
     }
     }
     Q_UNREACHABLE();
 }
+
+// The rows of a unique column's values met so far, by a hash of their bytes: 16 bytes a slot,
+// at most half of them taken, whatever the values hold. Values whose hashes meet are compared as
+// they are stored.
+class SeenValues
+{
+public:
+    SeenValues(sqlite3 *db, const QString &table, const QString &column)
+        : m_read(db, QStringLiteral("select %1 from %2 where rowid=?").arg(column, table)), m_slots(64)
+    {
+    }
+    // The earlier row holding value, or none; a row holding none is noted for value.
+    std::optional<qint64> earlier(const QByteArray &value, qint64 row)
+    {
+        if (2 * (m_taken + 1) > m_slots.size())
+            grow();
+        const size_t hash = qHash(value);
+        for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot &slot = m_slots[at];
+            if (!slot.taken()) {
+                slot = {hash, row};
+                ++m_taken;
+                return std::nullopt;
+            }
+            if (slot.hash == hash && valueOf(slot.row) == value)
+                return slot.row;
+        }
+    }
+    QByteArray valueOf(qint64 row) const
+    {
+        sqlite3_reset(m_read.get());
+        sqlite3_bind_int64(m_read.get(), 1, row);
+        m_read.step();
+        return m_read.bytes(0);
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        qint64 row = 0; // none: the ids checked before start at 1
+        bool taken() const { return row != 0; }
+    };
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old)
+            if (slot.taken()) {
+                size_t at = slot.hash & (m_slots.size() - 1);
+                while (m_slots[at].taken())
+                    at = (at + 1) & (m_slots.size() - 1);
+                m_slots[at] = slot;
+            }
+    }
+    Prepared m_read;
+    std::vector<Slot> m_slots;
+    size_t m_taken = 0;
+};
 
 // Every value of table against its column's rule, and the unique columns read from the table
 // itself, where a damaged index cannot hide a repeated value: one pass over the rows.
@@ -112,38 +229,33 @@ void checkValues(sqlite3 *db, const QString &table)
     QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
     for (const ColumnRule &rule : rules)
         selected << rule.column; // the schema's own names, checked before
-    const QByteArray sql =
-        QStringLiteral("select %1 from %2 not indexed").arg(selected.join(QLatin1Char(',')), table).toUtf8();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    const auto finalize = qScopeGuard([st] { sqlite3_finalize(st); });
-    // Of each unique column: the row of each value met so far.
-    std::vector<QHash<QByteArray, qint64>> seen(rules.size());
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    // Of each unique column: the rows of the values met so far.
+    std::vector<std::unique_ptr<SeenValues>> seen(rules.size());
+    for (qsizetype i = 0; i < rules.size(); ++i)
+        if (rules[i].unique)
+            seen[i] = std::make_unique<SeenValues>(db, table, rules[i].column);
+    const Prepared rows(
+        db, QStringLiteral("select %1 from %2 not indexed").arg(selected.join(QLatin1Char(',')), table));
+    sqlite3_stmt *st = rows.get();
+    while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
             const ColumnRule &rule = rules[i];
             const QString wrong = fault(rule, st, i + 1);
             if (!wrong.isEmpty())
-                throw DbError(rowName(table, byId, QString::number(row)) + QStringLiteral("，字段 ") +
-                              rule.column + QStringLiteral("：") + wrong);
-            if (!rule.unique || sqlite3_column_type(st, i + 1) == SQLITE_NULL)
+                throw DbError(rowName(table, byId, row) + QStringLiteral("，字段 ") + rule.column +
+                              QStringLiteral("：") + wrong);
+            // Empty values aside: a partner imported without a number has none.
+            if (!seen[i] || sqlite3_column_bytes(st, i + 1) == 0)
                 continue;
-            const QByteArray value(reinterpret_cast<const char *>(sqlite3_column_text(st, i + 1)),
-                                   sqlite3_column_bytes(st, i + 1));
-            const auto earlier = seen[i].constFind(value);
-            if (earlier != seen[i].cend())
+            const QByteArray value = rows.bytes(i + 1);
+            if (const auto earlier = seen[i]->earlier(value, row))
                 throw DbError(QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
-                                  .arg(table, rule.column, QString::fromUtf8(value).left(40))
+                                  .arg(table, rule.column, shown(QString::fromUtf8(value)))
                                   .arg(*earlier)
                                   .arg(row));
-            seen[i].insert(value, row);
         }
     }
-    if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // Without them the contract form, copy-add, the reminder window and the contract grid fail
@@ -180,87 +292,120 @@ void checkShippedRows(sqlite3 *db)
 
 // Sign-in looks the chosen name up exactly, and the administrator's rights can be given back
 // by no window: the restore window is behind both.
-void checkAdministrator(sqlite3 *db)
+void checkAdministratorSignsIn(sqlite3 *db)
+{
+    const QList<QStringList> rows =
+        SqlRows(db, QStringLiteral("select pass from operator where czy=%1").arg(sqlQuoted(Administrator)));
+    if (rows.isEmpty())
+        throw DbError(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator));
+    if (!KeepsText(ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("pass")), ColumnProperty::Password,
+                   rows[0][0]))
+        throw DbError(
+            QStringLiteral("数据表 operator 中操作员“%1”的口令已损坏，无法登录").arg(Administrator));
+}
+
+void checkAdministratorRights(sqlite3 *db)
 {
     QStringList rights;
     for (const RightItem &item : RightItems)
         if (item.column)
             rights << QStringLiteral("coalesce(%1, 0) <> 1").arg(QLatin1String(item.column));
-    const QList<QStringList> rows =
-        SqlRows(db, QStringLiteral("select pass, %1 from operator where czy=%2")
-                        .arg(rights.join(QStringLiteral(" or ")), sqlQuoted(Administrator)));
-    if (rows.isEmpty())
-        throw DbError(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator));
-    // Sign-in compares the trimmed typed text, so only a password that reads back as such a
-    // text can ever be typed.
-    const QString password = DecryptOperatorPassword(rows[0][0]);
-    if (password != password.trimmed() || !IsStorablePassword(password))
-        throw DbError(
-            QStringLiteral("数据表 operator 中操作员“%1”的口令已损坏，无法登录").arg(Administrator));
-    if (rows[0][1] != QLatin1String("0"))
+    if (count(db, QStringLiteral("select count(*) from operator where czy=%1 and (%2)")
+                      .arg(sqlQuoted(Administrator), rights.join(QStringLiteral(" or ")))) > 0)
         throw DbError(QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator));
 }
 
-// The next row of an AUTOINCREMENT table takes one more than its counter.
+// The next row of an AUTOINCREMENT table takes one more than its counter, which stays within
+// what its id may hold.
 void checkCounters(sqlite3 *db)
 {
-    const QStringList spent =
-        SqlRows(db, QStringLiteral("select name, seq from sqlite_sequence where typeof(seq) <> 'integer' or "
-                                   "seq < 0 or seq > %1 limit 1")
-                        .arg(kLargestId))
-            .value(0);
-    if (!spent.isEmpty())
-        throw DbError(QStringLiteral("数据表 %1 的编号计数器“%2”超出范围").arg(spent[0], spent[1].left(40)));
+    const Prepared counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
+    while (counters.step()) {
+        const QString table = QString::fromUtf8(counters.bytes(0));
+        qint64 largest = kLargestId - 1;
+        for (const ColumnRule &rule : ColumnRulesOf(table))
+            if (rule.counter)
+                largest = rule.maximum;
+        sqlite3_stmt *st = counters.get();
+        const qint64 seq = sqlite3_column_int64(st, 1);
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || seq < 0 || seq > largest)
+            throw DbError(QStringLiteral("数据表 %1 的编号计数器“%2”超出范围")
+                              .arg(table, shown(QString::fromUtf8(counters.bytes(1)))));
+    }
 }
 
 // The views draw a tree by recursion: a pid chain that runs in a circle or too deep would
-// never end or overflow the stack.
+// never end or overflow the stack. Ids and parents are held as numbers, some 30 bytes a row;
+// a name is read only for the message.
 void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn)
 {
-    const QList<QStringList> rows =
-        SqlRows(db, QStringLiteral("select id, pid, %1 from %2").arg(nameColumn, table));
-    QHash<qint64, int> at;
-    for (int i = 0; i < rows.size(); ++i)
-        at.insert(rows[i][0].toLongLong(), i);
+    std::vector<std::pair<qint64, qint64>> rows; // id and pid, in id order
+    {
+        const Prepared read(db, QStringLiteral("select id, pid from %1 order by id").arg(table));
+        while (read.step())
+            rows.emplace_back(sqlite3_column_int64(read.get(), 0), sqlite3_column_int64(read.get(), 1));
+    }
+    const auto parentOf = [&rows](qsizetype row) -> qsizetype {
+        const qint64 pid = rows[row].second;
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), std::pair{pid, std::numeric_limits<qint64>::min()});
+        return pid > 0 && at != rows.end() && at->first == pid ? at - rows.begin() : -1;
+    };
+    const auto fail = [&](qsizetype row, const QString &what) {
+        const Prepared name(
+            db, QStringLiteral("select %1 from %2 where id=%3").arg(nameColumn, table).arg(rows[row].first));
+        name.step();
+        throw DbError(QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）%4")
+                          .arg(table)
+                          .arg(rows[row].first)
+                          .arg(shown(QString::fromUtf8(name.bytes(0))), what));
+    };
     std::vector<int> depth(rows.size(), 0); // 0: not known yet; -1: on the walk being made
-    for (int start = 0; start < rows.size(); ++start) {
-        std::vector<int> walk;
-        int row = start;
+    std::vector<qsizetype> walk;
+    for (qsizetype start = 0; start < qsizetype(rows.size()); ++start) {
+        walk.clear();
+        qsizetype row = start;
         int known = 0;
-        while (true) {
+        while (row >= 0) {
             if (depth[row] > 0) {
                 known = depth[row];
                 break;
             }
             if (depth[row] < 0)
-                throw DbError(QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）的上级关系形成循环")
-                                  .arg(table, rows[row][0], rows[row][2]));
+                fail(row, QStringLiteral("的上级关系形成循环"));
             depth[row] = -1;
             walk.push_back(row);
-            const qint64 pid = rows[row][1].toLongLong();
-            const auto parent = at.constFind(pid);
-            if (pid <= 0 || parent == at.cend())
-                break;
-            row = *parent;
+            row = parentOf(row);
         }
         for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
             depth[*it] = ++known;
             if (known > kMaxTreeDepth)
-                throw DbError(QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）的层次超过了%4级")
-                                  .arg(table, rows[*it][0], rows[*it][2])
-                                  .arg(kMaxTreeDepth));
+                fail(*it, QStringLiteral("的层次超过了%1级").arg(kMaxTreeDepth));
         }
     }
+}
+
+// Only UTF-8 text reads back as it was written; the program makes no other database.
+void checkEncoding(sqlite3 *db)
+{
+    const QString encoding = SqlRows(db, QStringLiteral("pragma encoding")).value(0).value(0);
+    if (encoding != QLatin1String("UTF-8"))
+        throw DbError(QStringLiteral("数据库的文字编码是 %1，本系统的数据库只用 UTF-8").arg(encoding));
 }
 
 } // namespace
 
 void CheckContents(sqlite3 *db)
 {
-    checkShippedRows(db);
-    for (const QString &table : DatabaseTables())
+    checkEncoding(db);
+    for (const QString &table : ProgramTables()) {
+        // Who cannot sign in is said before what is wrong in the rows of operators.
+        if (table == QLatin1String("operator"))
+            checkAdministratorSignsIn(db);
         checkValues(db, table);
-    checkAdministrator(db);
+    }
+    checkShippedRows(db);
+    checkAdministratorRights(db);
     checkCounters(db);
     checkTree(db, QStringLiteral("htfl"), QStringLiteral("htfl_name"));
     checkTree(db, QStringLiteral("xmgl"), QStringLiteral("xm_name"));

@@ -1,5 +1,6 @@
 #include "core/dbmaintenance.h"
 
+#include "core/columns.h"
 #include "core/contentcheck.h"
 #include "core/lzdata.h"
 #include "core/schemacheck.h"
@@ -37,16 +38,7 @@ void prepareRestored(const QString &copy, const QString &file)
 
 const QStringList &DatabaseTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("pactinfo"),  QStringLiteral("sfkjl"),     QStringLiteral("htzxqk"),
-        QStringLiteral("htbgqk"),    QStringLiteral("htwyqk"),    QStringLiteral("htspqk"),
-        QStringLiteral("tongzhi"),   QStringLiteral("wldwzl"),    QStringLiteral("htfl"),
-        QStringLiteral("xmgl"),      QStringLiteral("dwfl"),      QStringLiteral("moneytypeset"),
-        QStringLiteral("htxsset"),   QStringLiteral("htzxfsset"), QStringLiteral("jsfsset"),
-        QStringLiteral("departset"), QStringLiteral("zrrset"),    QStringLiteral("ywyset"),
-        QStringLiteral("htztset"),   QStringLiteral("operator"),  QStringLiteral("baseset"),
-        QStringLiteral("fieldshow"), QStringLiteral("zdsz"),      QStringLiteral("ybqh")};
-    return tables;
+    return ProgramTables();
 }
 
 QString BackupFileName(const QString &folder, QDate day)

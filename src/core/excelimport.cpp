@@ -69,21 +69,53 @@ QString amountFault(int sheetRow, const QString &title, bool outOfRange)
                                : QStringLiteral("格式不是货币型数据！"));
 }
 
-// A text the column written from sheet column c cannot hold would be cut by the editors later.
-QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
-                    const QHash<QString, int> &found)
+// The import column written from sheet column c, when it writes text.
+const ImportColumn *textColumnAt(const ImportDescription &d, int c, const QHash<QString, int> &found)
 {
     const auto column = std::find_if(d.columns.begin(), d.columns.end(), [&](const ImportColumn &column) {
         return found.value(QLatin1String(column.column), -1) == c;
     });
     if (column == d.columns.end() ||
         (column->kind != ImportColumn::Text && column->kind != ImportColumn::Hook))
+        return nullptr;
+    return &*column;
+}
+
+// A text the column written from sheet column c cannot hold would be cut by the editors later.
+QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
+                    const QHash<QString, int> &found)
+{
+    const ImportColumn *column = textColumnAt(d, c, found);
+    if (!column)
         return QString();
     const int limit = TextLimit(QLatin1String(d.table), QLatin1String(column->column));
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row)
         if (cellText(sheet, row, c).size() > limit)
             return kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
                    TooLongMessage(sheet.text(sheet.firstRow(), c), limit) + QStringLiteral("，不能导入！");
+    return QString();
+}
+
+// What the column's rule refuses beyond the description's own checks, which come first with
+// their own words: whatever is imported, a restore of the next backup admits.
+QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c,
+                   const QHash<QString, int> &found)
+{
+    const ImportColumn *column = textColumnAt(d, c, found);
+    if (!column)
+        return QString();
+    const ColumnRule &rule = ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
+    const QString title = sheet.text(sheet.firstRow(), c);
+    for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row) {
+        const QString value = cellText(sheet, row, c);
+        const QString where = kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") + title;
+        if (!KeepsText(rule, ColumnProperty::Required, value))
+            return where + QStringLiteral("栏为空，不能导入！");
+        if (!KeepsText(rule, ColumnProperty::NulFree, value))
+            return where + QStringLiteral("中含有不可见的空字符（NUL），不能导入！");
+        if (!KeepsText(rule, ColumnProperty::QuoteFree, value))
+            return where + QStringLiteral("中出现了引号，不能导入！");
+    }
     return QString();
 }
 
@@ -170,7 +202,7 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     }
                     break;
                 case ImportCheck::NotEmpty:
-                    fault = value.isEmpty();
+                    fault = IsBlankText(value);
                     break;
                 case ImportCheck::IsAmount: {
                     bool outOfRange = false;
@@ -189,6 +221,8 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     return rowMessage(row, check.ending);
             }
         }
+        if (const QString broken = brokenRule(d, sheet, c, found); !broken.isEmpty())
+            return broken;
     }
     return QString();
 }

@@ -4,11 +4,11 @@
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/rights.h"
-#include "core/substrcount.h"
 #include "frames/columnlimit.h"
 #include "frames/treenotice.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/keys.h"
 #include "platform/widgets/widetree.h"
@@ -433,11 +433,15 @@ void TreeNodeDialog::formClose()
 
 bool TreeNodeDialog::refuseInput(const QString &name)
 {
+    const TreeTable &tree = m_window->description().rows;
+    const ColumnRule &rule = ColumnRuleOf(tree.table, tree.nameColumn);
     QString message;
-    if (name.isEmpty())
+    if (!KeepsText(rule, ColumnProperty::Required, name))
         message = QStringLiteral("请填写%1名称！").arg(noun());
-    else if (SubStrCount(name, QStringLiteral("'")) > 0)
+    else if (!KeepsText(rule, ColumnProperty::QuoteFree, name))
         message = QStringLiteral("%1名称中不能出现引号！").arg(noun());
+    else if (!KeepsText(rule, ColumnProperty::NulFree, name))
+        message = NulFault(noun() + QStringLiteral("名称"), name);
     else
         return false;
     ui::messageBox(message, QStringLiteral("提示"), ui::Icon::Information);
@@ -501,7 +505,14 @@ qint64 TreeNodeDialog::add(const QString &name, const QString &initials)
     const TreeTable &tree = m_window->description().rows;
     const QString parentName = Lblparent->text();
     const qint64 parentId = idOfName(tree, parentName);
-    // The id is taken in the insert itself, so no other add can take it in between.
+    // The id is taken in the insert itself, so no other add can take it in between; past the
+    // largest id the column holds, no backup would restore.
+    const qint64 largest = ColumnRuleOf(tree.table, QStringLiteral("id")).maximum;
+    Statement last(*DM->FDCon1, QStringLiteral("select coalesce(max(id),0) from %1").arg(tree.table));
+    if (last.step() && last.columnInteger(0) >= largest)
+        throw DbError(QStringLiteral("%1的编号已达到最大值%2，不能再新建")
+                          .arg(m_window->description().rootCaption)
+                          .arg(largest));
     DM->FDCon1->exec(
         QStringLiteral("insert into %1 (id,%2,pyjm,pid) select coalesce(max(id),0)+1,?,?,? from %1")
             .arg(tree.table, tree.nameColumn),

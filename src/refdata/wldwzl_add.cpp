@@ -1,9 +1,9 @@
 #include "refdata/wldwzl_add.h"
 
+#include "core/columns.h"
 #include "core/getpy.h"
 #include "core/lzdata.h"
 #include "core/settings.h"
-#include "core/substrcount.h"
 #include "frames/checkright.h"
 #include "frames/columnlimit.h"
 #include "frames/recordform.h"
@@ -260,12 +260,18 @@ void Tfrmwldwzl_add::writeRow(const QString &number, qint64 categoryId)
 void Tfrmwldwzl_add::BtnSaveClick()
 {
     const QString number = m_stored.toSave(Edtdwbh);
+    const ColumnRule &numberRule = ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwbh"));
     if (number.isEmpty())
         return void(refused(QStringLiteral("往来单位编号不能为空！"), Edtdwbh));
-    if (SubStrCount(number, QStringLiteral("'")) > 0)
+    if (!KeepsText(numberRule, ColumnProperty::QuoteFree, number))
         return void(refused(QStringLiteral("往来单位编号中不能出现引号！"), Edtdwbh));
+    if (!KeepsText(numberRule, ColumnProperty::NulFree, number))
+        return void(refused(NulFault(QStringLiteral("往来单位编号"), number), Edtdwbh));
     if (trimmed(Edtdwmc).isEmpty())
         return void(refused(QStringLiteral("往来单位名称不能为空！"), Edtdwmc));
+    if (!KeepsText(ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwmc")), ColumnProperty::NulFree,
+                   Edtdwmc->text()))
+        return void(refused(NulFault(QStringLiteral("往来单位名称"), Edtdwmc->text()), Edtdwmc));
     // The category's id follows the name the row gets.
     const QString category = m_stored.toSave(Edtdwfl);
     qint64 categoryId = 0;

@@ -1,8 +1,8 @@
 #include "system/setquanxian_add.h"
 
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
-#include "core/substrcount.h"
 #include "frames/columnlimit.h"
 #include "frames/recordform.h"
 #include "platform/data/dataset.h"
@@ -89,13 +89,18 @@ void Tfrmsetquanxian_add::AddBtnClick()
         ui::messageBox(text, caption, icon);
         box->setFocus();
     };
-    if (name.isEmpty())
+    // What a stored operator name keeps; an invisible name could be chosen by no one at sign-in.
+    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("czy"));
+    if (!KeepsText(nameRule, ColumnProperty::Required, name))
         return refuse(QStringLiteral("请填写操作员名！"), QStringLiteral("提示"), ui::Icon::Information,
                       UserEdt);
-    if (SubStrCount(name, QStringLiteral("'")) > 0)
+    if (!KeepsText(nameRule, ColumnProperty::QuoteFree, name))
         return refuse(QStringLiteral("操作员名称中不能出现引号！"), QStringLiteral("提示"),
                       ui::Icon::Information, UserEdt);
-    if (password.isEmpty())
+    if (!KeepsText(nameRule, ColumnProperty::NulFree, name))
+        return refuse(NulFault(QStringLiteral("操作员名"), name), QStringLiteral("提示"),
+                      ui::Icon::Information, UserEdt);
+    if (IsBlankText(password))
         return refuse(QStringLiteral("请填写该操作员的登陆密码！"), QStringLiteral("提示"),
                       ui::Icon::Information, PassEdt);
     if (!IsStorablePassword(password))

@@ -1,5 +1,6 @@
 #include "system/setquanxian_edit.h"
 
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/passwordcheck.h"
@@ -70,10 +71,10 @@ void Tfrmsetquanxian_edit::BtnOkClick()
     if (!OperatorPasswordMatches(name, Edtoldpass->text()))
         return refuse(QStringLiteral("输入的旧密码错误，您无权修改！"), QStringLiteral("出错了"),
                       ui::Icon::Warning, Edtoldpass);
-    if (newPassword.isEmpty())
+    if (IsBlankText(newPassword))
         return refuse(QStringLiteral("请输入要修改的新密码！"), QStringLiteral("提示"), ui::Icon::Information,
                       Edtnewpass1);
-    if (confirmation.isEmpty())
+    if (IsBlankText(confirmation))
         return refuse(QStringLiteral("请输入确认密码！"), QStringLiteral("提示"), ui::Icon::Information,
                       Edtnewpass2);
     if (newPassword != confirmation)

@@ -1,5 +1,6 @@
 #include "system/systemset.h"
 
+#include "core/columns.h"
 #include "core/settings.h"
 #include "frames/columnlimit.h"
 #include "frames/mainhost.h"
@@ -97,16 +98,22 @@ void Tfrmsystemset::BitBtn1Click()
         ui::messageBox(text, QStringLiteral("提醒"), ui::Icon::Information);
         box->setFocus();
     };
-    if (name.isEmpty())
+    if (!KeepsText(ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("softname")),
+                   ColumnProperty::Required, name))
         return refuse(QStringLiteral("软件名称不能为空！"), Edtsoftname);
     // Digits only reach the box, but a long run of them must not wrap round to a small width.
+    const ColumnRule &widthRule = ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("wldwid_length"));
     const QString widthText = wldwid_len_Edt->text().trimmed();
     bool fits = widthText.isEmpty();
     const qulonglong width = fits ? 0 : widthText.toULongLong(&fits);
-    if (fits && width == 0)
-        return refuse(QStringLiteral("往来单位编号位数不能为零，应为1到10位！"), wldwid_len_Edt);
-    if (!fits || width > 10)
-        return refuse(QStringLiteral("往来单位编号位数最多只能为10位！"), wldwid_len_Edt);
+    if (fits && qint64(width) < widthRule.minimum)
+        return refuse(QStringLiteral("往来单位编号位数不能为零，应为%1到%2位！")
+                          .arg(widthRule.minimum)
+                          .arg(widthRule.maximum),
+                      wldwid_len_Edt);
+    if (!fits || width > qulonglong(widthRule.maximum))
+        return refuse(QStringLiteral("往来单位编号位数最多只能为%1位！").arg(widthRule.maximum),
+                      wldwid_len_Edt);
 
     settings::write({{QStringLiteral("softname"), name},
                      {QStringLiteral("wldwid_length"), qint64(width)},
