@@ -215,6 +215,7 @@ private slots:
     void numberChangedToAnothersIsRolledBack();
     void paymentLimit_data();
     void paymentLimit();
+    void paymentLimitPastOneAmount_data();
     void paymentLimitPastOneAmount();
     void navigation();
     void amountEdits_data();
@@ -837,13 +838,21 @@ void TestRecordForms::paymentLimit()
     QCOMPARE(f.scalar(QStringLiteral("select sjje from sfkjl where sfbh='SF-BIG'")), QStringLiteral("1000"));
 }
 
+void TestRecordForms::paymentLimitPastOneAmount_data()
+{
+    // Refunds of the largest amount leave more open than one amount holds, so any payment is
+    // within it; ten of them total past 64 bits of ten-thousandths themselves.
+    QTest::addColumn<int>("refunds");
+    QTest::newRow("open past one amount") << 9;
+    QTest::newRow("refunds total past one amount") << 10;
+}
+
 void TestRecordForms::paymentLimitPastOneAmount()
 {
-    // Nine refunds of the largest amount leave 999,999,999,999,910 open: more than one amount
-    // holds, so any payment is within it.
+    QFETCH(int, refunds);
     Fixture f;
     f.env.exec(QStringLiteral("update pactinfo set htje=99999999999999 where htbh='HT-1'"));
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < refunds; ++i)
         f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje) values ('HT-1', 'R-%1', 0, "
                                   "-99999999999999)")
                        .arg(i));

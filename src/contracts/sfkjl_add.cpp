@@ -110,11 +110,14 @@ bool Tfrmsfkjl_add::withinLimit()
     q->close();
     q->clearSql();
     // Added exactly: the engine's own sum turns into floating point past 2^63 ten-thousandths.
-    q->addSql(QStringLiteral("select units_sum(sjje) as sjzje from sfkjl where "));
+    q->addSql(QStringLiteral("select units_sum(units(sjje)) as sjzje from sfkjl where "));
     q->addSql(QStringLiteral("htbh=:htbh"));
     q->bindValue(QStringLiteral("htbh"), Edthtbh->text().trimmed());
     q->open();
-    const decimal::Wide paid = decimal::wideUnits(q->field(QStringLiteral("sjzje")).value()).value_or(0);
+    // Ten-thousandths as an integer, or a total past 64 bits as the decimal text of its amount.
+    const QVariant sum = q->field(QStringLiteral("sjzje")).value();
+    const decimal::Wide paid =
+        sum.typeId() == QMetaType::LongLong ? sum.toLongLong() : decimal::wideUnits(sum).value_or(0);
     const decimal::Wide stored = records()->field(QStringLiteral("sjje")).asCurrency().units();
     m_open = amountOf(Edthtje).units() - paid + stored;
     return amountOf(Edtsjje).units() <= m_open;
