@@ -723,6 +723,8 @@ void TestContractForm::saveRefusals_data()
         << QStringList{QStringLiteral("Edthtbh=HT") + QChar(u'\0') + QStringLiteral("1"), "Edthtmc="}
         << "合同编号中含有不可见的空字符（NUL），请删除后重新输入！" << info << "Edthtbh";
     QTest::newRow("no name") << QStringList{"Edthtmc= "} << "请填写合同名称！" << info << "Edthtmc";
+    QTest::newRow("name of invisible characters only")
+        << QStringList{QStringLiteral("Edthtmc=\u200B\uFEFF")} << "请填写合同名称！" << info << "Edthtmc";
     QTest::newRow("no payment kind") << QStringList{"Cmbsflx="} << "请填写收付类型！" << info << "Cmbsflx";
     QTest::newRow("no first party") << QStringList{"Edthtjf="} << "请填写合同甲方！" << info << "Edthtjf";
     QTest::newRow("no second party") << QStringList{"Edthtyf="} << "请填写合同乙方！" << info << "Edthtyf";

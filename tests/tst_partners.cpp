@@ -193,6 +193,8 @@ void TestPartners::saveRefusals_data()
     QTest::newRow("add, empty name") << true << "0005"
                                      << " "
                                      << "往来单位名称不能为空！" << tip << "Edtdwmc";
+    QTest::newRow("add, name of invisible characters only")
+        << true << "0005" << QStringLiteral("\u200B") << "往来单位名称不能为空！" << tip << "Edtdwmc";
     QTest::newRow("add, number taken") << true << " 0003 "
                                        << "新单位" << dup << "单位编号重复"
                                        << "Edtdwbh";

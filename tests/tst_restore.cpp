@@ -190,7 +190,8 @@ void TestRestore::restoreRefusesForeignFiles_data()
     // The number stays unique to the damaged index, which has HT-2 where the table has HT-1.
     QTest::newRow("index that disagrees with its table")
         << "crafted"
-        << QByteArray("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'); pragma writable_schema=1; "
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'); pragma "
+                      "writable_schema=1; "
                       "update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON pactinfo (htmc)' where "
                       "name='pactinfo_htbh'\n---\nupdate pactinfo set htbh='HT-1' where id=2; pragma "
                       "writable_schema=1; update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON "
@@ -198,16 +199,17 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << QStringLiteral("完整性检查未通过");
     // A batch change or a record of the odd one would reach HT-1.
     QTest::newRow("contract number with a blank after it")
-        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'), ('HT-1 ')")
+        << "crafted" << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-1 ', '乙')")
         << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
     QTest::newRow("record number with an ideographic blank before it")
         << "crafted" << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', '　SF-1')")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“　SF-1”前后有空白或含有空字符");
     QTest::newRow("contract number stored as a blob")
-        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'), (cast('HT-1' as blob))")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), (cast('HT-1' as blob), '乙')")
         << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：不是文本");
     QTest::newRow("contract number with a NUL")
-        << "crafted" << QByteArray("insert into pactinfo (htbh) values ('HT-1'||char(0))")
+        << "crafted" << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1'||char(0), '甲')")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：");
     QTest::newRow("second administrator")
         << "crafted" << QByteArray("insert into operator (czy, pass) select czy, pass from operator")
@@ -311,7 +313,8 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("insert into sfkjl (htbh, sjje) values ('HT-1', 100000000000000)")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额超出范围，整数部分最多14位");
     QTest::newRow("amount as a fraction past 14 digits")
-        << "crafted" << QByteArray("insert into pactinfo (htbh, htje) values ('HT-1', -123456789012345.5)")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', -123456789012345.5)")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额超出范围，整数部分最多14位");
     QTest::newRow("amount that is no number")
         << "crafted" << QByteArray("insert into htspqk (htbh, spje) values ('HT-1', '十元')")
@@ -528,9 +531,10 @@ void TestRestore::restoreInstallsWhatItChecked()
     Fixture f;
     const QString work = QDir(f.folder(QStringLiteral("work"))).filePath(QStringLiteral("lzdeal.bak"));
     QVERIFY(QFile::copy(m_backup, work));
-    const QByteArray faults = "insert into pactinfo (htbh, htzynr) values ('HT-1', ''), ('HT-1', "
-                              "substr(hex(zeroblob(50001)), 2)); update operator set pass='" +
-                              EncryptOperatorPassword(QStringLiteral(" 946")).toUtf8() + "'";
+    const QByteArray faults =
+        "insert into pactinfo (htbh, htmc, htzynr) values ('HT-1', '甲', ''), ('HT-1', '乙', "
+        "substr(hex(zeroblob(50001)), 2)); update operator set pass='" +
+        EncryptOperatorPassword(QStringLiteral(" 946")).toUtf8() + "'";
     const QByteArray mends = "delete from pactinfo where id=2; update operator set pass='" +
                              EncryptOperatorPassword(QStringLiteral("946")).toUtf8() + "'";
     auto open = [](const QString &path) {
@@ -593,7 +597,8 @@ void TestRestore::restoreInstallsWhatItChecked()
 void TestRestore::logModeLeftBehindAndBackupsWhole()
 {
     Fixture f;
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-1'), ('HT-2'), ('HT-3')"));
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-3', '丙')"));
     const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Today);
     {
         sqlite3 *db = nullptr;
@@ -613,7 +618,8 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     QCOMPARE(QDir(QFileInfo(restored).path()).entryList(QDir::Files), chosenFolder);
 
     f.env.openDataModule();
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-4'), ('HT-5'), ('HT-6')"));
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (htbh, htmc) values ('HT-4', '丁'), ('HT-5', '戊'), ('HT-6', '己')"));
     const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Today);
     QCOMPARE(count(later, QStringLiteral("pactinfo")), 6);
 
@@ -623,7 +629,7 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("pragma journal_mode=wal")), QStringLiteral("wal"));
     QCOMPARE(journalMode(f.env.dbPath()), QStringLiteral("wal"));
     f.env.openDataModule();
-    f.env.exec(QStringLiteral("insert into pactinfo (htbh) values ('HT-7')"));
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-7', '庚')"));
     QCOMPARE(f.env.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("delete"));
     QCOMPARE(count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Today),
                    QStringLiteral("pactinfo")),

@@ -274,6 +274,7 @@ bool Tfrmhtgl_add::inputAccepted()
     const bool hasStart = DTStartDate->holdsDate();
     const bool hasEnd = DTEndDate->holdsDate();
     const ColumnRule &numberRule = ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htbh"));
+    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htmc"));
     const QString name = Edthtmc->text();
     const struct {
         bool refused;
@@ -284,10 +285,9 @@ bool Tfrmhtgl_add::inputAccepted()
         {!KeepsText(numberRule, ColumnProperty::QuoteFree, number), "合同编号中不能出现引号！", Edthtbh},
         {!KeepsText(numberRule, ColumnProperty::NulFree, number),
          NulFault(QStringLiteral("合同编号"), number), Edthtbh},
-        {name.trimmed().isEmpty(), "请填写合同名称！", Edthtmc},
-        {!KeepsText(ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htmc")), ColumnProperty::NulFree,
-                    name),
-         NulFault(QStringLiteral("合同名称"), name), Edthtmc},
+        {!KeepsText(nameRule, ColumnProperty::Required, name), "请填写合同名称！", Edthtmc},
+        {!KeepsText(nameRule, ColumnProperty::NulFree, name), NulFault(QStringLiteral("合同名称"), name),
+         Edthtmc},
         {Cmbsflx->currentText().trimmed().isEmpty(), "请填写收付类型！", Cmbsflx},
         {Edthtjf->text().trimmed().isEmpty(), "请填写合同甲方！", Edthtjf},
         {Edthtyf->text().trimmed().isEmpty(), "请填写合同乙方！", Edthtyf},

@@ -113,7 +113,14 @@ QList<ColumnRule> describe()
     Describe d(rules);
     const std::initializer_list<const char *> entered = {"lrr", "lrrq", "xgr", "xgrq"};
 
-    d.table("pactinfo").id().key("htbh").required().name("htmc").text({"htfl", "sfklx"}).amount({"htje"});
+    d.table("pactinfo")
+        .id()
+        .key("htbh")
+        .required()
+        .name("htmc")
+        .required()
+        .text({"htfl", "sfklx"})
+        .amount({"htje"});
     d.text({"money_type", "jsfs", "htqdrq", "htzt", "ssxm", "htxs", "htzxfs", "zrbm", "zrr", "htbd",
             "start_date", "end_date", "htjf", "htjf_fzr", "htyf", "htyf_fzr"});
     d.memo({"htzynr", "htycqk"}).text({"dzhtlj", "swhtwz"}).flag({"htsfgd"});
@@ -137,7 +144,13 @@ QList<ColumnRule> describe()
     d.text({"tzry", "zycd", "tznb", "kstx_date", "jstx_date", "bz", "lrrq", "lrr", "xgrq", "xgr"});
 
     // The partner import leaves the number empty where the sheet has none.
-    d.table("wldwzl").id().key("dwbh").name("dwmc").text({"pyjm", "flmc"}).integer("lbid", 0, kLargestId - 1);
+    d.table("wldwzl")
+        .id()
+        .key("dwbh")
+        .name("dwmc")
+        .required()
+        .text({"pyjm", "flmc"})
+        .integer("lbid", 0, kLargestId - 1);
     d.text({"lxr", "lxdh", "lxcz", "mobile", "lxdz", "dzyj", "yzbm", "khyh", "yhzh", "sh", "gsfr"});
     d.memo({"bz"});
 

@@ -40,11 +40,6 @@ QLineEdit *lineEdit(const char *name)
     return e;
 }
 
-QString trimmed(const QLineEdit *e)
-{
-    return e->text().trimmed();
-}
-
 } // namespace
 
 QString NextPartnerNumber(const std::optional<QString> &last, qint64 width)
@@ -267,10 +262,10 @@ void Tfrmwldwzl_add::BtnSaveClick()
         return void(refused(QStringLiteral("往来单位编号中不能出现引号！"), Edtdwbh));
     if (!KeepsText(numberRule, ColumnProperty::NulFree, number))
         return void(refused(NulFault(QStringLiteral("往来单位编号"), number), Edtdwbh));
-    if (trimmed(Edtdwmc).isEmpty())
+    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwmc"));
+    if (!KeepsText(nameRule, ColumnProperty::Required, Edtdwmc->text()))
         return void(refused(QStringLiteral("往来单位名称不能为空！"), Edtdwmc));
-    if (!KeepsText(ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwmc")), ColumnProperty::NulFree,
-                   Edtdwmc->text()))
+    if (!KeepsText(nameRule, ColumnProperty::NulFree, Edtdwmc->text()))
         return void(refused(NulFault(QStringLiteral("往来单位名称"), Edtdwmc->text()), Edtdwmc));
     // The category's id follows the name the row gets.
     const QString category = m_stored.toSave(Edtdwfl);
