@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -90,6 +91,7 @@ private slots:
     void midnightRenewsDateWeekdayAndLunarDate();
 
     void treeListsCategoriesLevelByLevel();
+    void deepCategoriesScrollSideways();
     void treeNodeFiltersItsOwnCategoryOnly();
     void treeShowsUsualNamesWhole();
     void vanishedCategoryShowsNoChildren();
@@ -390,6 +392,33 @@ void TestMainWindow::midnightRenewsDateWeekdayAndLunarDate()
     f.main->Timer1Timer();
     QCOMPARE(f.main->StatusPanels[2]->text(), date);
     QCOMPARE(f.main->StatusPanels[3]->text(), weekday);
+}
+
+// Thirty levels of categories indent the deepest far past the tree's edge: it scrolls sideways.
+void TestMainWindow::deepCategoriesScrollSideways()
+{
+    TestEnv env;
+    env.openDataModule();
+    env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<30) "
+                            "insert into htfl (id, htfl_name, pid, haschild) "
+                            "select i, '第'||i||'级的合同分类', i-1, i<30 from n"));
+    openMainWindow();
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QTreeWidget *tree = frmMain->Contracts->TreeView1;
+    QTreeWidgetItem *node = tree->topLevelItem(0);
+    while (node->childCount() > 0 || node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
+        node->setExpanded(true);
+        if (node->childCount() == 0)
+            break;
+        node = node->child(0);
+    }
+    QCOMPARE(node->text(0), QStringLiteral("第30级的合同分类"));
+    tree->setCurrentItem(node);
+    QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+    const QRect shown = tree->visualItemRect(node);
+    QVERIFY(tree->viewport()->rect().contains(shown.topLeft()));
+    QVERIFY(shown.left() + tree->fontMetrics().horizontalAdvance(node->text(0)) <= tree->viewport()->width());
 }
 
 void TestMainWindow::treeListsCategoriesLevelByLevel()

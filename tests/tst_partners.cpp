@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
@@ -146,6 +147,7 @@ private slots:
     void saveRefusals_data();
     void saveRefusals();
     void addWritesTrimmedRowAndStaysOpen();
+    void deepCategoriesScrollSideways();
     void modifyWritesTheShownRowAndCloses();
     void modifyKeepsTextsStoredPastTheLimits();
     void memoLineEndsKeptWhileLeftAlone_data();
@@ -231,6 +233,29 @@ void TestPartners::saveRefusals()
     QCOMPARE(f.rows(), before);
     QVERIFY(!DM->FDCon1->inTransaction());
     QCOMPARE(DM->FDQuery8->recordCount(), 4);
+}
+
+// Thirty levels of categories indent the deepest far past the tree's edge: it scrolls sideways.
+void TestPartners::deepCategoriesScrollSideways()
+{
+    Fixture f(false);
+    f.env.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<30) "
+                              "insert into dwfl (id, fl_name, pyjm, pid, haschild) "
+                              "select i, '第'||i||'级的单位分类', 'FL'||i, i-1, i<30 from n"));
+    Tfrmwldwzl *w = f.open();
+    QTreeWidget *tree = w->TreeView1;
+    QTreeWidgetItem *deepest = nullptr;
+    for (int level = 1; level <= 30; ++level) {
+        deepest = treeNode(tree, QStringLiteral("第%1级的单位分类").arg(level));
+        QVERIFY(deepest);
+        deepest->setExpanded(true);
+    }
+    tree->setCurrentItem(deepest);
+    QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+    const QRect shown = tree->visualItemRect(deepest);
+    QVERIFY(tree->viewport()->rect().contains(shown.topLeft()));
+    QVERIFY(shown.left() + tree->fontMetrics().horizontalAdvance(deepest->text(0)) <=
+            tree->viewport()->width());
 }
 
 void TestPartners::addWritesTrimmedRowAndStaysOpen()

@@ -15,6 +15,8 @@
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/widetree.h"
+#include "platform/widgets/widetree.h"
 #include "system/fieldviewset.h"
 
 #include <QAction>
@@ -103,7 +105,7 @@ void ContractList::loadAtSignIn()
 
 void ContractList::buildRegister(const CommandLookup &command, QWidget *recordTabs)
 {
-    TreeView1 = new QTreeWidget;
+    TreeView1 = new WideTree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setToolTip(QStringLiteral("鼠标左键拖动导航右边栏调整宽度\n\n鼠标右键功能项里保存导航栏宽度"));

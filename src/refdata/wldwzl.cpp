@@ -11,6 +11,7 @@
 #include "platform/widgets/editorcolumn.h"
 #include "platform/widgets/gridexport.h"
 #include "platform/widgets/toolbutton.h"
+#include "platform/widgets/widetree.h"
 #include "refdata/trees.h"
 #include "refdata/wldw_in_excel.h"
 #include "refdata/wldwzl_add.h"
@@ -73,7 +74,7 @@ Tfrmwldwzl::Tfrmwldwzl(QWidget *parent) : FormDialog(parent)
     MarkNotStored(Edtsearch);
     Edtsearch->setToolTip(QStringLiteral("输入往来单位分类名称或拼音简码查找"));
     Edtsearch->installEventFilter(this);
-    TreeView1 = new QTreeWidget;
+    TreeView1 = new WideTree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
