@@ -4,12 +4,12 @@
 
 #include "maintfixture.h"
 
+#include "contracts/ht_in_excel.h"
 #include "core/columns.h"
 #include "core/contentcheck.h"
 #include "core/operatorpass.h"
 #include "core/schemacheck.h"
 #include "core/schemaupgrade.h"
-#include "contracts/ht_in_excel.h"
 #include "core/sqlrows.h"
 #include "frames/treewindow.h"
 #include "platform/workbook/workbook.h"
@@ -82,13 +82,7 @@ QList<std::pair<const char *, QString>> breakingTexts(P property)
         return {{"a quote inside", QStringLiteral("'HT''1'")}};
     case P::Password: {
         // Bytes that decipher to no code page 936 text read as a replacement character.
-        QString damaged;
-        for (int a = 0; a < 256 && damaged.isEmpty(); ++a)
-            for (int b = 0; b < 256 && damaged.isEmpty(); ++b) {
-                const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
-                if (DecryptOperatorPassword(stored).contains(QChar::ReplacementCharacter))
-                    damaged = stored;
-            }
+        const QString damaged = DamagedPassword();
         return {{"no password", QStringLiteral("null")},
                 {"empty password", QStringLiteral("''")},
                 {"password behind a blank", literal(EncryptOperatorPassword(QStringLiteral(" 946")))},
@@ -482,10 +476,18 @@ void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses()
 void TestColumnRules::importRefusesWhatTheRestoreRefuses()
 {
     Fixture f;
-    const QStringList header{"合同编号", "合同名称", "收付类型", "金额", "合同状态", "甲方", "乙方", "合同归档",
-                             "录入日期", "录入人"};
-    const QStringList row{QStringLiteral("\u200b"), "一号合同", "收款", "100", "执行中", "甲公司", "乙公司", "否",
-                          "2024-03-15", "管理员"};
+    const QStringList header{"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                             "甲方",     "乙方",     "合同归档", "录入日期", "录入人"};
+    const QStringList row{QStringLiteral("\u200b"),
+                          "一号合同",
+                          "收款",
+                          "100",
+                          "执行中",
+                          "甲公司",
+                          "乙公司",
+                          "否",
+                          "2024-03-15",
+                          "管理员"};
     wb::XlsxWriter book;
     for (int c = 0; c < header.size(); ++c) {
         book.setText(0, c, header[c]);
@@ -497,7 +499,8 @@ void TestColumnRules::importRefusesWhatTheRestoreRefuses()
     Tfrmht_in_excel window;
     window.BitBtn1->click();
     window.Btnok->click();
-    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("要导入的EXCEL数据中，第2行的合同编号栏为空，不能导入！"));
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("要导入的EXCEL数据中，第2行的合同编号栏为空，不能导入！"));
     QCOMPARE(f.rows(QStringLiteral("pactinfo")), 0);
 }
 
@@ -512,17 +515,20 @@ void TestColumnRules::utf16DatabaseIsRefused()
     keyDatabase(db, kDatabasePassword);
     QCOMPARE(sqlite3_exec(db, "pragma encoding='UTF-16le'", nullptr, nullptr, nullptr), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), SQLITE_OK);
-    for (const QStringList &object :
-         SqlRows(m_db, QStringLiteral("select sql from sqlite_master where sql is not null and name not like 'sqlite%'")))
+    for (const QStringList &object : SqlRows(
+             m_db, QStringLiteral(
+                       "select sql from sqlite_master where sql is not null and name not like 'sqlite%'")))
         QCOMPARE(sqlite3_exec(db, object[0].toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     for (const QString &table : ProgramTables()) {
         sqlite3_stmt *read = nullptr, *write = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(m_db, ("select * from " + table).toUtf8().constData(), -1, &read, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_prepare_v2(m_db, ("select * from " + table).toUtf8().constData(), -1, &read, nullptr),
+            SQLITE_OK);
         const int columns = sqlite3_column_count(read);
         const QString marks = QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','));
-        QCOMPARE(sqlite3_prepare_v2(db, QStringLiteral("insert into %1 values (%2)").arg(table, marks).toUtf8().constData(),
-                                    -1, &write, nullptr),
+        QCOMPARE(sqlite3_prepare_v2(
+                     db, QStringLiteral("insert into %1 values (%2)").arg(table, marks).toUtf8().constData(),
+                     -1, &write, nullptr),
                  SQLITE_OK);
         while (sqlite3_step(read) == SQLITE_ROW) {
             for (int i = 0; i < columns; ++i)
@@ -535,13 +541,15 @@ void TestColumnRules::utf16DatabaseIsRefused()
     }
     QCOMPARE(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
     QCOMPARE(SqlRows(db, QStringLiteral("pragma encoding")).value(0).value(0), QStringLiteral("UTF-16le"));
-    QCOMPARE(SqlRows(db, QStringLiteral("select count(*) from operator")).value(0).value(0), QStringLiteral("2"));
+    QCOMPARE(SqlRows(db, QStringLiteral("select count(*) from operator")).value(0).value(0),
+             QStringLiteral("2"));
     try {
         CheckRestoreFile(file);
         QFAIL("admitted");
     } catch (const DbError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("数据库的文字编码是 UTF-16le，本系统的数据库只用 UTF-8")),
-                 qPrintable(e.message()));
+        QVERIFY2(
+            e.message().contains(QStringLiteral("数据库的文字编码是 UTF-16le，本系统的数据库只用 UTF-8")),
+            qPrintable(e.message()));
     }
 }
 

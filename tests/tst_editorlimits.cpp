@@ -187,28 +187,6 @@ void press(QWidget *window, const QString &name)
         QFAIL(qPrintable(QStringLiteral("no %1 in %2").arg(name, nameOf(window))));
 }
 
-// Runs act, and fn on the modal window act opens; false when it opens none. Nothing is left
-// waiting for a later window.
-bool onModal(const std::function<void()> &act, const std::function<void(QWidget *)> &fn)
-{
-    QWidget *opener = QApplication::activeModalWidget();
-    bool reached = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == opener)
-            return;
-        timer.stop();
-        reached = true;
-        const auto closer = qScopeGuard([modal] { modal->close(); });
-        fn(modal);
-    });
-    timer.start();
-    act();
-    return reached;
-}
-
 // Presses steps[at] in window, and in the modal window it opens the next step, and so on; each
 // window opened is walked, then closed.
 void walkAlong(QWidget *window, const QStringList &steps, int at, QStringList &walked, QStringList &faults)
@@ -470,31 +448,31 @@ void TestEditorLimits::windowsFilledToTheLimitsBackUpAndRestore()
     for (const Record &r : records) {
         const int limit = TextLimit(QLatin1String(r.table), QLatin1String(r.column));
         f.main->PageControl1->setCurrentIndex(r.tab);
-        QVERIFY(onModal([&] { press(f.main, QLatin1String(r.button)); },
-                        [&](QWidget *w) {
-                            auto *form = qobject_cast<RecordForm *>(w);
-                            QVERIFY(form);
-                            auto *number = form->findChild<QLineEdit *>(QLatin1String(r.editor));
-                            paste(number, QString(limit, r.fill));
-                            QCOMPARE(number->text(), QString(limit, r.fill));
-                            if (auto *change = qobject_cast<Tfrmhtbg_add *>(form)) {
-                                change->Cmbbgxm->setCurrentIndex(
-                                    change->Cmbbgxm->findText(QStringLiteral("合同标的")));
-                                change->CmbbgxmChange();
-                                paste(change->Pel_Edit_bgh,
-                                      QString(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htbd")), u'标'));
-                            }
-                            if (auto *reason = form->findChild<QLineEdit *>(QStringLiteral("Edtwyyy")))
-                                reason->setText(QStringLiteral("延期"));
-                            if (auto *reason = form->findChild<QPlainTextEdit *>(QStringLiteral("Edtspyy")))
-                                reason->setPlainText(QStringLiteral("损失"));
-                            for (const char *amount : {"Edtfpje", "Edtsjje"})
-                                if (auto *edit = form->findChild<QLineEdit *>(QLatin1String(amount)))
-                                    edit->setText(QStringLiteral("1"));
-                            form->BtnSave->click();
-                            QVERIFY2(f.env.script.lastBox().icon == ui::Icon::Information,
-                                     qPrintable(f.env.script.lastBox().text));
-                        }));
+        QVERIFY(onModal(
+            [&] { press(f.main, QLatin1String(r.button)); },
+            [&](QWidget *w) {
+                auto *form = qobject_cast<RecordForm *>(w);
+                QVERIFY(form);
+                auto *number = form->findChild<QLineEdit *>(QLatin1String(r.editor));
+                paste(number, QString(limit, r.fill));
+                QCOMPARE(number->text(), QString(limit, r.fill));
+                if (auto *change = qobject_cast<Tfrmhtbg_add *>(form)) {
+                    change->Cmbbgxm->setCurrentIndex(change->Cmbbgxm->findText(QStringLiteral("合同标的")));
+                    change->CmbbgxmChange();
+                    paste(change->Pel_Edit_bgh,
+                          QString(TextLimit(QStringLiteral("pactinfo"), QStringLiteral("htbd")), u'标'));
+                }
+                if (auto *reason = form->findChild<QLineEdit *>(QStringLiteral("Edtwyyy")))
+                    reason->setText(QStringLiteral("延期"));
+                if (auto *reason = form->findChild<QPlainTextEdit *>(QStringLiteral("Edtspyy")))
+                    reason->setPlainText(QStringLiteral("损失"));
+                for (const char *amount : {"Edtfpje", "Edtsjje"})
+                    if (auto *edit = form->findChild<QLineEdit *>(QLatin1String(amount)))
+                        edit->setText(QStringLiteral("1"));
+                form->BtnSave->click();
+                QVERIFY2(f.env.script.lastBox().icon == ui::Icon::Information,
+                         qPrintable(f.env.script.lastBox().text));
+            }));
         QCOMPARE(
             f.env.scalar(QStringLiteral("select count(*) from %1 where %2='%3'")
                              .arg(QLatin1String(r.table), QLatin1String(r.column), QString(limit, r.fill))),

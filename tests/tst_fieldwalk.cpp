@@ -114,27 +114,6 @@ bool press(QWidget *window, const QString &name)
     return false;
 }
 
-// Runs act, and fn on the modal window act opens; false when it opens none.
-bool onModal(const std::function<void()> &act, const std::function<void(QWidget *)> &fn)
-{
-    QWidget *opener = QApplication::activeModalWidget();
-    bool reached = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == opener)
-            return;
-        timer.stop();
-        reached = true;
-        const auto closer = qScopeGuard([modal] { modal->close(); });
-        fn(modal);
-    });
-    timer.start();
-    act();
-    return reached;
-}
-
 // Presses each of steps in the window the one before opened, and runs fn in the last one. A step
 // control=text puts text into a control of the window instead.
 bool through(QWidget *window, const QStringList &steps, const std::function<void(QWidget *)> &fn)

@@ -26,7 +26,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Refusal = QStringLiteral("对不起，您没有这个权限！");
@@ -155,7 +156,8 @@ bool opens(const QString &name, const QString &typed)
 
 } // namespace
 
-class TestOperators : public QObject {
+class TestOperators : public QObject
+{
     Q_OBJECT
 private slots:
     void checkTreeMatchesOperatorTable();
@@ -243,12 +245,13 @@ void TestOperators::rightsFollowTheOperatorAtTheCursor()
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(DM->FDQuery8->field(QStringLiteral("czy")).asString(), QStringLiteral("张三"));
     QCOMPARE(tickedRights(w), zhang);
-    QCOMPARE(groupStates(w), (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked,
-                                                    Qt::PartiallyChecked, Qt::Unchecked, Qt::Unchecked}));
+    QCOMPARE(groupStates(w),
+             (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::PartiallyChecked, Qt::PartiallyChecked,
+                                    Qt::PartiallyChecked, Qt::Unchecked, Qt::Unchecked}));
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(tickedRights(w), QStringList{"tj_htsl"});
-    QCOMPARE(groupStates(w), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
-                                                    Qt::PartiallyChecked, Qt::Unchecked}));
+    QCOMPARE(groupStates(w), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked,
+                                                    Qt::Unchecked, Qt::PartiallyChecked, Qt::Unchecked}));
     // Ticks that were never granted are dropped when another operator is shown.
     w.CheckTreeItem(74)->setCheckState(0, Qt::Checked);
     const QRect first = view->visualRect(w.DBGridEh1->model()->index(0, 0));
@@ -749,14 +752,7 @@ void TestOperators::unstorableTextMatchesNoStoredPassword_data()
     QTest::newRow("question mark stored for an emoji")
         << EncryptOperatorPassword(QStringLiteral("密码?")) << QStringLiteral("密码😀");
     // Bytes that are no code page 936 text read back with a replacement character.
-    QString damaged;
-    for (int a = 0; a < 256 && damaged.isEmpty(); ++a)
-        for (int b = 0; b < 256 && damaged.isEmpty(); ++b) {
-            const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
-            const QString read = DecryptOperatorPassword(stored);
-            if (read.contains(QChar::ReplacementCharacter) && read == read.trimmed())
-                damaged = stored;
-        }
+    const QString damaged = DamagedPassword();
     QVERIFY(!damaged.isEmpty());
     QTest::newRow("damaged bytes") << damaged << DecryptOperatorPassword(damaged);
 }

@@ -275,13 +275,7 @@ void TestRestore::restoreRefusesForeignFiles_data()
     // Passwords no typed text can match: one with a blank before it, and bytes that are no
     // code page 936 text.
     PassKeyPhrase = SignInKeyPhrase;
-    QString damaged;
-    for (int a = 0; a < 256 && damaged.isEmpty(); ++a)
-        for (int b = 0; b < 256 && damaged.isEmpty(); ++b) {
-            const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
-            if (DecryptOperatorPassword(stored).contains(QChar::ReplacementCharacter))
-                damaged = stored;
-        }
+    const QString damaged = DamagedPassword();
     const QString lockedOut = QStringLiteral("数据表 operator 中操作员“系统管理员”的口令已损坏，无法登录");
     for (const auto &[name, stored] : {std::pair{"administrator's password behind a blank",
                                                  EncryptOperatorPassword(QStringLiteral(" 946"))},

@@ -4,6 +4,7 @@
 #include "app/main.h"
 #include "app/startup.h"
 #include "core/lzdata.h"
+#include "core/operatorpass.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/report/preview.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -167,6 +169,38 @@ bool ReadOnlyPath::writable() const
     if (ok)
         probe.remove();
     return ok;
+}
+
+bool onModal(const std::function<void()> &act, const std::function<void(QWidget *)> &fn)
+{
+    QWidget *opener = QApplication::activeModalWidget();
+    bool reached = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == opener)
+            return;
+        timer.stop();
+        reached = true;
+        const auto closer = qScopeGuard([modal] { modal->close(); });
+        fn(modal);
+    });
+    timer.start();
+    act();
+    return reached;
+}
+
+QString DamagedPassword()
+{
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const QString stored = QString::fromLatin1(QByteArray{char(a), char(b)}.toBase64());
+            const QString read = DecryptOperatorPassword(stored);
+            if (read.contains(QChar::ReplacementCharacter) && read == read.trimmed())
+                return stored;
+        }
+    return QString();
 }
 
 void whenModal(const std::function<void(QWidget *)> &fn)

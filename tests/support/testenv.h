@@ -81,6 +81,13 @@ private:
 
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
+// Runs act, and fn on the modal window act opens; false when it opens none. Nothing is left
+// waiting for a later window.
+bool onModal(const std::function<void()> &act, const std::function<void(QWidget *)> &fn);
+
+// A stored password whose bytes decipher, under the current key phrase, to no code page 936
+// text: it reads back with a replacement character and no blank at either end.
+QString DamagedPassword();
 
 // Signs in with the password at the sign-in window that is about to open.
 void signInWhenAsked(const QString &password);
