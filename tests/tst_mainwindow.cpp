@@ -403,6 +403,7 @@ void TestMainWindow::deepCategoriesScrollSideways()
                             "insert into htfl (id, htfl_name, pid, haschild) "
                             "select i, '第'||i||'级的合同分类', i-1, i<30 from n"));
     openMainWindow();
+    const auto closer = qScopeGuard([] { closeMainWindow(); });
     frmMain->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     QTreeWidget *tree = frmMain->Contracts->TreeView1;
