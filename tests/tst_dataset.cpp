@@ -23,7 +23,8 @@
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 
-namespace {
+namespace
+{
 
 Connection *con()
 {
@@ -101,6 +102,8 @@ private slots:
 
     void appendPostLetsDatabaseAssignId_data();
     void appendPostLetsDatabaseAssignId();
+    void appendStopsBelowTheLargestRowId_data();
+    void appendStopsBelowTheLargestRowId();
     void editAndDeleteHitOnlyTheCurrentTwin_data();
     void editAndDeleteHitOnlyTheCurrentTwin();
     void tableDatasetPostsOneField();
@@ -224,6 +227,34 @@ void TestDataSet::appendPostLetsDatabaseAssignId()
              QStringList({"1|A|one", "2|B|two", QString::number(newest + 1) + "|N|new"}));
     if (q.fieldIndex("id") >= 0)
         QCOMPARE(q.field("id").asInteger(), newest + 1);
+}
+
+void TestDataSet::appendStopsBelowTheLargestRowId_data()
+{
+    // The next id is one more than the larger of the counter and the largest id.
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("counter") << "update sqlite_sequence set seq=9007199254740990 where name='pactinfo'";
+    QTest::newRow("largest id") << "update pactinfo set id=9007199254740990 where htbh='A'";
+}
+
+// A row id of 2^53 would make the next backup one a restore refuses: the last id below it is
+// taken, and the row after it is refused without a trace.
+void TestDataSet::appendStopsBelowTheLargestRowId()
+{
+    QFETCH(QString, setup);
+    addContract("A", "one");
+    con()->exec(setup);
+    Query q(con());
+    openSql(q, QStringList{"select id, htbh, htmc from pactinfo"});
+    q.append();
+    q.field("htbh").setAsString("B");
+    QVERIFY_THROWS_NO_EXCEPTION(q.post());
+    QCOMPARE(q.field("id").asInteger(), kRowIdLimit - 1);
+    q.append();
+    q.field("htbh").setAsString("C");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.post());
+    q.cancel();
+    QCOMPARE(rowsOf("select htbh from pactinfo order by id"), QStringList({"A", "B"}));
 }
 
 void TestDataSet::editAndDeleteHitOnlyTheCurrentTwin_data()

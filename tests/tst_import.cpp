@@ -81,6 +81,7 @@ private slots:
     void unreadableFileIsNamed();
     void failureHalfwayLeavesNothing();
     void cancelLeavesNothing();
+    void rowsPastTheLargestIdAreRefusedWhole();
     void importInsideACallersTransactionIsASavepoint();
     void killedImportLosesNothing();
     void textsLongerThanTheirColumnsAreRefused_data();
@@ -278,6 +279,22 @@ void TestImport::failureHalfwayLeavesNothing()
     QVERIFY(!DM->FDCon1->inTransaction());
     QCOMPARE(window.ProgressBar1->value(), 0);
     QVERIFY(!window.Edtexcelpath->text().isEmpty());
+}
+
+// With one id left below 2^53, a sheet of several contracts comes in not at all, rather than
+// leaving a row whose id no restore admits.
+void TestImport::rowsPastTheLargestIdAreRefusedWhole()
+{
+    ImportFixture f;
+    f.env.exec(
+        QStringLiteral("update sqlite_sequence set seq=%1 where name='pactinfo'").arg(kRowIdLimit - 2));
+    const int before = f.count(QStringLiteral("pactinfo"));
+    Tfrmht_in_excel window;
+    f.run(window, fixture(QStringLiteral("contracts_good.xlsx")));
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据表 pactinfo 的记录编号不够这么多行，没有导入任何数据。"));
+    QCOMPARE(f.count(QStringLiteral("pactinfo")), before);
+    QVERIFY(!DM->FDCon1->inTransaction());
 }
 
 void TestImport::cancelLeavesNothing()

@@ -2,10 +2,13 @@
 
 #include "core/operatorpass.h"
 #include "core/rights.h"
+#include "platform/data/connection.h"
 
 #include <QHash>
 #include <limits>
 #include <stdexcept>
+
+static_assert(kLargestId == kRowIdLimit, "a restore admits the row ids the writers make");
 
 namespace
 {

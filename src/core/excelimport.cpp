@@ -244,6 +244,9 @@ int WriteImport(const ImportDescription &d, const wb::Sheet &sheet, Connection &
         targets.push_back({&column, found.value(names.last(), -1)});
     }
     Transaction transaction(connection);
+    if (connection.rowIdsLeft(QLatin1String(d.table)) < sheet.lastRow() - sheet.firstRow())
+        throw ImportError(QStringLiteral("数据表 %1 的记录编号不够这么多行，没有导入任何数据。")
+                              .arg(QLatin1String(d.table)));
     // The hook's columns are known from its first row; every row binds them all.
     std::optional<Statement> insert;
     QStringList hookNames;

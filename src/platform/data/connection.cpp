@@ -316,6 +316,17 @@ const QStringList &Connection::tableColumns(const QString &table)
     return *it;
 }
 
+qint64 Connection::rowIdsLeft(const QString &table)
+{
+    Statement st(*this,
+                 QStringLiteral("select max(coalesce((select seq from sqlite_sequence where name=?),0),"
+                                "coalesce((select max(rowid) from %1),0))")
+                     .arg(table));
+    st.bind(1, table);
+    st.step();
+    return kRowIdLimit - 1 - sqlite3_column_int64(st.handle(), 0);
+}
+
 Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     if (connection.inTransaction()) {

@@ -11,6 +11,10 @@ class DataSet;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// Row ids stay below 2^53, where every integer and double that carries one counts exactly; a
+// restore admits no more, so no writer goes past it.
+inline constexpr qint64 kRowIdLimit = qint64(1) << 53;
+
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +53,9 @@ public:
     sqlite3 *handle() const;
     // The real columns of a table, lower case; cached until the connection closes.
     const QStringList &tableColumns(const QString &table);
+    // How many more rows the table takes before a row id would reach kRowIdLimit: one more
+    // than the larger of its AUTOINCREMENT counter and its largest row id is the next.
+    qint64 rowIdsLeft(const QString &table);
 
 private:
     friend class Statement;

@@ -674,6 +674,8 @@ void DataSet::post()
         }
 
     if (m_state == State::Insert) {
+        if (m_connection->rowIdsLeft(m_table) < 1)
+            throw DbError(QStringLiteral("数据表 %1 的记录编号已经用完，不能再添加记录").arg(m_table));
         QString sql;
         if (names.isEmpty()) {
             sql = QStringLiteral("insert into %1 default values").arg(m_table);
