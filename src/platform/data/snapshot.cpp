@@ -63,8 +63,9 @@ public:
     Handle(const QString &path, const QByteArray &key, int flags, int pageSize = kCipherPageSize)
         : m_path(path)
     {
-        // The engine takes file names in UTF-8 on every system.
-        int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+        // The engine takes file names in UTF-8 on every system. A handle stays on the thread that
+        // opened it, so the engine need not lock around each call.
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_OK)
             rc = keyDatabase(m_db, key, pageSize);
         check(rc);
