@@ -42,30 +42,53 @@ DbError readError(const QFile &file)
         QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
-// The key of the pages' HMACs. Its derivation is slow on purpose, and a restore asks for the
-// same one twice (the chosen file's first page, then every page of its copy): the last one
-// is kept.
-CryptoPP::SecByteBlock hmacKey(const QByteArray &password, Bytes salt)
+// The keys a password and a file's salt give: the cipher's and the pages' HMACs'.
+struct Keys {
+    CryptoPP::SecByteBlock cipher, mac;
+};
+
+// Their derivation is slow on purpose, and the program derives the same ones over and over:
+// a backup and its copies share the database's salt, and a restore opens the chosen file, its
+// copy and the database. The last ones are kept.
+Keys derivedKeys(const QByteArray &password, Bytes salt)
 {
     static std::mutex lock;
     static QByteArray lastPassword, lastSalt;
-    static CryptoPP::SecByteBlock last;
+    static Keys last;
     const QByteArray saltBytes(reinterpret_cast<const char *>(salt), kSaltSize);
     const std::lock_guard<std::mutex> held(lock);
-    if (!last.empty() && lastPassword == password && lastSalt == saltBytes)
+    if (!last.mac.empty() && lastPassword == password && lastSalt == saltBytes)
         return last;
     const CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA1> kdf;
-    CryptoPP::SecByteBlock key(kKeySize), macKey(kKeySize);
-    kdf.DeriveKey(key, key.size(), 0, reinterpret_cast<Bytes>(password.constData()), password.size(), salt,
-                  kSaltSize, kKeyIterations);
+    Keys keys{CryptoPP::SecByteBlock(kKeySize), CryptoPP::SecByteBlock(kKeySize)};
+    kdf.DeriveKey(keys.cipher, keys.cipher.size(), 0, reinterpret_cast<Bytes>(password.constData()),
+                  password.size(), salt, kSaltSize, kKeyIterations);
     CryptoPP::byte macSalt[kSaltSize];
     for (int i = 0; i < kSaltSize; ++i)
         macSalt[i] = salt[i] ^ kHmacSaltMask;
-    kdf.DeriveKey(macKey, macKey.size(), 0, key, key.size(), macSalt, kSaltSize, kHmacKeyIterations);
+    kdf.DeriveKey(keys.mac, keys.mac.size(), 0, keys.cipher, keys.cipher.size(), macSalt, kSaltSize,
+                  kHmacKeyIterations);
     lastPassword = password;
     lastSalt = saltBytes;
-    last = macKey;
-    return macKey;
+    last = keys;
+    return keys;
+}
+
+// What the engine is keyed with for the file it opens on db: the cipher key itself, in the
+// engine's raw form, when the file already has its salt, so that the engine need not derive
+// it again; the password for a new file.
+QByteArray engineKey(sqlite3 *db, const QByteArray &password)
+{
+    const char *name = sqlite3_db_filename(db, "main");
+    QFile file(QString::fromUtf8(name ? name : ""));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return password;
+    const QByteArray salt = file.read(kSaltSize);
+    if (salt.size() != kSaltSize)
+        return password;
+    const Keys keys = derivedKeys(password, reinterpret_cast<Bytes>(salt.constData()));
+    const QByteArray raw(reinterpret_cast<const char *>(keys.cipher.data()), int(keys.cipher.size()));
+    return "x'" + raw.toHex() + '\'';
 }
 
 bool authentic(CryptoPP::HMAC<CryptoPP::SHA1> &mac, Bytes page, int pageSize, quint32 number)
@@ -110,7 +133,8 @@ qint64 firstDamagedIn(const QString &path, const CryptoPP::SecByteBlock &macKey,
 
 int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize)
 {
-    const int rc = sqlite3_key(db, key.constData(), int(key.size()));
+    const QByteArray given = engineKey(db, key);
+    const int rc = sqlite3_key(db, given.constData(), int(given.size()));
     if (rc != SQLITE_OK)
         return rc;
     const QByteArray pragma = "pragma cipher_page_size = " + QByteArray::number(pageSize);
@@ -131,7 +155,7 @@ qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize
     const QByteArray salt = file.read(kSaltSize);
     if (salt.size() != kSaltSize)
         throw readError(file);
-    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(salt.constData()));
+    const CryptoPP::SecByteBlock macKey = derivedKeys(key, reinterpret_cast<Bytes>(salt.constData())).mac;
     // Each page stands on its own, so slices of the file are checked side by side.
     const qint64 pages = (total + pageSize - 1) / pageSize;
     const qint64 workers = std::clamp<qint64>(QThread::idealThreadCount(), 1, kMaxWorkers);
@@ -154,7 +178,7 @@ int firstPageSize(const QByteArray &head, const QByteArray &key)
 {
     if (head.size() < kLegacyCipherPageSize)
         return 0;
-    const CryptoPP::SecByteBlock macKey = hmacKey(key, reinterpret_cast<Bytes>(head.constData()));
+    const CryptoPP::SecByteBlock macKey = derivedKeys(key, reinterpret_cast<Bytes>(head.constData())).mac;
     CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
     for (const int pageSize : {kCipherPageSize, kLegacyCipherPageSize})
         if (head.size() >= pageSize && authentic(mac, reinterpret_cast<Bytes>(head.constData()), pageSize, 1))
