@@ -76,19 +76,6 @@ struct Fixture {
     }
 };
 
-QString nameOf(const QWidget *w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-bool insideOf(const QWidget *w, const QWidget *window, const char *className)
-{
-    for (const QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
-        if (up->inherits(className))
-            return true;
-    return false;
-}
-
 // What is wrong with the editors of window that take typed text: one line each.
 QStringList editorFaults(QWidget *window)
 {

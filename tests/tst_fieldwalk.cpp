@@ -68,19 +68,6 @@ void findRowsOfAmounts(QList<Walked> &walked)
             }
 }
 
-QString nameOf(const QWidget *w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-bool insideOf(const QWidget *w, const QWidget *window, const char *className)
-{
-    for (const QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
-        if (up->inherits(className))
-            return true;
-    return false;
-}
-
 // Where two texts first differ, for a message that does not print thirty thousand characters.
 QString difference(const QString &got, const QString &expected)
 {

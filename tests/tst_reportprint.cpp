@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace
 {
@@ -238,6 +239,25 @@ struct PrintFixture {
     }
     QString previewTitle;
 };
+
+// Loads the shipped template at path into r and prints it to the PDF pdf on a fixed day, its
+// links 1 to 6 over link(0) to link(5) and its company over company; false when it does not
+// prepare.
+bool printShipped(report::Report &r, const QString &path,
+                  const std::function<report::DataSource *(int)> &link, report::DataSource *company,
+                  const QString &pdf)
+{
+    r.loadFromFile(path);
+    for (int i = 0; i < 6; ++i)
+        r.bind(QStringLiteral("RMDBDataSet%1").arg(i + 1), link(i));
+    r.bind(QStringLiteral("baseset"), company);
+    r.doublePass = true;
+    r.today = QDate(2026, 12, 21);
+    if (!r.prepare())
+        return false;
+    r.prepared().writePdf(pdf);
+    return true;
+}
 
 } // namespace
 
@@ -464,18 +484,12 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(file.readAll());
-        report::Report r;
-        r.loadFromFile(path);
         LongValues values;
-        for (int i = 1; i <= 6; ++i)
-            r.bind(QStringLiteral("RMDBDataSet%1").arg(i), &values);
-        r.bind(QStringLiteral("baseset"), &values);
-        r.doublePass = true;
-        r.today = QDate(2026, 12, 21);
-        QVERIFY(r.prepare());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        r.prepared().writePdf(pdf);
+        report::Report r;
+        QVERIFY(printShipped(
+            r, path, [&values](int) { return &values; }, &values, pdf));
         const QString text = pdfText(pdf);
 
         for (const LongValues::Field &f : values.fields) {
@@ -590,17 +604,11 @@ private slots:
             }
         }
         LongValues company;
-        report::Report r;
-        r.loadFromFile(path);
-        for (int i = 0; i < 6; ++i)
-            r.bind(QStringLiteral("RMDBDataSet%1").arg(i + 1), &links[i]);
-        r.bind(QStringLiteral("baseset"), &company);
-        r.doublePass = true;
-        r.today = QDate(2026, 12, 21);
-        QVERIFY(r.prepare());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("walk.pdf"));
-        r.prepared().writePdf(pdf);
+        report::Report r;
+        QVERIFY(printShipped(
+            r, path, [&links](int i) { return &links[i]; }, &company, pdf));
         const QList<QList<PdfWord>> words = pdfWords(pdf);
         QStringList pages; // each page's text in the order it was drawn, without white space
         {

@@ -353,6 +353,19 @@ QString focusedControlName()
     return {};
 }
 
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+bool insideOf(const QWidget *w, const QWidget *window, const char *className)
+{
+    for (const QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
+        if (up->inherits(className))
+            return true;
+    return false;
+}
+
 void resetGlobals()
 {
     CurrentOperator.clear();

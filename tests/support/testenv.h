@@ -128,6 +128,11 @@ QString controlText(QWidget *control);
 void setControlText(QWidget *control, const QString &text);
 QString focusedControlName();
 
+// A widget's object name for a message, its class where it has none.
+QString nameOf(const QWidget *w);
+// Whether w lies inside a widget of className below window (the line edit of a spin box).
+bool insideOf(const QWidget *w, const QWidget *window, const char *className);
+
 // Memo texts with the line ends other programs type, each with a name for a test row: CR LF
 // (longer than any memo holds), CR alone, U+2028, and blanks and a line end a save would trim.
 QList<QPair<const char *, QString>> foreignLineEnds();
