@@ -85,7 +85,6 @@ struct Fixture {
     ui::BoxRecord lastBox() const { return env.script.lastBox(); }
 };
 
-
 void select(TreeWindow *w, const QString &caption)
 {
     QTreeWidgetItem *item = treeNode(w->TreeView1, caption);
@@ -324,7 +323,8 @@ void TestTrees::deepChainStopsAtTheDepthLimit()
     last->setExpanded(true);
     QCOMPARE(last->childCount(), 0);
     treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))->setExpanded(true);
-    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))), QStringList{deepest});
+    QCOMPARE(childCaptions(treeNode(w->TreeView1, QStringLiteral("分类%1").arg(kMaxTreeDepth - 1))),
+             QStringList{deepest});
 }
 
 // Thirty levels indent the deepest far past the window's edge: the view scrolls sideways to it,
@@ -344,12 +344,14 @@ void TestTrees::deepLevelsScrollIntoView()
     QTreeWidgetItem *deepest = treeNode(view, QStringLiteral("第30级的分类名称"));
     QVERIFY(deepest);
     QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+    // The deepest node is the widest: its cell ends where its name does.
     const auto inView = [view, deepest] {
-        const QRect shown = view->visualItemRect(deepest);
-        const int right = shown.left() + view->fontMetrics().horizontalAdvance(deepest->text(0));
-        return view->viewport()->rect().contains(shown.topLeft()) && right <= view->viewport()->width();
+        return view->viewport()->rect().contains(view->visualItemRect(deepest));
     };
-    // The quick find brings the node's name into view.
+    // The quick find brings the node's name into view, and keeps it there once the scroll
+    // bars have come and narrowed the view.
+    QVERIFY(inView());
+    QTest::qWait(50);
     QVERIFY(inView());
     // Back at the root, the scroll bars reach it.
     view->setCurrentItem(view->topLevelItem(0));
