@@ -1119,6 +1119,16 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
     QFETCH(QString, numbers);
     Fixture f;
     addSecondRecords(f);
+    // Every other row of the tab's table, every column quoted as stored.
+    const auto others = [&f, tab] {
+        QStringList columns;
+        for (const ColumnRule &rule : ColumnRulesOf(QLatin1String(TableOf[tab])))
+            columns << QStringLiteral("quote(%1)").arg(rule.column);
+        return f.scalar(QStringLiteral("select group_concat(%1, char(10)) from (select * from %2 where id <> "
+                                       "(select max(id) from %2 where htbh='HT-1') order by id)")
+                            .arg(columns.join(QStringLiteral("||'|'||")), QLatin1String(TableOf[tab])));
+    };
+    const QString before = others();
     f.main->PageControl1->setCurrentIndex(tab);
     Query *rows = tabData(tab);
     rows->last();
@@ -1162,6 +1172,7 @@ void TestRecordForms::formKeepsItsRecordUnderAReload()
     QCOMPARE(rowOf(f, tab, QStringLiteral("xgr"), QStringLiteral("id=1")), QStringLiteral("<null>"));
     QCOMPARE(f.scalar(QStringLiteral("select count(*) from %1 where htbh='HT-1'").arg(TableOf[tab])),
              QStringLiteral("2"));
+    QCOMPARE(others(), before);
 }
 
 void TestRecordForms::unreadableStoredDate_data()
