@@ -1,7 +1,6 @@
 #include "platform/report/engine.h"
 
 #include "platform/decimal/units.h"
-#include "platform/report/decimal.h"
 #include "platform/report/textmeasure.h"
 
 #include <QFileInfo>
@@ -40,22 +39,22 @@ struct Aggregate {
     enum Func { Sum, Count, Avg } func = Sum;
     QString link;
     int column = -1;
-    Units reportSum = 0, pageSum = 0;
+    decimal::Wide reportSum = 0, pageSum = 0;
     qint64 reportCount = 0, pageCount = 0;
 
     // Money is summed in ten-thousandths, never as running doubles, and printed from them; a
     // total past what one amount holds is still exact.
     QString text(bool page, const QString &format) const
     {
-        const Units sum = page ? pageSum : reportSum;
+        const decimal::Wide sum = page ? pageSum : reportSum;
         const qint64 count = page ? pageCount : reportCount;
         switch (func) {
         case Sum:
-            return formatUnits(sum, format);
+            return decimal::format(sum, format);
         case Count:
             return formatValue(count, format);
         case Avg:
-            return formatUnits(count ? (sum + (sum < 0 ? -count : count) / 2) / count : 0, format);
+            return decimal::format(count ? (sum + (sum < 0 ? -count : count) / 2) / count : 0, format);
         }
         return {};
     }
@@ -595,7 +594,7 @@ private:
             ++a.reportCount;
             ++a.pageCount;
             if (a.column >= 0) {
-                const Units v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
+                const decimal::Wide v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
                 a.reportSum += v;
                 a.pageSum += v;
             }
@@ -759,7 +758,7 @@ QString formatValue(const QVariant &value, const QString &format)
                             : format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
     if (number)
         if (const auto units = decimal::wideUnits(value))
-            return formatUnits(*units, format);
+            return decimal::format(*units, format);
     if (format.isEmpty()) {
         if (value.typeId() == QMetaType::Double)
             return QString::number(value.toDouble(), 'f', 2)
