@@ -441,7 +441,7 @@ void TestColumnRules::treeWindowRefusesWhatTheRestoreRefuses_data()
             << int(tree)
             << QStringLiteral("insert into %1 values (%2, '末', 'M', 0, 0)")
                    .arg(QLatin1String(table))
-                   .arg(kLargestId - 1)
+                   .arg(kRowIdLimit - 1)
                    .toUtf8()
             << QStringLiteral("甲") << QStringLiteral("编号已达到最大值");
     }

@@ -8,8 +8,6 @@
 #include <limits>
 #include <stdexcept>
 
-static_assert(kLargestId == kRowIdLimit, "a restore admits the row ids the writers make");
-
 namespace
 {
 
@@ -28,7 +26,7 @@ public:
     // largest plus one; the engine keeps it unique as the table's key.
     Describe &id(bool counted = true)
     {
-        integer("id", 1, kLargestId - 1);
+        integer("id", 1, kRowIdLimit - 1);
         m_rules.last().counter = counted;
         return *this;
     }
@@ -153,7 +151,7 @@ QList<ColumnRule> describe()
         .name("dwmc")
         .required()
         .text({"pyjm", "flmc"})
-        .integer("lbid", 0, kLargestId - 1);
+        .integer("lbid", 0, kRowIdLimit - 1);
     d.text({"lxr", "lxdh", "lxcz", "mobile", "lxdz", "dzyj", "yzbm", "khyh", "yhzh", "sh", "gsfr"});
     d.memo({"bz"});
 
@@ -161,7 +159,7 @@ QList<ColumnRule> describe()
          {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}}) {
         // Names are unique in the whole tree: the window finds, renames and deletes by name.
         d.table(tree).id(false).key(name).required().text({"pyjm"});
-        d.integer("pid", -kLargestId, kLargestId).flag({"haschild"});
+        d.integer("pid", -kRowIdLimit, kRowIdLimit).flag({"haschild"});
     }
 
     d.table("moneytypeset").id().text({"moneytype"});

@@ -21,9 +21,6 @@ inline constexpr int kLongTextLength = 30000;
 inline constexpr int kStoredTextLength = 100000;
 // Levels of a category or project tree below its fixed root. The tree views stop there.
 inline constexpr int kMaxTreeDepth = 100;
-// Beyond every row id and AUTOINCREMENT counter: the next row's id, one more than the largest,
-// still counts exactly in every integer and double that carries it.
-inline constexpr qint64 kLargestId = qint64(1) << 53;
 
 // What a stored value must keep, each checked on its own: the restore names the one broken.
 enum class ColumnProperty {

@@ -322,7 +322,7 @@ void checkCounters(sqlite3 *db)
     const Prepared counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
     while (counters.step()) {
         const QString table = QString::fromUtf8(counters.bytes(0));
-        qint64 largest = kLargestId - 1;
+        qint64 largest = kRowIdLimit - 1;
         for (const ColumnRule &rule : ColumnRulesOf(table))
             if (rule.counter)
                 largest = rule.maximum;
