@@ -63,7 +63,8 @@ struct ColumnRule {
     QList<ColumnProperty> properties() const;
 };
 
-// The program's tables in the schema's order.
+// The program's tables in the schema's order: a file must hold them all to be taken for the
+// program's database.
 const QStringList &ProgramTables();
 // Every column of the program's tables, table by table in the schema's order.
 const QList<ColumnRule> &ColumnRules();

@@ -36,11 +36,6 @@ void prepareRestored(const QString &copy, const QString &file)
 
 } // namespace
 
-const QStringList &DatabaseTables()
-{
-    return ProgramTables();
-}
-
 QString BackupFileName(const QString &folder, QDate day)
 {
     return QDir(folder).filePath(QStringLiteral("lzdeal") + day.toString(QStringLiteral("yyyyMMdd")) +
@@ -82,7 +77,7 @@ int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
     const QTemporaryDir staging;
     if (!staging.isValid())
         throw DbError(QStringLiteral("临时文件夹无法创建：%1").arg(staging.errorString()));
-    return snapshot::stage(file, staging.filePath(QStringLiteral("check.mdb")), key(), DatabaseTables(),
+    return snapshot::stage(file, staging.filePath(QStringLiteral("check.mdb")), key(), ProgramTables(),
                            checkRows, progress);
 }
 
@@ -108,7 +103,7 @@ void RestoreDatabase(Connection &db, const QString &file, const QString &dbPath,
         }
     };
     try {
-        snapshot::restore(file, dbPath, key(), DatabaseTables(), checkRows, progress, prepare);
+        snapshot::restore(file, dbPath, key(), ProgramTables(), checkRows, progress, prepare);
     } catch (const snapshot::Unsound &e) {
         reopen();
         throw RestoreRefused(e.message());
@@ -132,7 +127,7 @@ void ConvertLegacyDatabase(const QString &dbPath, const QString &legacyCopy,
                            const snapshot::Progress &progress)
 {
     try {
-        snapshot::convert(dbPath, dbPath, key(), DatabaseTables(), progress,
+        snapshot::convert(dbPath, dbPath, key(), ProgramTables(), progress,
                           [&](const QString &) { snapshot::keepCopy(dbPath, legacyCopy); });
     } catch (...) {
         // The old file is still in its place.

@@ -8,12 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 class Connection;
-
-// The tables a file must hold to be taken for this program's database.
-const QStringList &DatabaseTables();
 
 // "lzdeal" + yyyymmdd + ".bak" in folder: one backup a day.
 QString BackupFileName(const QString &folder, QDate day);

@@ -4,6 +4,7 @@
 
 #include "testenv.h"
 
+#include "core/columns.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "platform/data/cipher.h"
@@ -129,7 +130,7 @@ inline QString contents(const QString &path)
 {
     QStringList parts{valueIn(path, QStringLiteral("pragma user_version")),
                       valueIn(path, QStringLiteral("select group_concat(name||seq) from sqlite_sequence"))};
-    for (const QString &table : DatabaseTables())
+    for (const QString &table : ProgramTables())
         parts << table + QLatin1Char('=') + valueIn(path, QStringLiteral("select count(*) from ") + table);
     parts << valueIn(path, QStringLiteral("select group_concat(departname) from departset"));
     return parts.join(QLatin1Char(' '));
