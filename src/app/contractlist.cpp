@@ -16,7 +16,6 @@
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/widetree.h"
-#include "platform/widgets/widetree.h"
 #include "system/fieldviewset.h"
 
 #include <QAction>

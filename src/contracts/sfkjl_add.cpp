@@ -113,11 +113,9 @@ bool Tfrmsfkjl_add::withinLimit()
     q->addSql(QStringLiteral("select units_sum(units(sjje)) as sjzje from sfkjl where "));
     q->addSql(QStringLiteral("htbh=:htbh"));
     q->bindValue(QStringLiteral("htbh"), Edthtbh->text().trimmed());
+    q->setUnitFields({QStringLiteral("sjzje")});
     q->open();
-    // Ten-thousandths as an integer, or a total past 64 bits as the decimal text of its amount.
-    const QVariant sum = q->field(QStringLiteral("sjzje")).value();
-    const decimal::Wide paid =
-        sum.typeId() == QMetaType::LongLong ? sum.toLongLong() : decimal::wideUnits(sum).value_or(0);
+    const decimal::Wide paid = Currency::wideUnits(q->field(QStringLiteral("sjzje")).value()).value_or(0);
     const decimal::Wide stored = records()->field(QStringLiteral("sjje")).asCurrency().units();
     m_open = amountOf(Edthtje).units() - paid + stored;
     return amountOf(Edtsjje).units() <= m_open;
