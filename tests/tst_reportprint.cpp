@@ -197,6 +197,22 @@ QList<PrintedField> printedFields(const QString &xml)
     return out;
 }
 
+// The folder of the shipped templates.
+const QDir ShippedReports(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+
+// The path of the shipped template name (without its .rmf).
+QString shippedPath(const QString &name)
+{
+    return ShippedReports.filePath(name + QStringLiteral(".rmf"));
+}
+
+// The text of the shipped template name; empty when it cannot be read.
+QString shippedText(const QString &name)
+{
+    QFile file(shippedPath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 struct PrintFixture {
     TestEnv env;
     TfrmMain *main = nullptr;
@@ -205,9 +221,8 @@ struct PrintFixture {
     {
         if (withTemplates) {
             QDir().mkpath(env.dir() + QStringLiteral("/report"));
-            const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
-            for (const QString &f : shipped.entryList({QStringLiteral("*.rmf")}))
-                QFile::copy(shipped.filePath(f), env.dir() + QStringLiteral("/report/") + f);
+            for (const QString &f : ShippedReports.entryList({QStringLiteral("*.rmf")}))
+                QFile::copy(ShippedReports.filePath(f), env.dir() + QStringLiteral("/report/") + f);
         }
         env.openDataModule();
         env.script.pinnedToday = QDate(2024, 3, 15);
@@ -479,11 +494,9 @@ private slots:
     void shippedTemplatesPrintWhole()
     {
         QFETCH(QString, name);
-        const QString path =
-            QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/") + name + QStringLiteral(".rmf");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString xml = QString::fromUtf8(file.readAll());
+        const QString path = shippedPath(name);
+        const QString xml = shippedText(name);
+        QVERIFY(!xml.isEmpty());
         LongValues values;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -545,15 +558,13 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("length");
-        const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
         // A field is walked once in each distinct band it prints in: the contract prints share
         // their contract block and tables.
         QSet<QString> seen;
-        for (const QString &file : shipped.entryList({QStringLiteral("*.rmf")})) {
+        for (const QString &file : ShippedReports.entryList({QStringLiteral("*.rmf")})) {
             const QString name = QFileInfo(file).completeBaseName();
-            QFile f(shipped.filePath(file));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QString xml = QString::fromUtf8(f.readAll());
+            const QString xml = shippedText(name);
+            QVERIFY(!xml.isEmpty());
             const QStringList bands = xml.split(QStringLiteral("<band "));
             QTest::addRow("%s: many rows", qPrintable(name)) << name << QString() << QString() << 0;
             // A case walks every band its field prints in; it is wanted when one of them is new.
@@ -585,11 +596,9 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, field);
         QFETCH(int, length);
-        const QString path =
-            QStringLiteral(TESTS_SOURCE_DIR "/../dist/report/") + name + QStringLiteral(".rmf");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString xml = QString::fromUtf8(file.readAll());
+        const QString path = shippedPath(name);
+        const QString xml = shippedText(name);
+        QVERIFY(!xml.isEmpty());
         const QStringList bands = xml.split(QStringLiteral("<band "));
         const QList<PrintedField> printed = printedFields(xml);
         const bool list = xml.contains(QStringLiteral("kind=\"ColumnHeader\""));
@@ -784,12 +793,11 @@ private slots:
 
     void everyShippedTemplateLoads()
     {
-        const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
-        const QStringList files = shipped.entryList({QStringLiteral("*.rmf")});
+        const QStringList files = ShippedReports.entryList({QStringLiteral("*.rmf")});
         QCOMPARE(files.size(), 19);
         for (const QString &name : files) {
             report::Report r;
-            r.loadFromFile(shipped.filePath(name));
+            r.loadFromFile(ShippedReports.filePath(name));
             QVERIFY(r.prepare());
         }
     }
