@@ -747,9 +747,12 @@ private slots:
             QVERIFY(next.rect.top() >= cell.rect.bottom() - 0.01);
         const Printed pdf = printed(r);
         static const QRegularExpression space(QStringLiteral("\\s+"));
-        // Whole and in order, the row's label again on each page it goes on to.
-        const QString all = pdf.pages.join(QString()).remove(space).remove(QStringLiteral("合同编号"));
+        // Whole and in order, the row's label again on each page it goes on to, marked so.
+        static const QRegularExpression label(QStringLiteral("合同编号(（续）)?"));
+        const QString all = pdf.pages.join(QString()).remove(space).remove(label);
         QVERIFY2(all.contains(QString(value).remove(space)), qPrintable(all));
+        for (qsizetype p = 1; p < pdf.pages.size(); ++p)
+            QVERIFY2(shows(pdf.pages[p], QStringLiteral("合同编号（续）")), qPrintable(pdf.pages[p]));
         for (const QList<PdfWord> &words : pdf.words)
             for (const PdfWord &w : words)
                 QVERIFY2(w.box.height() >= 6.8,
@@ -921,7 +924,10 @@ private slots:
         r.doublePass = true;
         QVERIFY(r.prepare());
         const PreparedReport &out = r.prepared();
-        QVERIFY2(out.pageCount() <= 31, qPrintable(QString::number(out.pageCount())));
+        // Where the framing leaves the body no room, the title, each row and the summary take
+        // a page each: none is lost.
+        QVERIFY2(out.pageCount() <= 32, qPrintable(QString::number(out.pageCount())));
+        QVERIFY(out.pageText(0).contains(QStringLiteral("合同清单")) || kind == BandKind::ReportTitle);
         QString all;
         for (int p = 0; p < out.pageCount(); ++p)
             all += out.pageText(p) + QLatin1Char('\n');
@@ -964,7 +970,7 @@ private slots:
         Template t;
         Band b{BandKind::ReportTitle, {}, 250, {}, {}};
         for (int i = 0; i < 2000; ++i) {
-            ReportObject o = memo(i % 10 * 18, i / 10 * 1.2, 18, 1.2, QString::number(i));
+            ReportObject o = memo(i % 10 * 18, i / 10 * 1.2, 18, 1.2, QStringLiteral("号%1").arg(i));
             o.font.size = 1 + i * 0.25;
             o.font.bold = i % 2;
             o.wordWrap = true; // a one-line text would shrink to its cell and share a font
@@ -1063,15 +1069,15 @@ private slots:
         QCOMPARE(dark(QRect(int(200 * px), 0, int(9 * px), int(290 * px))), 0);
     }
 
-    // A grid print keeps every figure whole and in the grid's own type: its column widens into
-    // the page's free room, then takes from a text column. When nothing can give, the figure
-    // wraps in its cell rather than shrink past reading. Only the text is cut.
+    // A grid print keeps every figure whole and on one line, in the grid's own type where it
+    // can: its column widens into the page's free room, then takes from a text column. When
+    // nothing can give, the figure prints smaller, never broken over lines. Only the text is cut.
     void gridFiguresPrintWhole_data()
     {
         QTest::addColumn<QList<double>>("widths"); // screen pixels
         QTest::addColumn<QStringList>("cells");    // the one row, and each column's footer
         QTest::addColumn<QString>("cut");          // the cell printed short, if any
-        QTest::addColumn<bool>("wrapped");         // figures wrap in their cells
+        QTest::addColumn<bool>("smaller");         // figures print smaller than the grid's type
         const QString amount = QStringLiteral("98765432109876.50");
         const QString longText = QStringLiteral("办公楼装修工程").repeated(30);
         QTest::newRow("free room") << QList<double>{120, 30, 40}
@@ -1092,7 +1098,7 @@ private slots:
         QFETCH(QList<double>, widths);
         QFETCH(QStringList, cells);
         QFETCH(QString, cut);
-        QFETCH(bool, wrapped);
+        QFETCH(bool, smaller);
         GridPrint grid;
         grid.title = QStringLiteral("清单");
         for (int c = 0; c < widths.size(); ++c)
@@ -1112,12 +1118,10 @@ private slots:
             if (it.kind != PageItem::Text || !cells.contains(it.text) || it.text == cut)
                 continue;
             ++figures;
-            QCOMPARE(out.fonts.at(it.font).size, grid.font.size);
-            QCOMPARE(page.lines.value(i).size() > 1, wrapped);
+            QCOMPARE(out.fonts.at(it.font).size < grid.font.size, smaller);
+            QVERIFY(!it.wrap && !page.lines.contains(i));
         }
         QCOMPARE(figures, 2 * int(cells.size() - cells.count(cut)));
-        if (wrapped)
-            return;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
         out.writePdf(pdf);

@@ -712,25 +712,43 @@ private slots:
                 at = all.indexOf(mark);
             }
         }
-        // On each page the text stands on: the other cells of its row, and its table's heading.
+        // On each page the text stands on: the cells of its row that say whose it is (a number, a
+        // label: neither a growing text nor a figure, which prints only where the row starts),
+        // marked as going on after the first, and its table's heading.
         LongValues values;
+        static const QRegularExpression figure(QStringLiteral(R"re(^[-\d,.]+$)re"));
+        const QStringList memos = bands[band].split(QStringLiteral("<memo"));
         static const QRegularExpression label(QStringLiteral(R"re(bold="1"[^>]*>([^<\[]+)</memo>)re"));
         const bool table = bands[band].startsWith(QStringLiteral("kind=\"DetailData\"")) ||
                            (list && bands[band].startsWith(QStringLiteral("kind=\"MasterData\"")));
         const QString heading = table ? label.match(bands[band - 1]).captured(1) : QString();
-        for (int p = 0; p < pages.size(); ++p) {
+        // Named by a label beside the text (one above it heads the text where it starts).
+        static const QRegularExpression top(QStringLiteral(R"re( y="([\d.]+)")re"));
+        bool named = false;
+        for (int m = 1; m < memos.size(); ++m)
+            named = named || (m != memoAt && label.match(QStringLiteral("<memo") + memos[m]).hasMatch() &&
+                              top.match(memos[m]).captured(1) == top.match(memos.value(memoAt)).captured(1));
+        for (int p = 0, first = -1; p < pages.size(); ++p) {
             if (!pages[p].contains(filler) || inHeader)
                 continue;
+            if (first < 0)
+                first = p;
             for (const PrintedField &other : printed) {
-                if (other.band != band || other.memo == memoAt || values.fieldIndex(other.field) < 0)
+                if (other.band != band || other.memo == memoAt || values.fieldIndex(other.field) < 0 ||
+                    memos.value(other.memo).contains(QStringLiteral("stretch=\"1\"")))
                     continue;
                 const QStringList shown = values.fields.at(values.fieldIndex(other.field)).shown;
+                if (figure.match(shown.first()).hasMatch())
+                    continue;
+                named = true;
                 QVERIFY2(std::any_of(shown.begin(), shown.end(),
                                      [&](const QString &s) {
                                          return pages[p].contains(QString(s).remove(QLatin1Char(' ')));
                                      }),
                          qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(other.field)));
             }
+            QVERIFY2(!named || p == first || pages[p].contains(QStringLiteral("（续）")),
+                     qPrintable(QStringLiteral("page %1 does not mark the row going on").arg(p + 1)));
             if (table)
                 QVERIFY2(pages[p].contains(heading),
                          qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(heading)));

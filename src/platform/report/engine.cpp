@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace report
@@ -92,11 +93,49 @@ struct MemoText {
     // Where the total of pages goes into the text once it is known.
     QList<qsizetype> totals;
     std::optional<Fit> fit; // the size a one-line text keeps to its cell in
-    bool wrap = false;      // a one-line text that would shrink past reading wraps instead
-    double height = 0;      // of a text that grows its band: its own, with its padding
+    // The text grows its memo and the band with it: a memo that stretches or wraps, a one-line
+    // text that would shrink past reading, one holding line breaks. A figure never does.
+    bool grows = false;
+    double height = 0; // of a text that grows its band: its own, with its padding
     // A piece of a text broken over pages: the lines it prints here, already broken.
     bool broken = false;
     QList<TextLine> lines;
+    bool hidden = false; // not printed on this part of a band broken over pages
+};
+
+// Objects of a band that overlap from top to bottom, laid out together: the slices of a band
+// stack, and one that grows pushes those below it down.
+struct Slice {
+    double top = 0, bottom = 0; // dots, in the band as designed
+    std::vector<size_t> objects;
+};
+
+std::vector<Slice> slicesOf(const Band &b)
+{
+    auto extent = [&b](size_t i) {
+        const QRectF &r = b.objects[i].rect;
+        return std::pair(mmToDots(std::min(r.top(), r.bottom())), mmToDots(std::max(r.top(), r.bottom())));
+    };
+    std::vector<size_t> order(b.objects.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return extent(x).first < extent(y).first; });
+    std::vector<Slice> out;
+    for (const size_t i : order) {
+        const auto [top, bottom] = extent(i);
+        if (out.empty() || top >= out.back().bottom - 0.01)
+            out.push_back({top, bottom, {}});
+        out.back().bottom = std::max(out.back().bottom, bottom);
+        out.back().objects.push_back(i);
+    }
+    return out;
+}
+
+// A band as its content grows it for one placing.
+struct Grown {
+    std::vector<MemoText> texts;     // by object
+    std::vector<double> top, extent; // by slice, dots in the band as grown
+    double height = 0;
 };
 
 class Layout
@@ -119,12 +158,26 @@ public:
         m_limit = m_bottom - std::min(footer, m_bottom - m_top);
         collectAggregates();
         compileMemos();
+        for (const Band &b : t.bands) {
+            m_slices.push_back(slicesOf(b));
+            std::vector<int> &sliceOf = m_sliceOf.emplace_back(b.objects.size());
+            for (size_t s = 0; s < m_slices.back().size(); ++s)
+                for (const size_t i : m_slices.back()[s].objects)
+                    sliceOf[i] = int(s);
+        }
     }
 
     // Returns the pages laid out, or -1 when cancelled.
     int run()
     {
-        startPage(true);
+        startPage();
+        // The title grows with its texts and goes on over pages as a band of the body does; the
+        // column headings follow it, with the first row under them.
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::ReportTitle)
+                place(b);
+        m_titleDone = true;
+        columnHeadings();
         for (size_t i = 0; i < m_t.bands.size(); ++i) {
             const Band &b = m_t.bands[i];
             if (b.kind != BandKind::MasterData)
@@ -167,8 +220,8 @@ public:
     }
 
 private:
-    // A table's heading goes to the page that holds its first row: it never stands alone at a
-    // page's foot.
+    // A table's heading goes to the page that holds its first row, or the part of it that
+    // prints first: it never stands alone at a page's foot.
     void keepWithFirstRow(const Band &heading, size_t at)
     {
         const Band *data = nullptr;
@@ -179,16 +232,54 @@ private:
             else if (k == BandKind::MasterData || k == BandKind::DetailHeader)
                 break;
         }
-        if (!data || rowCount(data->dataset) == 0 || m_y <= m_bodyTop + 0.01)
-            return;
-        std::vector<MemoText> a(heading.objects.size()), r(data->objects.size());
-        const double head = measure(heading, a);
-        m_row[data->dataset] = 0;
-        const double row = measure(*data, r);
-        // A first row taller than a page breaks anyway: a line of it will do.
-        const double need = head + (head + row <= freshRoom() ? row : mmToDots(data->height));
-        if (!fits(need))
+        if (keepWith(measure(heading).height, data, freshRoom()))
             newPage();
+    }
+
+    // Whether headings of height head, placed here, would stand without the first part of
+    // data's first row under them, where a new page, room high for both, gives them one.
+    bool keepWith(double head, const Band *data, double room)
+    {
+        if (!data || rowCount(data->dataset) == 0 || m_y <= m_bodyTop + 0.01)
+            return false;
+        m_row[data->dataset] = 0;
+        const Grown row = measure(*data);
+        const double need = head + (head + row.height <= room ? row.height : firstPart(*data, row, 0));
+        return !fits(need) && need <= room + 0.01;
+    }
+
+    // The least of slice s that can start a page's body, and what separates it from the slice
+    // before: all of it, or one line of each text when the slice breaks over pages.
+    double firstPart(const Band &b, const Grown &g, size_t s)
+    {
+        if (g.extent[s] <= freshRoom())
+            return g.top[s] + g.extent[s];
+        const Slice &slice = m_slices[bandIndex(b)][s];
+        double least = slice.bottom - slice.top;
+        for (const Flow &f : flows(b, g, s))
+            least = std::max(least, f.top + f.lineHeight + 2 * MemoPad);
+        return g.top[s] + least;
+    }
+
+    void columnHeadings()
+    {
+        double head = 0;
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::ColumnHeader)
+                head += measure(b).height;
+        if (head <= 0)
+            return;
+        const auto first = std::find_if(m_t.bands.begin(), m_t.bands.end(), [](const Band &b) {
+            return b.kind == BandKind::MasterData && !b.dataset.isEmpty();
+        });
+        // Fresh pages start with the headings from here on: their room is theirs too.
+        if (keepWith(head, first == m_t.bands.end() ? nullptr : &*first, freshRoom() + head)) {
+            newPage();
+            return;
+        }
+        for (const Band &b : m_t.bands)
+            if (b.kind == BandKind::ColumnHeader)
+                m_y += placeFixed(b, m_y, m_limit);
     }
 
     int rowCount(const QString &link) const
@@ -383,7 +474,7 @@ private:
     {
         double top = m_top;
         for (const Band &b : m_t.bands)
-            if (b.kind == BandKind::PageHeader || b.kind == BandKind::ColumnHeader)
+            if (b.kind == BandKind::PageHeader || (m_titleDone && b.kind == BandKind::ColumnHeader))
                 top += mmToDots(b.height);
         if (m_repeat)
             top += mmToDots(m_repeat->height);
@@ -393,7 +484,7 @@ private:
     void newPage()
     {
         endPage();
-        startPage(false);
+        startPage();
     }
 
     // A band of the body: it starts a new page when it does not fit on this one, and one taller
@@ -401,30 +492,65 @@ private:
     // the aggregates of the page it starts on.
     void place(const Band &b, bool counted = false)
     {
-        std::vector<MemoText> texts(b.objects.size());
-        double height = measure(b, texts);
-        if (!fits(height) && m_y > m_bodyTop + 0.01) {
-            if (height > freshRoom()) {
-                std::vector<Flow> flow = flows(b, texts);
-                if (!flow.empty() && plan(b, texts, flow).fits) {
-                    split(b, texts, flow, counted);
-                    return;
-                }
-            }
+        Grown g = measure(b);
+        if (!fits(g.height) && m_y > m_bodyTop + 0.01 && g.height <= freshRoom() + 0.01) {
             newPage();
-            height = measure(b, texts);
+            g = measure(b);
         }
-        if (!fits(height)) {
-            std::vector<Flow> flow = flows(b, texts);
-            if (!flow.empty()) {
-                split(b, texts, flow, counted);
-                return;
+        if (fits(g.height)) {
+            if (counted)
+                count(b);
+            putItems(b, g, 0, g.top.size(), m_y);
+            m_y += g.height;
+            return;
+        }
+        breakBand(b, g, counted);
+    }
+
+    // A band taller than the room left goes on over pages slice by slice: each whole on the page
+    // it starts on, with the start of the next one under it, but for a slice taller than a page,
+    // which breaks between the lines of its texts.
+    void breakBand(const Band &b, Grown &g, bool counted)
+    {
+        const size_t n = g.top.size();
+        double base = m_y, origin = 0; // the page's y of the band's y origin
+        for (size_t s = 0; s < n; ++s) {
+            for (;;) {
+                const double y = base + g.top[s] - origin;
+                const bool atTop = y <= m_bodyTop + 0.01;
+                const double next =
+                    s + 1 < n ? firstPart(b, g, s + 1) - g.top[s] - g.extent[s] : 0; // kept with it
+                if (y + g.extent[s] + next <= m_limit + 0.01 || (atTop && y + g.extent[s] <= m_limit + 0.01)) {
+                    if (std::exchange(counted, false))
+                        count(b);
+                    putItems(b, g, s, s + 1, y);
+                    m_y = y + g.extent[s];
+                    break;
+                }
+                if (g.extent[s] > freshRoom() || atTop) {
+                    std::vector<Flow> flow = flows(b, g, s);
+                    m_y = y;
+                    if (!flow.empty() && (atTop || plan(b, g, s, flow).fits)) {
+                        split(b, g, s, flow, std::exchange(counted, false));
+                        base = m_y;
+                        origin = g.top[s] + g.extent[s];
+                        break;
+                    }
+                    if (atTop) { // nothing to break it at: it runs over, cut off at the paper's margin
+                        if (std::exchange(counted, false))
+                            count(b);
+                        putItems(b, g, s, s + 1, y, m_bottom, y + g.extent[s] > m_bottom);
+                        m_y = std::min(y + g.extent[s], m_bottom);
+                        break;
+                    }
+                }
+                newPage();
+                base = m_y;
+                origin = g.top[s];
             }
         }
-        if (counted)
-            count(b);
-        putItems(b, texts, m_y, height, std::numeric_limits<double>::infinity(), false);
-        m_y += height;
+        // The band's room below its last slice, as far as the page goes.
+        m_y = std::max(m_y, std::min(m_limit, base + g.height - origin));
     }
 
     // A text of a band broken over pages: its lines, and how many have printed.
@@ -432,26 +558,23 @@ private:
         size_t object;
         QList<TextLine> lines;
         qsizetype next = 0;
-        double top; // of the memo, below the band's top
+        double top; // of the memo, below its slice's top
         double lineHeight;
     };
 
-    // The texts that go on over pages when the band breaks: those that take more than half a
-    // page. Every other object of the band (its numbers, names, amounts, dates, labels and
-    // frames) prints whole again on each page the band stands on, so each part says whose it is.
-    std::vector<Flow> flows(const Band &b, const std::vector<MemoText> &texts)
+    // The texts of slice s that go on over pages when it breaks: every text that grows. Of the
+    // slice's other objects, only those that say whose row it is print again on each page it
+    // goes on to.
+    std::vector<Flow> flows(const Band &b, const Grown &g, size_t s)
     {
         std::vector<Flow> out;
-        const double half = freshRoom() / 2;
-        for (size_t i = 0; i < b.objects.size(); ++i) {
+        const Slice &slice = m_slices[bandIndex(b)][s];
+        for (const size_t i : slice.objects) {
             const ReportObject &o = b.objects[i];
-            if (o.kind != ObjectKind::Memo || !(o.stretch || texts[i].wrap) ||
-                mmToDots(o.rect.y()) + texts[i].height <= half)
+            if (o.kind != ObjectKind::Memo || !g.texts[i].grows || g.texts[i].text.isEmpty())
                 continue;
-            QList<TextLine> lines = m_measure.breakLines(o, texts[i].text, TextMeasure::room(o));
-            if (lines.size() > 1)
-                out.push_back(
-                    {i, std::move(lines), 0, mmToDots(o.rect.y()), m_measure.metrics(o.font).height()});
+            out.push_back({i, m_measure.breakLines(o, g.texts[i].text, TextMeasure::room(o)), 0,
+                           mmToDots(o.rect.y()) - slice.top, m_measure.metrics(o.font).height()});
         }
         return out;
     }
@@ -462,22 +585,18 @@ private:
         bool fits = true; // else even a new page is too short for it
     };
 
-    // The part of a broken band that the room left on this page holds: whatever repeats, and
+    // The part of a broken slice that the room left on this page holds: whatever repeats, and
     // as many lines of each text going on as fit. rest: all that is left, on a page too short
     // for even one line, which it then runs over as a band that cannot break does.
-    Plan plan(const Band &b, const std::vector<MemoText> &texts, const std::vector<Flow> &flow,
-              bool rest = false)
+    Plan plan(const Band &b, const Grown &g, size_t s, const std::vector<Flow> &flow, bool rest = false)
     {
         const double room = m_limit - m_y;
+        const Slice &slice = m_slices[bandIndex(b)][s];
         Plan p;
-        p.height = mmToDots(b.height);
-        for (size_t i = 0; i < b.objects.size(); ++i) {
-            const ReportObject &o = b.objects[i];
-            const bool flowing =
-                std::any_of(flow.begin(), flow.end(), [i](const Flow &f) { return f.object == i; });
-            if (!flowing && o.kind == ObjectKind::Memo && (o.stretch || texts[i].wrap))
-                p.height = std::max(p.height, mmToDots(o.rect.y()) + texts[i].height);
-        }
+        p.height = slice.bottom - slice.top;
+        for (const size_t i : slice.objects) // a growing memo without text takes its own room
+            if (g.texts[i].grows && g.texts[i].text.isEmpty())
+                p.height = std::max(p.height, mmToDots(b.objects[i].rect.y()) - slice.top + g.texts[i].height);
         p.fits = p.height <= room + 0.01;
         for (const Flow &f : flow) {
             const qsizetype left = f.lines.size() - f.next;
@@ -497,21 +616,24 @@ private:
         return p;
     }
 
-    void split(const Band &b, const std::vector<MemoText> &texts, std::vector<Flow> &flow, bool counted)
+    // Slice s broken over pages from m_y on, a part on each. A part after the first repeats
+    // only the cells that say whose row it is, marked as going on, and no figure: a page's
+    // totals count the row where its figures print.
+    void split(const Band &b, const Grown &g, size_t s, std::vector<Flow> &flow, bool counted)
     {
         for (bool first = true;; first = false) {
-            Plan p = plan(b, texts, flow);
+            Plan p = plan(b, g, s, flow);
             if (!p.fits && m_y > m_bodyTop + 0.01) {
                 newPage();
                 continue;
             }
             if (!p.fits)
-                p = plan(b, texts, flow, true);
-            std::vector<MemoText> piece = texts;
+                p = plan(b, g, s, flow, true);
+            Grown piece = g;
             for (size_t k = 0; k < flow.size(); ++k) {
                 const Flow &f = flow[k];
-                MemoText &m = piece[f.object];
-                m.broken = m.wrap = true;
+                MemoText &m = piece.texts[f.object];
+                m.broken = true;
                 m.lines.clear();
                 m.totals.clear();
                 m.text.clear();
@@ -520,16 +642,19 @@ private:
                     continue;
                 const TextLine &last = f.lines[f.next + p.take[k] - 1];
                 const int start = f.lines[f.next].start, end = last.start + last.length;
-                m.text = texts[f.object].text.mid(start, end - start);
+                m.text = g.texts[f.object].text.mid(start, end - start);
                 for (qsizetype l = f.next; l < f.next + p.take[k]; ++l)
                     m.lines.append({f.lines[l].start - start, f.lines[l].length, f.lines[l].width});
-                for (const qsizetype at : texts[f.object].totals)
+                for (const qsizetype at : g.texts[f.object].totals)
                     if (at >= start && at <= end)
                         m.totals.append(at - start);
             }
+            if (!first)
+                continued(b, s, piece.texts);
             if (first && counted)
                 count(b);
-            putItems(b, piece, m_y, p.height, std::numeric_limits<double>::infinity(), false);
+            piece.extent[s] = p.height;
+            putItems(b, piece, s, s + 1, m_y);
             m_y += p.height;
             bool done = true;
             for (size_t k = 0; k < flow.size(); ++k) {
@@ -542,44 +667,91 @@ private:
         }
     }
 
+    // A part of slice s after its first: its labels and the texts that name the row print again,
+    // the first of them marked, its figures and pictures do not.
+    void continued(const Band &b, size_t s, std::vector<MemoText> &texts)
+    {
+        MemoText *mark = nullptr;
+        double markAt = 0;
+        for (const size_t i : m_slices[bandIndex(b)][s].objects) {
+            const ReportObject &o = b.objects[i];
+            MemoText &m = texts[i];
+            if (o.kind == ObjectKind::Picture)
+                m.hidden = true;
+            if (o.kind != ObjectKind::Memo || m.broken)
+                continue;
+            if (m.grows || isFigure(m.text)) {
+                m.text.clear();
+                m.totals.clear();
+                continue;
+            }
+            // Top to bottom, then left to right.
+            const double at = o.rect.y() * 1e6 + o.rect.x();
+            if (!m.text.isEmpty() && (!mark || at < markAt)) {
+                mark = &m;
+                markAt = at;
+            }
+        }
+        if (mark) {
+            mark->text += QStringLiteral("（续）");
+            mark->fit.reset();
+        }
+    }
+
     // A header or footer never breaks the page it frames: what does not fit above bottom is
     // cut off. Returns the height taken.
     double placeFixed(const Band &b, double y, double bottom)
     {
-        std::vector<MemoText> texts(b.objects.size());
-        const double full = measure(b, texts);
-        const double height = std::min(full, std::max(0.0, bottom - y));
-        putItems(b, texts, y, height, bottom, height < full);
+        Grown g = measure(b);
+        const double height = std::min(g.height, std::max(0.0, bottom - y));
+        putItems(b, g, 0, g.top.size(), y, bottom, height < g.height);
         return height;
     }
 
-    // The band's height as its growing memos grow it; fills in the memos' texts. A one-line
-    // text may shrink a little to keep to its cell, but not past reading: then it wraps and
-    // grows its band as a stretching memo does.
-    double measure(const Band &b, std::vector<MemoText> &texts)
+    // The band as its growing memos grow it; fills in the memos' texts. A one-line text may
+    // shrink a little to keep to its cell, but not past reading: then it wraps and grows its
+    // band as a stretching memo does, and so does one holding line breaks. A figure stays whole
+    // on its line, as small as it must.
+    Grown measure(const Band &b)
     {
+        Grown g;
+        g.texts.resize(b.objects.size());
         const bool footer = b.kind == BandKind::PageFooter;
-        double height = mmToDots(b.height);
         for (size_t i = 0; i < b.objects.size(); ++i) {
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo)
                 continue;
-            MemoText &m = texts[i];
+            MemoText &m = g.texts[i];
             memoText(bandIndex(b), i, footer, m);
-            m.advance = -1;
-            m.fit.reset();
-            m.wrap = false;
-            if (!o.stretch && !o.wordWrap && !m.text.isEmpty()) {
-                m.fit = m_measure.fitted(o, m.text);
-                m.wrap = m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
+            const bool figure = isFigure(m.text);
+            if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
+                if (!m.text.isEmpty())
+                    m.fit = m_measure.fitted(o, m.text);
+                m.grows = !figure && m.fit && m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
+            } else {
+                // A memo that wraps without stretching keeps to the room it was given.
+                m.grows = o.stretch || !o.wordWrap;
             }
-            if (o.stretch || m.wrap) {
+            if (m.grows)
                 m.height =
                     std::max(m_measure.height(o, m.text, m.advance) + 2 * MemoPad, mmToDots(o.rect.height()));
-                height = std::max(height, mmToDots(o.rect.y()) + m.height);
-            }
         }
-        return height;
+        const std::vector<Slice> &slices = m_slices[bandIndex(b)];
+        g.top.resize(slices.size());
+        g.extent.resize(slices.size());
+        double shift = 0, bottom = 0;
+        for (size_t s = 0; s < slices.size(); ++s) {
+            double height = slices[s].bottom - slices[s].top;
+            for (const size_t i : slices[s].objects)
+                if (g.texts[i].grows)
+                    height = std::max(height, mmToDots(b.objects[i].rect.y()) - slices[s].top + g.texts[i].height);
+            g.top[s] = slices[s].top + shift;
+            g.extent[s] = height;
+            shift += height - (slices[s].bottom - slices[s].top);
+            bottom = std::max(bottom, g.top[s] + height);
+        }
+        g.height = std::max(mmToDots(b.height) + shift, bottom);
+        return g;
     }
 
     void count(const Band &b)
@@ -601,23 +773,29 @@ private:
         }
     }
 
-    // The band's objects on the page; cut: the band was shortened, so its texts may overrun.
-    void putItems(const Band &b, std::vector<MemoText> &texts, double y, double height, double clipBottom,
-                  bool cut)
+    // The objects of slices [from, to) of the band on the page, slice from's top at y; cut: the
+    // band was shortened, so its texts may overrun.
+    void putItems(const Band &b, Grown &g, size_t from, size_t to, double y,
+                  double clipBottom = std::numeric_limits<double>::infinity(), bool cut = false)
     {
         PreparedPage &page = m_out->pages.back();
-        const double extra = height - mmToDots(b.height);
+        const std::vector<Slice> &slices = m_slices[bandIndex(b)];
+        const std::vector<int> &sliceOf = m_sliceOf[bandIndex(b)];
         for (size_t i = 0; i < b.objects.size(); ++i) {
+            const size_t s = size_t(sliceOf[i]);
+            MemoText &m = g.texts[i];
+            if (s < from || s >= to || m.hidden)
+                continue;
             const ReportObject &o = b.objects[i];
-            const MemoText &m = texts[i];
-            const bool grows = o.kind == ObjectKind::Memo && (o.stretch || m.wrap);
+            const double top = y + g.top[s] - g.top[from], bottom = top + g.extent[s];
+            const bool grown = g.extent[s] > slices[s].bottom - slices[s].top + 0.01;
             PageItem it;
-            it.rect = QRectF(m_left + mmToDots(o.rect.x()), y + mmToDots(o.rect.y()),
+            it.rect = QRectF(m_left + mmToDots(o.rect.x()), top + mmToDots(o.rect.y()) - slices[s].top,
                              mmToDots(o.rect.width()), mmToDots(o.rect.height()));
-            if (grows || (extra > 0 && o.frame && o.rect.bottom() >= b.height - 0.01)) {
+            if (m.grows || (grown && o.frame && mmToDots(o.rect.bottom()) >= slices[s].bottom - 0.01)) {
                 // In a row grown taller, the text keeps to its own lines at the top.
-                const double own = it.rect.top() + (grows ? m.height : it.rect.height());
-                it.rect.setBottom(y + height);
+                const double own = it.rect.top() + (m.grows ? m.height : it.rect.height());
+                it.rect.setBottom(bottom);
                 if (o.kind == ObjectKind::Memo && own < it.rect.bottom() - 0.5)
                     it.textBottom = float(own);
             }
@@ -630,9 +808,9 @@ private:
             switch (o.kind) {
             case ObjectKind::Memo:
                 it.kind = PageItem::Text;
-                it.text = std::move(texts[i].text);
+                it.text = std::move(m.text);
                 it.align = quint16(o.align);
-                it.wrap = o.wordWrap || grows;
+                it.wrap = m.grows || (o.wordWrap && !m.fit);
                 setFont(page, int(page.items.size()), it, o, &m);
                 if (!m.totals.isEmpty())
                     m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o, m.totals});
@@ -678,7 +856,7 @@ private:
         return index;
     }
 
-    void startPage(bool first)
+    void startPage()
     {
         ++m_page;
         m_out->pages.emplace_back();
@@ -687,9 +865,9 @@ private:
             a.pageCount = 0;
         }
         m_y = m_top;
-        for (const BandKind kind : {BandKind::PageHeader, BandKind::ReportTitle, BandKind::ColumnHeader})
+        for (const BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader})
             for (const Band &b : m_t.bands)
-                if (b.kind == kind && (first || kind != BandKind::ReportTitle))
+                if (b.kind == kind && (m_titleDone || kind != BandKind::ColumnHeader))
                     m_y += placeFixed(b, m_y, m_limit);
         // A table that goes on from the page before takes its heading with it.
         if (m_repeat)
@@ -724,6 +902,9 @@ private:
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     const Band *m_repeat = nullptr; // the heading of the table being printed
+    bool m_titleDone = false;       // pages from here on start with the column headings
+    std::vector<std::vector<Slice>> m_slices; // by band
+    std::vector<std::vector<int>> m_sliceOf;  // by band and object
     int m_page = 0;
     // Node-based: the memos' field references point at their link's current row.
     std::map<QString, int> m_row;

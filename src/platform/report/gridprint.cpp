@@ -1,5 +1,7 @@
 #include "platform/report/gridprint.h"
 
+#include "platform/report/textmeasure.h"
+
 #include <QFontMetricsF>
 #include <algorithm>
 
@@ -29,20 +31,6 @@ ReportObject memo(double x, double width, double height, const QString &text, co
     o.align = align;
     o.frame = framed ? FrameAll : 0;
     return o;
-}
-
-// Digits with their signs, separators and marks: an amount, a count, a date or a time. Cut
-// short, a figure reads as another.
-bool isFigure(const QString &text)
-{
-    bool digit = false;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digit = true;
-        else if (!QStringView(u"+-.,:/% ").contains(c))
-            return false;
-    }
-    return digit;
 }
 
 // Widens the columns whose figures do not fit them: into the page's free room first, then at the

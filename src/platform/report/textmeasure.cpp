@@ -9,6 +9,22 @@ namespace report
 namespace
 {
 constexpr qsizetype MaxWidths = 50000;
+// The longest figure: a total of 2^127 ten-thousandths, grouped, signed and with its decimals.
+constexpr qsizetype MaxFigure = 64;
+} // namespace
+
+bool isFigure(const QString &text)
+{
+    if (text.size() > MaxFigure)
+        return false;
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u"+-.,:/% ").contains(c))
+            return false;
+    }
+    return digit;
 }
 
 TextMeasure::Measure &TextMeasure::measureIn(const FontSpec &f)
@@ -51,7 +67,7 @@ double TextMeasure::room(const ReportObject &o)
 
 Fit TextMeasure::fitted(const ReportObject &o, const QString &text)
 {
-    if (o.wordWrap || o.stretch || text.isEmpty())
+    if (text.isEmpty())
         return {o.font};
     const double room = mmToDots(o.rect.width()) - 2 * MemoPad;
     auto widest = [&](const FontSpec &f) {

@@ -10,6 +10,11 @@
 namespace report
 {
 
+// Digits with their signs, separators and marks: an amount, a total, a count or a date. Cut
+// short or broken over lines, a figure reads as another, so it prints whole on one line. A
+// longer run of digits is a text (a list of numbers), which may wrap.
+bool isFigure(const QString &text);
+
 // The type a one-line text keeps to its cell in.
 struct Fit {
     FontSpec font;
@@ -21,8 +26,8 @@ class TextMeasure
 public:
     const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
     double advance(const FontSpec &f, const QString &text);
-    // A text that does not wrap shrinks until it fits its cell instead of running over the
-    // cells beside it.
+    // A text kept to one line shrinks until it fits its cell instead of running over the cells
+    // beside it.
     Fit fitted(const ReportObject &o, const QString &text);
     // The height of a text that grows its memo, as printing breaks it; advance: the width of a
     // text of one line, filled in when it was measured.
