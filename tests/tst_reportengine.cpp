@@ -759,8 +759,8 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2 pt").arg(w.text).arg(w.box.height())));
     }
 
-    // A page whose headers leave no room for a line: a long text still prints whole, over no
-    // more pages than it has rows, instead of a line a page.
+    // A page header taller than the page keeps to half of it: a long text still prints whole in
+    // the other half, as many lines a page as fit there, never a line a page.
     void longTextUnderHeadersTallerThanThePage()
     {
         Rows contract;
@@ -774,7 +774,8 @@ private slots:
             Band{BandKind::MasterData, {}, 8, QStringLiteral("C"), {text}}};
         r.bind(QStringLiteral("C"), &contract);
         QVERIFY(r.prepare());
-        QVERIFY2(r.prepared().pageCount() <= 2, qPrintable(QString::number(r.prepared().pageCount())));
+        // 200 lines, some 24 to the half of a page.
+        QVERIFY2(r.prepared().pageCount() <= 10, qPrintable(QString::number(r.prepared().pageCount())));
         QString all;
         for (int p = 0; p < r.prepared().pageCount(); ++p)
             all += r.prepared().pageText(p);

@@ -1,6 +1,7 @@
 // Printing the contract documents from the main window: messages and their order, the
 // shipped templates' pages as read back from PDF.
 
+#include "shippedreports.h"
 #include "testenv.h"
 
 #include "app/contractlist.h"
@@ -113,37 +114,6 @@ public:
     QVariant value(int, int column) const override { return fields.at(column).value; }
 };
 
-// The table whose rows a template's link prints; a field it lacks comes from the contract.
-QString tableOf(const QString &templateName, const QString &link)
-{
-    static const QHash<QString, QString> lists = {{QStringLiteral("wldwzl"), QStringLiteral("wldwzl")},
-                                                  {QStringLiteral("tongzhi"), QStringLiteral("tongzhi")},
-                                                  {QStringLiteral("htsfkmxinfo"), QStringLiteral("sfkjl")},
-                                                  {QStringLiteral("htzxqkinfo"), QStringLiteral("htzxqk")},
-                                                  {QStringLiteral("htbgqkinfo"), QStringLiteral("htbgqk")},
-                                                  {QStringLiteral("htwyqkinfo"), QStringLiteral("htwyqk")},
-                                                  {QStringLiteral("htspqkinfo"), QStringLiteral("htspqk")}};
-    static const QStringList records = {QStringLiteral("pactinfo"), QStringLiteral("sfkjl"),
-                                        QStringLiteral("htzxqk"),   QStringLiteral("htbgqk"),
-                                        QStringLiteral("htwyqk"),   QStringLiteral("htspqk")};
-    if (lists.contains(templateName))
-        return lists.value(templateName);
-    return records.value(link.right(1).toInt() - 1, QStringLiteral("pactinfo"));
-}
-
-// The most characters a field takes where it is typed; 0 for a figure, a date or a value the
-// program works out.
-int textLimit(const QString &table, const QString &field)
-{
-    if (field.endsWith(QLatin1String("rq")) || field.endsWith(QLatin1String("date")))
-        return 0;
-    for (const QString &t : {table, QStringLiteral("pactinfo")})
-        for (const ColumnRule &rule : ColumnRulesOf(t))
-            if (rule.column == field)
-                return rule.kind == ColumnRule::Text ? rule.length : 0;
-    return 0;
-}
-
 // A text of length characters in lines, each starting with its number, so that the order can
 // be told; the rest of a line is filler, which no label or other value holds.
 QString numberedText(int length, bool lines, QChar filler)
@@ -177,41 +147,6 @@ public:
         return column == fieldIndex(field) ? QVariant(text) : LongValues::value(row, column);
     }
 };
-
-// The fields each link of a template prints, and the bands they stand in.
-struct PrintedField {
-    QString link, field;
-    int band, memo; // memo: its place among the band's objects
-};
-QList<PrintedField> printedFields(const QString &xml)
-{
-    static const QRegularExpression ref(QStringLiteral(R"re(\[(RMDBDataSet\d)\."(\w+)"\])re"));
-    QList<PrintedField> out;
-    const QStringList bands = xml.split(QStringLiteral("<band "));
-    for (int b = 1; b < bands.size(); ++b)
-        for (auto it = ref.globalMatch(bands[b]); it.hasNext();) {
-            const auto m = it.next();
-            out.append({m.captured(1), m.captured(2), b,
-                        int(bands[b].left(m.capturedStart()).count(QStringLiteral("<memo")))});
-        }
-    return out;
-}
-
-// The folder of the shipped templates.
-const QDir ShippedReports(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
-
-// The path of the shipped template name (without its .rmf).
-QString shippedPath(const QString &name)
-{
-    return ShippedReports.filePath(name + QStringLiteral(".rmf"));
-}
-
-// The text of the shipped template name; empty when it cannot be read.
-QString shippedText(const QString &name)
-{
-    QFile file(shippedPath(name));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 struct PrintFixture {
     TestEnv env;
@@ -254,25 +189,6 @@ struct PrintFixture {
     }
     QString previewTitle;
 };
-
-// Loads the shipped template at path into r and prints it to the PDF pdf on a fixed day, its
-// links 1 to 6 over link(0) to link(5) and its company over company; false when it does not
-// prepare.
-bool printShipped(report::Report &r, const QString &path,
-                  const std::function<report::DataSource *(int)> &link, report::DataSource *company,
-                  const QString &pdf)
-{
-    r.loadFromFile(path);
-    for (int i = 0; i < 6; ++i)
-        r.bind(QStringLiteral("RMDBDataSet%1").arg(i + 1), link(i));
-    r.bind(QStringLiteral("baseset"), company);
-    r.doublePass = true;
-    r.today = QDate(2026, 12, 21);
-    if (!r.prepare())
-        return false;
-    r.prepared().writePdf(pdf);
-    return true;
-}
 
 } // namespace
 
@@ -574,7 +490,8 @@ private slots:
                 const bool known = std::any_of(wanted.begin(), wanted.end(), [&](const PrintedField &w) {
                     return w.link == p.link && w.field == p.field;
                 });
-                if (textLimit(tableOf(name, p.link), p.field) > 0 && !seen.contains(key) && !known)
+                if (p.link != QLatin1String("baseset") && textLimit(tableOf(name, p.link), p.field) > 0 &&
+                    !seen.contains(key) && !known)
                     wanted.append(p);
                 seen.insert(key);
             }
@@ -691,7 +608,8 @@ private slots:
             return;
         }
 
-        // The whole text, once where the template prints it once, and each page header again.
+        // The whole text, once where the template prints it once, and each page header again, as
+        // much of it as the header's room holds.
         int inHeader = 0, inBody = 0, band = 0, memoAt = 0;
         for (const PrintedField &p : printed)
             if (p.link == link && p.field == field) {
@@ -701,7 +619,11 @@ private slots:
             }
         const QString text = links[link.right(1).toInt() - 1].text;
         const qsizetype copies = inBody + qsizetype(inHeader) * pages.size();
-        QCOMPARE(pages.join(QString()).count(filler), text.count(filler) * copies);
+        const qsizetype found = pages.join(QString()).count(filler), each = text.count(filler);
+        if (inHeader)
+            QVERIFY2(found >= each * inBody + pages.size() && found <= each * copies, qPrintable(QString::number(found)));
+        else
+            QCOMPARE(found, each * copies);
         if (memo) {
             const QString all = pages.join(QString());
             qsizetype at = -1;

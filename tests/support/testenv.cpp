@@ -278,7 +278,7 @@ QString pdfText(const QString &path, int page)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-QList<QList<PdfWord>> pdfWords(const QString &path)
+QList<QList<PdfWord>> pdfWords(const QString &path, QList<QSizeF> *sizes)
 {
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
@@ -286,8 +286,13 @@ QList<QList<PdfWord>> pdfWords(const QString &path)
     const QString html = QString::fromUtf8(tool.readAllStandardOutput());
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression size(QStringLiteral(R"re(^width="([\d.]+)" height="([\d.]+)")re"));
     QList<QList<PdfWord>> pages;
     for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
+        if (sizes) {
+            const auto m = size.match(page);
+            sizes->append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+        }
         QList<PdfWord> words;
         for (auto it = word.globalMatch(page); it.hasNext();) {
             const auto m = it.next();
@@ -298,6 +303,48 @@ QList<QList<PdfWord>> pdfWords(const QString &path)
         pages.append(words);
     }
     return pages;
+}
+
+QStringList pageFaults(const QString &path)
+{
+    static const QRegularExpression figure(QStringLiteral(R"re(^-?\d[\d,]*(\.\d+)?$)re"));
+    // A piece that cannot end a grouped figure ("1," or "000,000,001,2"), and one that cannot
+    // start one (",990.00" or ".50").
+    static const QRegularExpression unfinished(QStringLiteral(R"re(^-?\d[\d,]*,(\d{0,2}|\d{4,})$)re"));
+    static const QRegularExpression continuation(QStringLiteral(R"re(^[,.]\d[\d,]*(\.\d+)?$)re"));
+    QList<QSizeF> sizes;
+    const QList<QList<PdfWord>> pages = pdfWords(path, &sizes);
+    QStringList faults;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QList<PdfWord> &words = pages[p];
+        const QRectF paper(QPointF(0, 0), sizes.value(p));
+        auto fault = [&](const QString &what) { faults << QStringLiteral("page %1: %2").arg(p + 1).arg(what); };
+        for (const PdfWord &w : words) {
+            if (!paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                fault(QStringLiteral("%1 off the paper").arg(w.text.left(20)));
+            if (w.box.height() < 6.5 && !figure.match(w.text).hasMatch())
+                fault(QStringLiteral("%1 at %2 pt").arg(w.text.left(20)).arg(w.box.height()));
+        }
+        for (int i = 0; i < words.size(); ++i)
+            for (int j = i + 1; j < words.size(); ++j) {
+                const QRectF &a = words[i].box, &b = words[j].box;
+                const QRectF both = a & b;
+                if (both.width() > 1 && both.height() > 0.3 * std::min(a.height(), b.height()))
+                    fault(QStringLiteral("%1 drawn over %2").arg(words[i].text.left(20), words[j].text.left(20)));
+            }
+        // A figure broken over lines: a piece of one, and right under it, beside it, the rest.
+        for (const PdfWord &a : words)
+            for (const PdfWord &b : words) {
+                const bool piece = unfinished.match(a.text).hasMatch() ||
+                                   (continuation.match(b.text).hasMatch() && a.text.back().isDigit());
+                const double gap = b.box.top() - a.box.bottom();
+                if (&a != &b && piece && (figure.match(b.text).hasMatch() || continuation.match(b.text).hasMatch()) &&
+                    gap > -0.5 && gap < 0.6 * a.box.height() &&
+                    std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left()) > 1)
+                    fault(QStringLiteral("a figure broken over lines: %1 / %2").arg(a.text, b.text));
+            }
+    }
+    return faults;
 }
 
 QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &caption)

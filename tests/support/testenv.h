@@ -114,8 +114,12 @@ struct PdfWord {
     QString text;
     QRectF box;
 };
-// The words of each page of a PDF.
-QList<QList<PdfWord>> pdfWords(const QString &path);
+// The words of each page of a PDF, and each page's size in points when sizes is given.
+QList<QList<PdfWord>> pdfWords(const QString &path, QList<QSizeF> *sizes = nullptr);
+// What a print must never show, read back from each page of a PDF as its reader reads it: words
+// drawn over one another, words off the paper, words under 6.5 pt (figures aside: they shrink to
+// stay whole on their line) and a figure broken over lines. A line for each; none when clean.
+QStringList pageFaults(const QString &path);
 
 // The first node of a tree captioned caption (null when none), and the captions of a node's
 // children in order.

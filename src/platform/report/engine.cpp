@@ -520,7 +520,8 @@ private:
                 const bool atTop = y <= m_bodyTop + 0.01;
                 const double next =
                     s + 1 < n ? firstPart(b, g, s + 1) - g.top[s] - g.extent[s] : 0; // kept with it
-                if (y + g.extent[s] + next <= m_limit + 0.01 || (atTop && y + g.extent[s] <= m_limit + 0.01)) {
+                if (y + g.extent[s] + next <= m_limit + 0.01 ||
+                    (atTop && y + g.extent[s] <= m_limit + 0.01)) {
                     if (std::exchange(counted, false))
                         count(b);
                     putItems(b, g, s, s + 1, y);
@@ -596,7 +597,8 @@ private:
         p.height = slice.bottom - slice.top;
         for (const size_t i : slice.objects) // a growing memo without text takes its own room
             if (g.texts[i].grows && g.texts[i].text.isEmpty())
-                p.height = std::max(p.height, mmToDots(b.objects[i].rect.y()) - slice.top + g.texts[i].height);
+                p.height =
+                    std::max(p.height, mmToDots(b.objects[i].rect.y()) - slice.top + g.texts[i].height);
         p.fits = p.height <= room + 0.01;
         for (const Flow &f : flow) {
             const qsizetype left = f.lines.size() - f.next;
@@ -630,25 +632,8 @@ private:
             if (!p.fits)
                 p = plan(b, g, s, flow, true);
             Grown piece = g;
-            for (size_t k = 0; k < flow.size(); ++k) {
-                const Flow &f = flow[k];
-                MemoText &m = piece.texts[f.object];
-                m.broken = true;
-                m.lines.clear();
-                m.totals.clear();
-                m.text.clear();
-                m.height = 2 * MemoPad + p.take[k] * f.lineHeight;
-                if (p.take[k] == 0)
-                    continue;
-                const TextLine &last = f.lines[f.next + p.take[k] - 1];
-                const int start = f.lines[f.next].start, end = last.start + last.length;
-                m.text = g.texts[f.object].text.mid(start, end - start);
-                for (qsizetype l = f.next; l < f.next + p.take[k]; ++l)
-                    m.lines.append({f.lines[l].start - start, f.lines[l].length, f.lines[l].width});
-                for (const qsizetype at : g.texts[f.object].totals)
-                    if (at >= start && at <= end)
-                        m.totals.append(at - start);
-            }
+            for (size_t k = 0; k < flow.size(); ++k)
+                takeLines(piece.texts[flow[k].object], g.texts[flow[k].object], flow[k], p.take[k]);
             if (!first)
                 continued(b, s, piece.texts);
             if (first && counted)
@@ -698,14 +683,58 @@ private:
         }
     }
 
-    // A header or footer never breaks the page it frames: what does not fit above bottom is
-    // cut off. Returns the height taken.
+    // The count lines of whole from f's next on, as the piece m of it that prints here.
+    static void takeLines(MemoText &m, const MemoText &whole, const Flow &f, qsizetype count)
+    {
+        m.broken = true;
+        m.lines.clear();
+        m.totals.clear();
+        m.text.clear();
+        m.height = 2 * MemoPad + count * f.lineHeight;
+        if (count == 0)
+            return;
+        const TextLine &last = f.lines[f.next + count - 1];
+        const int start = f.lines[f.next].start, end = last.start + last.length;
+        m.text = whole.text.mid(start, end - start);
+        for (qsizetype l = f.next; l < f.next + count; ++l)
+            m.lines.append({f.lines[l].start - start, f.lines[l].length, f.lines[l].width});
+        for (const qsizetype at : whole.totals)
+            if (at >= start && at <= end)
+                m.totals.append(at - start);
+    }
+
+    // A header or footer never breaks the page it frames: taller than the room up to bottom, its
+    // texts keep the lines that fit and leave off the rest, never drawn over what follows.
+    // Returns the height taken.
     double placeFixed(const Band &b, double y, double bottom)
     {
         Grown g = measure(b);
-        const double height = std::min(g.height, std::max(0.0, bottom - y));
-        putItems(b, g, 0, g.top.size(), y, bottom, height < g.height);
-        return height;
+        const double room = std::max(0.0, bottom - y);
+        const bool cut = g.height > room + 0.01;
+        if (cut) {
+            const std::vector<Slice> &slices = m_slices[bandIndex(b)];
+            for (size_t s = 0; s < slices.size(); ++s)
+                for (const size_t i : slices[s].objects) {
+                    const ReportObject &o = b.objects[i];
+                    MemoText &m = g.texts[i];
+                    const double top = g.top[s] + mmToDots(o.rect.y()) - slices[s].top;
+                    if (o.kind != ObjectKind::Memo || m.text.isEmpty())
+                        continue;
+                    if (!m.grows) {
+                        if (top + mmToDots(o.rect.height()) > room + 0.01)
+                            m.text.clear();
+                        continue;
+                    }
+                    const Flow f{i, m_measure.breakLines(o, m.text, TextMeasure::room(o)), 0, 0,
+                                 m_measure.metrics(o.font).height()};
+                    const double fit = std::floor((room - top - 2 * MemoPad) / f.lineHeight);
+                    const MemoText whole = m;
+                    takeLines(m, whole, f,
+                              std::clamp(qsizetype(std::max(fit, 0.0)), qsizetype(0), f.lines.size()));
+                }
+        }
+        putItems(b, g, 0, g.top.size(), y, bottom, cut);
+        return std::min(g.height, room);
     }
 
     // The band as its growing memos grow it; fills in the memos' texts. A one-line text may
@@ -727,7 +756,8 @@ private:
             if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
                 if (!m.text.isEmpty())
                     m.fit = m_measure.fitted(o, m.text);
-                m.grows = !figure && m.fit && m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
+                m.grows =
+                    !figure && m.fit && m.fit->font.size < std::min(MinReadableSize, o.font.size) - 0.01;
             } else {
                 // A memo that wraps without stretching keeps to the room it was given.
                 m.grows = o.stretch || !o.wordWrap;
@@ -744,7 +774,8 @@ private:
             double height = slices[s].bottom - slices[s].top;
             for (const size_t i : slices[s].objects)
                 if (g.texts[i].grows)
-                    height = std::max(height, mmToDots(b.objects[i].rect.y()) - slices[s].top + g.texts[i].height);
+                    height =
+                        std::max(height, mmToDots(b.objects[i].rect.y()) - slices[s].top + g.texts[i].height);
             g.top[s] = slices[s].top + shift;
             g.extent[s] = height;
             shift += height - (slices[s].bottom - slices[s].top);
@@ -865,13 +896,15 @@ private:
             a.pageCount = 0;
         }
         m_y = m_top;
+        // What frames the top of every page leaves the body at least half of it.
+        const double bottom = m_top + (m_limit - m_top) / 2;
         for (const BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader})
             for (const Band &b : m_t.bands)
                 if (b.kind == kind && (m_titleDone || kind != BandKind::ColumnHeader))
-                    m_y += placeFixed(b, m_y, m_limit);
+                    m_y += placeFixed(b, m_y, bottom);
         // A table that goes on from the page before takes its heading with it.
         if (m_repeat)
-            m_y += placeFixed(*m_repeat, m_y, m_limit);
+            m_y += placeFixed(*m_repeat, m_y, bottom);
         m_bodyTop = m_y;
     }
 
@@ -901,8 +934,8 @@ private:
     std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
-    const Band *m_repeat = nullptr; // the heading of the table being printed
-    bool m_titleDone = false;       // pages from here on start with the column headings
+    const Band *m_repeat = nullptr;           // the heading of the table being printed
+    bool m_titleDone = false;                 // pages from here on start with the column headings
     std::vector<std::vector<Slice>> m_slices; // by band
     std::vector<std::vector<int>> m_sliceOf;  // by band and object
     int m_page = 0;
