@@ -205,12 +205,16 @@ private slots:
         for (const QList<PdfWord> &page : words)
             for (const PdfWord &w : page)
                 all += w.text;
+        static const QRegularExpression mark(QStringLiteral("[a-z]{2}\\d+段"));
+        QSet<QString> marks;
+        for (auto it = mark.globalMatch(all); it.hasNext();)
+            marks << it.next().captured();
         for (const PageValues &v : links)
             for (const FieldText &f : v.texts) {
                 if (f.tag.isEmpty())
                     continue;
                 for (int l = 1; l <= f.lines; ++l)
-                    QVERIFY2(all.contains(QStringLiteral("%1%2段").arg(f.tag).arg(l)),
+                    QVERIFY2(marks.contains(QStringLiteral("%1%2段").arg(f.tag).arg(l)),
                              qPrintable(QStringLiteral("line %1 of %2").arg(l).arg(f.tag)));
                 // A page header holds as much of it as its room does.
                 const qsizetype own = f.text.count(f.filler), seen = all.count(f.filler);

@@ -318,7 +318,9 @@ QStringList pageFaults(const QString &path)
     for (int p = 0; p < pages.size(); ++p) {
         const QList<PdfWord> &words = pages[p];
         const QRectF paper(QPointF(0, 0), sizes.value(p));
-        auto fault = [&](const QString &what) { faults << QStringLiteral("page %1: %2").arg(p + 1).arg(what); };
+        auto fault = [&](const QString &what) {
+            faults << QStringLiteral("page %1: %2").arg(p + 1).arg(what);
+        };
         for (const PdfWord &w : words) {
             if (!paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
                 fault(QStringLiteral("%1 off the paper").arg(w.text.left(20)));
@@ -330,19 +332,24 @@ QStringList pageFaults(const QString &path)
                 const QRectF &a = words[i].box, &b = words[j].box;
                 const QRectF both = a & b;
                 if (both.width() > 1 && both.height() > 0.3 * std::min(a.height(), b.height()))
-                    fault(QStringLiteral("%1 drawn over %2").arg(words[i].text.left(20), words[j].text.left(20)));
+                    fault(QStringLiteral("%1 drawn over %2")
+                              .arg(words[i].text.left(20), words[j].text.left(20)));
             }
         // A figure broken over lines: a piece of one, and right under it, beside it, the rest.
-        for (const PdfWord &a : words)
+        for (const PdfWord &a : words) {
+            const bool unfinishedA = unfinished.match(a.text).hasMatch(), digitA = a.text.back().isDigit();
+            if (!unfinishedA && !digitA)
+                continue;
             for (const PdfWord &b : words) {
-                const bool piece = unfinished.match(a.text).hasMatch() ||
-                                   (continuation.match(b.text).hasMatch() && a.text.back().isDigit());
                 const double gap = b.box.top() - a.box.bottom();
-                if (&a != &b && piece && (figure.match(b.text).hasMatch() || continuation.match(b.text).hasMatch()) &&
-                    gap > -0.5 && gap < 0.6 * a.box.height() &&
-                    std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left()) > 1)
+                if (&a == &b || gap <= -0.5 || gap >= 0.6 * a.box.height() ||
+                    std::min(a.box.right(), b.box.right()) - std::max(a.box.left(), b.box.left()) <= 1)
+                    continue;
+                const bool rest = continuation.match(b.text).hasMatch();
+                if ((unfinishedA || rest) && (rest || figure.match(b.text).hasMatch()))
                     fault(QStringLiteral("a figure broken over lines: %1 / %2").arg(a.text, b.text));
             }
+        }
     }
     return faults;
 }
