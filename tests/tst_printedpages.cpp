@@ -97,17 +97,32 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("limits");
+        QTest::addColumn<QStringList>("walked"); // fields at their limits in an earlier case
+        // A field is at its limit once in each distinct band it prints in: the contract prints
+        // share their contract block.
+        QSet<QString> seen;
         for (const QString &file : ShippedReports.entryList({QStringLiteral("*.rmf")})) {
             const QString name = QFileInfo(file).completeBaseName();
-            QTest::addRow("%s: at the limits", qPrintable(name)) << name << true;
+            const QString xml = shippedText(name);
+            const QStringList bands = xml.split(QStringLiteral("<band "));
+            QStringList walked;
+            for (const PrintedField &p : printedFields(xml)) {
+                const QString key = p.link + p.field + bands[p.band];
+                if (seen.contains(key))
+                    walked << p.field;
+                else
+                    seen.insert(key);
+            }
+            QTest::addRow("%s: at the limits", qPrintable(name)) << name << true << walked;
             if (shippedText(name).contains(QStringLiteral("[SUM(")))
-                QTest::addRow("%s: totals past 10^17", qPrintable(name)) << name << false;
+                QTest::addRow("%s: totals past 10^17", qPrintable(name)) << name << false << QStringList();
         }
     }
     void everyPageReadsAsStored()
     {
         QFETCH(QString, name);
         QFETCH(bool, limits);
+        QFETCH(QStringList, walked);
         const QString xml = shippedText(name);
         QVERIFY(!xml.isEmpty());
         const QStringList bands = xml.split(QStringLiteral("<band "));
@@ -138,7 +153,7 @@ private slots:
                 v.values << Day;
             } else {
                 const int limit = textLimit(table, p.field);
-                text = fieldText(index++, limits && limit > 0 ? limit : 12);
+                text = fieldText(index++, limits && limit > 0 && !walked.contains(p.field) ? limit : 12);
                 v.values << text.text;
             }
             v.texts << text;
