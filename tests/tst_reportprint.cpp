@@ -621,7 +621,8 @@ private slots:
         const qsizetype copies = inBody + qsizetype(inHeader) * pages.size();
         const qsizetype found = pages.join(QString()).count(filler), each = text.count(filler);
         if (inHeader)
-            QVERIFY2(found >= each * inBody + pages.size() && found <= each * copies, qPrintable(QString::number(found)));
+            QVERIFY2(found >= each * inBody + pages.size() && found <= each * copies,
+                     qPrintable(QString::number(found)));
         else
             QCOMPARE(found, each * copies);
         if (memo) {
@@ -675,6 +676,78 @@ private slots:
                 QVERIFY2(pages[p].contains(heading),
                          qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(heading)));
         }
+    }
+
+    // A record taller than a page right under its table's heading, wherever the contract's text
+    // before it leaves off: the heading stands with the part of the record that prints on its
+    // page, and the parts after repeat only the record's number, marked as going on, never its
+    // other texts or its amounts.
+    void tallFirstRecordKeepsItsHeading_data()
+    {
+        QTest::addColumn<int>("content"); // characters of the contract's text before the table
+        for (int length = 0; length <= 3300; length += 300)
+            QTest::addRow("%d characters before", length) << length;
+    }
+    void tallFirstRecordKeepsItsHeading()
+    {
+        QFETCH(int, content);
+        struct Values : LongValues {
+            QHash<QString, QString> texts;
+            int fieldIndex(const QString &name) const override
+            {
+                const int known = LongValues::fieldIndex(name);
+                return known >= 0             ? known
+                       : texts.contains(name) ? int(fields.size() + texts.keys().indexOf(name))
+                                              : -1;
+            }
+            QVariant value(int row, int column) const override
+            {
+                if (column < fields.size() && !texts.contains(fields[column].name))
+                    return LongValues::value(row, column);
+                const QString name =
+                    column < fields.size() ? fields[column].name : texts.keys().at(column - fields.size());
+                return texts.value(name);
+            }
+        } contract, receipts, none;
+        const QChar filler(0x946B), note(0x9470);
+        contract.texts.insert(QStringLiteral("htzynr"), numberedText(content, true, filler));
+        receipts.texts.insert(QStringLiteral("jsfs"), numberedText(kTextLength, false, filler));
+        receipts.texts.insert(QStringLiteral("bz"), QString(250, note));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("tall.pdf"));
+        report::Report r;
+        QVERIFY(printShipped(
+            r, shippedPath(QStringLiteral("CurrentHt_Sfkinfo")),
+            [&](int i) -> report::DataSource * { return i == 0   ? &contract
+                                                        : i == 1 ? &receipts
+                                                                 : &none; },
+            &contract, pdf));
+        const QString number = receipts.fields.at(receipts.fieldIndex(QStringLiteral("sfbh"))).shown.first();
+        const QString amount = receipts.fields.at(receipts.fieldIndex(QStringLiteral("fpje"))).shown.first();
+        int notes = 0, amounts = 0, parts = 0;
+        const QList<QList<PdfWord>> pages = pdfWords(pdf);
+        for (int p = 0; p < pages.size(); ++p) {
+            double heading = -1, row = -1;
+            for (const PdfWord &w : pages[p]) {
+                if (w.text == QStringLiteral("收付款记录"))
+                    heading = w.box.bottom();
+                if (w.text.startsWith(number) && (row < 0 || w.box.top() < row)) {
+                    row = w.box.top();
+                    ++parts;
+                    QCOMPARE(w.text == number, parts == 1);
+                    QVERIFY(w.text == number || w.text == number + QStringLiteral("（续）"));
+                }
+                notes += int(w.text.count(note));
+                amounts += w.text == amount;
+            }
+            QVERIFY2(
+                heading < 0 || row > heading,
+                qPrintable(
+                    QStringLiteral("page %1: heading at %2, record at %3").arg(p + 1).arg(heading).arg(row)));
+        }
+        QVERIFY(parts > 1);
+        QCOMPARE(notes, 250);
+        QCOMPARE(amounts, 1);
     }
 
     // A contract's text at the most its editor takes prints whole from the main window: every

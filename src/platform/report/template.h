@@ -51,11 +51,14 @@ struct ReportObject {
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     // A memo that neither wraps nor stretches keeps its text to one line, shrinking it down to
-    // about 7 pt; a longer text wraps and grows the band as a stretching memo does.
+    // about 7 pt; a longer text, or one holding line breaks, wraps and grows the band as a
+    // stretching memo does. A figure (an amount, a total, a count, a date) never wraps: it
+    // shrinks as far as it must to stay whole on its line.
     bool wordWrap = false;
-    // Grows with its text, and the band with it. A band taller than a page breaks between the
-    // lines of its texts that take more than half a page; its other objects print again on
-    // each page it goes on to, so that each part says whose row it is.
+    // Grows with its text, and the band with it, pushing the objects below it down. A band
+    // taller than a page breaks between the lines of its growing texts; the labels and numbers
+    // beside them print again on each page it goes on to, the first marked （续）, so that each
+    // part says whose row it is, and its figures only where the row starts.
     bool stretch = false;
     int frame = 0;        // FrameSide bits
     double lineWidth = 0.2;
