@@ -786,7 +786,7 @@ private slots:
         TemplatePrint job;
         job.name = QStringLiteral("Htys1");
         job.source = DM->FDQuery1;
-        job.bind = [&] { r.bind(QStringLiteral("L"), &failing); };
+        job.bind = [&] { r.bind(QStringLiteral("RMDBDataSet1"), &failing); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintTemplate(r, job));
         QVERIFY(!r.link(QStringLiteral("baseset")));
     }
