@@ -35,7 +35,6 @@ public:
     bool giveUp(const QString &reason);
 
 private:
-
     QString m_target, m_temporary, m_error;
     QFile m_file;
     bool m_committed = false;

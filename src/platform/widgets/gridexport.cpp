@@ -50,7 +50,7 @@ QString cutTextNotice(const wb::XlsxWriter &sheet)
         cells << QStringLiteral("第%1行“%2”列").arg(cut[i].first + 1).arg(sheet.text(0, cut[i].second));
     if (cut.size() > Named)
         cells << QStringLiteral("等共%1处").arg(cut.size());
-    return QStringLiteral("以下单元格的文字超过了Excel单元格能容纳的32767个字符，只导出了前32767个字符：\n") +
+    return QStringLiteral("以下单元格的文字超过了Excel单元格能容纳的32767个字符，只导出了能容纳的部分：\n") +
            cells.join(QLatin1Char('\n'));
 }
 

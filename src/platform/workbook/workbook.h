@@ -49,8 +49,8 @@ public:
 
     // A cell as text: what was written, numbers in their shortest form, TRUE/FALSE.
     QString text(int row, int column) const;
-    // The cells (row, column) whose text is longer than a cell holds: saved cut to its first
-    // 32,767 characters.
+    // The cells (row, column) whose text is longer than a cell holds (32,767 characters, the
+    // file's escapes counted): saved cut to what fits.
     std::vector<std::pair<int, int>> cutTexts() const;
     int lastRow() const;    // -1 when the sheet is empty
     int lastColumn() const; // -1 when the sheet is empty

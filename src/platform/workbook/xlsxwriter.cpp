@@ -67,26 +67,50 @@ bool fitsSerialDate(const QDate &date)
     return date.year() >= 1900 && date.year() <= 9999;
 }
 
-// The file's own escape _xHHHH_ stands for one character: a text that holds one as written is
-// escaped once more (_x005F_ is the underscore), so that it reads back as typed.
+// The file's own escape _xHHHH_ stands for one character. Every underscore that would start
+// one is written as the escape of the underscore, _x005F_, so that the text reads back as typed.
+const QRegularExpression &escapeStart()
+{
+    static const QRegularExpression start(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    return start;
+}
+
 bool looksEscaped(const QString &text)
 {
-    if (!text.contains(u"_x"))
-        return false;
-    static const QRegularExpression escape(QStringLiteral("_x[0-9A-Fa-f]{4}_"));
-    return escape.match(text).hasMatch();
+    return text.contains(u"_x") && escapeStart().match(text).hasMatch();
+}
+
+// How many characters of text a cell keeps: all, unless its written form, escapes included,
+// is longer than a cell holds; never half of a surrogate pair.
+qsizetype keptLength(const QString &text)
+{
+    if (text.size() <= kMaxCellText && !looksEscaped(text))
+        return text.size();
+    auto escapes = escapeStart().globalMatch(text);
+    const auto nextEscape = [&] { return escapes.hasNext() ? escapes.next().capturedStart() : -1; };
+    qsizetype escape = nextEscape(), written = 0, kept = 0;
+    while (kept < text.size()) {
+        qsizetype step = 1, width = 1;
+        if (kept == escape) {
+            width = 7;
+            escape = nextEscape();
+        } else if (text.at(kept).isHighSurrogate() && kept + 1 < text.size()) {
+            step = width = 2;
+        }
+        if (written + width > kMaxCellText)
+            break;
+        written += width;
+        kept += step;
+    }
+    return kept;
 }
 
 QByteArray cellText(const QString &text)
 {
-    QString cut = text;
-    if (cut.size() > kMaxCellText)
-        cut.truncate(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText);
-    if (looksEscaped(cut)) {
-        static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-        cut.replace(escape, QStringLiteral("_x005F_\\1"));
-    }
-    return cut.toUtf8();
+    QString kept = text.left(keptLength(text));
+    if (looksEscaped(kept))
+        kept.replace(escapeStart(), QStringLiteral("_x005F_"));
+    return kept.toUtf8();
 }
 
 } // namespace
@@ -220,7 +244,7 @@ std::vector<std::pair<int, int>> XlsxWriter::cutTexts() const
 {
     std::vector<std::pair<int, int>> cut;
     d->forEachText([&](int row, int column, const QString &text) {
-        if (text.size() > kMaxCellText)
+        if (keptLength(text) < text.size())
             cut.emplace_back(row, column);
     });
     return cut;
