@@ -70,8 +70,8 @@ int RunProgram(int argc, char *argv[])
     ui::setApplicationTitle(kProductTitle);
     // A save killed midway left its temporary file in one of the program's own folders.
     const QDir appDir(ui::applicationDir());
-    for (const QString &folder : {appDir.path(), appDir.filePath(QStringLiteral("report")),
-                                  appDir.filePath(QStringLiteral("Excel"))})
+    for (const QString &folder :
+         {appDir.path(), appDir.filePath(QStringLiteral("report")), appDir.filePath(QStringLiteral("Excel"))})
         files::removeLeftovers(folder);
 
     int rc = 0;
