@@ -3,7 +3,7 @@
 # A layer is a folder of src, or of src/platform. Each may include itself and the layers named
 # here; a file directly in src is the program's entry.
 cmake_minimum_required(VERSION 3.25)
-set(platform platform/ui platform/decimal platform/data platform/workbook platform/lunar platform/report platform/widgets)
+set(platform platform/ui platform/files platform/decimal platform/data platform/workbook platform/lunar platform/report platform/widgets)
 set(subsystem_allows frames core ${platform})
 set(allowed_entry app)
 set(allowed_app app contracts refdata queries tools system frames core ${platform})
@@ -15,14 +15,15 @@ set(allowed_system system ${subsystem_allows})
 set(allowed_frames frames core ${platform})
 set(allowed_core core platform/data platform/workbook platform/lunar)
 set(allowed_platform/ui platform/ui)
+set(allowed_platform/files platform/files)
 set(allowed_platform/decimal platform/decimal)
 set(allowed_platform/data platform/data platform/decimal platform/ui)
-set(allowed_platform/workbook platform/workbook)
+set(allowed_platform/workbook platform/workbook platform/files)
 set(allowed_platform/lunar platform/lunar)
-set(allowed_platform/report platform/report platform/decimal platform/ui)
-set(allowed_platform/widgets platform/widgets platform/data platform/ui platform/workbook platform/lunar)
+set(allowed_platform/report platform/report platform/files platform/decimal platform/ui)
+set(allowed_platform/widgets platform/widgets platform/files platform/data platform/ui platform/workbook platform/lunar)
 # Layers that may not see a Qt Widgets header: widget-free code that tests and tools call.
-set(widget_free core platform/decimal)
+set(widget_free core platform/files platform/decimal)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers: SOURCE_DIR not given")

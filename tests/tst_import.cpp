@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zip.h>
+
 namespace
 {
 
@@ -28,6 +30,27 @@ QString fixture(const QString &name)
 }
 
 const QString Prefix = QStringLiteral("要导入的EXCEL数据中，第");
+
+// Replaces what in the sheet of an .xlsx file: a workbook no writer of ours would make.
+void replaceInSheet(const QString &path, const QByteArray &what, const QByteArray &with)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    QVERIFY(zip);
+    const char *name = "xl/worksheets/sheet1.xml";
+    zip_stat_t stat;
+    QCOMPARE(zip_stat(zip, name, 0, &stat), 0);
+    QByteArray xml(qsizetype(stat.size), '\0');
+    zip_file_t *file = zip_fopen(zip, name, 0);
+    QVERIFY(file);
+    QCOMPARE(zip_fread(file, xml.data(), stat.size), zip_int64_t(stat.size));
+    zip_fclose(file);
+    QVERIFY(xml.contains(what));
+    xml.replace(what, with);
+    zip_source_t *source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
+    QVERIFY(zip_file_replace(zip, zip_uint64_t(zip_name_locate(zip, name, 0)), source, 0) == 0);
+    QCOMPARE(zip_close(zip), 0);
+}
 
 struct ImportFixture {
     TestEnv env;
@@ -214,7 +237,8 @@ void TestImport::nulIsRefused_data()
                                   << Prefix + "3行的单位名称中含有不可见的空字符（NUL），不能导入！";
 }
 
-// A workbook holds a NUL as the escape _x0000_, which the reader turns back into one.
+// A workbook holds a NUL as the escape _x0000_, which the reader turns back into one; the
+// writer escapes such a text typed, so the escape is put into the file by hand.
 void TestImport::nulIsRefused()
 {
     QFETCH(bool, contracts);
@@ -228,7 +252,7 @@ void TestImport::nulIsRefused()
     wb::XlsxWriter book;
     for (int c = 0; c < header.size(); ++c)
         book.setText(0, c, header[c]);
-    for (const QString &ending : {QString(), QStringLiteral("_x0000_X")}) {
+    for (const QString &ending : {QString(), QStringLiteral("NUL-HEREX")}) {
         const int row = book.lastRow() + 1;
         QStringList cells = contracts ? QStringList{"HT-1",   "供货合同", "收款", "100",        "执行中",
                                                     "甲公司", "乙公司",   "是",   "2024-03-06", "管理员"}
@@ -240,6 +264,7 @@ void TestImport::nulIsRefused()
     }
     const QString path = f.env.dir() + QStringLiteral("/nul.xlsx");
     book.save(path);
+    replaceInSheet(path, "NUL-HERE", "_x0000_");
     QVERIFY(wb::Sheet::read(path).text(2, column).endsWith(QChar(u'\0') + QStringLiteral("X")));
 
     const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");

@@ -18,10 +18,13 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace
@@ -799,9 +802,66 @@ private slots:
         TemplatePrint job;
         job.name = QStringLiteral("Htys1");
         job.source = DM->FDQuery1;
-        job.bind = [&] { r.bind(QStringLiteral("L"), &failing); };
+        job.bind = [&] { r.bind(QStringLiteral("RMDBDataSet1"), &failing); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintTemplate(r, job));
         QVERIFY(!r.link(QStringLiteral("baseset")));
+    }
+
+    // A template whose every page takes long to lay out (about half a second here: a header of
+    // numbered, wrapping memos) offers 取消 however few the rows, and 取消 ends the print before
+    // any preview.
+    void longPreparationOfFewRowsOffersCancel()
+    {
+        PrintFixture f;
+        for (int i = 1; i <= 100; ++i)
+            f.addContract(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')), 100.25);
+        f.main->Contracts->pop_RefreshClick();
+        const QString path = ReportPath(QStringLiteral("AllHtInfo"));
+        report::Template heavy = report::Template::load(path);
+        report::Band header;
+        header.kind = report::BandKind::PageHeader;
+        header.height = 5;
+        int objects = 0;
+        for (const report::Band &b : heavy.bands)
+            objects += int(b.objects.size());
+        for (int i = objects; i < report::Template::MaxObjects; ++i) {
+            report::ReportObject memo;
+            memo.rect = QRectF(i % 150, 0, 30, 4);
+            memo.text = QStringLiteral("页眉 %1 [PAGE#] 合同资料列表合同资料列表").arg(i);
+            memo.wordWrap = true;
+            header.objects.push_back(memo);
+        }
+        heavy.bands.insert(heavy.bands.begin(), header);
+        heavy.save(path);
+
+        // Clicks the button of a progress dialog that shows; closes a preview that opens.
+        QStringList offered;
+        bool previewed = false;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *preview = qobject_cast<report::PreviewWindow *>(w)) {
+                    previewed = true;
+                    preview->close();
+                }
+                auto *progress = qobject_cast<QProgressDialog *>(w);
+                if (!progress || progress->wasCanceled())
+                    continue;
+                for (QPushButton *button : progress->findChildren<QPushButton *>()) {
+                    offered << progress->labelText() + QLatin1Char('/') + button->text();
+                    button->click();
+                }
+            }
+        });
+        watch.start();
+        f.main->findChild<QAction *>(QStringLiteral("Menu_Print_HtAll"))->trigger();
+        watch.stop();
+        QCOMPARE(offered, QStringList{QStringLiteral("正在生成报表.../取消")});
+        QVERIFY(!previewed);
+        QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.env.script.lastBox().text));
     }
 
     void everyShippedTemplateLoads()

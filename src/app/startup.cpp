@@ -6,6 +6,7 @@
 #include "core/lzdata.h"
 #include "frames/datamodule.h"
 #include "frames/pickers.h"
+#include "platform/files/atomicfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
 #include "queries/httx.h"
@@ -14,6 +15,7 @@
 #include "refdata/wldwzl.h"
 #include "refdata/zdsz.h"
 
+#include <QDir>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -66,6 +68,11 @@ int RunProgram(int argc, char *argv[])
         return 0;
     }
     ui::setApplicationTitle(kProductTitle);
+    // A save killed midway left its temporary file in one of the program's own folders.
+    const QDir appDir(ui::applicationDir());
+    for (const QString &folder :
+         {appDir.path(), appDir.filePath(QStringLiteral("report")), appDir.filePath(QStringLiteral("Excel"))})
+        files::removeLeftovers(folder);
 
     int rc = 0;
     InstallProgramHooks();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -47,32 +48,39 @@ void installHost()
                      }});
 }
 
-// Reports with more rows than this show a progress dialog that can cancel.
-constexpr int ProgressRows = 2000;
+} // namespace
+
+bool PrepareReport(report::Report &report, int progressAfterMs)
+{
+    QProgressDialog progress(QStringLiteral("正在生成报表..."), QStringLiteral("取消"), 0, 100,
+                             QApplication::activeWindow());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressAfterMs);
+    progress.setValue(0);
+    ui::HourGlass wait;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    return report.prepare([&](int n, int total) {
+        if (sinceEvents.elapsed() < 50)
+            return true;
+        sinceEvents.restart();
+        progress.setValue(total ? int(100LL * n / total) : 0);
+        // Until the dialog shows, nothing the user does reaches the windows behind it.
+        QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
+        return !progress.wasCanceled();
+    });
+}
+
+namespace
+{
 
 void showReport(report::Report &report)
 {
     installHost();
     report.doublePass = true;
     report.today = ui::today();
-    int rows = 0;
-    for (const QString &link : report.linkNames())
-        rows += report.link(link)->rowCount();
-    bool done;
-    if (rows > ProgressRows && QApplication::activeWindow()) {
-        QProgressDialog progress(QStringLiteral("正在生成报表..."), QStringLiteral("取消"), 0, 100,
-                                 QApplication::activeWindow());
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(300);
-        done = report.prepare([&](int n, int total) {
-            progress.setValue(total ? int(100LL * n / total) : 0);
-            QApplication::processEvents();
-            return !progress.wasCanceled();
-        });
-    } else {
-        ui::HourGlass wait;
-        done = report.prepare();
-    }
+    const bool done = PrepareReport(report);
     if (!done)
         return;
     ShowPreview(report, report.title());

@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <sqlcipher/sqlite3.h>
+#include <sys/mount.h>
 
 TestEnv::TestEnv(bool withDatabase)
 {
@@ -169,6 +170,28 @@ bool ReadOnlyPath::writable() const
     if (ok)
         probe.remove();
     return ok;
+}
+
+FullDisk::FullDisk(const QString &folder, qint64 bytes) : m_folder(folder)
+{
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+FullDisk::~FullDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+void FullDisk::fill()
+{
+    QFile filler(QDir(m_folder).filePath(QLatin1String(Filler)));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(64 << 10, 'f');
+    for (qint64 size = block.size(); size >= 1; size /= 2)
+        while (filler.write(block.constData(), size) == size) {
+        }
 }
 
 bool onModal(const std::function<void()> &act, const std::function<void(QWidget *)> &fn)

@@ -79,6 +79,25 @@ private:
     bool m_immutable = false;
 };
 
+// A small file system of its own mounted on an existing folder for the object's life, to fill
+// to the last byte. Where this machine lets no test mount one, mounted() is false.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &folder, qint64 bytes = 4 << 20);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    // Takes every byte left with one file of this name; the folder's other files stay.
+    static constexpr const char *Filler = "filler";
+    void fill();
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
 // Runs act, and fn on the modal window act opens; false when it opens none. Nothing is left

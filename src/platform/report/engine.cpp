@@ -373,7 +373,9 @@ private:
     void dataBand(const Band &b)
     {
         place(b, true);
-        if (m_progress && (++m_done & 255) == 0 && !m_progress(m_done, m_progressTotal))
+        // Asked after every row, however long its page took: the caller decides by the time
+        // gone whether to show or cancel anything.
+        if (m_progress && !m_progress(++m_done, m_progressTotal))
             m_cancelled = true;
     }
 

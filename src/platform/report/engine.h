@@ -104,7 +104,7 @@ private:
 // A font at the layout's scale.
 QFont layoutFont(const FontSpec &font);
 
-// Called now and then while preparing with the rows done and the rows in all; false cancels.
+// Called after each row laid out with the rows done and the rows in all; false cancels.
 using Progress = std::function<bool(int done, int total)>;
 
 class Report

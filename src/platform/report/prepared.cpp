@@ -1,5 +1,6 @@
 #include "platform/report/engine.h"
 
+#include "platform/files/atomicfile.h"
 #include "platform/report/pdftext.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSet>
 #include <QVarLengthArray>
 #include <cmath>
@@ -232,10 +232,9 @@ void PreparedReport::writePdf(const QString &path) const
     QList<QFont> used;
     for (const FontSpec &font : fonts)
         used << layoutFont(font);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(unifyPdfText(pdf.data(), drawnNames(used, drawn))) < 0 || !file.commit())
-        throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString()).toStdString());
+    if (const QString why = files::saveWhole(path, unifyPdfText(pdf.data(), drawnNames(used, drawn)));
+        !why.isEmpty())
+        throw TemplateError(QStringLiteral("无法写入“%1”：%2").arg(path, why).toStdString());
 }
 
 QImage PreparedReport::pageImage(int page, double dpi) const

@@ -215,7 +215,12 @@ void PreviewWindow::savePdf()
         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
-    prepared().writePdf(path);
+    try {
+        prepared().writePdf(path);
+    } catch (const TemplateError &e) {
+        ui::messageBox(e.message(), QStringLiteral("存为PDF"), ui::Icon::Error);
+        return;
+    }
     lastFolder = QFileInfo(path).absolutePath();
 }
 

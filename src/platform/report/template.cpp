@@ -1,10 +1,11 @@
 #include "platform/report/template.h"
 
+#include "platform/files/atomicfile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -404,15 +405,28 @@ Template Template::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         fail(path, f.errorString());
-    return fromXml(f.readAll(), path);
+    const auto tooLarge = [&] {
+        fail(path, QStringLiteral("文件超过了报表文件的上限 %1 MB。").arg(MaxFileBytes >> 20));
+    };
+    if (f.size() > MaxFileBytes)
+        tooLarge();
+    // What is not a regular file tells no size: it is read no further than the bound.
+    const QByteArray xml = f.read(MaxFileBytes + 1);
+    if (xml.size() > MaxFileBytes)
+        tooLarge();
+    return fromXml(xml, path);
 }
 
 void Template::save(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml()) < 0 || !f.commit())
-        throw TemplateError(
-            QStringLiteral("报表文件“%1”无法保存：%2").arg(path, f.errorString()).toStdString());
+    const auto refuse = [&](const QString &why) {
+        throw TemplateError(QStringLiteral("报表文件“%1”无法保存：%2").arg(path, why).toStdString());
+    };
+    const QByteArray xml = toXml();
+    if (xml.size() > MaxFileBytes)
+        refuse(QStringLiteral("报表超过了报表文件的上限 %1 MB，请减少图片。").arg(MaxFileBytes >> 20));
+    if (const QString why = files::saveWhole(path, xml); !why.isEmpty())
+        refuse(why);
 }
 
 } // namespace report

@@ -94,6 +94,9 @@ struct Template {
     static constexpr qint64 MaxPicturePixels = 64'000'000;
     static constexpr double MinFontSize = 1;
     static constexpr double MaxFontSize = 500;
+    // A file larger than this is refused before it is read, and never saved: a real template,
+    // pictures and all, stays far below it.
+    static constexpr qint64 MaxFileBytes = 256LL << 20;
 
     QString title;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
@@ -113,7 +116,7 @@ struct Template {
     // Throws TemplateError naming fileName.
     static Template fromXml(const QByteArray &xml, const QString &fileName);
     static Template load(const QString &path);
-    // Written through a temporary file renamed over path; throws TemplateError on failure.
+    // Written whole or not at all, leaving path as it was; throws TemplateError on failure.
     void save(const QString &path) const;
 };
 

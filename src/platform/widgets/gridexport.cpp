@@ -38,6 +38,22 @@ void writeCell(wb::XlsxWriter &sheet, int row, int column, const QVariant &value
     }
 }
 
+// Names, as the workbook shows them, the cells whose text was cut to what a cell holds.
+QString cutTextNotice(const wb::XlsxWriter &sheet)
+{
+    constexpr int Named = 10;
+    const auto cut = sheet.cutTexts();
+    if (cut.empty())
+        return {};
+    QStringList cells;
+    for (size_t i = 0; i < cut.size() && i < Named; ++i)
+        cells << QStringLiteral("第%1行“%2”列").arg(cut[i].first + 1).arg(sheet.text(0, cut[i].second));
+    if (cut.size() > Named)
+        cells << QStringLiteral("等共%1处").arg(cut.size());
+    return QStringLiteral("以下单元格的文字超过了Excel单元格能容纳的32767个字符，只导出了能容纳的部分：\n") +
+           cells.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void ExportGridToWorkbook(const GridExport &job)
@@ -70,6 +86,7 @@ void ExportGridToWorkbook(const GridExport &job)
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 
+    QString cutNotice;
     {
         ui::HourGlass hourGlass;
         wb::XlsxWriter sheet;
@@ -100,7 +117,10 @@ void ExportGridToWorkbook(const GridExport &job)
             sheet.setColumnWidthPixels(c, job.grid->columnWidth(gridColumn) + job.extraWidth);
         }
         sheet.save(path);
+        cutNotice = cutTextNotice(sheet);
     }
+    if (!cutNotice.isEmpty())
+        ui::messageBox(cutNotice, QStringLiteral("提示"), ui::Icon::Warning);
 
     if (ui::messageBox(QStringLiteral("数据导出成功！现在要打开查看吗？"), QStringLiteral("提示"),
                        ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes &&

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace wb {
@@ -48,6 +49,9 @@ public:
 
     // A cell as text: what was written, numbers in their shortest form, TRUE/FALSE.
     QString text(int row, int column) const;
+    // The cells (row, column) whose text is longer than a cell holds (32,767 characters, the
+    // file's escapes counted): saved cut to what fits.
+    std::vector<std::pair<int, int>> cutTexts() const;
     int lastRow() const;    // -1 when the sheet is empty
     int lastColumn() const; // -1 when the sheet is empty
 
@@ -57,7 +61,8 @@ public:
     void setThinBorders(int firstRow, int firstColumn, int lastRow, int lastColumn);
     void setCentered(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
-    // Writes the .xlsx file, replacing one of the same name; throws WorkbookError.
+    // Writes the .xlsx file whole, replacing one of the same name, or leaves that file as it
+    // was and throws WorkbookError.
     void save(const QString &path) const;
 
 private:

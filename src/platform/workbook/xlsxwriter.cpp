@@ -1,17 +1,18 @@
 #include "platform/workbook/workbook.h"
 
+#include "platform/files/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <variant>
 
 namespace wb
@@ -66,14 +67,50 @@ bool fitsSerialDate(const QDate &date)
     return date.year() >= 1900 && date.year() <= 9999;
 }
 
+// The file's own escape _xHHHH_ stands for one character. Every underscore that would start
+// one is written as the escape of the underscore, _x005F_, so that the text reads back as typed.
+const QRegularExpression &escapeStart()
+{
+    static const QRegularExpression start(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    return start;
+}
+
+bool looksEscaped(const QString &text)
+{
+    return text.contains(u"_x") && escapeStart().match(text).hasMatch();
+}
+
+// How many characters of text a cell keeps: all, unless its written form, escapes included,
+// is longer than a cell holds; never half of a surrogate pair.
+qsizetype keptLength(const QString &text)
+{
+    if (text.size() <= kMaxCellText && !looksEscaped(text))
+        return text.size();
+    auto escapes = escapeStart().globalMatch(text);
+    const auto nextEscape = [&] { return escapes.hasNext() ? escapes.next().capturedStart() : -1; };
+    qsizetype escape = nextEscape(), written = 0, kept = 0;
+    while (kept < text.size()) {
+        qsizetype step = 1, width = 1;
+        if (kept == escape) {
+            width = 7;
+            escape = nextEscape();
+        } else if (text.at(kept).isHighSurrogate() && kept + 1 < text.size()) {
+            step = width = 2;
+        }
+        if (written + width > kMaxCellText)
+            break;
+        written += width;
+        kept += step;
+    }
+    return kept;
+}
+
 QByteArray cellText(const QString &text)
 {
-    if (text.size() <= kMaxCellText)
-        return text.toUtf8();
-    qsizetype cut = kMaxCellText;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut).toUtf8();
+    QString kept = text.left(keptLength(text));
+    if (looksEscaped(kept))
+        kept.replace(escapeStart(), QStringLiteral("_x005F_"));
+    return kept.toUtf8();
 }
 
 } // namespace
@@ -135,6 +172,13 @@ struct XlsxWriter::Impl {
     }
 
     void write(lxw_workbook *book, lxw_worksheet *sheet, const QString &path) const;
+    template <class Fn> void forEachText(Fn fn) const
+    {
+        for (size_t row = 0; row < rows.size(); ++row)
+            for (size_t column = 0; column < rows[row].size(); ++column)
+                if (const auto *text = std::get_if<QString>(&rows[row][column]))
+                    fn(int(row), int(column), *text);
+    }
 };
 
 XlsxWriter::XlsxWriter() : d(new Impl) {}
@@ -194,6 +238,16 @@ QString XlsxWriter::text(int row, int column) const
     if (const auto *date = std::get_if<QDate>(value))
         return date->toString(QStringLiteral("yyyy-MM-dd"));
     return {};
+}
+
+std::vector<std::pair<int, int>> XlsxWriter::cutTexts() const
+{
+    std::vector<std::pair<int, int>> cut;
+    d->forEachText([&](int row, int column, const QString &text) {
+        if (keptLength(text) < text.size())
+            cut.emplace_back(row, column);
+    });
+    return cut;
 }
 
 int XlsxWriter::lastRow() const
@@ -320,29 +374,22 @@ void XlsxWriter::save(const QString &path) const
     if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
         fail(path, QStringLiteral("文件是只读的。"));
 
-    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
-    // The reserved name is given up again so that the library creates the file with the usual
-    // permissions rather than the private ones of a temporary file.
-    QString temporaryName;
-    {
-        QTemporaryFile reserve(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        if (!reserve.open())
-            fail(path, QStringLiteral("不能在文件夹“%1”中写入文件（%2）。")
-                           .arg(QDir::toNativeSeparators(folder.absolutePath()), reserve.errorString()));
-        temporaryName = reserve.fileName();
-    }
-    struct RemoveLeftover {
-        QString name;
-        ~RemoveLeftover()
-        {
-            if (!name.isEmpty())
-                QFile::remove(name);
-        }
-    } leftover{temporaryName};
+    // The library writes the temporary file beside the target, which then replaces the target
+    // only once it is whole on disk.
+    files::AtomicFile file(path);
+    if (!file.open())
+        fail(path, QStringLiteral("不能在文件夹“%1”中写入文件：%2")
+                       .arg(QDir::toNativeSeparators(folder.absolutePath()), file.error()));
+    file.release();
 
-    const QByteArray encodedName = QFile::encodeName(temporaryName);
+    const QByteArray encodedName = QFile::encodeName(file.temporaryPath());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    // Rows go to disk as they are written, their texts inline. Some readers take an inline text
+    // raw and others unescape it; a text that looks like an escape is read back as typed by
+    // every reader only from the shared table, which needs the whole sheet held until the end.
+    bool escaped = false;
+    d->forEachText([&](int, int, const QString &text) { escaped = escaped || looksEscaped(text); });
+    options.constant_memory = escaped ? LXW_FALSE : LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(encodedName.constData(), &options);
     if (!book)
         fail(path, QStringLiteral("内存不足。"));
@@ -355,18 +402,17 @@ void XlsxWriter::save(const QString &path) const
         lxw_workbook_free(book);
         throw;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR)
-        fail(path, QString::fromUtf8(lxw_strerror(closed)));
-
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(encodedName.toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
-                            error);
-    if (error)
-        fail(path,
-             QStringLiteral("文件可能正被其他程序使用（%1）。").arg(QString::fromLocal8Bit(error.message())));
-    leftover.name.clear();
+    if (closed != LXW_NO_ERROR) {
+        if (errno)
+            file.giveUp(errno);
+        else
+            file.giveUp(QString::fromUtf8(lxw_strerror(closed)));
+        fail(path, file.error());
+    }
+    if (!file.commit())
+        fail(path, file.error());
 }
 
 } // namespace wb

@@ -1,0 +1,371 @@
+// Saves: the designer's template, the preview's PDF and the exported workbook are written whole
+// or refused with the earlier file left as it was; a save killed midway leaves nothing behind
+// after the next start; what an export writes reads back as it was; an oversized template is
+// refused before it is read.
+
+#include "testenv.h"
+
+#include "app/contractlist.h"
+#include "app/main.h"
+#include "core/lzdata.h"
+#include "platform/report/designer.h"
+#include "platform/report/engine.h"
+#include "platform/workbook/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace
+{
+
+const QDir ShippedReports(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The program's folder with its templates, the data module and the main window on one contract.
+struct ProgramFixture {
+    TestEnv env;
+    TfrmMain *main = nullptr;
+    QString reports = env.dir() + QStringLiteral("/report");
+
+    ProgramFixture() { QDir().mkpath(reports); }
+    void open(const QString &bz = QStringLiteral("备注"))
+    {
+        for (const QString &f : ShippedReports.entryList({QStringLiteral("*.rmf")}))
+            QFile::copy(ShippedReports.filePath(f), QDir(reports).filePath(f));
+        env.openDataModule();
+        env.script.pinnedToday = QDate(2024, 3, 15);
+        main = openMainWindow();
+        env.exec(QStringLiteral(
+                     "insert into pactinfo (htbh, htmc, htje, bz) values ('HT-1', '监理合同', 88, :text)"),
+                 bz);
+        main->Contracts->pop_RefreshClick();
+    }
+    ~ProgramFixture()
+    {
+        if (main)
+            closeMainWindow();
+    }
+    // 导出到Excel of the contract list into path, its question answered yes and its offer to open
+    // the file no.
+    void exportContracts(const QString &path)
+    {
+        env.script.answers.clear();
+        env.script.answers << ui::Answer::Yes << ui::Answer::No;
+        env.script.paths.enqueue(path);
+        ui::guarded([this] { main->Menu_Print_HtInfoExportClick(); });
+    }
+};
+
+// A save of the file at path (which holds the earlier one) through a window of the program.
+using Save = std::function<void(ProgramFixture &, const QString &path)>;
+
+// The real program, started on a copy of itself in a folder of its own, until it is killed.
+class ProgramCopy
+{
+public:
+    explicit ProgramCopy(const QString &folder) : m_folder(folder)
+    {
+        QVERIFY(QFile::copy(QStringLiteral(HTGL_EXE_PATH), QDir(folder).filePath(QStringLiteral("htgl"))));
+        const QString db = QDir(folder).filePath(QStringLiteral("lzdeal.mdb"));
+        QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB_PATH), db));
+        QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ~ProgramCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    void start()
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_process.setProcessEnvironment(env);
+        m_process.start(QDir(m_folder).filePath(QStringLiteral("htgl")), {});
+        QVERIFY(m_process.waitForStarted());
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QString m_folder;
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Save)
+
+class TestSaves : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullDiskKeepsEarlierFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("earlier"); // empty: the shipped template of that name
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<QString>("caption"); // empty: the standard exception box
+
+        QTest::newRow("designer save")
+            << "AllHtInfo.rmf" << QByteArray() << Save([](ProgramFixture &, const QString &path) {
+                   report::Report r;
+                   r.loadFromFile(path);
+                   report::DesignerWindow d(r, {});
+                   QVERIFY(!d.save());
+               })
+            << "保存报表";
+        QTest::newRow("存为PDF") << "合同.pdf" << QByteArray("%PDF-1.4 an earlier PDF")
+                                 << Save([](ProgramFixture &f, const QString &path) {
+                                        printToPdf(f.env, path,
+                                                   [&f] { f.main->Menu_Print_CurrentHtinfoClick(); });
+                                    })
+                                 << "存为PDF";
+        QTest::newRow("导出到Excel") << "合同资料.xlsx" << QByteArray("PK an earlier workbook")
+                                     << Save([](ProgramFixture &f, const QString &path) {
+                                            f.exportContracts(path);
+                                        })
+                                     << "";
+    }
+
+    void fullDiskKeepsEarlierFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, earlier);
+        QFETCH(Save, save);
+        QFETCH(QString, caption);
+
+        ProgramFixture f;
+        FullDisk disk(f.reports);
+        if (!disk.mounted())
+            QSKIP("this machine lets no test mount a small file system (mount needs root)");
+        f.open();
+        const QString path = QDir(f.reports).filePath(file);
+        if (!earlier.isEmpty())
+            writeFile(path, earlier);
+        earlier = contents(path);
+        QVERIFY(!earlier.isEmpty());
+        disk.fill();
+        const QStringList before = filesIn(f.reports);
+        f.env.script.boxes.clear();
+
+        save(f, path);
+
+        QCOMPARE(contents(path), earlier);
+        QCOMPARE(filesIn(f.reports), before);
+        const ui::BoxRecord box = f.env.script.lastBox();
+        QCOMPARE(box.icon, ui::Icon::Error);
+        QCOMPARE(box.caption, caption.isEmpty() ? ui::applicationTitle() : caption);
+        QVERIFY2(box.text.contains(file) && box.text.contains(QStringLiteral("磁盘空间不足")) &&
+                     box.text.endsWith(QStringLiteral("原来的文件保持不变。")),
+                 qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("成功")), qPrintable(box.text));
+    }
+
+    // A save killed midway leaves its temporary file; the next start of the program removes it
+    // from each of the program's folders, and leaves every other file there alone.
+    void killedSaveLeavesNothingAfterNextStart_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the program's folder
+        QTest::addColumn<QString>("file");
+        QTest::newRow("template") << "report"
+                                  << "AllHtInfo.rmf";
+        QTest::newRow("export") << "Excel"
+                                << "合同资料.xlsx";
+        QTest::newRow("PDF beside the program") << ""
+                                                << "合同.pdf";
+    }
+
+    void killedSaveLeavesNothingAfterNextStart()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        const QString dir = QDir(program.path()).filePath(folder);
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(file);
+        writeFile(path, "earlier");
+        // Names that only look like the program's temporaries are not its own.
+        const QStringList others = {QStringLiteral(".") + file + QStringLiteral(".tmp"),
+                                    file + QStringLiteral(".htgl-save-ABC123"),
+                                    QStringLiteral(".") + file + QStringLiteral(".htgl-save-AB")};
+        for (const QString &other : others)
+            writeFile(QDir(dir).filePath(other), "not ours");
+
+        QProcess saving;
+        saving.start(QStringLiteral(SAVE_HELPER_PATH), {path});
+        QVERIFY(saving.waitForReadyRead(10000));
+        const QString temporary = QString::fromLocal8Bit(saving.readLine()).trimmed();
+        saving.kill();
+        QVERIFY(saving.waitForFinished());
+        QVERIFY2(QFile::exists(temporary), qPrintable(temporary));
+        QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(path).absolutePath());
+        QCOMPARE(contents(path), QByteArray("earlier"));
+
+        ProgramCopy copy(program.path());
+        copy.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(temporary), 20000);
+        QVERIFY(copy.running());
+        QCOMPARE(contents(path), QByteArray("earlier"));
+        for (const QString &other : others)
+            QVERIFY2(QFile::exists(QDir(dir).filePath(other)), qPrintable(other));
+    }
+
+    // A text longer than a cell holds goes out cut, and the export says which cell; a text that
+    // reads like the workbook's own escape reads back as typed.
+    void exportReadsBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("bz");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<QString>("notice"); // empty: none before the success box
+        // openpyxl drops every "x005F_" of a shared text, its own escape's included.
+        QTest::addColumn<bool>("openpyxlDecodes");
+        const QString cutNotice = QStringLiteral(
+            "以下单元格的文字超过了Excel单元格能容纳的32767个字符，只导出了能容纳的部分：\n第2行“备注”列");
+        const QString full(32767, QChar(u'满'));
+        QTest::newRow("40,000 characters")
+            << QString(40000, QChar(u'长')) << QString(32767, QChar(u'长')) << cutNotice << true;
+        QTest::newRow("32,767 characters") << full << full << "" << true;
+        QTest::newRow("an escape") << "_x0041_"
+                                   << "_x0041_"
+                                   << "" << true;
+        QTest::newRow("escapes among text") << "甲_x000D__x000a_乙_x41_"
+                                            << "甲_x000D__x000a_乙_x41_"
+                                            << "" << true;
+        QTest::newRow("escapes sharing an underscore") << "a_x0041_x0042_b"
+                                                       << "a_x0041_x0042_b"
+                                                       << "" << true;
+        QTest::newRow("an escaped escape") << "_x005F_x0041_"
+                                           << "_x005F_x0041_"
+                                           << "" << false;
+        // 32,767 characters, which its escape makes longer than a cell holds.
+        QTest::newRow("an escape at the end of a full cell")
+            << full.left(32760) + "_x0041_" << full.left(32760) + "_" << cutNotice << true;
+    }
+
+    void exportReadsBackAsTyped()
+    {
+        QFETCH(QString, bz);
+        QFETCH(QString, readBack);
+        QFETCH(QString, notice);
+        QFETCH(bool, openpyxlDecodes);
+        ProgramFixture f;
+        f.open(bz);
+        const QString path = f.env.dir() + QStringLiteral("/合同资料.xlsx");
+        f.exportContracts(path);
+
+        QStringList shown;
+        for (const ui::BoxRecord &box : f.env.script.boxes)
+            shown << box.text;
+        QStringList expected = {QStringLiteral("确实要导出合同信息数据到EXCEL文件吗？")};
+        if (!notice.isEmpty())
+            expected << notice;
+        expected << QStringLiteral("数据导出成功！现在要打开查看吗？");
+        QCOMPARE(shown, expected);
+
+        const wb::Sheet own = wb::Sheet::read(path);
+        int bzColumn = -1;
+        for (int c = own.firstColumn(); c <= own.lastColumn(); ++c)
+            if (own.text(0, c) == QStringLiteral("备注"))
+                bzColumn = c;
+        QVERIFY(bzColumn >= 0);
+        QCOMPARE(own.text(1, bzColumn), readBack);
+
+        const auto python = readWithOpenpyxl(path);
+        if (!python)
+            QSKIP("/usr/bin/python3 has no openpyxl");
+        if (!openpyxlDecodes)
+            return;
+        QString value;
+        for (const QJsonValue &cell : (*python)[QStringLiteral("cells")].toArray())
+            if (cell[QStringLiteral("row")].toInt() == 1 &&
+                cell[QStringLiteral("column")].toInt() == bzColumn)
+                value = cell[QStringLiteral("value")].toString();
+        QCOMPARE(value.size(), readBack.size());
+        QCOMPARE(value, readBack);
+    }
+
+    // A template larger than any real one is refused before it is read: the process's memory
+    // does not grow by its size.
+    void oversizedTemplateRefusedUnread_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte over") << report::Template::MaxFileBytes + 1;
+        QTest::newRow("2 GB") << (qint64(2) << 30);
+    }
+
+    void oversizedTemplateRefusedUnread()
+    {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("AllHtInfo.rmf"));
+        QVERIFY(QFile::copy(ShippedReports.filePath(QStringLiteral("AllHtInfo.rmf")), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QFile::resize(path, size)); // sparse: the disk holds little of it
+
+        report::Report r;
+        const qint64 before = resetPeak();
+        try {
+            r.loadFromFile(path);
+            QFAIL("the template was loaded");
+        } catch (const report::TemplateError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
+        }
+        QVERIFY(r.templ().bands.empty());
+        if (before < 0)
+            QSKIP("this system tells no peak of a process's memory");
+        const qint64 grown = memoryStatus("VmHWM") - before;
+        QVERIFY2(grown < (16 << 20), qPrintable(QString::number(grown)));
+    }
+
+private:
+    // The memory the process holds now, in bytes, from which its peak starts again; -1 where the
+    // system does not tell or reset it.
+    static qint64 resetPeak()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+            return -1;
+        refs.close();
+        return memoryStatus("VmRSS");
+    }
+    static qint64 memoryStatus(const QByteArray &field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return -1;
+    }
+};
+
+QTEST_MAIN(TestSaves)
+#include "tst_saves.moc"
