@@ -410,10 +410,14 @@ void TestRestore::restoreReadsChosenFileAlone_data()
     QTest::newRow("backup that is a link to nothing")
         << "dangling" << QStringLiteral("〗是一个指向不存在的文件的链接");
     QTest::newRow("sparse file of 3 GB") << "sparse" << QStringLiteral("〗不是数据库文件");
-    QTest::newRow("backup with a hole up to 3 GB")
-        << "hole"
-        << QStringLiteral("〗数据库文件已损坏（第%1页全是零）")
-               .arg(QFileInfo(m_backup).size() / kCipherPageSize + 1);
+    const qint64 pages = QFileInfo(m_backup).size() / kCipherPageSize;
+    const QString longer = QStringLiteral("〗数据库文件已损坏（文件有%1页，数据库记载的是%2页）")
+                               .arg((qint64(3) << 30) / kCipherPageSize)
+                               .arg(pages);
+    QTest::newRow("backup with a hole up to 3 GB") << "hole" << longer;
+    QTest::newRow("backup with junk up to 3 GB") << "junk" << longer;
+    QTest::newRow("backup with a page of zeros")
+        << "zeros" << QStringLiteral("〗数据库文件已损坏（第%1页全是零）").arg(pages / 2);
 }
 
 void TestRestore::restoreReadsChosenFileAlone()
@@ -436,7 +440,7 @@ void TestRestore::restoreReadsChosenFileAlone()
     const quint32 pages = quint32(QFileInfo(m_backup).size() / kCipherPageSize);
     const QString what = kind.section(QLatin1Char(':'), 1);
     if (kind.startsWith(QLatin1String("journal")) || kind == QLatin1String("log") ||
-        kind == QLatin1String("hole"))
+        kind == QLatin1String("hole") || kind == QLatin1String("junk") || kind == QLatin1String("zeros"))
         QVERIFY(QFile::copy(m_backup, chosen));
     if (what == QLatin1String("live") || what == QLatin1String("relative") ||
         what == QLatin1String("backup") || what == QLatin1String("plain")) {
@@ -464,6 +468,19 @@ void TestRestore::restoreReadsChosenFileAlone()
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), chosen));
     } else if (kind == QLatin1String("dangling")) {
         QVERIFY(QFile::link(folder + QStringLiteral("gone.bak"), chosen));
+    } else if (kind == QLatin1String("zeros")) {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((pages / 2 - 1) * kCipherPageSize));
+        file.write(QByteArray(kCipherPageSize, '\0'));
+    } else if (kind == QLatin1String("junk")) {
+        // Junk no copy would stop at: bytes that are never a page of zeros, then a hole.
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray block = QByteArray(4 << 20, 'j');
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(file.write(block), block.size());
+        QVERIFY(file.resize(qint64(3) << 30));
     } else {
         QFile file(chosen);
         QVERIFY(file.open(QIODevice::ReadWrite)); // a hole after the backup's bytes, or only one
@@ -506,7 +523,7 @@ void TestRestore::restoreReadsChosenFileAlone()
 void TestRestore::initTestCase()
 {
     Fixture f;
-    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Today);
+    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Now);
 }
 
 // The backup's file alone is what is checked and what is installed: a write-ahead log beside it
@@ -593,7 +610,7 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     Fixture f;
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-3', '丙')"));
-    const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Today);
+    const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Now);
     {
         sqlite3 *db = nullptr;
         sqlite3_open(restored.toUtf8().constData(), &db);
@@ -614,7 +631,7 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     f.env.openDataModule();
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc) values ('HT-4', '丁'), ('HT-5', '戊'), ('HT-6', '己')"));
-    const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Today);
+    const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Now);
     QCOMPARE(count(later, QStringLiteral("pactinfo")), 6);
 
     // A file another program left in that mode: the data module's connection leaves it.
@@ -625,16 +642,16 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     f.env.openDataModule();
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-7', '庚')"));
     QCOMPARE(f.env.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("delete"));
-    QCOMPARE(count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Today),
-                   QStringLiteral("pactinfo")),
-             7);
+    QCOMPARE(
+        count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Now), QStringLiteral("pactinfo")),
+        7);
 }
 
 void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
 {
     Fixture f;
     addDepartments(5, QStringLiteral("备份时"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     addDepartments(7, QStringLiteral("之后"));
     const qint64 before = f.rows(QStringLiteral("departset"));
     // An earlier safety copy with the old name of the same date stays.
@@ -673,7 +690,7 @@ void TestRestore::restoreUpgradesOlderBackup()
 {
     Fixture f;
     addDepartments(3, QStringLiteral("早先"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Now);
     const QString indexes = QStringLiteral("select count(*) from sqlite_master where type='index' and name "
                                            "in ('pactinfo_htbh','sfkjl_htbh_amounts')");
     // As the first release wrote it: version 0, without the indexes the upgrade adds and
@@ -722,7 +739,7 @@ void TestRestore::restoreAcceptsValuesAtTheirLimits()
     const QString longest(kStoredTextLength, QChar(0x5408));
     f.env.exec(QStringLiteral("insert into htzxqk (htbh, htzxqksm, zxjd) values ('HT-1', '%1', '%2')")
                    .arg(earlier, longest));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
     QCOMPARE(f.env.script.terminations, 1);
@@ -745,7 +762,7 @@ void TestRestore::failedRestoreReopensOldDatabase()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     Fixture f;
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Now);
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
     if (fault == QLatin1String("folder")) {
@@ -771,7 +788,7 @@ void TestRestore::restoreConvertsLegacyBackup()
 {
     Fixture f;
     addDepartments(3, QStringLiteral("旧格式"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     const QString expected = contents(backup);
     rewriteWithLegacyPages(backup);
     const QByteArray chosen = [&] {
@@ -817,7 +834,7 @@ void TestRestore::damagedPageIsNamed()
     QFETCH(int, found);
     Fixture f;
     addDepartments(400, QStringLiteral("多占几个页面的部门，名称长一些"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     QFile file(backup);
     const int pages = int(file.size() / kCipherPageSize);
     QVERIFY(pages > 16);
@@ -853,7 +870,7 @@ void TestRestore::verifyFindsDamagedPage()
     if (freed)
         f.env.exec(QStringLiteral("delete from departset"));
     const QString folder = f.folder(QStringLiteral("bak"));
-    const QString backup = BackupDatabase(*DM->FDCon1, folder, Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Now);
     if (freed)
         QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
     CheckRestoreFile(backup);
@@ -869,7 +886,7 @@ void TestRestore::verifyFindsDamagedPage()
     QString refused;
     try {
         if (operation == QLatin1String("backup"))
-            BackupDatabase(*DM->FDCon1, folder, Today.addDays(1));
+            BackupDatabase(*DM->FDCon1, folder, Now.addDays(1));
         else
             CheckRestoreFile(backup);
     } catch (const DbError &e) {
@@ -903,7 +920,7 @@ void TestRestore::killedMidWayLeavesWholeDatabase()
                             "insert into pactinfo (htbh, htmc) select 'HT'||i, hex(randomblob(120)) from n"));
     const QString folder = QDir(env.dir()).filePath(QStringLiteral("bak"));
     QDir().mkpath(folder);
-    const QString backup = BackupDatabase(*DM->FDCon1, folder, QDate::currentDate());
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, QDateTime::currentDateTime());
     env.exec(QStringLiteral("delete from pactinfo where id % 3 = 0"));
     const qint64 live = env.scalar(QStringLiteral("select count(*) from pactinfo")).toLongLong();
     const qint64 backedUp = count(backup, QStringLiteral("pactinfo"));

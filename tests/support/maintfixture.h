@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 const QDate Today(2024, 5, 6);
+const QDateTime Now(Today, QTime(9, 30, 15));
 // The key phrase of the stored passwords, which signing in sets.
 const QString SignInKeyPhrase = QStringLiteral("46153917");
 const QString DayName = QStringLiteral("lzdeal20240506.bak");
@@ -168,7 +169,7 @@ struct Fixture {
         CurrentOperator = QStringLiteral("系统管理员");
         PassKeyPhrase = SignInKeyPhrase; // as signing in sets it
         env.script.pinnedToday = Today;
-        env.script.pinnedNow = QDateTime(Today, QTime(9, 30, 15));
+        env.script.pinnedNow = Now;
     }
     qint64 rows(const QString &table)
     {
