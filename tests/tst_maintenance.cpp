@@ -151,6 +151,9 @@ void TestMaintenance::backupWritesCheckedSnapshotThenSettings()
     QCOMPARE(count(folder + DayName, QStringLiteral("departset")), f.rows(QStringLiteral("departset")));
     QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
     QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 09:30:15"));
+    // The backup says so too: restored, it tells when it was made.
+    QCOMPARE(valueIn(folder + DayName, QStringLiteral("select backpath||'|'||LastBackDate from baseset")),
+             folder + QStringLiteral("|2024-05-06 09:30:15"));
 
     // A second one on the same day replaces the first and leaves nothing else behind.
     addDepartments(2, QStringLiteral("后加"));

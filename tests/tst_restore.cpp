@@ -17,6 +17,7 @@
 #include "system/databackup.h"
 #include "system/datarestore.h"
 
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,7 @@ private slots:
     void killedConversionLosesNothing();
     void backupAndRestoreWhereverTheFolderIs_data();
     void backupAndRestoreWhereverTheFolderIs();
+    void registerPastOneGiBBacksUpAndRestores();
 };
 
 namespace
@@ -681,6 +683,12 @@ void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
 
     // A second restore in the same second keeps the first safety copy too.
     f.env.openDataModule();
+    {
+        // The restored register tells when its backup was made.
+        Tfrmdatabackup shown;
+        shown.show();
+        QCOMPARE(shown.Lbllastback->text(), QStringLiteral("2024-05-06 09:30:15"));
+    }
     f.restoreFrom(backup);
     QCOMPARE(count(safety, QStringLiteral("departset")), before);
     QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
@@ -1080,3 +1088,32 @@ void TestRestore::backupAndRestoreWhereverTheFolderIs()
 
 QTEST_MAIN(TestRestore)
 #include "tst_restore.moc"
+
+// The engine never writes the page of its lock byte, at 1 GiB: a register past it is sound,
+// backs up and restores whole.
+void TestRestore::registerPastOneGiBBacksUpAndRestores()
+{
+    Fixture f;
+    if (!roomForLargeRegisters(f.env.dir(), 4))
+        QSKIP("the disk has no room for a register past 1 GiB and its copies");
+    largeRegister(f.env.dbPath(), kCipherPageSize);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f.env.scalar(QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    const QString folder = f.folder(QStringLiteral("bak"));
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖") + folder + DayName + QStringLiteral("〗文件！"));
+    addDepartments(3, QStringLiteral("备份后"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+
+    f.restoreFrom(folder + DayName);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("htzxqk")), 37000);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset")), before - 3);
+    QVERIFY(QFileInfo(f.env.dbPath()).size() > lockBytePage(kCipherPageSize) * kCipherPageSize);
+    // The restored register knows the backup it came from.
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select backpath||'|'||LastBackDate from baseset")),
+             folder + QStringLiteral("|2024-05-06 09:30:15"));
+}
