@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,8 @@ private slots:
     void backupAndRestoreWhereverTheFolderIs_data();
     void backupAndRestoreWhereverTheFolderIs();
     void registerPastOneGiBBacksUpAndRestores();
+    void restoreKeepsWhereAndHowPrivate_data();
+    void restoreKeepsWhereAndHowPrivate();
 };
 
 namespace
@@ -102,6 +105,13 @@ qint64 bytesWritten()
         if (line.startsWith("wchar:"))
             return line.mid(6).trimmed().toLongLong();
     return -1;
+}
+
+// The permission bits of the file at path, not following a link.
+int modeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 // Whether a file, link or anything else is at path; a dangling link counts.
@@ -1116,4 +1126,65 @@ void TestRestore::registerPastOneGiBBacksUpAndRestores()
     // The restored register knows the backup it came from.
     QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select backpath||'|'||LastBackDate from baseset")),
              folder + QStringLiteral("|2024-05-06 09:30:15"));
+}
+
+// The restore writes into the file the database is, through its link where it is one, and
+// leaves it as private as it was; backups and safety copies are never more open than it, from
+// the moment they are made.
+void TestRestore::restoreKeepsWhereAndHowPrivate_data()
+{
+    QTest::addColumn<QString>("where"); // of the database's bytes: "here", "link", "other disk"
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private database") << "here" << 0600;
+    QTest::newRow("database its group may change, past the umask") << "here" << 0660;
+    QTest::newRow("link to a private database") << "link" << 0600;
+    QTest::newRow("link to a database on another disk") << "other disk" << 0640;
+}
+
+void TestRestore::restoreKeepsWhereAndHowPrivate()
+{
+    QFETCH(QString, where);
+    QFETCH(int, mode);
+    const mode_t umasked = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umasked] { ::umask(umasked); });
+    Fixture f;
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/tst_restore-XXXXXX"));
+    QString file = f.env.dbPath();
+    if (where != QLatin1String("here")) {
+        if (where == QLatin1String("other disk") && !otherDisk.isValid())
+            QSKIP("no second file system at /dev/shm");
+        const QString shared = where == QLatin1String("link") ? f.folder(QStringLiteral("shared")) + QStringLiteral("合同.db")
+                                                              : otherDisk.filePath(QStringLiteral("合同.db"));
+        delete DM;
+        DM = nullptr;
+        QVERIFY(QFile::rename(f.env.dbPath(), shared) || (QFile::copy(f.env.dbPath(), shared) && QFile::remove(f.env.dbPath())));
+        QVERIFY(QFile::link(shared, f.env.dbPath()));
+        QVERIFY(f.env.openDataModule());
+        file = shared;
+    }
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    addDepartments(5, QStringLiteral("备份时"));
+    const QString folder = where == QLatin1String("other disk") ? otherDisk.path() + QLatin1Char('/')
+                                                                : f.folder(QStringLiteral("bak"));
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Now);
+    QCOMPARE(modeOf(backup), mode);
+    addDepartments(7, QStringLiteral("之后"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    if (file != f.env.dbPath()) {
+        QVERIFY(QFileInfo(f.env.dbPath()).isSymLink());
+        QCOMPARE(QFileInfo(f.env.dbPath()).symLinkTarget(), file);
+    }
+    QCOMPARE(count(file, QStringLiteral("departset")), before - 7);
+    QCOMPARE(modeOf(file), mode);
+    QVERIFY(!present(snapshot::partialName(file)));
+    QVERIFY(!present(snapshot::partialName(f.env.dbPath())));
+    // The safety copy holds the old bytes itself, no more open than they were.
+    const QString safety = QDir(f.env.dir()).filePath(QStringLiteral("backup/lzdeal20240506_093015_bak.bak"));
+    QVERIFY(!QFileInfo(safety).isSymLink());
+    QCOMPARE(count(safety, QStringLiteral("departset")), before);
+    QCOMPARE(modeOf(safety) & ~mode, 0);
 }
