@@ -75,6 +75,10 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
         staged.params << QStringLiteral("Database=") + copy
                       << QStringLiteral("Password=") + QLatin1String(key());
         staged.open();
+        // The copy goes to disk once, whole, before it is put in place; one killed before that
+        // is thrown away.
+        staged.exec(QStringLiteral("pragma synchronous = off"));
+        staged.exec(QStringLiteral("pragma journal_mode = off"));
         noteBackup(staged, folder, now);
     });
     noteBackup(db, folder, now);
