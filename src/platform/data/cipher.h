@@ -24,9 +24,9 @@ int keyDatabase(sqlite3 *db, const QByteArray &key, int pageSize = kCipherPageSi
 
 // The number of the first page of the file at path whose HMAC does not match under key (a
 // cut last page counts; the lock-byte page is skipped), or 0 when every page is as the engine
-// wrote it. Reads the file in
-// large blocks without the engine, which has no way to check a page it does not need.
-// progress gets the percent read; throws DbError when the file cannot be read.
+// wrote it. Reads the file in large blocks without the engine, which has no way to check a
+// page it does not need. progress gets the percent read; throws DbError when the file cannot
+// be read.
 qint64 firstDamagedPage(const QString &path, const QByteArray &key, int pageSize = kCipherPageSize,
                         const std::function<void(int percent)> &progress = {});
 
