@@ -112,8 +112,8 @@ int main(int argc, char **argv)
             }));
             // As for the plain copy, the file of an earlier run is not part of the time.
             QFile::remove(BackupFileName(folder.path(), QDate(2024, 1, 1)));
-            backupMs.push_back(
-                bench::msOf([&] { backup = BackupDatabase(db, folder.path(), QDate(2024, 1, 1)); }));
+            backupMs.push_back(bench::msOf(
+                [&] { backup = BackupDatabase(db, folder.path(), QDate(2024, 1, 1).startOfDay()); }));
         }
         bench::check(QFileInfo(backup).size() == QFileInfo(path).size(), "backup as large as the database");
 

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
                                "insert into htfl (id, htfl_name, pyjm, pid, haschild) "
                                "select i, '合同分类'||i, 'HTFL'||i, i/20, 0 from n")
                     .arg(kRows));
-        backup = BackupDatabase(db, dir.path(), QDate(2024, 5, 6));
+        backup = BackupDatabase(db, dir.path(), QDate(2024, 5, 6).startOfDay());
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

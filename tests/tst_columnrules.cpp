@@ -239,7 +239,7 @@ void TestColumnRules::initTestCase()
         }
         m_rows.insert(table, f.env.scalar(QStringLiteral("select max(rowid) from ") + table).toLongLong());
     }
-    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Today);
+    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Now);
     const QString copy = m_work.filePath(QStringLiteral("check.mdb"));
     QVERIFY(QFile::copy(m_backup, copy));
     QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &m_db), SQLITE_OK);

@@ -151,6 +151,9 @@ void TestMaintenance::backupWritesCheckedSnapshotThenSettings()
     QCOMPARE(count(folder + DayName, QStringLiteral("departset")), f.rows(QStringLiteral("departset")));
     QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
     QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 09:30:15"));
+    // The backup says so too: restored, it tells when it was made.
+    QCOMPARE(valueIn(folder + DayName, QStringLiteral("select backpath||'|'||LastBackDate from baseset")),
+             folder + QStringLiteral("|2024-05-06 09:30:15"));
 
     // A second one on the same day replaces the first and leaves nothing else behind.
     addDepartments(2, QStringLiteral("后加"));
@@ -188,7 +191,7 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
     Fixture f;
     const QString folder = f.folder(QStringLiteral("bak"));
     addDepartments(2, QStringLiteral("早"));
-    BackupDatabase(*DM->FDCon1, folder, Today);
+    BackupDatabase(*DM->FDCon1, folder, Now.addSecs(-3600));
     const qint64 earlier = f.rows(QStringLiteral("departset"));
     addDepartments(400, QStringLiteral("晚一些加入的部门名称，占一些页面"));
     const qint64 live = f.rows(QStringLiteral("departset"));
@@ -196,7 +199,7 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
     if (fault == QLatin1String("gone")) {
         // The folder goes away after the window's check: straight to the copy.
         QVERIFY(QDir(folder).removeRecursively());
-        QVERIFY_THROWS_EXCEPTION(DbError, BackupDatabase(*DM->FDCon1, folder, Today));
+        QVERIFY_THROWS_EXCEPTION(DbError, BackupDatabase(*DM->FDCon1, folder, Now));
     } else if (fault == QLatin1String("readonly")) {
         ReadOnlyPath readOnly(folder);
         if (readOnly.writable())
@@ -212,8 +215,8 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
         if (fault == QLatin1String("full"))
             QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("磁盘空间不足")),
                      qPrintable(f.env.script.lastBox().text));
-        QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
-        QCOMPARE(f.setting(QStringLiteral("backpath")), QStringLiteral("123"));
+        QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 08:30:15"));
+        QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
         // The earlier backup of the day is whole and unchanged, and no partial file remains.
         QCOMPARE(integrity(folder + DayName), QStringLiteral("ok"));
         QCOMPARE(count(folder + DayName, QStringLiteral("departset")), earlier);
@@ -237,7 +240,7 @@ void TestMaintenance::backupRefusesBrokenTables()
     const QString folder = f.folder(QStringLiteral("bak"));
     QString refused;
     try {
-        BackupDatabase(*DM->FDCon1, folder, Today);
+        BackupDatabase(*DM->FDCon1, folder, Now);
     } catch (const DbError &e) {
         refused = e.message();
     }

@@ -17,7 +17,9 @@
 #include "system/databackup.h"
 #include "system/datarestore.h"
 
+#include <QLabel>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +61,9 @@ private slots:
     void killedConversionLosesNothing();
     void backupAndRestoreWhereverTheFolderIs_data();
     void backupAndRestoreWhereverTheFolderIs();
+    void registerPastOneGiBBacksUpAndRestores();
+    void restoreKeepsWhereAndHowPrivate_data();
+    void restoreKeepsWhereAndHowPrivate();
 };
 
 namespace
@@ -100,6 +105,13 @@ qint64 bytesWritten()
         if (line.startsWith("wchar:"))
             return line.mid(6).trimmed().toLongLong();
     return -1;
+}
+
+// The permission bits of the file at path, not following a link.
+int modeOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 // Whether a file, link or anything else is at path; a dangling link counts.
@@ -410,10 +422,14 @@ void TestRestore::restoreReadsChosenFileAlone_data()
     QTest::newRow("backup that is a link to nothing")
         << "dangling" << QStringLiteral("〗是一个指向不存在的文件的链接");
     QTest::newRow("sparse file of 3 GB") << "sparse" << QStringLiteral("〗不是数据库文件");
-    QTest::newRow("backup with a hole up to 3 GB")
-        << "hole"
-        << QStringLiteral("〗数据库文件已损坏（第%1页全是零）")
-               .arg(QFileInfo(m_backup).size() / kCipherPageSize + 1);
+    const qint64 pages = QFileInfo(m_backup).size() / kCipherPageSize;
+    const QString longer = QStringLiteral("〗数据库文件已损坏（文件有%1页，数据库记载的是%2页）")
+                               .arg((qint64(3) << 30) / kCipherPageSize)
+                               .arg(pages);
+    QTest::newRow("backup with a hole up to 3 GB") << "hole" << longer;
+    QTest::newRow("backup with junk up to 3 GB") << "junk" << longer;
+    QTest::newRow("backup with a page of zeros")
+        << "zeros" << QStringLiteral("〗数据库文件已损坏（第%1页全是零）").arg(pages / 2);
 }
 
 void TestRestore::restoreReadsChosenFileAlone()
@@ -436,7 +452,7 @@ void TestRestore::restoreReadsChosenFileAlone()
     const quint32 pages = quint32(QFileInfo(m_backup).size() / kCipherPageSize);
     const QString what = kind.section(QLatin1Char(':'), 1);
     if (kind.startsWith(QLatin1String("journal")) || kind == QLatin1String("log") ||
-        kind == QLatin1String("hole"))
+        kind == QLatin1String("hole") || kind == QLatin1String("junk") || kind == QLatin1String("zeros"))
         QVERIFY(QFile::copy(m_backup, chosen));
     if (what == QLatin1String("live") || what == QLatin1String("relative") ||
         what == QLatin1String("backup") || what == QLatin1String("plain")) {
@@ -464,6 +480,19 @@ void TestRestore::restoreReadsChosenFileAlone()
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), chosen));
     } else if (kind == QLatin1String("dangling")) {
         QVERIFY(QFile::link(folder + QStringLiteral("gone.bak"), chosen));
+    } else if (kind == QLatin1String("zeros")) {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((pages / 2 - 1) * kCipherPageSize));
+        file.write(QByteArray(kCipherPageSize, '\0'));
+    } else if (kind == QLatin1String("junk")) {
+        // Junk no copy would stop at: bytes that are never a page of zeros, then a hole.
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray block = QByteArray(4 << 20, 'j');
+        for (int i = 0; i < 32; ++i)
+            QCOMPARE(file.write(block), block.size());
+        QVERIFY(file.resize(qint64(3) << 30));
     } else {
         QFile file(chosen);
         QVERIFY(file.open(QIODevice::ReadWrite)); // a hole after the backup's bytes, or only one
@@ -506,7 +535,7 @@ void TestRestore::restoreReadsChosenFileAlone()
 void TestRestore::initTestCase()
 {
     Fixture f;
-    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Today);
+    m_backup = BackupDatabase(*DM->FDCon1, m_made.path(), Now);
 }
 
 // The backup's file alone is what is checked and what is installed: a write-ahead log beside it
@@ -593,7 +622,7 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     Fixture f;
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-3', '丙')"));
-    const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Today);
+    const QString restored = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("in")), Now);
     {
         sqlite3 *db = nullptr;
         sqlite3_open(restored.toUtf8().constData(), &db);
@@ -614,7 +643,7 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     f.env.openDataModule();
     f.env.exec(QStringLiteral(
         "insert into pactinfo (htbh, htmc) values ('HT-4', '丁'), ('HT-5', '戊'), ('HT-6', '己')"));
-    const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Today);
+    const QString later = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("later")), Now);
     QCOMPARE(count(later, QStringLiteral("pactinfo")), 6);
 
     // A file another program left in that mode: the data module's connection leaves it.
@@ -625,16 +654,16 @@ void TestRestore::logModeLeftBehindAndBackupsWhole()
     f.env.openDataModule();
     f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-7', '庚')"));
     QCOMPARE(f.env.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("delete"));
-    QCOMPARE(count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Today),
-                   QStringLiteral("pactinfo")),
-             7);
+    QCOMPARE(
+        count(BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("last")), Now), QStringLiteral("pactinfo")),
+        7);
 }
 
 void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
 {
     Fixture f;
     addDepartments(5, QStringLiteral("备份时"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     addDepartments(7, QStringLiteral("之后"));
     const qint64 before = f.rows(QStringLiteral("departset"));
     // An earlier safety copy with the old name of the same date stays.
@@ -664,6 +693,12 @@ void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
 
     // A second restore in the same second keeps the first safety copy too.
     f.env.openDataModule();
+    {
+        // The restored register tells when its backup was made.
+        Tfrmdatabackup shown;
+        shown.show();
+        QCOMPARE(shown.Lbllastback->text(), QStringLiteral("2024-05-06 09:30:15"));
+    }
     f.restoreFrom(backup);
     QCOMPARE(count(safety, QStringLiteral("departset")), before);
     QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
@@ -673,7 +708,7 @@ void TestRestore::restoreUpgradesOlderBackup()
 {
     Fixture f;
     addDepartments(3, QStringLiteral("早先"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("备份")), Now);
     const QString indexes = QStringLiteral("select count(*) from sqlite_master where type='index' and name "
                                            "in ('pactinfo_htbh','sfkjl_htbh_amounts')");
     // As the first release wrote it: version 0, without the indexes the upgrade adds and
@@ -722,7 +757,7 @@ void TestRestore::restoreAcceptsValuesAtTheirLimits()
     const QString longest(kStoredTextLength, QChar(0x5408));
     f.env.exec(QStringLiteral("insert into htzxqk (htbh, htzxqksm, zxjd) values ('HT-1', '%1', '%2')")
                    .arg(earlier, longest));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
     QCOMPARE(f.env.script.terminations, 1);
@@ -745,7 +780,7 @@ void TestRestore::failedRestoreReopensOldDatabase()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     Fixture f;
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("lzdeal")), Now);
     addDepartments(4, QStringLiteral("现在"));
     const qint64 before = f.rows(QStringLiteral("departset"));
     if (fault == QLatin1String("folder")) {
@@ -771,7 +806,7 @@ void TestRestore::restoreConvertsLegacyBackup()
 {
     Fixture f;
     addDepartments(3, QStringLiteral("旧格式"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     const QString expected = contents(backup);
     rewriteWithLegacyPages(backup);
     const QByteArray chosen = [&] {
@@ -817,7 +852,7 @@ void TestRestore::damagedPageIsNamed()
     QFETCH(int, found);
     Fixture f;
     addDepartments(400, QStringLiteral("多占几个页面的部门，名称长一些"));
-    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     QFile file(backup);
     const int pages = int(file.size() / kCipherPageSize);
     QVERIFY(pages > 16);
@@ -853,7 +888,7 @@ void TestRestore::verifyFindsDamagedPage()
     if (freed)
         f.env.exec(QStringLiteral("delete from departset"));
     const QString folder = f.folder(QStringLiteral("bak"));
-    const QString backup = BackupDatabase(*DM->FDCon1, folder, Today);
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Now);
     if (freed)
         QVERIFY(valueIn(backup, QStringLiteral("pragma freelist_count")).toInt() > 2);
     CheckRestoreFile(backup);
@@ -869,7 +904,7 @@ void TestRestore::verifyFindsDamagedPage()
     QString refused;
     try {
         if (operation == QLatin1String("backup"))
-            BackupDatabase(*DM->FDCon1, folder, Today.addDays(1));
+            BackupDatabase(*DM->FDCon1, folder, Now.addDays(1));
         else
             CheckRestoreFile(backup);
     } catch (const DbError &e) {
@@ -903,7 +938,7 @@ void TestRestore::killedMidWayLeavesWholeDatabase()
                             "insert into pactinfo (htbh, htmc) select 'HT'||i, hex(randomblob(120)) from n"));
     const QString folder = QDir(env.dir()).filePath(QStringLiteral("bak"));
     QDir().mkpath(folder);
-    const QString backup = BackupDatabase(*DM->FDCon1, folder, QDate::currentDate());
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, QDateTime::currentDateTime());
     env.exec(QStringLiteral("delete from pactinfo where id % 3 = 0"));
     const qint64 live = env.scalar(QStringLiteral("select count(*) from pactinfo")).toLongLong();
     const qint64 backedUp = count(backup, QStringLiteral("pactinfo"));
@@ -1063,3 +1098,93 @@ void TestRestore::backupAndRestoreWhereverTheFolderIs()
 
 QTEST_MAIN(TestRestore)
 #include "tst_restore.moc"
+
+// The engine never writes the page of its lock byte, at 1 GiB: a register past it is sound,
+// backs up and restores whole.
+void TestRestore::registerPastOneGiBBacksUpAndRestores()
+{
+    Fixture f;
+    if (!roomForLargeRegisters(f.env.dir(), 4))
+        QSKIP("the disk has no room for a register past 1 GiB and its copies");
+    largeRegister(f.env.dbPath(), kCipherPageSize);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f.env.scalar(QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    const QString folder = f.folder(QStringLiteral("bak"));
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖") + folder + DayName + QStringLiteral("〗文件！"));
+    addDepartments(3, QStringLiteral("备份后"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+
+    f.restoreFrom(folder + DayName);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("htzxqk")), 37000);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("departset")), before - 3);
+    QVERIFY(QFileInfo(f.env.dbPath()).size() > lockBytePage(kCipherPageSize) * kCipherPageSize);
+    // The restored register knows the backup it came from.
+    QCOMPARE(valueIn(f.env.dbPath(), QStringLiteral("select backpath||'|'||LastBackDate from baseset")),
+             folder + QStringLiteral("|2024-05-06 09:30:15"));
+}
+
+// The restore writes into the file the database is, through its link where it is one, and
+// leaves it as private as it was; backups and safety copies are never more open than it, from
+// the moment they are made.
+void TestRestore::restoreKeepsWhereAndHowPrivate_data()
+{
+    QTest::addColumn<QString>("where"); // of the database's bytes: "here", "link", "other disk"
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private database") << "here" << 0600;
+    QTest::newRow("database its group may change, past the umask") << "here" << 0660;
+    QTest::newRow("link to a private database") << "link" << 0600;
+    QTest::newRow("link to a database on another disk") << "other disk" << 0640;
+}
+
+void TestRestore::restoreKeepsWhereAndHowPrivate()
+{
+    QFETCH(QString, where);
+    QFETCH(int, mode);
+    const mode_t umasked = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umasked] { ::umask(umasked); });
+    Fixture f;
+    QTemporaryDir otherDisk(QStringLiteral("/dev/shm/tst_restore-XXXXXX"));
+    QString file = f.env.dbPath();
+    if (where != QLatin1String("here")) {
+        if (where == QLatin1String("other disk") && !otherDisk.isValid())
+            QSKIP("no second file system at /dev/shm");
+        const QString shared = where == QLatin1String("link") ? f.folder(QStringLiteral("shared")) + QStringLiteral("合同.db")
+                                                              : otherDisk.filePath(QStringLiteral("合同.db"));
+        delete DM;
+        DM = nullptr;
+        QVERIFY(QFile::rename(f.env.dbPath(), shared) || (QFile::copy(f.env.dbPath(), shared) && QFile::remove(f.env.dbPath())));
+        QVERIFY(QFile::link(shared, f.env.dbPath()));
+        QVERIFY(f.env.openDataModule());
+        file = shared;
+    }
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+    addDepartments(5, QStringLiteral("备份时"));
+    const QString folder = where == QLatin1String("other disk") ? otherDisk.path() + QLatin1Char('/')
+                                                                : f.folder(QStringLiteral("bak"));
+    const QString backup = BackupDatabase(*DM->FDCon1, folder, Now);
+    QCOMPARE(modeOf(backup), mode);
+    addDepartments(7, QStringLiteral("之后"));
+    const qint64 before = f.rows(QStringLiteral("departset"));
+
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(f.env.script.terminations, 1);
+    if (file != f.env.dbPath()) {
+        QVERIFY(QFileInfo(f.env.dbPath()).isSymLink());
+        QCOMPARE(QFileInfo(f.env.dbPath()).symLinkTarget(), file);
+    }
+    QCOMPARE(count(file, QStringLiteral("departset")), before - 7);
+    QCOMPARE(modeOf(file), mode);
+    QVERIFY(!present(snapshot::partialName(file)));
+    QVERIFY(!present(snapshot::partialName(f.env.dbPath())));
+    // The safety copy holds the old bytes itself, no more open than they were.
+    const QString safety = QDir(f.env.dir()).filePath(QStringLiteral("backup/lzdeal20240506_093015_bak.bak"));
+    QVERIFY(!QFileInfo(safety).isSymLink());
+    QCOMPARE(count(safety, QStringLiteral("departset")), before);
+    QCOMPARE(modeOf(safety) & ~mode, 0);
+}

@@ -1,5 +1,6 @@
 // Start-up, sign-in, lock screen, change of operator and shutdown.
 
+#include "maintfixture.h"
 #include "testenv.h"
 
 #include "app/contractlist.h"
@@ -56,6 +57,7 @@ private slots:
     void unreadableDatabaseEndsWithExceptionBox();
     void olderDatabaseIsUpgradedNewerRefused_data();
     void olderDatabaseIsUpgradedNewerRefused();
+    void legacyRegisterPastOneGiBConvertedAtStart();
 
     void signInFillsOperatorsAndHint();
     void signInChecksTrimmedPassword_data();
@@ -222,6 +224,27 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     const QString indexes = env.scalar(QStringLiteral(
         "select count(*) from sqlite_master where type='index' and name in ('pactinfo_htbh','sfkjl_htbh')"));
     QCOMPARE(indexes, version < kSchemaVersion ? QStringLiteral("2") : QStringLiteral("0"));
+}
+
+// A register of an earlier version, with 1 KB pages, past 1 GiB: the page of the engine's lock
+// byte is unwritten in the old file and in the converted one, and the start converts it whole.
+void TestStartup::legacyRegisterPastOneGiBConvertedAtStart()
+{
+    TestEnv env;
+    if (!roomForLargeRegisters(env.dir(), 3))
+        QSKIP("the disk has no room for a register past 1 GiB and its converted copy");
+    rewriteWithLegacyPages(env.dbPath());
+    largeRegister(env.dbPath(), kLegacyCipherPageSize);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(env.openDataModule());
+    QVERIFY(!snapshot::hasLegacyPages(env.dbPath(), kDatabasePassword));
+    QCOMPARE(env.scalar(QStringLiteral("pragma page_size")), QString::number(kCipherPageSize));
+    QCOMPARE(env.scalar(QStringLiteral("select count(*) from htzxqk")), QStringLiteral("37000"));
+    QVERIFY(QFileInfo(env.dbPath()).size() > lockBytePage(kCipherPageSize) * kCipherPageSize);
+    // The old file is gone once the new one is checked and in place.
+    QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("lzdeal*")}, QDir::Files),
+             QStringList{QString::fromLatin1(kDatabaseFileName)});
 }
 
 void TestStartup::signInFillsOperatorsAndHint()

@@ -51,12 +51,37 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now)
     return name;
 }
 
-QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
+namespace
 {
-    const QString target = BackupFileName(folder, day);
+
+// Writes down in the database open on db that a backup went into folder at when.
+void noteBackup(Connection &db, const QString &folder, const QDateTime &when)
+{
+    db.exec(QStringLiteral("update baseset set BackPath=?, LastBackDate=?"),
+            {folder, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+} // namespace
+
+QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
+                       const snapshot::Progress &progress)
+{
+    const QString target = BackupFileName(folder, now.date());
     // A backup killed on another day left its copy under that day's name.
     snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    snapshot::write(db.handle(), target, key(), progress);
+    // The backup says when it was made, as the database does once it is whole.
+    snapshot::write(db.handle(), target, key(), progress, [&](const QString &copy) {
+        Connection staged;
+        staged.params << QStringLiteral("Database=") + copy
+                      << QStringLiteral("Password=") + QLatin1String(key());
+        staged.open();
+        // The copy goes to disk once, whole, before it is put in place; one killed before that
+        // is thrown away.
+        staged.exec(QStringLiteral("pragma synchronous = off"));
+        staged.exec(QStringLiteral("pragma journal_mode = off"));
+        noteBackup(staged, folder, now);
+    });
+    noteBackup(db, folder, now);
     return target;
 }
 

@@ -18,10 +18,11 @@ QString BackupFileName(const QString &folder, QDate day);
 // the name of a file that is already there.
 QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
-// Writes a checked snapshot of the open database to the day's backup file in folder and
-// returns its name; the earlier backup of that day stays until the new one is whole. What
-// killed backups left in folder goes first.
-QString BackupDatabase(Connection &db, const QString &folder, QDate day,
+// Writes a checked snapshot of the open database to the backup file of now's day in folder
+// and returns its name; the earlier backup of that day stays until the new one is whole. What
+// killed backups left in folder goes first. The snapshot, and then the database, hold folder
+// and now as the last backup's.
+QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
                        const snapshot::Progress &progress = {});
 
 // A file that is refused for a restore; nothing has been touched.

@@ -38,7 +38,7 @@ void OpenDatabase(Connection &connection, const QString &path, const snapshot::P
     connection.params.clear();
     connection.close();
     // A restore killed part way left its copy beside the database, as large as the database.
-    const QFileInfo file(path);
+    const QFileInfo file(snapshot::fileBehind(path));
     snapshot::removePartials(file.absolutePath(), file.fileName());
     connection.params << QStringLiteral("DriverID=SQLite") << QStringLiteral("Database=") + path
                       << QStringLiteral("Password=") + QString::fromLatin1(kDatabasePassword);

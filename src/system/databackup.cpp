@@ -136,7 +136,7 @@ void Tfrmdatabackup::BackBtnClick()
         ProgressBar1->setVisible(true);
         setEnabled(false);
         try {
-            target = BackupDatabase(*DM->FDCon1, path, ui::today(), [this](int percent) {
+            target = BackupDatabase(*DM->FDCon1, path, ui::now(), [this](int percent) {
                 ProgressBar1->setValue(percent);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
@@ -147,10 +147,6 @@ void Tfrmdatabackup::BackBtnClick()
             return;
         }
         setEnabled(true);
-        // Only a backup that is whole on disk counts as the last one.
-        settings::write(
-            {{QStringLiteral("BackPath"), path},
-             {QStringLiteral("LastBackDate"), ui::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
     }
     ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) +
                        QStringLiteral("〗文件！"),

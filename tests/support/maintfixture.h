@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTest>
 #include <sqlcipher/sqlite3.h>
 
@@ -26,6 +27,7 @@
 #include <sys/resource.h>
 
 const QDate Today(2024, 5, 6);
+const QDateTime Now(Today, QTime(9, 30, 15));
 // The key phrase of the stored passwords, which signing in sets.
 const QString SignInKeyPhrase = QStringLiteral("46153917");
 const QString DayName = QStringLiteral("lzdeal20240506.bak");
@@ -125,6 +127,33 @@ inline void rewriteWithLegacyPages(const QString &path)
     QVERIFY(snapshot::hasLegacyPages(path, kDatabasePassword));
 }
 
+// Whether the disk of folder has room for copies registers past 1 GiB (largeRegister()).
+inline bool roomForLargeRegisters(const QString &folder, int copies)
+{
+    return QStorageInfo(folder).bytesAvailable() > copies * (qint64(1300) << 20);
+}
+
+// Makes the database at path, with cipher pages of pageSize, a register of 1.1 GB: 37,000
+// execution records of 30,000 characters, so that the page of the engine's lock byte, at 1 GiB,
+// lies among its pages. The engine leaves that page unwritten, all zeros.
+inline void largeRegister(const QString &path, int pageSize)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    keyDatabase(db, kDatabasePassword, pageSize);
+    const char *sql = "insert into pactinfo (htbh, htmc) values ('HT-1', '大合同'); with recursive "
+                      "n(i) as (select 1 union all select i+1 from n where i<37000) insert into htzxqk "
+                      "(htbh, htzxqksm) select 'HT-1', hex(randomblob(15000)) from n";
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.size() > lockBytePage(pageSize) * pageSize);
+    QVERIFY(file.seek((lockBytePage(pageSize) - 1) * pageSize));
+    QCOMPARE(file.read(pageSize), QByteArray(pageSize, '\0'));
+}
+
 // Everything a conversion must keep: the rows of every table, the counters and the version.
 inline QString contents(const QString &path)
 {
@@ -168,7 +197,7 @@ struct Fixture {
         CurrentOperator = QStringLiteral("系统管理员");
         PassKeyPhrase = SignInKeyPhrase; // as signing in sets it
         env.script.pinnedToday = Today;
-        env.script.pinnedNow = QDateTime(Today, QTime(9, 30, 15));
+        env.script.pinnedNow = Now;
     }
     qint64 rows(const QString &table)
     {

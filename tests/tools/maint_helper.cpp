@@ -35,7 +35,7 @@ int main(int argc, char **argv)
         if (args.size() < 4)
             return 2;
         if (args[1] == QLatin1String("backup"))
-            BackupDatabase(db, args[3], QDate::currentDate(), progress);
+            BackupDatabase(db, args[3], QDateTime::currentDateTime(), progress);
         else if (args[1] == QLatin1String("restore") && args.size() == 5)
             RestoreDatabase(db, args[3], args[2], args[4], progress);
         else

@@ -2,7 +2,7 @@
 
 #include "platform/data/cipher.h"
 #include "platform/data/dberror.h"
-#include "platform/data/snapshot.h"
+#include "platform/data/unsound.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,6 +152,13 @@ ChosenFile::ChosenFile(const QString &path, const QByteArray &key) : m_path(path
     m_pageSize = firstPageSize(head, key);
     if (m_pageSize == 0 || m_size % m_pageSize != 0 || m_size / m_pageSize > kMaxPages)
         throw snapshot::Unsound(named(path, snapshot::reason(SQLITE_NOTADB)));
+    // Bytes behind the pages the database has are no part of it, however many they are.
+    const qint64 pages = declaredPages(head, key, m_pageSize);
+    if (pages != 0 && pages != m_size / m_pageSize)
+        throw snapshot::Unsound(named(path, QStringLiteral("%1（文件有%2页，数据库记载的是%3页）")
+                                                .arg(snapshot::reason(SQLITE_CORRUPT))
+                                                .arg(m_size / m_pageSize)
+                                                .arg(pages)));
 }
 
 qint64 ChosenFile::read(char *data, qint64 max)
@@ -160,11 +167,14 @@ qint64 ChosenFile::read(char *data, qint64 max)
     if (n < 0 || (n == 0 && m_done < m_size))
         throw DbError(named(m_path, n < 0 ? m_file.errorString() : QStringLiteral("读取时文件变短了")));
     static const char zeros[kCipherPageSize] = {};
-    for (qint64 at = 0; m_pageSize > 0 && at + m_pageSize <= n; at += m_pageSize)
-        if (std::memcmp(data + at, zeros, size_t(m_pageSize)) == 0)
-            throw snapshot::Unsound(named(m_path, QStringLiteral("%1（第%2页全是零）")
-                                                      .arg(snapshot::reason(SQLITE_CORRUPT))
-                                                      .arg((m_done + at) / m_pageSize + 1)));
+    for (qint64 at = 0; m_pageSize > 0 && at + m_pageSize <= n; at += m_pageSize) {
+        const qint64 page = (m_done + at) / m_pageSize + 1;
+        // The engine never writes its lock-byte page.
+        if (page != lockBytePage(m_pageSize) && std::memcmp(data + at, zeros, size_t(m_pageSize)) == 0)
+            throw snapshot::Unsound(
+                named(m_path,
+                      QStringLiteral("%1（第%2页全是零）").arg(snapshot::reason(SQLITE_CORRUPT)).arg(page)));
+    }
     m_done += n;
     return n;
 }

@@ -2,8 +2,9 @@
 // A file the user chose to restore, read alone. It must be a regular file (a link to one is
 // followed). Nothing beside it is opened, and a journal or log there makes it refused: the
 // engine would play one, and a journal can make it delete any file it names. Its size and
-// first page tell whether it can be a database of the program before its bytes are copied,
-// and a page of zeros (a hole of a sparse file) stops the copy where it starts.
+// first page, with the size that page gives the database, tell whether it can be a database
+// of the program before its bytes are copied, and a page of zeros (a hole of a sparse file)
+// stops the copy where it starts.
 
 #include <QByteArray>
 #include <QFile>

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <crypto++/aes.h>
 #include <crypto++/hmac.h>
+#include <crypto++/modes.h>
 #include <crypto++/pwdbased.h>
 #include <crypto++/sha.h>
 #include <sqlcipher/sqlite3.h>
@@ -115,13 +117,15 @@ qint64 firstDamagedIn(const QString &path, const CryptoPP::SecByteBlock &macKey,
     CryptoPP::HMAC<CryptoPP::SHA1> mac(macKey, macKey.size());
     QByteArray block(kBlockSize / pageSize * pageSize, Qt::Uninitialized);
     const auto *bytes = reinterpret_cast<Bytes>(block.constData());
+    const qint64 unwritten = lockBytePage(pageSize);
     for (qint64 number = from; number <= to;) {
         const qint64 n =
             file.read(block.data(), std::min<qint64>(block.size(), (to - number + 1) * pageSize));
         if (n <= 0)
             throw readError(file);
         for (qint64 at = 0; at < n; at += pageSize, ++number)
-            if (n - at < pageSize || !authentic(mac, bytes + at, pageSize, quint32(number)))
+            if (n - at < pageSize ||
+                (number != unwritten && !authentic(mac, bytes + at, pageSize, quint32(number))))
                 return number;
         if (progress)
             progress(int(100 * (number - from) / (to - from + 1)));
@@ -184,4 +188,28 @@ int firstPageSize(const QByteArray &head, const QByteArray &key)
         if (head.size() >= pageSize && authentic(mac, reinterpret_cast<Bytes>(head.constData()), pageSize, 1))
             return pageSize;
     return 0;
+}
+
+qint64 declaredPages(const QByteArray &head, const QByteArray &key, int pageSize)
+{
+    // The header past the salt is enciphered with the page; what it says of the file lies in
+    // its first 96 bytes: page size at 16, change counter at 24, pages at 28, and at 92 the
+    // counter under which the page count was written.
+    constexpr int kHeaderSize = 96;
+    if (head.size() < pageSize)
+        return 0;
+    const auto *page = reinterpret_cast<Bytes>(head.constData());
+    const Keys keys = derivedKeys(key, page);
+    CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption aes(keys.cipher, keys.cipher.size(),
+                                                      page + pageSize - kReserveSize);
+    CryptoPP::byte plain[kHeaderSize - kSaltSize];
+    aes.ProcessData(plain, page + kSaltSize, sizeof plain);
+    const auto at = [&plain](int offset) {
+        const Bytes b = plain + offset - kSaltSize;
+        return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+    };
+    const int size = int(at(16) >> 16);
+    if ((size == 1 ? 65536 : size) != pageSize || at(24) != at(92))
+        return 0;
+    return at(28);
 }

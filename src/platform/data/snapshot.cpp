@@ -18,27 +18,12 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace snapshot
 {
-
-QString reason(int rc)
-{
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-        return QStringLiteral("不是数据库文件、已损坏或加密密码不同");
-    case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("无法打开或创建文件（文件夹不存在或没有权限）");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("数据库文件已损坏");
-    default:
-        return QString::fromUtf8(sqlite3_errstr(rc));
-    }
-}
 
 namespace
 {
@@ -229,17 +214,47 @@ DbError writeError(const QString &path, const QFile &file, int error)
         QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_FULL)));
 }
 
+// Opens out, on path, for writing, new or emptied, with the permissions of the file at model
+// where there is one. They are set before any byte is written, so no one who may not read the
+// model ever reads the copy.
+void openLike(QFile &out, const QString &path, const QString &model)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (!model.isEmpty() && ::stat(QFile::encodeName(model).constData(), &info) == 0) {
+        const mode_t mode = info.st_mode & 0777;
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        // The umask may have taken from a new file what the model has; an old file keeps its own.
+        if (fd < 0 || ::fchmod(fd, mode) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw DbError(QStringLiteral("〖%1〗%2")
+                              .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(error))));
+        }
+        if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw fileError(path, out);
+        }
+        return;
+    }
+#endif
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw fileError(path, out);
+}
+
 // Reads the next bytes into data, at most max; 0 at the end. Throws DbError.
 using Read = std::function<qint64(char *data, qint64 max)>;
 
-// What read gives, total bytes in all, written to the file at to; syncFile() waits until they
-// are on disk.
-void copyBytes(const Read &read, qint64 total, const QString &to, const Progress &progress)
+// What read gives, total bytes in all, written to the file at to, which is made as open as the
+// file at model (openLike()); syncFile() waits until they are on disk.
+void copyBytes(const Read &read, qint64 total, const QString &to, const QString &model,
+               const Progress &progress)
 {
     QFile out(to);
     // Unbuffered, so that a failed write leaves its cause in errno.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw fileError(to, out);
+    openLike(out, to, model);
     QByteArray buffer(4 << 20, Qt::Uninitialized);
     qint64 done = 0;
     while (true) {
@@ -268,7 +283,7 @@ void copyBytes(const QString &from, const QString &to, const Progress &progress)
             throw fileError(from, in);
         return n;
     };
-    copyBytes(read, in.size(), to, progress);
+    copyBytes(read, in.size(), to, from, progress);
 }
 
 // Waits until the file at path is on disk.
@@ -375,8 +390,7 @@ void exportPages(const QString &source, const QString &partial, const QByteArray
     {
         // The engine attaches only a file that exists.
         QFile out(partial);
-        if (!out.open(QIODevice::WriteOnly))
-            throw fileError(partial, out);
+        openLike(out, partial, source);
     }
     sqlite3_stmt *attach = nullptr;
     in->check(sqlite3_prepare_v2(in->db(), "attach ?1 as converted key ?2", -1, &attach, nullptr));
@@ -403,6 +417,16 @@ void exportPages(const QString &source, const QString &partial, const QByteArray
 QString partialName(const QString &target)
 {
     return target + QStringLiteral(".part");
+}
+
+QString fileBehind(const QString &path)
+{
+    const std::filesystem::path link(path.toStdU16String());
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error)))
+        return path;
+    const std::filesystem::path named = std::filesystem::canonical(link, error);
+    return error ? path : QString::fromStdU16String(named.u16string());
 }
 
 namespace
@@ -517,7 +541,8 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
     }
 }
 
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress)
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress,
+           const Prepare &prepare)
 {
     const QString database = fileOf(source);
     // The engine opens no path much longer than 500 bytes, and the backup folder may be deeper:
@@ -531,6 +556,8 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             const ReadLock lock(source);
             copyBytes(database, staging, part(progress, 0, 40));
         }
+        if (prepare)
+            prepare(staging);
         // A copy of the open database: its pages as they were, each one whole, and its tables
         // sound. The disk writes the copy meanwhile.
         int pageSize = 0;
@@ -549,12 +576,12 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 }
 
 int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
-          const Check &check, const Progress &progress)
+          const Check &check, const Progress &progress, const QString &model)
 {
     ChosenFile chosen(source, key);
     clearBeside(path);
     copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), path,
-              part(progress, 0, 40));
+              model, part(progress, 0, 40));
     int pageSize = 0;
     try {
         pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
@@ -570,8 +597,10 @@ int stage(const QString &source, const QString &path, const QByteArray &key, con
 void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
              const Check &check, const Progress &progress, const Prepare &prepare)
 {
-    throughPartial(target, [&](const QString &partial) {
-        stage(source, partial, key, tables, check, part(progress, 0, 90));
+    // Where the database is a link, the file it names takes the restored bytes, as open as it was.
+    const QString file = fileBehind(target);
+    throughPartial(file, [&](const QString &partial) {
+        stage(source, partial, key, tables, check, part(progress, 0, 90), file);
         if (prepare)
             prepare(partial);
         syncFile(partial);
@@ -583,7 +612,7 @@ void restore(const QString &source, const QString &target, const QByteArray &key
 void convert(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
              const Progress &progress, const Prepare &prepare)
 {
-    throughPartial(target, [&](const QString &partial) {
+    throughPartial(fileBehind(target), [&](const QString &partial) {
         QMap<QString, QString> rows;
         {
             int pageSize = 0;
@@ -606,16 +635,23 @@ void convert(const QString &source, const QString &target, const QByteArray &key
 
 void keepCopy(const QString &existing, const QString &path)
 {
-    const std::filesystem::path from(existing.toStdU16String()), to(path.toStdU16String());
+    // A second name of a link would be a link, not the bytes.
+    const QString file = fileBehind(existing);
+    const std::filesystem::path from(file.toStdU16String()), to(path.toStdU16String());
     std::error_code error;
     std::filesystem::create_hard_link(from, to, error);
-    if (error) {
-        error.clear();
-        std::filesystem::copy_file(from, to, error);
-    }
-    if (error)
+    if (error == std::errc::file_exists)
         throw DbError(QStringLiteral("〖%1〗无法保留：%2")
                           .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message())));
+    if (error) {
+        try {
+            copyBytes(file, path, {});
+            syncFile(path);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
+    }
     syncFolder(QFileInfo(path).absolutePath());
 }
 
