@@ -1,0 +1,16 @@
+#pragma once
+// The texts a widget and its children paint, read from their drawing rather than from their
+// models: what a reader of the screen would see, after any shortening.
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QWidget;
+
+struct PaintedText {
+    QString text;
+    QRectF box; // where it was drawn, in the widget's coordinates
+};
+
+QList<PaintedText> paintedTexts(QWidget *widget);
