@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTest>
 #include <QToolTip>
 
@@ -89,6 +90,8 @@ private slots:
     void rowNumbersFitTheirColumn_data();
     void rowNumbersFitTheirColumn();
     void footerStripOnlyWithFooters();
+    void keysOpenThePopupMenu_data();
+    void keysOpenThePopupMenu();
 };
 
 void TestDataGrid::footerFollowsEveryChange()
@@ -594,6 +597,47 @@ void TestDataGrid::footerStripOnlyWithFooters()
     bare.show();
     QCoreApplication::processEvents();
     QCOMPARE(bare.view()->height(), bare.height());
+}
+
+void TestDataGrid::keysOpenThePopupMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                    << false;
+}
+
+// The keyboard opens a grid's pop-up menu over its current row.
+void TestDataGrid::keysOpenThePopupMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    GridFixture f;
+    QMenu menu;
+    menu.addAction(QStringLiteral("导出"));
+    f.grid.setPopupMenu(&menu);
+    QTableView *view = f.grid.view();
+    view->setFocus();
+    f.query->setRecNo(1);
+    if (key == Qt::Key_Menu) {
+        // What the platform turns the Menu key into, at the focused widget's cursor.
+        const QPoint at = view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+    } else {
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QCOMPARE(menu.isVisible(), opens);
+    if (opens) {
+        const QRect row = view->visualRect(f.grid.model()->index(1, 0));
+        QVERIFY(qAbs(menu.pos().y() - view->viewport()->mapToGlobal(row.center()).y()) <= row.height());
+    }
+    menu.hide();
 }
 
 QTEST_MAIN(TestDataGrid)

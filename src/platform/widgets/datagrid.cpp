@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -189,6 +190,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     // The row numbers' column sizes itself to the largest number shown, in the grid's font.
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->verticalHeader()->installEventFilter(this);
+    m_view->installEventFilter(this);
     m_view->setWordWrap(false);
     m_delegate = new GridCellDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
@@ -245,6 +247,17 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     // The footer's cells start where the row numbers end.
     if (event->type() == QEvent::Resize)
         m_footer->update();
+    // Shift+F10 opens the pop-up menu as the Menu key does, where the Menu key opens it.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            const QPoint at = m_view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, m_view->mapToGlobal(at),
+                                   key->modifiers());
+            QCoreApplication::sendEvent(m_view, &menu);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
