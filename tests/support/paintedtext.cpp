@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 namespace
 {
@@ -74,4 +75,23 @@ QList<PaintedText> paintedTexts(QWidget *widget)
     TextDevice device(widget->size());
     widget->render(&device);
     return device.texts();
+}
+
+QList<PaintedText> paintedLines(QWidget *widget)
+{
+    QList<PaintedText> lines;
+    for (const PaintedText &piece : paintedTexts(widget)) {
+        const auto follows = [&](const PaintedText &line) {
+            return qAbs(line.box.center().y() - piece.box.center().y()) <= 2 &&
+                   qAbs(piece.box.left() - line.box.right()) <= 2;
+        };
+        const auto line = std::find_if(lines.begin(), lines.end(), follows);
+        if (line == lines.end()) {
+            lines.append(piece);
+        } else {
+            line->text += piece.text;
+            line->box |= piece.box;
+        }
+    }
+    return lines;
 }

@@ -14,3 +14,7 @@ struct PaintedText {
 };
 
 QList<PaintedText> paintedTexts(QWidget *widget);
+
+// The same texts with the pieces of one line joined: a line of Chinese and Latin text is drawn
+// as one piece per font.
+QList<PaintedText> paintedLines(QWidget *widget);
