@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QLegend>
@@ -25,7 +26,9 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QValueAxis>
 #include <memory>
@@ -122,6 +125,7 @@ private slots:
     void savedBitmap();
     void workbookWithTotals();
     void emptyTableAndClose();
+    void tableShowsEveryColumnWhole();
     void chartsDrawEveryLabelWhole_data();
     void chartsDrawEveryLabelWhole();
 };
@@ -503,6 +507,37 @@ void TestStatistics::emptyTableAndClose()
     QVERIFY(!DM->FDQuery8->active());
     QVERIFY(!DM->FDQuery9->active());
     QVERIFY(DM->FDQuery8->indexFieldNames().isEmpty());
+}
+
+// The window keeps its size; its table shows every column within it, titles and shares whole.
+void TestStatistics::tableShowsEveryColumnWhole()
+{
+    Fixture f;
+    f.w->PageControl1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    DataGrid *grid = f.w->DBGridEh1;
+    QTableView *view = grid->view();
+    QCOMPARE(DM->FDQuery8->recordCount(), 4);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    QStringList wanted;
+    for (int column = 0; column < 3; ++column) {
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                view->viewport()->width());
+        wanted << grid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < DM->FDQuery8->recordCount(); ++row) {
+        const QString share = grid->model()->index(row, 2).data().toString();
+        QVERIFY(share.endsWith(QLatin1Char('%')));
+        QCOMPARE(grid->shownCellText(row, 2), share);
+        wanted << share;
+    }
+    QStringList painted;
+    for (const PaintedText &text : paintedLines(grid))
+        painted << text.text;
+    for (const QString &text : std::as_const(wanted))
+        QVERIFY2(painted.contains(text),
+                 qPrintable(text + QStringLiteral(" among ") + painted.join(QLatin1Char('|'))));
 }
 
 // What each chart draws, read from its painting: every legend entry reads whole with its count,

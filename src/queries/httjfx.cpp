@@ -326,6 +326,8 @@ void Tfrmhttjfx::loadTable()
         0, DataGrid::Footer(DataGrid::Footer::Count, QStringLiteral("记录数合计："), {}, Qt::AlignCenter));
     DBGridEh1->setFooter(1,
                          DataGrid::Footer(DataGrid::Footer::Text, QString::number(sum), {}, Qt::AlignCenter));
+    // The window keeps its size: the groups' column gives up room so the percentages show.
+    DBGridEh1->narrowColumnToFit(0, 90);
 }
 
 void Tfrmhttjfx::PageControl1Change()

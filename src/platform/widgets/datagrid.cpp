@@ -313,6 +313,15 @@ int DataGrid::widthForAllColumns() const
     return width;
 }
 
+void DataGrid::narrowColumnToFit(int column, int minimum)
+{
+    const int excess = widthForAllColumns() - m_view->width();
+    if (excess <= 0)
+        return;
+    const int least = int(std::lround(minimum * widthScale(m_view->font())));
+    m_view->setColumnWidth(column, std::max(least, m_view->columnWidth(column) - excess));
+}
+
 bool DataGrid::isCellTextCut(int row, int column) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))

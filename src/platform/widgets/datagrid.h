@@ -50,6 +50,8 @@ public:
     // The width that shows every column whole beside the row numbers, room for a vertical
     // scroll bar included.
     int widthForAllColumns() const;
+    // Narrows a column, down to minimum units, until every column shows within the grid.
+    void narrowColumnToFit(int column, int minimum);
     // The cell's text does not fit its column; its tool tip then shows the whole text.
     bool isCellTextCut(int row, int column) const;
     // What the cell draws: a figure too wide for its column is drawn as "###".
