@@ -7,11 +7,16 @@
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/elidedlabel.h"
+#include "platform/widgets/figurefit.h"
+
+#include "paintedtext.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTest>
 #include <QToolTip>
 
@@ -76,10 +81,17 @@ private slots:
     void widthsScaleToTheGridFont();
     void cutTextShowsInToolTip();
     void longStoredTextIsLaidOutOnlyAsFarAsItShows();
-    void cutFooterKeepsItsEndAndShowsWholeInToolTip();
+    void cutFooterShowsWholeInToolTip();
+    void figuresShowWholeOrNotAtAll_data();
+    void figuresShowWholeOrNotAtAll();
+    void textAroundAFigureGivesWayFirst_data();
+    void textAroundAFigureGivesWayFirst();
+    void labelShowsAFigureWholeOrNotAtAll();
     void rowNumbersFitTheirColumn_data();
     void rowNumbersFitTheirColumn();
     void footerStripOnlyWithFooters();
+    void keysOpenThePopupMenu_data();
+    void keysOpenThePopupMenu();
 };
 
 void TestDataGrid::footerFollowsEveryChange()
@@ -338,7 +350,7 @@ void TestDataGrid::longStoredTextIsLaidOutOnlyAsFarAsItShows()
     QToolTip::hideText();
 }
 
-void TestDataGrid::cutFooterKeepsItsEndAndShowsWholeInToolTip()
+void TestDataGrid::cutFooterShowsWholeInToolTip()
 {
     GridFixture f;
     f.exec(QStringLiteral("update pactinfo set htje=12345731971214.4 where htbh='A'"));
@@ -368,6 +380,146 @@ void TestDataGrid::cutFooterKeepsItsEndAndShowsWholeInToolTip()
     QCOMPARE(toolTipAt(), QString());
     QVERIFY(!f.grid.isFooterTextCut(1)); // no footer there
     QToolTip::hideText();
+}
+
+// Amounts of 14 digits and totals past 10^17 in columns of the widths the lists give amounts:
+// each cell and footer draws its figure whole, within its column, or only "#" with the whole
+// in its tool tip. Read from what the grid paints, no drawn text is a part of a figure.
+void TestDataGrid::figuresShowWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QVariantList>("amounts");
+    const QVariantList fourteenDigits{99999999999999.9, 12345678901234.5, 0.25};
+    const QVariantList pastOneAmount{QStringLiteral("999999999999999999.99"),
+                                     QStringLiteral("100000001246902.57"), QStringLiteral("-3.5")};
+    for (int width : {80, 85, 90}) {
+        QTest::addRow("14 digits at %d", width) << width << fourteenDigits;
+        QTest::addRow("totals past 10^17 at %d", width) << width << pastOneAmount;
+    }
+    QTest::newRow("wide enough") << 200 << pastOneAmount;
+}
+
+void TestDataGrid::figuresShowWholeOrNotAtAll()
+{
+    QFETCH(int, width);
+    QFETCH(QVariantList, amounts);
+    GridFixture f;
+    QStringList selects;
+    for (int i = 0; i < amounts.size(); ++i)
+        selects
+            << QStringLiteral("select '%1' as htbh, :v%2 as je, 20261228 as n").arg(QChar(u'A' + i)).arg(i);
+    f.query->setSql({selects.join(QStringLiteral(" union all "))});
+    for (int i = 0; i < amounts.size(); ++i)
+        f.query->bindValue(QStringLiteral("v%1").arg(i), amounts[i]);
+    f.query->open();
+    f.grid.setColumns(
+        {{QStringLiteral("htbh"), QStringLiteral("编号")},
+         {QStringLiteral("je"), QStringLiteral("金额"), Qt::AlignCenter, QStringLiteral("###0.00")},
+         {QStringLiteral("n"), QStringLiteral("数")}});
+    f.grid.clearFooters();
+    f.grid.setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合计：")});
+    f.grid.setFooter(1, {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter});
+    f.grid.setFooter(2, {DataGrid::Footer::Count, {}, {}, Qt::AlignCenter});
+    f.grid.setColumnWidth(1, width);
+    f.grid.setColumnWidth(2, 30);
+    f.grid.resize(f.grid.widthForAllColumns() + 20, 200);
+    QCoreApplication::processEvents();
+
+    const QFontMetrics cellFont(f.grid.view()->font());
+    const QFontMetrics footerFont(f.grid.findChild<QWidget *>(QStringLiteral("footer"))->font());
+    QStringList figures{f.grid.footerText(1), f.grid.footerText(2)};
+    auto check = [&](const QString &shown, const QString &whole, const QFontMetrics &metrics, int column,
+                     bool cut) {
+        if (shown == whole) {
+            QVERIFY2(!cut && metrics.horizontalAdvance(shown) <= f.grid.view()->columnWidth(column),
+                     qPrintable(whole));
+        } else {
+            QVERIFY2(cut, qPrintable(whole));
+            QCOMPARE(shown, QString(shown.size(), QLatin1Char('#')));
+        }
+    };
+    for (int row = 0; row < amounts.size(); ++row) {
+        const QString whole = f.grid.model()->index(row, 1).data().toString();
+        QCOMPARE(whole, decimal::format(*decimal::wideUnits(amounts[row]), QStringLiteral("###0.00")));
+        figures << whole << f.grid.model()->index(row, 2).data().toString();
+        check(f.grid.shownCellText(row, 1), whole, cellFont, 1, f.grid.isCellTextCut(row, 1));
+        check(f.grid.shownCellText(row, 2), figures.last(), cellFont, 2, f.grid.isCellTextCut(row, 2));
+    }
+    for (int column : {1, 2})
+        check(f.grid.shownFooterText(column), f.grid.footerText(column), footerFont, column,
+              f.grid.isFooterTextCut(column));
+    if (width == 200)
+        QCOMPARE(f.grid.shownFooterText(1), f.grid.footerText(1));
+    else
+        QCOMPARE(f.grid.shownCellText(0, 2), QString(f.grid.shownCellText(0, 2).size(), QLatin1Char('#')));
+
+    for (int row = 1; row <= amounts.size(); ++row)
+        figures << QString::number(row); // the row numbers
+    for (const PaintedText &painted : paintedTexts(&f.grid)) {
+        if (!std::any_of(painted.text.cbegin(), painted.text.cend(), [](QChar c) { return c.isDigit(); }))
+            continue;
+        QVERIFY2(figures.contains(painted.text), qPrintable(painted.text));
+    }
+    // A double click on the column's edge widens it to every figure it holds, footer included.
+    if (width != 200) {
+        QHeaderView *header = f.grid.view()->horizontalHeader();
+        for (int column : {1, 2}) {
+            emit header->sectionHandleDoubleClicked(column);
+            QCOMPARE(f.grid.shownFooterText(column), f.grid.footerText(column));
+            for (int row = 0; row < amounts.size(); ++row)
+                QCOMPARE(f.grid.shownCellText(row, column),
+                         f.grid.model()->index(row, column).data().toString());
+        }
+    }
+}
+
+// Each case: label, figure, suffix, a text as wide as the cell, and what it shows ("#": only "#").
+void TestDataGrid::textAroundAFigureGivesWayFirst_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("fits") << QStringList{"记录数合计：", "12", "", "记录数合计：12", "记录数合计：12"};
+    QTest::newRow("label shortened") << QStringList{"记录数合计：", "12", "", "记录数…12", "记录数…12"};
+    QTest::newRow("label gone") << QStringList{"记录数合计：", "1234", "", "1234", "1234"};
+    QTest::newRow("figure too wide") << QStringList{"共", "12345", "条", "1234", "#"};
+    QTest::newRow("amount too wide") << QStringList{"", "99999999999999.90", "", "99999999999999", "#"};
+    QTest::newRow("date too wide") << QStringList{"", "2026-12-28", "", "2026-12", "#"};
+    QTest::newRow("text shortened at its end")
+        << QStringList{"合同名称很长的合同", "", "", "合同名称…", "合同名称…"};
+}
+
+void TestDataGrid::textAroundAFigureGivesWayFirst()
+{
+    QFETCH(QStringList, parts);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(parts[3]) + 1;
+    const QString result = fit::shown(metrics, parts[0], parts[1], parts[2], width);
+    QVERIFY(metrics.horizontalAdvance(result) <= width);
+    if (parts[4] == QLatin1String("#")) {
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(result, QString(result.size(), QLatin1Char('#')));
+    } else {
+        QCOMPARE(result, parts[4]);
+    }
+}
+
+// The status bar's panels give up room on a narrow bar: a date there shows whole or as "###".
+void TestDataGrid::labelShowsAFigureWholeOrNotAtAll()
+{
+    ElidedLabel label(90);
+    label.setText(QStringLiteral("2026-12-28"));
+    const int whole = label.fontMetrics().horizontalAdvance(label.text());
+    for (int width : {whole + 10, whole / 2}) {
+        label.resize(width, 20);
+        const QList<PaintedText> painted = paintedTexts(&label);
+        QCOMPARE(painted.size(), 1);
+        if (width > whole) {
+            QCOMPARE(painted[0].text, label.text());
+            QVERIFY(label.toolTip().isEmpty());
+        } else {
+            QCOMPARE(painted[0].text, QString(painted[0].text.size(), QLatin1Char('#')));
+            QCOMPARE(label.toolTip(), label.text());
+        }
+    }
 }
 
 void TestDataGrid::rowNumbersFitTheirColumn_data()
@@ -445,6 +597,47 @@ void TestDataGrid::footerStripOnlyWithFooters()
     bare.show();
     QCoreApplication::processEvents();
     QCOMPARE(bare.view()->height(), bare.height());
+}
+
+void TestDataGrid::keysOpenThePopupMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                    << false;
+}
+
+// The keyboard opens a grid's pop-up menu over its current row.
+void TestDataGrid::keysOpenThePopupMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    GridFixture f;
+    QMenu menu;
+    menu.addAction(QStringLiteral("导出"));
+    f.grid.setPopupMenu(&menu);
+    QTableView *view = f.grid.view();
+    view->setFocus();
+    f.query->setRecNo(1);
+    if (key == Qt::Key_Menu) {
+        // What the platform turns the Menu key into, at the focused widget's cursor.
+        const QPoint at = view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+    } else {
+        QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QCOMPARE(menu.isVisible(), opens);
+    if (opens) {
+        const QRect row = view->visualRect(f.grid.model()->index(1, 0));
+        QVERIFY(qAbs(menu.pos().y() - view->viewport()->mapToGlobal(row.center()).y()) <= row.height());
+    }
+    menu.hide();
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -166,6 +166,8 @@ private slots:
     void localSort();
     void textSortsAsCodePage936_data();
     void textSortsAsCodePage936();
+    void figuresSortExactly_data();
+    void figuresSortExactly();
 
     void boundAndQuotedText_data();
     void boundAndQuotedText();
@@ -1634,6 +1636,68 @@ void TestDataSet::textSortsAsCodePage936()
     openSql(q, "select htbh, htmc from pactinfo order by id");
     q.setIndexFieldNames(names);
     QCOMPARE(column(q, "htmc"), sorted);
+}
+
+// A sort column holds integers, amounts in ten-thousandths, sums past 64 bits as units_sum
+// writes them, and doubles. Near 2^63 ten-thousandths and 2^53 no double tells them apart:
+// they sort as the exact figures, equal ones in their loaded order.
+using Parts = QList<QVariantList>; // one value per row; two integers stand for their units_sum
+
+void TestDataSet::figuresSortExactly_data()
+{
+    QTest::addColumn<bool>("amounts");
+    QTest::addColumn<Parts>("values");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("order");
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const Parts aroundTop{{top, qint64(2)},     {top},   {top, qint64(1)}, {top - 1},
+                          {bottom, qint64(-1)}, {bottom}};
+    QTest::newRow("amounts around 2^63") << true << aroundTop << "u"
+                                         << "4 5 3 1 2 0";
+    QTest::newRow("amounts around 2^63, descending") << true << aroundTop << "u:D"
+                                                     << "0 2 1 3 5 4";
+    // 922337203685477.5 is 9223372036854775000 ten-thousandths exactly.
+    const Parts doubles{{qint64(9223372036854775001)}, {922337203685477.5},   {qint64(9223372036854774999)},
+                        {qint64(9223372036854775000)}, {922337203685477.625}, {top, qint64(1)}};
+    QTest::newRow("doubles among amounts") << true << doubles << "u"
+                                           << "2 1 3 0 5 4";
+    QTest::newRow("doubles among amounts, descending") << true << doubles << "u:D"
+                                                       << "4 5 0 1 3 2";
+    constexpr qint64 p53 = qint64(1) << 53;
+    QTest::newRow("integers among doubles")
+        << false << Parts{{p53 + 1}, {double(p53 + 2)}, {p53}, {double(p53)}, {-p53 - 1}, {-double(p53)}}
+        << "u"
+        << "4 5 2 3 0 1";
+}
+
+void TestDataSet::figuresSortExactly()
+{
+    QFETCH(bool, amounts);
+    QFETCH(Parts, values);
+    QFETCH(QString, names);
+    QFETCH(QString, order);
+    QStringList selects;
+    QVariantMap params;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString v = QStringLiteral(":v%1_").arg(i);
+        QString value = v + QLatin1Char('0');
+        if (values[i].size() == 2)
+            value = QStringLiteral("(select units_sum(x) from (select %1 as x union all select %2))")
+                        .arg(v + QLatin1Char('0'), v + QLatin1Char('1'));
+        for (int part = 0; part < values[i].size(); ++part)
+            params.insert(v.mid(1) + QString::number(part), values[i][part]);
+        selects << QStringLiteral("select %1 as k, %2 as u").arg(i).arg(value);
+    }
+    Query q(con());
+    q.setSql({selects.join(QStringLiteral(" union all "))});
+    if (amounts)
+        q.setUnitFields({QStringLiteral("u")});
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    q.open();
+    q.setIndexFieldNames(names);
+    QCOMPARE(column(q, QStringLiteral("k")).join(QLatin1Char(' ')), order);
 }
 
 // ------------------------------------------------------------------ parameters

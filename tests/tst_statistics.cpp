@@ -1,6 +1,7 @@
 // The contract statistics window: counts per group against a fixture worked out by hand,
 // the preset period, the date checks, both charts, the saved bitmap and the workbook.
 
+#include "paintedtext.h"
 #include "testenv.h"
 
 #include "core/lzdata.h"
@@ -17,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QLegend>
@@ -24,7 +26,9 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QValueAxis>
 #include <memory>
@@ -121,6 +125,9 @@ private slots:
     void savedBitmap();
     void workbookWithTotals();
     void emptyTableAndClose();
+    void tableShowsEveryColumnWhole();
+    void chartsDrawEveryLabelWhole_data();
+    void chartsDrawEveryLabelWhole();
 };
 
 void TestStatistics::countsPerGroup_data()
@@ -303,11 +310,12 @@ void TestStatistics::chartsShowTheGroups()
     const QList<QLegendMarker *> barLegend = f.w->DBChart2->chart()->legend()->markers(f.w->Series2);
     QSet<QRgb> colours;
     for (int i = 0; i < 3; ++i) {
-        // Point i is the i-th bar; both series hold the same labels and values.
-        QCOMPARE(sets[i]->label(), slices[i]->label());
+        // Point i is the i-th bar; both series hold the same values, the bars named as their
+        // legend reads.
+        const QString legend = slices[i]->label() + QLatin1Char(' ') + QString::number(slices[i]->value());
+        QCOMPARE(sets[i]->label(), legend);
         QCOMPARE(sets[i]->count(), 1);
         QCOMPARE(sets[i]->at(0), slices[i]->value());
-        const QString legend = slices[i]->label() + QLatin1Char(' ') + QString::number(slices[i]->value());
         QCOMPARE(pieLegend[i]->label(), legend);
         QCOMPARE(barLegend[i]->label(), legend);
         colours.insert(sets[i]->brush().gradient()->stops().constFirst().second.rgb());
@@ -350,12 +358,12 @@ void TestStatistics::contractsWithoutAValueAreNamed()
     QCOMPARE(f.slices(), slices);
     QStringList bars, pieLegend, barLegend;
     for (QBarSet *set : f.w->Series2->barSets())
-        bars << QStringLiteral("%1:%2").arg(set->label()).arg(set->at(0));
+        bars << set->label();
     for (QLegendMarker *marker : f.w->DBChart1->chart()->legend()->markers(f.w->Series1))
         pieLegend << marker->label();
     for (QLegendMarker *marker : f.w->DBChart2->chart()->legend()->markers(f.w->Series2))
         barLegend << marker->label();
-    QCOMPARE(bars, slices);
+    QCOMPARE(bars, legend);
     QCOMPARE(pieLegend, legend);
     QCOMPARE(barLegend, legend);
     f.w->PageControl1->setCurrentIndex(2);
@@ -499,6 +507,84 @@ void TestStatistics::emptyTableAndClose()
     QVERIFY(!DM->FDQuery8->active());
     QVERIFY(!DM->FDQuery9->active());
     QVERIFY(DM->FDQuery8->indexFieldNames().isEmpty());
+}
+
+// The window keeps its size; its table shows every column within it, titles and shares whole.
+void TestStatistics::tableShowsEveryColumnWhole()
+{
+    Fixture f;
+    f.w->PageControl1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    DataGrid *grid = f.w->DBGridEh1;
+    QTableView *view = grid->view();
+    QCOMPARE(DM->FDQuery8->recordCount(), 4);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    QStringList wanted;
+    for (int column = 0; column < 3; ++column) {
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                view->viewport()->width());
+        wanted << grid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    for (int row = 0; row < DM->FDQuery8->recordCount(); ++row) {
+        const QString share = grid->model()->index(row, 2).data().toString();
+        QVERIFY(share.endsWith(QLatin1Char('%')));
+        QCOMPARE(grid->shownCellText(row, 2), share);
+        wanted << share;
+    }
+    QStringList painted;
+    for (const PaintedText &text : paintedLines(grid))
+        painted << text.text;
+    for (const QString &text : std::as_const(wanted))
+        QVERIFY2(painted.contains(text),
+                 qPrintable(text + QStringLiteral(" among ") + painted.join(QLatin1Char('|'))));
+}
+
+// What each chart draws, read from its painting: every legend entry reads whole with its count,
+// as do the bar chart's axis titles, whichever tab shows while the charts are filled.
+void TestStatistics::chartsDrawEveryLabelWhole_data()
+{
+    QTest::addColumn<int>("tabWhileCounting");
+    QTest::newRow("pie tab showing") << 0;
+    QTest::newRow("bar tab showing") << 1;
+}
+
+void TestStatistics::chartsDrawEveryLabelWhole()
+{
+    QFETCH(int, tabWhileCounting);
+    Fixture f;
+    f.env.exec(QStringLiteral("delete from pactinfo"));
+    const QStringList states{"已完成", "执行中", "未执行", "已终止"};
+    for (int i = 0; i < 12; ++i)
+        f.env.exec(
+            QStringLiteral(
+                "insert into pactinfo (htbh,htfl,htqdrq,htzt) values ('H%1','工程合同','2024-03-01','%2')")
+                .arg(i)
+                .arg(states[i % states.size()]));
+    f.recount(0, QStringLiteral("全部"), QStringLiteral("全部"), QStringLiteral("2014-06-30"),
+              QStringLiteral("2024-06-30"));
+    f.w->PageControl1->setCurrentIndex(tabWhileCounting);
+    QTest::qWait(100);
+    f.w->ListBox->setCurrentRow(5);
+    QTest::qWait(100);
+    QStringList legend;
+    for (QPieSlice *slice : f.w->Series1->slices())
+        legend << slice->label() + QLatin1Char(' ') + QString::number(slice->value());
+    QCOMPARE(legend.size(), 4);
+    for (int tab : {0, 1}) {
+        f.w->PageControl1->setCurrentIndex(tab);
+        QChartView *view = tab == 0 ? f.w->DBChart1 : f.w->DBChart2;
+        QTest::qWait(100);
+        QStringList painted;
+        for (const PaintedText &text : paintedLines(view))
+            painted << text.text;
+        QStringList wanted = legend;
+        if (tab == 1)
+            wanted << QStringLiteral("统计选项") << QStringLiteral("合同数量");
+        for (const QString &text : std::as_const(wanted))
+            QVERIFY2(painted.contains(text),
+                     qPrintable(text + QStringLiteral(" among ") + painted.join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_MAIN(TestStatistics)

@@ -110,7 +110,9 @@ Tfrmhttjfx::Tfrmhttjfx(QWidget *parent) : FormDialog(parent)
     categories->setTitleText(QStringLiteral("统计选项"));
     auto *counts = new QValueAxis(bars);
     counts->setTitleText(QStringLiteral("合同数量"));
-    counts->setLabelFormat(QStringLiteral("%g"));
+    // Led by two fixed spaces, so that a label is never narrower than "...": the chart takes the
+    // room of its title from narrower labels and would cut the title to "...".
+    counts->setLabelFormat(QStringLiteral("&nbsp;&nbsp;%g"));
     for (QAbstractAxis *axis :
          {static_cast<QAbstractAxis *>(categories), static_cast<QAbstractAxis *>(counts)})
         axis->setTitleBrush(Qt::blue);
@@ -285,7 +287,9 @@ void Tfrmhttjfx::FillCharts()
     qint64 highest = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const stats::Group &g = rows[i];
-        auto *set = new QBarSet(g.label);
+        // The legend reads the set's own label: a label given to its marker is lost when the
+        // chart lays out its bars again, and the legend's width is measured without it.
+        auto *set = new QBarSet(legendText(g));
         set->append(qreal(g.count));
         const QColor colour = palette.at(i % palette.size());
         set->setBrush(barBrush(colour));
@@ -303,11 +307,9 @@ void Tfrmhttjfx::FillCharts()
     counts->setRange(0, std::max<qint64>(highest, 1));
     counts->applyNiceNumbers();
 
-    for (QChartView *view : {DBChart1, DBChart2}) {
-        const QList<QLegendMarker *> markers = view->chart()->legend()->markers();
-        for (int i = 0; i < markers.size() && i < rows.size(); ++i)
-            markers[i]->setLabel(legendText(rows[i]));
-    }
+    const QList<QLegendMarker *> markers = DBChart1->chart()->legend()->markers();
+    for (int i = 0; i < markers.size() && i < rows.size(); ++i)
+        markers[i]->setLabel(legendText(rows[i]));
 }
 
 void Tfrmhttjfx::loadTable()
@@ -324,6 +326,8 @@ void Tfrmhttjfx::loadTable()
         0, DataGrid::Footer(DataGrid::Footer::Count, QStringLiteral("记录数合计："), {}, Qt::AlignCenter));
     DBGridEh1->setFooter(1,
                          DataGrid::Footer(DataGrid::Footer::Text, QString::number(sum), {}, Qt::AlignCenter));
+    // The window keeps its size: the groups' column gives up room so the percentages show.
+    DBGridEh1->narrowColumnToFit(0, 90);
 }
 
 void Tfrmhttjfx::PageControl1Change()

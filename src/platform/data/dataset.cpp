@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
 
@@ -1014,22 +1015,51 @@ private:
 };
 
 // One sort column of one row, ready to compare: NULL, then numbers, then text, then blobs,
-// as the database orders them.
+// as the database orders them. An integer or an amount is held exactly in ten-thousandths.
 struct SortCell {
     int rank = 0;
-    bool integral = false;
-    bool units = false; // integer holds ten-thousandths
-    qint64 integer = 0;
+    bool exact = false;
+    decimal::Wide units = 0;
     double real = 0;
     const char *bytes = nullptr; // the collation key of text, the bytes of a blob
     qsizetype size = 0;
     qsizetype keyAt = -1; // where the key lies in the keys of its column, until they stop growing
 };
 
+// A figure past 64 bits in an amount column, as the statement's sums write it.
+std::optional<decimal::Wide> textAmountUnits(const char *bytes, int size)
+{
+    return decimal::wideUnits(QString::fromUtf8(bytes, size));
+}
+
 int compareBytes(const SortCell &a, const SortCell &b)
 {
     const int c = std::memcmp(a.bytes, b.bytes, size_t(std::min(a.size, b.size)));
     return c != 0 ? c : (a.size < b.size ? -1 : a.size > b.size);
+}
+
+// The sign of d less units ten-thousandths, exactly: no double holds every such figure, and two
+// that round alike would each compare equal to a third between them, which std::sort must not
+// meet. The whole parts compare as integers, then the fraction; fma rounds once, keeping the sign.
+int compareRealToUnits(double d, decimal::Wide units)
+{
+    constexpr double Beyond = 0x1p114; // past any units / Scale
+    const double whole = std::floor(d);
+    if (whole >= Beyond)
+        return 1;
+    if (whole < -Beyond)
+        return -1;
+    decimal::Wide integer = units / Currency::Scale;
+    decimal::Wide remainder = units % Currency::Scale;
+    if (remainder < 0) {
+        remainder += Currency::Scale;
+        --integer;
+    }
+    const auto w = decimal::Wide(whole);
+    if (w != integer)
+        return w < integer ? -1 : 1;
+    const double rest = std::fma(d - whole, double(Currency::Scale), -double(remainder));
+    return rest < 0 ? -1 : rest > 0;
 }
 
 int compareCells(const SortCell &a, const SortCell &b)
@@ -1039,16 +1069,14 @@ int compareCells(const SortCell &a, const SortCell &b)
     switch (a.rank) {
     case 0:
         return 0;
-    case 1: {
-        if (a.integral && b.integral && a.units == b.units)
-            return a.integer < b.integer ? -1 : a.integer > b.integer;
-        const auto number = [](const SortCell &c) {
-            return !c.integral ? c.real : c.units ? double(c.integer) / Currency::Scale : double(c.integer);
-        };
-        const double p = number(a);
-        const double q = number(b);
-        return p < q ? -1 : p > q;
-    }
+    case 1:
+        if (a.exact && b.exact)
+            return a.units < b.units ? -1 : a.units > b.units;
+        if (a.exact)
+            return -compareRealToUnits(b.real, a.units);
+        if (b.exact)
+            return compareRealToUnits(a.real, b.units);
+        return a.real < b.real ? -1 : a.real > b.real;
     default:
         return compareBytes(a, b);
     }
@@ -1083,19 +1111,21 @@ void DataSet::sortRows()
             case IntCell:
             case UnitsCell:
                 cell.rank = 1;
-                cell.integral = true;
-                cell.units = view.type == UnitsCell;
-                cell.integer = view.integer();
+                cell.exact = true;
+                cell.units = view.type == UnitsCell ? decimal::Wide(view.integer())
+                                                    : decimal::Wide(view.integer()) * Currency::Scale;
                 break;
             case FloatCell:
-                cell.rank = 1;
+                // A NaN, which no stored value is, sorts with the nulls rather than break the order.
                 cell.real = view.real();
+                cell.rank = std::isnan(cell.real) ? 0 : 1;
                 break;
             case TextCell:
                 if (amounts) {
-                    if (const auto units = decimal::wideUnits(QString::fromUtf8(view.bytes, view.size))) {
+                    if (const auto units = textAmountUnits(view.bytes, view.size)) {
                         cell.rank = 1;
-                        cell.real = double(*units) / Currency::Scale;
+                        cell.exact = true;
+                        cell.units = *units;
                         break;
                     }
                 }

@@ -3,10 +3,12 @@
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/figurefit.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -21,7 +23,7 @@
 // out at each repaint.
 constexpr int ShownCharacters = 2000;
 
-// Shows the whole text of a cell that its column cuts.
+// Shows the whole text of a cell that its column cuts, and a figure whole or not at all.
 class GridCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -29,17 +31,18 @@ public:
 
     bool textCut(const QModelIndex &index) const
     {
-        QStyleOptionViewItem option;
-        option.initFrom(m_view);
-        option.rect = m_view->visualRect(index);
-        option.rect.setWidth(m_view->columnWidth(index.column()));
+        QStyleOptionViewItem option = cellOption(index);
+        initCell(&option, index);
+        return !option.text.isEmpty() &&
+               option.fontMetrics.horizontalAdvance(option.text) > textWidth(option);
+    }
+
+    // The text the cell draws.
+    QString shownText(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option = cellOption(index);
         initStyleOption(&option, index);
-        if (option.text.isEmpty())
-            return false;
-        QStyle *style = m_view->style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, m_view);
-        return option.fontMetrics.horizontalAdvance(option.text) > textRect.width() - 2 * margin;
+        return option.text;
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -53,9 +56,37 @@ public:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
+    // The whole text, so that fitting a column to its contents shows every figure whole.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initCell(&cell, index);
+        const QWidget *widget = cell.widget ? cell.widget : m_view;
+        return widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
+    }
+
 protected:
-    // A row's own text colour holds in the selected row too.
+    // A figure too wide for its cell is drawn as "###".
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        initCell(option, index);
+        if (option->rect.width() > 0 && fit::isFigure(option->text))
+            option->text = fit::shown(option->fontMetrics, option->text, textWidth(*option));
+    }
+
+private:
+    QStyleOptionViewItem cellOption(const QModelIndex &index) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view);
+        option.widget = m_view;
+        option.rect = m_view->visualRect(index);
+        option.rect.setWidth(m_view->columnWidth(index.column()));
+        return option;
+    }
+
+    // A row's own text colour holds in the selected row too.
+    void initCell(QStyleOptionViewItem *option, const QModelIndex &index) const
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->text.truncate(ShownCharacters);
@@ -64,7 +95,14 @@ protected:
             option->palette.setColor(QPalette::HighlightedText, colour.value<QColor>());
     }
 
-private:
+    // The room the style leaves the text of a cell.
+    int textWidth(const QStyleOptionViewItem &option) const
+    {
+        QStyle *style = m_view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        return style->subElementRect(QStyle::SE_ItemViewItemText, &option, m_view).width() - 2 * margin;
+    }
+
     QTableView *m_view;
 };
 
@@ -95,6 +133,15 @@ public:
         return !area.isEmpty() && fontMetrics().horizontalAdvance(m_grid->footerText(column)) > area.width();
     }
 
+    QString shownText(int column) const
+    {
+        const QRect area = cell(column);
+        if (area.isEmpty())
+            return {};
+        const DataGrid::FooterParts parts = m_grid->footerParts(column);
+        return fit::shown(fontMetrics(), parts.label, parts.figure, parts.suffix, area.width());
+    }
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent *) override { emit m_grid->footerDoubleClicked(); }
     bool event(QEvent *event) override
@@ -123,14 +170,9 @@ protected:
             const QRect area = cell(it.key());
             if (area.isEmpty())
                 continue;
-            // A text too long for its column keeps its end, where a sum's units are; the tool
-            // tip shows it whole.
-            if (textCut(it.key()))
-                p.drawText(
-                    area, Qt::AlignRight | Qt::AlignVCenter,
-                    fontMetrics().elidedText(m_grid->footerText(it.key()), Qt::ElideLeft, area.width()));
-            else
-                p.drawText(area, int(it->alignment), m_grid->footerText(it.key()));
+            // A text too long for its column shows its figure whole or not at all; the tool tip
+            // shows it whole.
+            p.drawText(area, int(it->alignment), shownText(it.key()));
         }
     }
 
@@ -148,6 +190,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     // The row numbers' column sizes itself to the largest number shown, in the grid's font.
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->verticalHeader()->installEventFilter(this);
+    m_view->installEventFilter(this);
     m_view->setWordWrap(false);
     m_delegate = new GridCellDelegate(m_view);
     m_view->setItemDelegate(m_delegate);
@@ -166,6 +209,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_footer);
 
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // A double click on a column's edge fits it to its cells (the view does that) and its footer.
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this, header](int column) {
+        if (isFooterTextCut(column))
+            header->resizeSection(column, m_footer->fontMetrics().horizontalAdvance(footerText(column)) + 4);
+    });
     auto repaintFooter = [this] { m_footer->update(); };
     connect(header, &QHeaderView::sectionResized, this, repaintFooter);
     connect(header, &QHeaderView::sectionMoved, this, repaintFooter);
@@ -199,6 +247,17 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     // The footer's cells start where the row numbers end.
     if (event->type() == QEvent::Resize)
         m_footer->update();
+    // Shift+F10 opens the pop-up menu as the Menu key does, where the Menu key opens it.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            const QPoint at = m_view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, m_view->mapToGlobal(at),
+                                   key->modifiers());
+            QCoreApplication::sendEvent(m_view, &menu);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -254,11 +313,27 @@ int DataGrid::widthForAllColumns() const
     return width;
 }
 
+void DataGrid::narrowColumnToFit(int column, int minimum)
+{
+    const int excess = widthForAllColumns() - m_view->width();
+    if (excess <= 0)
+        return;
+    const int least = int(std::lround(minimum * widthScale(m_view->font())));
+    m_view->setColumnWidth(column, std::max(least, m_view->columnWidth(column) - excess));
+}
+
 bool DataGrid::isCellTextCut(int row, int column) const
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))
         return false;
     return m_delegate->textCut(m_model->index(row, column));
+}
+
+QString DataGrid::shownCellText(int row, int column) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || m_view->isColumnHidden(column))
+        return {};
+    return m_delegate->shownText(m_model->index(row, column));
 }
 
 void DataGrid::setColumnHidden(int column, bool hidden)
@@ -326,16 +401,16 @@ void DataGrid::computeSums() const
     m_sumsValid = true;
 }
 
-QString DataGrid::footerText(int column) const
+DataGrid::FooterParts DataGrid::footerParts(int column) const
 {
     const auto it = m_footers.constFind(column);
     if (it == m_footers.cend() || !m_model)
         return {};
     switch (it->kind) {
     case Footer::Text:
-        return it->text;
+        return fit::isFigure(it->text) ? FooterParts{{}, it->text, {}} : FooterParts{it->text, {}, {}};
     case Footer::Count:
-        return it->text + QString::number(m_model->rowCount()) + it->suffix;
+        return {it->text, QString::number(m_model->rowCount()), it->suffix};
     case Footer::Sum: {
         if (!m_sumsValid)
             computeSums();
@@ -343,12 +418,23 @@ QString DataGrid::footerText(int column) const
         if (sum == m_sums.cend())
             return {};
         if (!*sum)
-            return it->text + QStringLiteral("无法合计");
-        return it->text + decimal::format(**sum, QStringLiteral("###0.00")) + it->suffix;
+            return {it->text + QStringLiteral("无法合计"), {}, {}};
+        return {it->text, decimal::format(**sum, QStringLiteral("###0.00")), it->suffix};
     }
     default:
         return {};
     }
+}
+
+QString DataGrid::footerText(int column) const
+{
+    const FooterParts parts = footerParts(column);
+    return parts.label + parts.figure + parts.suffix;
+}
+
+QString DataGrid::shownFooterText(int column) const
+{
+    return m_footers.contains(column) && !m_footer->isHidden() ? m_footer->shownText(column) : QString();
 }
 
 bool DataGrid::isFooterTextCut(int column) const

@@ -50,8 +50,12 @@ public:
     // The width that shows every column whole beside the row numbers, room for a vertical
     // scroll bar included.
     int widthForAllColumns() const;
+    // Narrows a column, down to minimum units, until every column shows within the grid.
+    void narrowColumnToFit(int column, int minimum);
     // The cell's text does not fit its column; its tool tip then shows the whole text.
     bool isCellTextCut(int row, int column) const;
+    // What the cell draws: a figure too wide for its column is drawn as "###".
+    QString shownCellText(int row, int column) const;
     void setColumnHidden(int column, bool hidden);
     bool isColumnHidden(int column) const;
     // Columns may be moved by the user: the position a column is shown at, and back.
@@ -61,11 +65,13 @@ public:
 
     void setFooter(int column, const Footer &footer);
     void clearFooters();
-    // What the footer shows under a column.
+    // What the footer shows under a column, whole.
     QString footerText(int column) const;
-    // The footer's text does not fit its column: it is drawn cut at its start, and its tool
-    // tip shows it whole.
+    // The footer's text does not fit its column: its tool tip shows it whole.
     bool isFooterTextCut(int column) const;
+    // What the footer draws under a column: the text before its figure gives way first, and a
+    // figure that does not fit is drawn as "###".
+    QString shownFooterText(int column) const;
 
     // Rows chosen with the mouse, with Shift or Ctrl; at least the current row when any.
     QList<int> selectedRows() const;
@@ -81,6 +87,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A footer's text around its figure; a text footer that is no figure is all label.
+    struct FooterParts {
+        QString label, figure, suffix;
+    };
+    FooterParts footerParts(int column) const;
     void titleClicked(int column);
     // The sums are read again from the rows only after the rows or the footers changed.
     void rowsChanged();

@@ -1,5 +1,7 @@
 #include "platform/widgets/elidedlabel.h"
 
+#include "platform/widgets/figurefit.h"
+
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(int width, QWidget *parent) : QLabel(parent), m_width(width)
@@ -23,7 +25,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = fit::shown(fontMetrics(), text(), area.width());
     painter.drawText(area, int(alignment()), shown);
     // What had to be shortened can still be read whole.
     setToolTip(shown == text() ? QString() : text());

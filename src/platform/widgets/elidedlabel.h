@@ -1,6 +1,6 @@
 #pragma once
 // A label of a set width that gives up room when its bar is narrow and then shortens its
-// text with "…" instead of drawing over its neighbours.
+// text with "…", or shows a figure as "###", instead of drawing over its neighbours.
 
 #include <QLabel>
 
