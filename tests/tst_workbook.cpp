@@ -316,6 +316,7 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void missingFile();
+    void xlsSizeRecordIsNotBelieved();
     void cellLongerThanACellHolds_data();
     void cellLongerThanACellHolds();
 
@@ -641,7 +642,7 @@ void TestWorkbook::readFixtures_data()
     QTest::addColumn<QString>("text");
 
     // clang-format off
-    // Written by xlwt: FreeXL's integers, doubles, dates, times and SST strings.
+    // Written by xlwt: integers, doubles, dates, times and SST strings.
     QTest::newRow("xls caption") << "xlwt.xls" << 0 << 0 << "合同编号";
     QTest::newRow("xls text") << "xlwt.xls" << 1 << 0 << "HT-2024-001";
     QTest::newRow("xls integer") << "xlwt.xls" << 1 << 1 << "12";
@@ -852,10 +853,6 @@ void TestWorkbook::damagedFiles_data()
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
-    // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
-    QByteArray forged = xls;
-    forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
-                   QByteArray::fromHex("0000000000000100000000010000"));
 
     // clang-format off
     QTest::newRow("empty file") << QByteArray("") << none << notExcel;
@@ -864,7 +861,6 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("truncated xlsx") << shared.left(shared.size() / 2) << none << notExcel;
     QTest::newRow("xlsx cut before its directory") << shared.left(shared.size() - 30) << none << notExcel;
     QTest::newRow("truncated xls") << xls.left(1536) << none << notExcel;
-    QTest::newRow("xls dimensions forged") << forged << none << "文件已损坏";
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()
@@ -941,6 +937,22 @@ void TestWorkbook::missingFile()
         QCOMPARE(error.message(),
                  QStringLiteral("无法读取文件“%1”：文件不存在。").arg(QDir::toNativeSeparators(path)));
     }
+}
+
+// The used range comes from the cells, not from what the DIMENSIONS record claims.
+void TestWorkbook::xlsSizeRecordIsNotBelieved()
+{
+    // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
+    QByteArray forged = fileBytes(dataFile("xlwt.xls"));
+    forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
+                   QByteArray::fromHex("0000000000000100000000010000"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xls");
+    writeBytes(path, forged);
+    const wb::Sheet sheet = wb::Sheet::read(path);
+    QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}),
+             (QList<int>{0, 5, 0, 8}));
+    QCOMPARE(sheet.text(5, 8), "最后");
 }
 
 void TestWorkbook::cellLongerThanACellHolds_data()

@@ -27,6 +27,16 @@ void checkCellText(const QString &path, qsizetype length, const QString &where);
 // A cell by its 0-based row and column, as a message names it.
 QString cellName(qint64 row, qint64 column);
 
+// What a cell's number format makes of its number.
+enum class Shown { Number, Date, DateTime, Time };
+// Decides from a number format code whether it shows a date, a time or both.
+Shown classifyFormat(const QString &code);
+// The date and time formats a spreadsheet program knows by number.
+Shown builtInFormat(int id);
+// A number as the format shows it: a date or time as yyyy-MM-dd HH:mm:ss or a part of that,
+// where the number lies among the dates a spreadsheet shows; otherwise as numberText does.
+QString numberShown(double value, Shown shown, bool date1904);
+
 // Cells go into the sheet through here, row by row as the file holds them; it keeps count.
 class Cells
 {
