@@ -725,6 +725,8 @@ void TestWorkbook::damagedFiles_data()
     const QByteArray xls = fileBytes(dataFile("xlwt.xls"));
     const QString notExcel = "不是有效的Excel文件";
     const Parts none;
+    QByteArray farString = xls; // the first text cell shows the last shared string of all
+    farString.replace(xls.indexOf(QByteArray::fromHex("fd000a00")) + 10, 4, QByteArray::fromHex("ffffffff"));
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
@@ -736,6 +738,10 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("truncated xlsx") << shared.left(shared.size() / 2) << none << notExcel;
     QTest::newRow("xlsx cut before its directory") << shared.left(shared.size() - 30) << none << notExcel;
     QTest::newRow("truncated xls") << xls.left(1536) << none << notExcel;
+    QTest::newRow("xls with a password") << QByteArray(xls).replace(QByteArray::fromHex("42000200"), QByteArray::fromHex("2f000200")) << none << "密码";
+    QTest::newRow("xls of Excel 95") << QByteArray(xls).replace(QByteArray::fromHex("090810000006"), QByteArray::fromHex("090810000005")) << none << "Excel 95";
+    QTest::newRow("xls cell record cut short") << QByteArray(xls).replace(QByteArray::fromHex("fd000a00"), QByteArray::fromHex("fd000600")) << none << notExcel;
+    QTest::newRow("xls shared string past the end") << farString << none << "共享字符串序号无效";
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()

@@ -36,6 +36,12 @@ void checkCellText(const QString &path, qsizetype length, const QString &where)
         fail(path, QStringLiteral("%1超过了%2个字符，单元格容纳不下。").arg(where).arg(kMaxCellText));
 }
 
+void checkSharedCount(const QString &path, qsizetype count)
+{
+    if (count > kMaxStrings)
+        fail(path, QStringLiteral("共享字符串超过%1个，文件太大。").arg(kMaxStrings));
+}
+
 QString cellName(qint64 row, qint64 column)
 {
     return QStringLiteral("第%1行第%2列的单元格").arg(row + 1).arg(column + 1);

@@ -277,8 +277,10 @@ public:
                 notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
             const QByteArrayView piece = m_pieces[m_piece];
             const qsizetype fit = (piece.size() - m_at) / (wide ? 2 : 1);
-            if (fit == 0) // half a character at the end of a record
-                notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+            if (fit == 0) { // a stray byte where a wide character does not fit: the next record
+                m_at = piece.size();
+                continue;
+            }
             const qsizetype take = std::min<qsizetype>(fit, length - text.size());
             const char *at = piece.data() + m_at;
             if (wide) {
@@ -450,8 +452,10 @@ Globals readGlobals(const QString &path, Records &records, Cells &cells)
             table.skip(4);
             const quint32 count = table.u32();
             std::vector<QString> strings;
-            while (strings.size() < count && !table.atEnd())
+            while (strings.size() < count && !table.atEnd()) {
+                checkSharedCount(path, qsizetype(strings.size()) + 1);
                 strings.push_back(table.text(2, QStringLiteral("第%1个共享字符串").arg(strings.size() + 1)));
+            }
             globals.sharedStrings = qsizetype(strings.size());
             cells.setShared(std::move(strings));
             break;

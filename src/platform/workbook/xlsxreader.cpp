@@ -26,7 +26,6 @@ namespace
 constexpr qint64 kMaxRows = 1048576;
 constexpr qint64 kMaxColumns = 16384;
 // Limits that keep a hostile file from eating the memory, beside those all readers share.
-constexpr qsizetype kMaxStrings = 4'000'000;
 constexpr qint64 kMaxPartBytes = 512ll << 20;
 // The most bytes the parser reads for one step (a text, a tag with its attributes, an element
 // it reads or skips whole): a cell's text that a cell holds takes far fewer, however written.
@@ -315,8 +314,7 @@ std::vector<QString> readSharedStrings(const QString &path, const QString &part,
     while (xml.next()) {
         if (!xml.startOf(u"si"))
             continue;
-        if (qsizetype(strings.size()) >= kMaxStrings)
-            fail(path, QStringLiteral("共享字符串超过%1个，文件太大。").arg(kMaxStrings));
+        checkSharedCount(path, qsizetype(strings.size()) + 1);
         const QString where = QStringLiteral("第%1个共享字符串").arg(strings.size() + 1);
         strings.push_back(decodeEscapes(readStringItem(xml, u"si", where)));
         checkCellText(path, strings.back().size(), where);
