@@ -556,7 +556,7 @@ void TestImport::millionRowsOfOneSharedTextAreCheckedInPlace()
     });
     QCOMPARE(lastRow, 1048575);
     QCOMPARE(message, Prefix + "3行的合同编号与第2行重复，请检查！");
-    QVERIFY2(growth < (256 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
+    QVERIFY2(growth < peakBound(256 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
 }
 
 void TestImport::partners_data()

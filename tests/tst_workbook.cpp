@@ -951,7 +951,7 @@ void TestWorkbook::sharedTextIsHeldOnce()
         lastRow = sheet.lastRow();
         length = sheet.text(lastRow, 0).size();
     });
-    QVERIFY2(growth < (64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
+    QVERIFY2(growth < peakBound(64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
     QCOMPARE(lastRow, 100000);
     QCOMPARE(length, 32767);
 }
@@ -1023,7 +1023,7 @@ void TestWorkbook::cellLongerThanACellHolds()
             refused = error.message();
         }
     });
-    QVERIFY2(growth < (64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
+    QVERIFY2(growth < peakBound(64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
     if (reason.isEmpty()) {
         QCOMPARE(refused, QString());
         QCOMPARE(length, 32767);

@@ -28,3 +28,17 @@ bool writeZipWithHugePart(const QString &path, const QMap<QString, QByteArray> &
 // How far the memory the process holds rose above what it held before while work ran, in
 // bytes; -1 where the system does not tell or cannot reset its peak.
 qint64 peakGrowth(const std::function<void()> &work);
+
+// A bound on such a rise: bytes, or more under AddressSanitizer, whose redzones grow every block
+// and whose quarantine holds up to 256 MB that the program has freed.
+constexpr qint64 peakBound(qint64 bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return bytes * 4 + (256ll << 20);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return bytes * 4 + (256ll << 20);
+#endif
+#endif
+    return bytes;
+}
