@@ -882,6 +882,9 @@ void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
     QJsonArray many;
     for (int i = 0; i < 120; ++i)
         many.append(QJsonArray{i, i % 7, repeated(i % 2 ? "甲乙" : "xyz", i * 7 + 1) + QString::number(i)});
+    QTest::newRow("small workbook in the mini stream")
+        << xlsSpec("records", {QJsonArray{0, 0, "合同主要内容"}, QJsonArray{1, 1, repeated("甲乙", 200)}},
+                   {{"record", 97}, {"mini", true}});
     QTest::newRow("many texts over odd-sized records")
         << xlsSpec("records", many, {{"record", 97}, {"rich", true}});
 }

@@ -7,7 +7,9 @@ texts only, so that the shared string table is continued where the test wants: e
 holds at most "record" bytes (8224 unless given), and with "rich" or "phonetic" each text
 carries formatting runs or phonetic data after its characters, continued as Excel does: a run
 stays whole in one record, and the phonetic data of a text goes on in one more at most. Either
-way xlwt's compound document holds the stream. Needs Debian's python3-xlwt.
+way xlwt's compound document holds the stream, padded to 4096 bytes; with "mini" a records
+stream shorter than that goes, unpadded, into the mini stream of a compound document written
+here, as small workbooks of other writers do. Needs Debian's python3-xlwt.
 """
 
 import json
@@ -98,6 +100,35 @@ def xlwt_stream(cells, path):
     book.save(path)
 
 
+def mini_compound(stream):
+    """A version 3 compound document of 512-byte sectors: the allocation table, the directory,
+    the mini table, then the mini stream, which holds the Workbook stream in 64-byte pieces."""
+    assert len(stream) < 4096
+    free, end, fat_sector, none = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFF
+    pieces = (len(stream) + 63) // 64
+    container = stream + b"\0" * (pieces * 64 - len(stream))
+    sectors = (len(container) + 511) // 512
+    fat = [fat_sector, end, end] + [3 + i + 1 for i in range(sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    mini = [i + 1 for i in range(pieces - 1)] + [end]
+    mini += [free] * (128 - len(mini))
+
+    def entry(name, kind, child, start, size):
+        encoded = (name + "\0").encode("utf-16-le") if name else b""
+        return (encoded.ljust(64, b"\0") + struct.pack("<HBB", len(encoded), kind, 1)
+                + struct.pack("<III", none, none, child) + b"\0" * 16 + struct.pack("<I", 0)
+                + b"\0" * 16 + struct.pack("<III", start, size, 0))
+
+    directory = (entry("Root Entry", 5, 1, 3, len(container)) + entry("Workbook", 2, none, 0, len(stream))
+                 + entry("", 0, none, end, 0) * 2)
+    header = (bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, end, 0)
+              + struct.pack("<I", 0) + struct.pack("<I", free) * 108)
+    return (header + struct.pack("<128I", *fat) + directory + struct.pack("<128I", *mini)
+            + container.ljust(sectors * 512, b"\0"))
+
+
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         spec = json.load(f)
@@ -106,7 +137,11 @@ def main():
         xlwt_stream(cells, sys.argv[2])
         return
     stream = records_stream(cells, spec.get("record", 8224), spec.get("rich", False), spec.get("phonetic", False))
-    XlsDoc().save(sys.argv[2], stream)
+    if spec.get("mini", False):
+        with open(sys.argv[2], "wb") as f:
+            f.write(mini_compound(stream))
+    else:
+        XlsDoc().save(sys.argv[2], stream)
 
 
 if __name__ == "__main__":
