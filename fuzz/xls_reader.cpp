@@ -1,15 +1,6 @@
-// libFuzzer target for the .xls reader: the input is the file. The reader runs FreeXL in a child
-// process because FreeXL overruns its buffers on forged files; what happens in that child is no
-// finding, only what reaches this process is. So the child drops the sanitizer's report, the
-// fuzzer's crash handling and its signal handlers.
+// libFuzzer target for the .xls reader: the input is the file.
 
 #include "platform/workbook/workbook.h"
-
-#include <sanitizer/common_interface_defs.h>
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,22 +17,11 @@ const std::string &temporaryPath()
     return path;
 }
 
-void quietChild()
-{
-    __sanitizer_set_death_callback(nullptr);
-    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
-        signal(sig, SIG_DFL);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0)
-        dup2(null, STDERR_FILENO);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     std::atexit([] { std::remove(temporaryPath().c_str()); });
-    pthread_atfork(nullptr, nullptr, quietChild);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "contracts/ht_in_excel.h"
 #include "core/columns.h"
 #include "core/lzdata.h"
+#include "hugezip.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/workbook/workbook.h"
@@ -10,6 +11,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -50,6 +52,15 @@ void replaceInSheet(const QString &path, const QByteArray &what, const QByteArra
     zip_source_t *source = zip_source_buffer(zip, xml.constData(), zip_uint64_t(xml.size()), 0);
     QVERIFY(zip_file_replace(zip, zip_uint64_t(zip_name_locate(zip, name, 0)), source, 0) == 0);
     QCOMPARE(zip_close(zip), 0);
+}
+
+// The header of a contract sheet with every column a contract needs, and a row that passes
+// every check under it.
+const QStringList kContractHeader = {"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
+                                     "甲方",     "乙方",     "合同归档", "录入日期", "录入人"};
+QStringList contractRow(const QString &number)
+{
+    return {number, "供货合同", "收款", "100", "执行中", "甲公司", "乙公司", "是", "2024-03-06", "管理员"};
 }
 
 struct ImportFixture {
@@ -109,6 +120,11 @@ private slots:
     void killedImportLosesNothing();
     void textsLongerThanTheirColumnsAreRefused_data();
     void textsLongerThanTheirColumnsAreRefused();
+    void longXlsTextsComeInWhole_data();
+    void longXlsTextsComeInWhole();
+    void headersAreComparedTrimmed_data();
+    void headersAreComparedTrimmed();
+    void millionRowsOfOneSharedTextAreCheckedInPlace();
     void partners_data();
     void partners();
     void partnerCategoriesAndInitials_data();
@@ -473,6 +489,99 @@ void TestImport::textsLongerThanTheirColumnsAreRefused()
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 2 条。"));
     QCOMPARE(f.env.scalar(QStringLiteral("select %1 from %2 where %3='NO-2'").arg(column, table, number)),
              text);
+}
+
+void TestImport::longXlsTextsComeInWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const int length : {5000, 12000, 30000})
+        QTest::addRow("%d ideographs", length) << QStringLiteral("合同执行情况").repeated(5000).left(length);
+    QTest::newRow("20,000 Latin letters") << QStringLiteral("contract").repeated(2500);
+}
+
+// An .xls file continues a long text over several records; the import stores it whole.
+void TestImport::longXlsTextsComeInWhole()
+{
+    QFETCH(QString, text);
+    ImportFixture f;
+    QJsonArray cells;
+    const QStringList header = kContractHeader + QStringList{"合同主要内容"};
+    const QStringList row = contractRow("HT-LONG") + QStringList{text};
+    for (int c = 0; c < header.size(); ++c) {
+        cells.append(QJsonArray{0, c, header[c]});
+        cells.append(QJsonArray{1, c, row[c]});
+    }
+    const QString path = QDir(f.env.dir()).filePath(QStringLiteral("long.xls"));
+    if (!writeXls(path, {{"writer", "xlwt"}, {"cells", cells}}))
+        QSKIP("/usr/bin/python3 has no xlwt");
+    f.run(true, path);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select htzynr from pactinfo where htbh='HT-LONG'")), text);
+}
+
+void TestImport::headersAreComparedTrimmed_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::newRow("blank after") << "备注 ";
+    QTest::newRow("blanks before") << "  备注";
+    QTest::newRow("ideographic blank and tab") << "\t备注\u3000";
+}
+
+// A header typed with blanks at its ends reads as its cells do; its column is not left unread.
+void TestImport::headersAreComparedTrimmed()
+{
+    QFETCH(QString, header);
+    ImportFixture f;
+    wb::XlsxWriter book;
+    const QStringList headers = kContractHeader + QStringList{header};
+    const QStringList row = contractRow("HT-BZ") + QStringList{"要读进来的备注"};
+    for (int c = 0; c < headers.size(); ++c) {
+        book.setText(0, c, headers[c]);
+        book.setText(1, c, row[c]);
+    }
+    const QString path = QDir(f.env.dir()).filePath(QStringLiteral("header.xlsx"));
+    book.save(path);
+    f.run(true, path);
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 1 条。"));
+    QCOMPARE(f.env.scalar(QStringLiteral("select bz from pactinfo where htbh='HT-BZ'")),
+             QStringLiteral("要读进来的备注"));
+}
+
+// Every row of a full sheet shows one shared text with blanks at its ends: the check reads
+// the cells where they are instead of holding a trimmed copy of each.
+void TestImport::millionRowsOfOneSharedTextAreCheckedInPlace()
+{
+    ImportFixture f;
+    const QString path = QDir(f.env.dir()).filePath(QStringLiteral("full.xlsx"));
+    const QString sheetPart = "xl/worksheets/sheet1.xml";
+    QMap<QString, QByteArray> parts = minimalParts();
+    parts.remove(sheetPart);
+    parts["xl/sharedStrings.xml"] =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t> " +
+        QStringLiteral("甲").repeated(1998).toUtf8() + " </t></si></sst>";
+    const auto header = [](const char *column, const char *text) {
+        return QByteArray("<c r=\"") + column + "1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    // 1,048,575 rows below the header: the sheet is full.
+    const HugePart rows{
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\">" +
+            header("A", "合同名称") + header("B", "合同编号") + "</row>",
+        QByteArray("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>").repeated(75), 13981,
+        "</sheetData></worksheet>"};
+    QVERIFY(writeZipWithHugePart(path, parts, sheetPart, rows));
+    QVERIFY(QFileInfo(path).size() < (1 << 20));
+
+    QString message;
+    int lastRow = -1;
+    const qint64 growth = peakGrowth([&] {
+        const wb::Sheet sheet = wb::Sheet::read(path);
+        lastRow = sheet.lastRow();
+        message = CheckImport(ContractImport(), sheet, *DM->FDCon1);
+    });
+    QCOMPARE(lastRow, 1048575);
+    QCOMPARE(message, Prefix + "3行的合同编号与第2行重复，请检查！");
+    QVERIFY2(growth < peakBound(256 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
 }
 
 void TestImport::partners_data()

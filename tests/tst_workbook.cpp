@@ -1,6 +1,7 @@
 // Workbooks: the .xlsx writer read back by our reader and by openpyxl, the reader on workbooks
 // from other writers, and damaged or hostile files.
 
+#include "hugezip.h"
 #include "testenv.h"
 
 #include "platform/workbook/workbook.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <functional>
@@ -28,13 +28,6 @@ using Prepare = std::function<void(const QString &folder, wb::XlsxWriter &)>;
 Q_DECLARE_METATYPE(Write)
 Q_DECLARE_METATYPE(Prepare)
 
-// A part made of prefix, count times unit and suffix, deflated without ever holding the whole:
-// the deflated unit is repeated.
-struct HugePart {
-    QByteArray prefix, unit;
-    int count = 0;
-    QByteArray suffix;
-};
 Q_DECLARE_METATYPE(HugePart)
 
 namespace
@@ -137,25 +130,6 @@ void writeZip(const QString &path, const Parts &parts)
     QCOMPARE(zip_close(zip), 0);
 }
 
-// The smallest package that reads: one sheet with "合同" in A1.
-Parts minimalParts(
-    const QByteArray &sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>合同</t></is></c></row>")
-{
-    return {
-        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                            "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" "
-         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-         "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml",
-         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
-             sheetData + "</sheetData></worksheet>"},
-    };
-}
-
 Parts withPart(Parts parts, const QString &name, const QByteArray &bytes)
 {
     if (bytes.isNull())
@@ -163,108 +137,6 @@ Parts withPart(Parts parts, const QString &name, const QByteArray &bytes)
     else
         parts[name] = bytes;
     return parts;
-}
-
-// Raw deflate of data as one piece of a stream. After Z_FULL_FLUSH the piece ends on a byte
-// and refers to nothing before it, so that it can be repeated; Z_FINISH ends the stream.
-QByteArray deflated(const QByteArray &data, int flush)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, flush);
-    out.resize(out.size() - z.avail_out);
-    deflateEnd(&z);
-    return out;
-}
-
-quint32 crcOf(const QByteArray &data)
-{
-    return quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
-}
-
-// A zip of parts, each stored as it is, and of one huge part.
-void writeZipWithHugePart(const QString &path, const Parts &parts, const QString &name, const HugePart &huge)
-{
-    QByteArray zip, directory;
-    const auto le16 = [](QByteArray &to, quint32 value) {
-        to.append(char(value & 0xff));
-        to.append(char((value >> 8) & 0xff));
-    };
-    const auto le32 = [&le16](QByteArray &to, quint32 value) {
-        le16(to, value & 0xffff);
-        le16(to, value >> 16);
-    };
-    const auto add = [&](const QByteArray &entry, quint16 method, const QByteArray &stored, quint32 crc,
-                         quint32 size) {
-        const auto offset = quint32(zip.size());
-        // The local header, then the central directory's entry: version 2.0, no flags, 1980-01-01.
-        for (QByteArray *header : {&zip, &directory}) {
-            le32(*header, header == &zip ? 0x04034b50 : 0x02014b50);
-            if (header == &directory)
-                le16(*header, 20);
-            for (const quint32 value : {20u, 0u, quint32(method), 0u, 0x21u})
-                le16(*header, value);
-            for (const quint32 value : {crc, quint32(stored.size()), size})
-                le32(*header, value);
-            le16(*header, quint32(entry.size()));
-            le16(*header, 0);
-            if (header == &directory) {
-                for (int i = 0; i < 3; ++i)
-                    le16(*header, 0);
-                le32(*header, 0);
-                le32(*header, offset);
-            }
-            *header += entry;
-        }
-        zip += stored;
-    };
-    for (auto it = parts.begin(); it != parts.end(); ++it)
-        add(it.key().toUtf8(), 0, it.value(), crcOf(it.value()), quint32(it.value().size()));
-    QByteArray stored = deflated(huge.prefix, Z_FULL_FLUSH);
-    const QByteArray unit = deflated(huge.unit, Z_FULL_FLUSH);
-    uLong crc = crcOf(huge.prefix);
-    const uLong unitCrc = crcOf(huge.unit);
-    for (int i = 0; i < huge.count; ++i) {
-        stored += unit;
-        crc = crc32_combine(crc, unitCrc, huge.unit.size());
-    }
-    stored += deflated(huge.suffix, Z_FINISH);
-    crc = crc32_combine(crc, crcOf(huge.suffix), huge.suffix.size());
-    add(name.toUtf8(), 8, stored, quint32(crc),
-        quint32(huge.prefix.size() + qint64(huge.unit.size()) * huge.count + huge.suffix.size()));
-    const auto offset = quint32(zip.size());
-    zip += directory;
-    le32(zip, 0x06054b50);
-    for (const quint32 value : {0u, 0u, quint32(parts.size() + 1), quint32(parts.size() + 1)})
-        le16(zip, value);
-    le32(zip, quint32(directory.size()));
-    le32(zip, offset);
-    le16(zip, 0);
-    writeBytes(path, zip);
-}
-
-// The peak of the memory the process holds, in bytes, since resetPeak(); -1 where the system
-// does not tell or reset it.
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-qint64 memoryStatus(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
 }
 
 QStringList leftovers(const QString &folder, const QString &keep)
@@ -316,6 +188,10 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void missingFile();
+    void xlsSizeRecordIsNotBelieved();
+    void xlsReadsAsXlrdReadsIt_data();
+    void xlsReadsAsXlrdReadsIt();
+    void sharedTextIsHeldOnce();
     void cellLongerThanACellHolds_data();
     void cellLongerThanACellHolds();
 
@@ -641,7 +517,7 @@ void TestWorkbook::readFixtures_data()
     QTest::addColumn<QString>("text");
 
     // clang-format off
-    // Written by xlwt: FreeXL's integers, doubles, dates, times and SST strings.
+    // Written by xlwt: integers, doubles, dates, times and SST strings.
     QTest::newRow("xls caption") << "xlwt.xls" << 0 << 0 << "合同编号";
     QTest::newRow("xls text") << "xlwt.xls" << 1 << 0 << "HT-2024-001";
     QTest::newRow("xls integer") << "xlwt.xls" << 1 << 1 << "12";
@@ -849,13 +725,11 @@ void TestWorkbook::damagedFiles_data()
     const QByteArray xls = fileBytes(dataFile("xlwt.xls"));
     const QString notExcel = "不是有效的Excel文件";
     const Parts none;
+    QByteArray farString = xls; // the first text cell shows the last shared string of all
+    farString.replace(xls.indexOf(QByteArray::fromHex("fd000a00")) + 10, 4, QByteArray::fromHex("ffffffff"));
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
-    // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
-    QByteArray forged = xls;
-    forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
-                   QByteArray::fromHex("0000000000000100000000010000"));
 
     // clang-format off
     QTest::newRow("empty file") << QByteArray("") << none << notExcel;
@@ -864,7 +738,10 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("truncated xlsx") << shared.left(shared.size() / 2) << none << notExcel;
     QTest::newRow("xlsx cut before its directory") << shared.left(shared.size() - 30) << none << notExcel;
     QTest::newRow("truncated xls") << xls.left(1536) << none << notExcel;
-    QTest::newRow("xls dimensions forged") << forged << none << "文件已损坏";
+    QTest::newRow("xls with a password") << QByteArray(xls).replace(QByteArray::fromHex("42000200"), QByteArray::fromHex("2f000200")) << none << "密码";
+    QTest::newRow("xls of Excel 95") << QByteArray(xls).replace(QByteArray::fromHex("090810000006"), QByteArray::fromHex("090810000005")) << none << "Excel 95";
+    QTest::newRow("xls cell record cut short") << QByteArray(xls).replace(QByteArray::fromHex("fd000a00"), QByteArray::fromHex("fd000600")) << none << notExcel;
+    QTest::newRow("xls shared string past the end") << farString << none << "共享字符串序号无效";
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()
@@ -943,6 +820,145 @@ void TestWorkbook::missingFile()
     }
 }
 
+// The used range comes from the cells, not from what the DIMENSIONS record claims.
+void TestWorkbook::xlsSizeRecordIsNotBelieved()
+{
+    // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
+    QByteArray forged = fileBytes(dataFile("xlwt.xls"));
+    forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
+                   QByteArray::fromHex("0000000000000100000000010000"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xls");
+    writeBytes(path, forged);
+    const wb::Sheet sheet = wb::Sheet::read(path);
+    QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}),
+             (QList<int>{0, 5, 0, 8}));
+    QCOMPARE(sheet.text(5, 8), "最后");
+}
+
+namespace
+{
+
+// An .xls file as tests/tools/make_xls.py writes it: cells as [row, column, value].
+QJsonObject xlsSpec(const char *writer, const QJsonArray &cells, const QJsonObject &options = {})
+{
+    QJsonObject spec = options;
+    spec["writer"] = writer;
+    spec["cells"] = cells;
+    return spec;
+}
+
+QString repeated(const QString &unit, qsizetype length)
+{
+    return unit.repeated(length / unit.size() + 1).left(length);
+}
+
+} // namespace
+
+void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
+{
+    QTest::addColumn<QJsonObject>("spec");
+
+    const QString content = "合同主要内容";
+    for (const int length : {5000, 12000, 30000})
+        QTest::addRow("%d ideographs", length)
+            << xlsSpec("xlwt", {QJsonArray{0, 0, content}, QJsonArray{1, 0, repeated("合同执行", length)}});
+    QTest::newRow("20,000 Latin letters")
+        << xlsSpec("xlwt", {QJsonArray{0, 0, content}, QJsonArray{1, 0, repeated("contract", 20000)}});
+    QTest::newRow("cells at A1 and IV65536")
+        << xlsSpec("xlwt", {QJsonArray{0, 0, "甲"}, QJsonArray{65535, 255, "最远的单元格"}});
+    QTest::newRow("numbers beside long texts")
+        << xlsSpec("xlwt", {QJsonArray{0, 0, 12.5}, QJsonArray{0, 1, repeated("乙", 9000)},
+                            QJsonArray{1, 0, 13800138000.0}, QJsonArray{1, 1, -3}, QJsonArray{2, 2, "尾"}});
+    // A continued text changes the width of its characters where a record starts.
+    const QString blocks =
+        repeated("a", 1000) + repeated("合", 500) + repeated("b", 1000) + repeated("同", 500);
+    QTest::newRow("width changing from record to record")
+        << xlsSpec("records", {QJsonArray{0, 0, blocks}, QJsonArray{3, 1, "短"}}, {{"record", 301}});
+    QTest::newRow("runs and phonetic data continued") << xlsSpec(
+        "records",
+        {QJsonArray{0, 0, repeated("合同", 4000)}, QJsonArray{1, 0, "ab"}, QJsonArray{2, 0, blocks}},
+        {{"record", 301}, {"rich", true}, {"phonetic", true}});
+    QJsonArray many;
+    for (int i = 0; i < 120; ++i)
+        many.append(QJsonArray{i, i % 7, repeated(i % 2 ? "甲乙" : "xyz", i * 7 + 1) + QString::number(i)});
+    QTest::newRow("small workbook in the mini stream")
+        << xlsSpec("records", {QJsonArray{0, 0, "合同主要内容"}, QJsonArray{1, 1, repeated("甲乙", 200)}},
+                   {{"record", 97}, {"mini", true}});
+    QTest::newRow("many texts over odd-sized records")
+        << xlsSpec("records", many, {{"record", 97}, {"rich", true}});
+}
+
+// Long texts continued over several records, and cells far from the first, read whole: as
+// written, and as xlrd reads them.
+void TestWorkbook::xlsReadsAsXlrdReadsIt()
+{
+    QFETCH(QJsonObject, spec);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xls");
+    if (!writeXls(path, spec))
+        QSKIP("/usr/bin/python3 has no xlwt");
+    const auto xlrd = readWithXlrd(path);
+    if (!xlrd)
+        QSKIP("/usr/bin/python3 has no xlrd");
+    QMap<QPair<int, int>, QJsonValue> xlrdCells;
+    for (const QJsonValue &cell : (*xlrd)["cells"].toArray())
+        xlrdCells.insert({cell["row"].toInt(), cell["column"].toInt()}, cell["value"]);
+
+    const wb::Sheet sheet = wb::Sheet::read(path);
+    QList<int> rows, columns;
+    for (const QJsonValue &value : spec["cells"].toArray()) {
+        const QJsonArray cell = value.toArray();
+        const int row = cell[0].toInt(), column = cell[1].toInt();
+        rows << row;
+        columns << column;
+        const QString where = QStringLiteral("row %1 column %2").arg(row).arg(column);
+        QVERIFY2(xlrdCells.value({row, column}) == cell[2], qPrintable(where));
+        const QString shown = cell[2].isString() ? cell[2].toString() : wb::numberText(cell[2].toDouble());
+        QVERIFY2(sheet.text(row, column) == shown,
+                 qPrintable(where + QStringLiteral(": %1 characters").arg(sheet.text(row, column).size())));
+    }
+    QCOMPARE(xlrdCells.size(), rows.size());
+    QCOMPARE(
+        (QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}),
+        (QList<int>{*std::min_element(rows.begin(), rows.end()), *std::max_element(rows.begin(), rows.end()),
+                    *std::min_element(columns.begin(), columns.end()),
+                    *std::max_element(columns.begin(), columns.end())}));
+}
+
+// A hundred thousand cells that show one shared text of 32,767 characters, one row out of
+// order, take about what the text and the cells take, not a copy of the text for each.
+void TestWorkbook::sharedTextIsHeldOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xlsx");
+    const QString sheetPart = "xl/worksheets/sheet1.xml";
+    Parts parts = minimalParts();
+    parts.remove(sheetPart);
+    parts["xl/sharedStrings.xml"] =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" +
+        QByteArray(32767, 'x') + "</t></si></sst>";
+    const QByteArray shared = "<c t=\"s\"><v>0</v></c>";
+    const HugePart rows{
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"2\">" +
+            shared + "</row><row r=\"1\">" + shared + "</row>",
+        ("<row>" + shared + "</row>").repeated(100), 1000, "</sheetData></worksheet>"};
+    QVERIFY(writeZipWithHugePart(path, parts, sheetPart, rows));
+    QVERIFY(QFileInfo(path).size() < (1 << 20));
+
+    int lastRow = -1;
+    qsizetype length = -1;
+    const qint64 growth = peakGrowth([&] {
+        const wb::Sheet sheet = wb::Sheet::read(path);
+        lastRow = sheet.lastRow();
+        length = sheet.text(lastRow, 0).size();
+    });
+    QVERIFY2(growth < peakBound(64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
+    QCOMPARE(lastRow, 100000);
+    QCOMPARE(length, 32767);
+}
+
 void TestWorkbook::cellLongerThanACellHolds_data()
 {
     QTest::addColumn<QString>("part");
@@ -998,23 +1014,19 @@ void TestWorkbook::cellLongerThanACellHolds()
     const QString path = dir.filePath("导入.xlsx");
     Parts parts = minimalParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
     parts.remove(part);
-    writeZipWithHugePart(path, parts, part, huge);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(writeZipWithHugePart(path, parts, part, huge));
     QVERIFY(QFileInfo(path).size() < (1 << 20));
 
-    const bool measured = resetPeak();
-    const qint64 held = memoryStatus("VmRSS");
     QString refused;
     qsizetype length = -1;
-    try {
-        length = wb::Sheet::read(path).text(0, 0).size();
-    } catch (const wb::WorkbookError &error) {
-        refused = error.message();
-    }
-    if (measured && held >= 0)
-        QVERIFY2(memoryStatus("VmHWM") - held < (64 << 20),
-                 qPrintable(QString::number((memoryStatus("VmHWM") - held) >> 20) + " MB"));
+    const qint64 growth = peakGrowth([&] {
+        try {
+            length = wb::Sheet::read(path).text(0, 0).size();
+        } catch (const wb::WorkbookError &error) {
+            refused = error.message();
+        }
+    });
+    QVERIFY2(growth < peakBound(64 << 20), qPrintable(QString::number(growth >> 20) + " MB"));
     if (reason.isEmpty()) {
         QCOMPARE(refused, QString());
         QCOMPARE(length, 32767);

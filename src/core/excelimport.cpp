@@ -1,7 +1,6 @@
 #include "core/excelimport.h"
 
 #include "core/columns.h"
-#include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -25,13 +24,19 @@ QString rowMessage(int sheetRow, const char *ending)
     return kRowPrefix + QString::number(sheetRow + 1) + QString::fromUtf8(ending);
 }
 
+// A header as typed, without the blanks at its ends that its cells lose too.
+QString headerOf(const wb::Sheet &sheet, int column)
+{
+    return sheet.text(sheet.firstRow(), column).trimmed();
+}
+
 // The sheet column of each recognised header; of two columns with headers of the same
 // database column the one further right wins.
 QHash<QString, int> columnsOf(const ImportDescription &d, const wb::Sheet &sheet)
 {
     QHash<QString, int> found;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
-        const QString header = sheet.text(sheet.firstRow(), c);
+        const QString header = headerOf(sheet, c);
         for (const ImportColumn &column : d.columns)
             if (column.headers.contains(header))
                 found.insert(QString::fromLatin1(column.column), c);
@@ -92,7 +97,7 @@ QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row)
         if (cellText(sheet, row, c).size() > limit)
             return kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
-                   TooLongMessage(sheet.text(sheet.firstRow(), c), limit) + QStringLiteral("，不能导入！");
+                   TooLongMessage(headerOf(sheet, c), limit) + QStringLiteral("，不能导入！");
     return QString();
 }
 
@@ -105,7 +110,7 @@ QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c,
     if (!column)
         return QString();
     const ColumnRule &rule = ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
-    const QString title = sheet.text(sheet.firstRow(), c);
+    const QString title = headerOf(sheet, c);
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row) {
         const QString value = cellText(sheet, row, c);
         const QString where = kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") + title;
@@ -164,24 +169,28 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
     const QHash<QString, int> found = columnsOf(d, sheet);
     QStringList cells;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
-        const QString header = sheet.text(sheet.firstRow(), c);
+        const QString header = headerOf(sheet, c);
         cells.clear();
         if (const QString tooLong = tooLongText(d, sheet, c, found); !tooLong.isEmpty())
             return tooLong;
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;
-            // Each check walks the whole column; it is read once.
+            // Each check walks the whole column; it is read once, as the sheet holds it: cells
+            // that show one shared text share it here too, trimmed or not.
             if (cells.isEmpty())
                 for (int row = first; row <= sheet.lastRow(); ++row)
-                    cells << cellText(sheet, row, c);
+                    cells << sheet.text(row, c);
             QHash<QString, int> firstRows; // of each value, for NotRepeated
             for (int row = first; row <= sheet.lastRow(); ++row) {
-                const QString &value = cells[row - first];
+                const QString &cell = cells[row - first];
+                const QStringView value = QStringView(cell).trimmed();
+                // A copy only where a check keeps the value or needs it whole.
+                const auto owned = [&] { return value.size() == cell.size() ? cell : value.toString(); };
                 bool fault = false;
                 switch (check.rule) {
                 case ImportCheck::NoQuote:
-                    fault = SubStrCount(value, QStringLiteral("'")) > 0;
+                    fault = value.contains(u'\'');
                     break;
                 case ImportCheck::NoNul:
                     fault = value.contains(QChar(u'\0'));
@@ -189,16 +198,17 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                 case ImportCheck::NotInDatabase:
                     if (!value.isEmpty()) {
                         duplicate.reset();
-                        duplicate.bind(1, value);
+                        duplicate.bind(1, owned());
                         fault = duplicate.step() && duplicate.columnInteger(0) > 0;
                     }
                     break;
                 case ImportCheck::NotRepeated:
                     if (!value.isEmpty()) {
-                        const auto earlier = firstRows.constFind(value);
+                        const QString key = owned();
+                        const auto earlier = firstRows.constFind(key);
                         if (earlier != firstRows.cend())
                             return rowMessage(row, check.ending).arg(*earlier + 1);
-                        firstRows.insert(value, row);
+                        firstRows.insert(key, row);
                     }
                     break;
                 case ImportCheck::NotEmpty:
@@ -206,7 +216,7 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     break;
                 case ImportCheck::IsAmount: {
                     bool outOfRange = false;
-                    if (!ImportAmount(value, &outOfRange))
+                    if (!ImportAmount(owned(), &outOfRange))
                         return amountFault(row, check.headers.value(0), outOfRange);
                     break;
                 }
@@ -214,7 +224,7 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     fault = value != QStringLiteral("是") && value != QStringLiteral("否");
                     break;
                 case ImportCheck::IsDate:
-                    fault = !value.isEmpty() && ImportDate(value).isEmpty();
+                    fault = !value.isEmpty() && ImportDate(owned()).isEmpty();
                     break;
                 }
                 if (fault)

@@ -265,15 +265,44 @@ void closeMainWindow()
     frmMain = nullptr;
 }
 
-std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
+namespace
+{
+
+// Runs a script of tests/tools with the system's python3; its output, or nothing when it fails.
+std::optional<QByteArray> runTool(const char *script, const QStringList &arguments)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(TESTS_SOURCE_DIR "/tools/dump_xlsx.py"), path});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+                 QStringList{QStringLiteral(TESTS_SOURCE_DIR "/tools/") + QLatin1String(script)} + arguments);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0)
         return std::nullopt;
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return python.readAllStandardOutput();
+}
+
+} // namespace
+
+std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
+{
+    const auto output = runTool("dump_xlsx.py", {path});
+    return output ? std::optional(QJsonDocument::fromJson(*output).object()) : std::nullopt;
+}
+
+bool writeXls(const QString &path, const QJsonObject &spec)
+{
+    QFile file(path + QStringLiteral(".json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(spec).toJson()) < 0)
+        return false;
+    file.close();
+    const bool written = runTool("make_xls.py", {file.fileName(), path}).has_value();
+    file.remove();
+    return written;
+}
+
+std::optional<QJsonObject> readWithXlrd(const QString &path)
+{
+    const auto output = runTool("dump_xls.py", {path});
+    return output ? std::optional(QJsonDocument::fromJson(*output).object()) : std::nullopt;
 }
 
 QString printToPdf(TestEnv &env, const QString &path, const std::function<void()> &print)

@@ -121,6 +121,13 @@ void closeMainWindow();
 // has no openpyxl.
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
+// Writes the .xls file path from spec through tests/tools/make_xls.py (see there for what spec
+// holds); false when the system's python3 has no xlwt.
+bool writeXls(const QString &path, const QJsonObject &spec);
+// What Debian's xlrd reads in the first sheet of an .xls file ({"cells": [{"row", "column",
+// "value"}]}), from tests/tools/dump_xls.py; nothing when the system's python3 has no xlrd.
+std::optional<QJsonObject> readWithXlrd(const QString &path);
+
 // Runs print, which opens a report's preview, and saves the preview as the PDF path; path.
 QString printToPdf(TestEnv &env, const QString &path, const std::function<void()> &print);
 

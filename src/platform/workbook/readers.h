@@ -14,6 +14,7 @@ namespace wb::detail
 // Limits that keep a hostile file from eating the memory: far above any real import.
 constexpr qsizetype kMaxCells = 4'000'000;
 constexpr qint64 kMaxTotalBytes = 768ll << 20;
+constexpr qsizetype kMaxStrings = 4'000'000; // texts shared among cells
 // The most characters a cell holds, as in a spreadsheet program: more than any field of the
 // program takes, so a longer text is refused before the memory fills with it.
 constexpr qsizetype kMaxCellText = 32767;
@@ -24,8 +25,20 @@ constexpr qsizetype kMaxCellText = 32767;
 // Refuses the file when a text, of the cell or shared string named by where, is longer than a
 // cell holds.
 void checkCellText(const QString &path, qsizetype length, const QString &where);
+// Refuses the file when it shares more texts among its cells than kMaxStrings.
+void checkSharedCount(const QString &path, qsizetype count);
 // A cell by its 0-based row and column, as a message names it.
 QString cellName(qint64 row, qint64 column);
+
+// What a cell's number format makes of its number.
+enum class Shown { Number, Date, DateTime, Time };
+// Decides from a number format code whether it shows a date, a time or both.
+Shown classifyFormat(const QString &code);
+// The date and time formats a spreadsheet program knows by number.
+Shown builtInFormat(int id);
+// A number as the format shows it: a date or time as yyyy-MM-dd HH:mm:ss or a part of that,
+// where the number lies among the dates a spreadsheet shows; otherwise as numberText does.
+QString numberShown(double value, Shown shown, bool date1904);
 
 // Cells go into the sheet through here, row by row as the file holds them; it keeps count.
 class Cells

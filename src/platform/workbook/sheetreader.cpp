@@ -36,6 +36,12 @@ void checkCellText(const QString &path, qsizetype length, const QString &where)
         fail(path, QStringLiteral("%1超过了%2个字符，单元格容纳不下。").arg(where).arg(kMaxCellText));
 }
 
+void checkSharedCount(const QString &path, qsizetype count)
+{
+    if (count > kMaxStrings)
+        fail(path, QStringLiteral("共享字符串超过%1个，文件太大。").arg(kMaxStrings));
+}
+
 QString cellName(qint64 row, qint64 column)
 {
     return QStringLiteral("第%1行第%2列的单元格").arg(row + 1).arg(column + 1);
@@ -223,24 +229,33 @@ void Cells::finish()
 
 void Cells::putInOrder()
 {
-    struct Text {
-        int row, column;
-        QString text;
+    // Each cell once, by where it lies; its text stays where it is until it is copied into
+    // the ordered sheet, and a shared text stays shared.
+    struct Place {
+        int row;
+        quint32 column;
+        const Sheet::Row *in;
+        Sheet::Cell cell;
     };
-    std::vector<Text> texts;
+    std::vector<Place> places;
+    places.reserve(size_t(m_count));
     for (const Sheet::Row &row : m_sheet.m_rows) {
         const auto *cells = reinterpret_cast<const Sheet::Cell *>(row.data);
-        for (int i = 0; i < row.cellCount; ++i) {
-            texts.push_back({row.number, int(cells[i].column), m_sheet.textOf(row, cells[i])});
-        }
+        for (int i = 0; i < row.cellCount; ++i)
+            places.push_back({row.number, cells[i].column, &row, cells[i]});
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const Text &a, const Text &b) {
+    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     Sheet ordered;
     Cells again(ordered, m_path);
-    for (const Text &t : texts)
-        again.add(t.row, t.column, t.text);
+    again.setShared(std::move(m_sheet.m_shared));
+    for (const Place &p : places) {
+        if (p.cell.text & Sheet::SharedText)
+            again.addShared(p.row, p.column, p.cell.text & ~Sheet::SharedText);
+        else
+            again.add(p.row, p.column, m_sheet.textOf(*p.in, p.cell));
+    }
     again.flush();
     m_sheet = std::move(ordered);
 }

@@ -1,36 +1,16 @@
-// The first sheet of an .xls file through FreeXL.
-//
-// FreeXL believes the lengths and counts in a file, and a forged .xls makes it read past its
-// buffers or allocate what its dimension records claim. So on Unix it runs in a child process,
-// held to a memory and CPU budget, that sends the cells back through a pipe: a child that
-// crashes, hangs, runs out of its budget or sends nonsense makes the file unreadable, never the
-// program. Without fork it runs in this process.
-//
-// The child writes 'C' row:u32 column:u16 type:u8 and then an i32, an f64 or a u32 length and
-// UTF-8 bytes for each cell; 'F' stage:i32 code:i32 when it fails; 'D' when it is done.
+// The first sheet of an .xls file (BIFF8, as Excel 97 to 2003 write it): the Workbook stream is
+// taken out of the compound file, then its records are read with every length, count and
+// position checked against the bytes that are there, so that a forged file is refused, never
+// believed. A long text is continued over several records; it is read whole.
 
 #include "platform/workbook/readers.h"
 
+#include <QByteArrayView>
 #include <QFile>
-#include <QtGlobal>
 
-#include <freexl.h>
-
+#include <algorithm>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <string>
-#endif
+#include <map>
 
 namespace wb::detail
 {
@@ -38,382 +18,601 @@ namespace wb::detail
 namespace
 {
 
-// The largest sheet an .xls file holds.
-constexpr unsigned kXlsRows = 65536;
-constexpr unsigned kXlsColumns = 256;
+// More than any real .xls holds: Excel 97 to 2003 keep a workbook under this.
+constexpr qint64 kMaxXlsBytes = 512ll << 20;
 
-enum XlsStage : qint32 {
-    Open,
-    NoWorkbook,
-    Protected,
-    NoSheet,
-    NoFirstSheet,
-    NoDimensions,
-    BadDimensions,
-    BadCell
-};
+const QString kOldFormat =
+    QStringLiteral("这是Excel 95或更早版本的文件，请在Excel中另存为较新的格式后再导入。");
 
-// Gives the sink each cell of the first sheet that holds a value; the sink's failure() does not
-// return. The caller owns the handle, so that the child can leave it to _exit.
-template <typename Sink> void scanXls(const char *path, const void *&handle, Sink &sink)
+constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
+constexpr quint32 kNoStream = 0xFFFFFFFFu;
+
+quint16 le16(const uchar *at)
 {
-    const int opened = freexl_open(path, &handle);
-    if (opened != FREEXL_OK)
-        sink.failure(Open, opened);
-    // FreeXL reports success without a workbook when its parsing gave up, out of memory too.
-    if (!handle)
-        sink.failure(NoWorkbook, 0);
-    unsigned info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        sink.failure(Protected, 0);
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        sink.failure(NoSheet, 0);
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
-        sink.failure(NoFirstSheet, 0);
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        sink.failure(NoDimensions, 0);
-    if (rows > kXlsRows || columns > kXlsColumns)
-        sink.failure(BadDimensions, 0);
-
-    for (unsigned row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue value;
-            const int got = freexl_get_cell_value(handle, row, column, &value);
-            if (got != FREEXL_OK)
-                sink.failure(BadCell, got);
-            if (value.type == FREEXL_CELL_INT)
-                sink.integer(quint32(row), quint16(column), qint32(value.value.int_value));
-            else if (value.type == FREEXL_CELL_DOUBLE)
-                sink.number(quint32(row), quint16(column), value.value.double_value);
-            else if (value.type >= FREEXL_CELL_TEXT && value.type <= FREEXL_CELL_TIME &&
-                     value.value.text_value)
-                sink.text(quint32(row), quint16(column), value.value.text_value,
-                          std::strlen(value.value.text_value));
-        }
-    }
+    return quint16(at[0] | at[1] << 8);
 }
 
-QString freexlReason(int code)
+quint32 le32(const uchar *at)
 {
-    switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("内存不足");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("其中没有工作簿，或文件设有打开密码");
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("文字编码无法识别");
-    default:
-        return QStringLiteral("文件已损坏，错误代码%1").arg(code);
-    }
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
 }
 
-// Turns what FreeXL gives into the text of the sheet's cells, and its failures into errors.
-class XlsTexts
+[[noreturn]] void damaged(const QString &path)
+{
+    notExcel(path, QStringLiteral("文件已损坏"));
+}
+
+// The compound file that holds the workbook's streams: sectors chained through the allocation
+// table, and a directory of named streams.
+class CompoundFile
 {
 public:
-    XlsTexts(const QString &path, Cells &cells) : m_path(path), m_cells(cells) {}
+    CompoundFile(const QString &path, const uchar *data, qint64 size)
+        : m_path(path), m_data(data), m_size(size)
+    {
+        if (size < 512 || le16(data + 0x1C) != 0xFFFE)
+            damaged(path);
+        const int shift = le16(data + 0x1E);
+        if (shift != 9 && shift != 12)
+            damaged(path);
+        m_sectorSize = qint64(1) << shift;
+        m_sectors = (size - 1) / m_sectorSize; // the header fills the first sector
+        m_v3 = le16(data + 0x1A) == 3;
+        m_miniCutoff = le32(data + 0x38);
+        readAllocationTable();
+        m_directory = chain(le32(data + 0x30), -1, m_fat, m_sectorSize, nullptr);
+        if (m_directory.isEmpty())
+            damaged(path);
+        const QByteArray root = m_directory.left(128);
+        if (root.size() < 128 || quint8(root.at(0x42)) != 5)
+            damaged(path);
+        m_miniFat = tableOf(chain(le32(data + 0x3C), -1, m_fat, m_sectorSize, nullptr));
+        m_miniStream = chain(le32(entry(0) + 0x74), entrySize(0), m_fat, m_sectorSize, nullptr);
+    }
 
-    void integer(quint32 row, quint16 column, qint32 value)
+    // The stream of that name among the root's children (names compared without case); a null
+    // array when there is none.
+    QByteArray stream(QStringView name) const
     {
-        m_cells.add(row, column, QString::number(value));
+        const int found = findChild(le32(entry(0) + 0x4C), name);
+        if (found < 0)
+            return {};
+        const qint64 size = entrySize(found);
+        const quint32 start = le32(entry(found) + 0x74);
+        if (size < m_miniCutoff)
+            return chain(start, size, m_miniFat, 64, &m_miniStream);
+        return chain(start, size, m_fat, m_sectorSize, nullptr);
     }
-    void number(quint32 row, quint16 column, double value) { m_cells.add(row, column, numberText(value)); }
-    void text(quint32 row, quint16 column, const char *utf8, size_t length)
+
+private:
+    void readAllocationTable()
     {
-        m_cells.add(row, column, QString::fromUtf8(utf8, qsizetype(length)));
-    }
-    [[noreturn]] void failure(qint32 stage, qint32 code) const
-    {
-        switch (stage) {
-        case Open:
-            if (code == FREEXL_FILE_NOT_FOUND)
-                fail(m_path, QStringLiteral("文件不存在或无法打开。"));
-            notExcel(m_path, freexlReason(code));
-        case NoWorkbook:
-            notExcel(m_path, QStringLiteral("文件已损坏，或读取所需的内存超出限制"));
-        case Protected:
-            fail(m_path, QStringLiteral("文件设有密码保护，请先取消密码。"));
-        case NoSheet:
-            notExcel(m_path, QStringLiteral("其中没有工作表"));
-        case NoFirstSheet:
-            notExcel(m_path, QStringLiteral("无法打开第一个工作表"));
-        case NoDimensions:
-            notExcel(m_path, QStringLiteral("无法读取工作表的大小"));
-        case BadDimensions:
-            notExcel(m_path, QStringLiteral("工作表的大小不合理"));
-        default:
-            notExcel(m_path, freexlReason(code));
+        // The sectors of the table are listed in the header and then in a chain of sectors
+        // of their own; only as many entries as the file has sectors can be of use.
+        const qint64 perSector = m_sectorSize / 4;
+        QList<quint32> tableSectors;
+        const quint32 declared = le32(m_data + 0x2C);
+        for (int i = 0; i < 109 && quint32(i) < declared; ++i)
+            tableSectors << le32(m_data + 0x4C + 4 * i);
+        quint32 next = le32(m_data + 0x44);
+        for (qint64 hops = 0; next < kEndOfChain && quint32(tableSectors.size()) < declared; ++hops) {
+            if (hops >= m_sectors)
+                damaged(m_path);
+            const uchar *at = sector(next);
+            for (qint64 i = 0; i + 1 < perSector && quint32(tableSectors.size()) < declared; ++i)
+                tableSectors << le32(at + 4 * i);
+            next = le32(at + m_sectorSize - 4);
         }
+        for (const quint32 index : std::as_const(tableSectors)) {
+            if (qint64(m_fat.size()) >= m_sectors)
+                break;
+            const uchar *at = sector(index);
+            for (qint64 i = 0; i < perSector; ++i)
+                m_fat.push_back(le32(at + 4 * i));
+        }
+    }
+
+    const uchar *sector(quint32 index) const
+    {
+        if (qint64(index) >= m_sectors || (qint64(index) + 2) * m_sectorSize > m_size)
+            damaged(m_path);
+        return m_data + (qint64(index) + 1) * m_sectorSize;
+    }
+
+    static std::vector<quint32> tableOf(const QByteArray &bytes)
+    {
+        std::vector<quint32> table(size_t(bytes.size() / 4));
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = le32(reinterpret_cast<const uchar *>(bytes.constData()) + 4 * i);
+        return table;
+    }
+
+    // The bytes of a chain of sectors (of the file, or of the mini stream when within is
+    // given), cut to size unless size is -1; a chain that loops, leaves the table or ends
+    // too soon is damage.
+    QByteArray chain(quint32 start, qint64 size, const std::vector<quint32> &table, qint64 unit,
+                     const QByteArray *within) const
+    {
+        QByteArray bytes;
+        if (size > 0)
+            bytes.reserve(size);
+        for (quint32 at = start; at < kEndOfChain && (size < 0 || bytes.size() < size);) {
+            if (at >= table.size() || qint64(bytes.size()) / unit >= qint64(table.size()))
+                damaged(m_path);
+            if (within) {
+                if ((qint64(at) + 1) * unit > within->size())
+                    damaged(m_path);
+                bytes.append(within->constData() + qint64(at) * unit, unit);
+            } else {
+                bytes.append(reinterpret_cast<const char *>(sector(at)), unit);
+            }
+            at = table[at];
+        }
+        if (size >= 0) {
+            if (bytes.size() < size)
+                damaged(m_path);
+            bytes.truncate(size);
+        }
+        return bytes;
+    }
+
+    const uchar *entry(int index) const
+    {
+        return reinterpret_cast<const uchar *>(m_directory.constData()) + qint64(index) * 128;
+    }
+    qint64 entryCount() const { return m_directory.size() / 128; }
+    qint64 entrySize(int index) const
+    {
+        const quint64 size =
+            le32(entry(index) + 0x78) | (m_v3 ? 0 : quint64(le32(entry(index) + 0x7C)) << 32);
+        if (size > quint64(m_size))
+            damaged(m_path);
+        return qint64(size);
+    }
+
+    // The root's children form a tree through their left and right siblings.
+    int findChild(quint32 root, QStringView name) const
+    {
+        std::vector<quint32> pending{root};
+        for (qint64 visited = 0; !pending.empty(); ++visited) {
+            const quint32 index = pending.back();
+            pending.pop_back();
+            if (index == kNoStream)
+                continue;
+            if (qint64(index) >= entryCount() || visited > entryCount())
+                damaged(m_path);
+            const uchar *at = entry(int(index));
+            const int nameLength = std::clamp(le16(at + 0x40) / 2 - 1, 0, 31); // without its NUL
+            QString entryName;
+            for (int i = 0; i < nameLength; ++i)
+                entryName += QChar(le16(at + 2 * i));
+            if (at[0x42] == 2 && entryName.compare(name, Qt::CaseInsensitive) == 0)
+                return int(index);
+            pending.push_back(le32(at + 0x44));
+            pending.push_back(le32(at + 0x48));
+        }
+        return -1;
+    }
+
+    const QString &m_path;
+    const uchar *m_data;
+    qint64 m_size;
+    qint64 m_sectorSize = 512;
+    qint64 m_sectors = 0;
+    bool m_v3 = true;
+    qint64 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    QByteArray m_directory;
+    QByteArray m_miniStream;
+};
+
+// A record's data and the CONTINUE records after it, read across their borders. Where the
+// characters of a text go on in the next record, that record starts with a fresh option byte
+// that says how wide they are there.
+class Continued
+{
+public:
+    Continued(const QString &path, std::vector<QByteArrayView> pieces)
+        : m_path(path), m_pieces(std::move(pieces))
+    {
+    }
+
+    bool atEnd()
+    {
+        while (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
+            ++m_piece;
+            m_at = 0;
+        }
+        return m_piece >= m_pieces.size();
+    }
+    quint8 byte()
+    {
+        if (atEnd())
+            notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+        return quint8(m_pieces[m_piece][m_at++]);
+    }
+    quint16 u16()
+    {
+        const quint8 low = byte();
+        return quint16(low | byte() << 8);
+    }
+    quint32 u32()
+    {
+        const quint16 low = u16();
+        return quint32(low) | quint32(u16()) << 16;
+    }
+    void skip(quint64 bytes)
+    {
+        while (bytes > 0) {
+            if (atEnd())
+                notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+            const quint64 step = std::min<quint64>(bytes, quint64(m_pieces[m_piece].size() - m_at));
+            m_at += qsizetype(step);
+            bytes -= step;
+        }
+    }
+
+    // A text with its length in lengthBytes, its option byte, and its rich-text runs and
+    // phonetic data after its characters; where names it when it is longer than a cell holds.
+    QString text(int lengthBytes, const QString &where)
+    {
+        atEnd(); // a text that starts a record has no option byte of its own there
+        const quint16 length = lengthBytes == 1 ? byte() : u16();
+        checkCellText(m_path, length, where);
+        const quint8 options = byte();
+        const quint16 runs = options & 0x08 ? u16() : 0;
+        const quint32 phonetic = options & 0x04 ? u32() : 0;
+        bool wide = options & 0x01;
+        QString text;
+        text.reserve(length);
+        while (text.size() < length) {
+            if (m_piece < m_pieces.size() && m_at >= m_pieces[m_piece].size()) {
+                if (atEnd())
+                    notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+                wide = byte() & 0x01;
+                continue;
+            }
+            if (atEnd())
+                notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+            const QByteArrayView piece = m_pieces[m_piece];
+            const qsizetype fit = (piece.size() - m_at) / (wide ? 2 : 1);
+            if (fit == 0) { // a stray byte where a wide character does not fit: the next record
+                m_at = piece.size();
+                continue;
+            }
+            const qsizetype take = std::min<qsizetype>(fit, length - text.size());
+            const char *at = piece.data() + m_at;
+            if (wide) {
+                for (qsizetype i = 0; i < take; ++i)
+                    text += QChar(char16_t(quint8(at[2 * i]) | quint8(at[2 * i + 1]) << 8));
+            } else {
+                text += QLatin1StringView(at, take);
+            }
+            m_at += take * (wide ? 2 : 1);
+        }
+        skip(quint64(runs) * 4 + phonetic);
+        return text;
     }
 
 private:
     const QString &m_path;
-    Cells &m_cells;
-};
-
-#ifdef Q_OS_UNIX
-
-constexpr int kXlsSeconds = 30;
-// Room for kMaxCells cells and their text; a forged dimension record makes FreeXL ask for up
-// to 256 MB at once for a sheet of a few rows.
-constexpr rlim_t kXlsMemory = 192u << 20;
-
-// The child's budget on top of the address space it was forked with, which is large under a
-// sanitizer; where that size cannot be read only the CPU is limited. The CPU limit also ends a
-// child whose parent is gone; a crash leaves no core.
-void limitChild()
-{
-    rlim_t mapped = 0;
-    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char text[64] = {};
-        if (::read(fd, text, sizeof text - 1) > 0)
-            mapped = std::strtoull(text, nullptr, 10) * rlim_t(::sysconf(_SC_PAGESIZE));
-        ::close(fd);
-    }
-    if (mapped > 0) {
-        const rlimit memory{mapped + kXlsMemory, mapped + kXlsMemory};
-        ::setrlimit(RLIMIT_AS, &memory);
-    }
-    const rlimit cpu{kXlsSeconds, kXlsSeconds};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    const rlimit core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &core);
-}
-
-// The child's sink: the cells go into the pipe.
-class PipeWriter
-{
-public:
-    explicit PipeWriter(int fd) : m_fd(fd) {}
-
-    void integer(quint32 row, quint16 column, qint32 value)
-    {
-        cell(row, column, FREEXL_CELL_INT);
-        put(value);
-    }
-    void number(quint32 row, quint16 column, double value)
-    {
-        cell(row, column, FREEXL_CELL_DOUBLE);
-        put(value);
-    }
-    void text(quint32 row, quint16 column, const char *utf8, size_t length)
-    {
-        cell(row, column, FREEXL_CELL_TEXT);
-        put(quint32(length));
-        put(utf8, length);
-    }
-    [[noreturn]] void done()
-    {
-        put('D');
-        flush();
-        _exit(0);
-    }
-    [[noreturn]] void failure(qint32 stage, qint32 code)
-    {
-        put('F');
-        put(stage);
-        put(code);
-        flush();
-        _exit(0);
-    }
-
-private:
-    void cell(quint32 row, quint16 column, quint8 type)
-    {
-        put('C');
-        put(row);
-        put(column);
-        put(type);
-    }
-    template <typename T> void put(T value) { put(&value, sizeof value); }
-    void put(const void *data, size_t size)
-    {
-        m_buffer.append(static_cast<const char *>(data), size);
-        if (m_buffer.size() >= 65536)
-            flush();
-    }
-    void flush()
-    {
-        const char *data = m_buffer.data();
-        size_t left = m_buffer.size();
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, data, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                _exit(1);
-            data += written;
-            left -= size_t(written);
-        }
-        m_buffer.clear();
-    }
-
-    int m_fd;
-    std::string m_buffer;
-};
-
-// Runs in the child: only FreeXL, plain memory and the pipe.
-[[noreturn]] void scanInChild(const char *path, int fd)
-{
-    PipeWriter out(fd);
-    const void *handle = nullptr;
-    scanXls(path, handle, out);
-    out.done();
-}
-
-// What the child sent, read with every length checked.
-class XlsMessages
-{
-public:
-    explicit XlsMessages(const QByteArray &data) : m_data(data) {}
-    template <typename T> bool get(T &value)
-    {
-        if (m_data.size() - m_at < qsizetype(sizeof value))
-            return false;
-        std::memcpy(&value, m_data.constData() + m_at, sizeof value);
-        m_at += sizeof value;
-        return true;
-    }
-    bool bytes(quint32 length, const char *&value)
-    {
-        if (m_data.size() - m_at < qsizetype(length))
-            return false;
-        value = m_data.constData() + m_at;
-        m_at += length;
-        return true;
-    }
-
-private:
-    const QByteArray &m_data;
+    std::vector<QByteArrayView> m_pieces;
+    size_t m_piece = 0;
     qsizetype m_at = 0;
 };
 
-#endif
+// The records of the Workbook stream, one at a time.
+class Records
+{
+public:
+    Records(const QString &path, const QByteArray &stream) : m_path(path), m_stream(stream) {}
+
+    bool next()
+    {
+        if (m_next + 4 > m_stream.size())
+            return false;
+        const auto *at = reinterpret_cast<const uchar *>(m_stream.constData()) + m_next;
+        id = le16(at);
+        const qsizetype size = le16(at + 2);
+        if (m_next + 4 + size > m_stream.size())
+            notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+        data = QByteArrayView(m_stream.constData() + m_next + 4, size);
+        m_next += 4 + size;
+        return true;
+    }
+    void seek(qint64 position)
+    {
+        if (position < 0 || position >= m_stream.size())
+            notExcel(m_path, QStringLiteral("找不到第一个工作表"));
+        m_next = position;
+    }
+    // This record's data with the CONTINUE records that follow it.
+    Continued continued()
+    {
+        std::vector<QByteArrayView> pieces{data};
+        while (m_next + 4 <= m_stream.size() &&
+               le16(reinterpret_cast<const uchar *>(m_stream.constData()) + m_next) == 0x003C) {
+            next();
+            pieces.push_back(data);
+        }
+        return Continued(m_path, std::move(pieces));
+    }
+    const uchar *bytes(qsizetype needed) const
+    {
+        if (data.size() < needed)
+            notExcel(m_path, QStringLiteral("文件已损坏，无法读取"));
+        return reinterpret_cast<const uchar *>(data.data());
+    }
+
+    quint16 id = 0;
+    QByteArrayView data;
+
+private:
+    const QString &m_path;
+    const QByteArray &m_stream;
+    qint64 m_next = 0;
+};
+
+enum Record : quint16 {
+    Formula = 0x0006,
+    Eof = 0x000A,
+    DateMode = 0x0022,
+    FilePass = 0x002F,
+    BoundSheet = 0x0085,
+    MulRk = 0x00BD,
+    ExtendedFormat = 0x00E0,
+    SharedStrings = 0x00FC,
+    LabelSst = 0x00FD,
+    RichString = 0x00D6,
+    Number = 0x0203,
+    Label = 0x0204,
+    BoolErr = 0x0205,
+    FormulaString = 0x0207,
+    Rk = 0x027E,
+    Format = 0x041E,
+    Bof = 0x0809,
+};
+
+double rkNumber(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 0x01 ? value / 100 : value;
+}
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+// What the workbook's globals say that the cells of a sheet need.
+struct Globals {
+    std::vector<Shown> formats; // of each cell format
+    bool date1904 = false;
+    qint64 firstSheet = -1; // where the first worksheet's records start
+    qsizetype sharedStrings = 0;
+};
+
+Globals readGlobals(const QString &path, Records &records, Cells &cells)
+{
+    if (!records.next() || records.id != Bof)
+        notExcel(path, QStringLiteral("文件已损坏，无法读取"));
+    const uchar *bof = records.bytes(4);
+    if (le16(bof) < 0x0600)
+        fail(path, kOldFormat);
+    if (le16(bof) != 0x0600)
+        notExcel(path, QStringLiteral("文件已损坏，无法读取"));
+    Globals globals;
+    std::map<int, Shown> custom;
+    std::vector<int> formatIds;
+    while (records.next() && records.id != Eof) {
+        switch (records.id) {
+        case FilePass:
+            fail(path, QStringLiteral("文件设有密码保护，请先取消密码。"));
+        case DateMode:
+            globals.date1904 = le16(records.bytes(2)) == 1;
+            break;
+        case Format: {
+            const int id = le16(records.bytes(2));
+            Continued format(path, {records.data.sliced(2)});
+            custom[id] = classifyFormat(format.text(2, QStringLiteral("数字格式")));
+            break;
+        }
+        case ExtendedFormat:
+            formatIds.push_back(le16(records.bytes(4) + 2));
+            break;
+        case BoundSheet:
+            if (globals.firstSheet < 0 && records.bytes(6)[5] == 0)
+                globals.firstSheet = le32(records.bytes(4));
+            break;
+        case SharedStrings: {
+            records.bytes(8);
+            Continued table = records.continued();
+            table.skip(4);
+            const quint32 count = table.u32();
+            std::vector<QString> strings;
+            while (strings.size() < count && !table.atEnd()) {
+                checkSharedCount(path, qsizetype(strings.size()) + 1);
+                strings.push_back(table.text(2, QStringLiteral("第%1个共享字符串").arg(strings.size() + 1)));
+            }
+            globals.sharedStrings = qsizetype(strings.size());
+            cells.setShared(std::move(strings));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (const int id : formatIds) {
+        const auto it = custom.find(id);
+        globals.formats.push_back(it != custom.end() ? it->second : builtInFormat(id));
+    }
+    if (globals.firstSheet < 0)
+        notExcel(path, QStringLiteral("其中没有工作表"));
+    return globals;
+}
+
+void readSheet(const QString &path, Records &records, const Globals &globals, Cells &cells)
+{
+    records.seek(globals.firstSheet);
+    if (!records.next() || records.id != Bof)
+        notExcel(path, QStringLiteral("找不到第一个工作表"));
+    // A cell's row, column and format come first in its record.
+    const auto number = [&](const uchar *cell, quint16 column, quint16 format, double value) {
+        const Shown shown = format < globals.formats.size() ? globals.formats[format] : Shown::Number;
+        cells.add(le16(cell), column, numberShown(value, shown, globals.date1904));
+    };
+    // A formula's text result comes in the record after it.
+    qint64 formulaRow = -1, formulaColumn = -1;
+    int depth = 0; // a chart inside the sheet has records of its own between BOF and EOF
+    while (records.next()) {
+        const quint16 id = records.id;
+        if (id == Bof) {
+            ++depth;
+            continue;
+        }
+        if (id == Eof) {
+            if (depth-- == 0)
+                return;
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        switch (id) {
+        case Number: {
+            const uchar *cell = records.bytes(14);
+            double value;
+            std::memcpy(&value, cell + 6, sizeof value);
+            number(cell, le16(cell + 2), le16(cell + 4), value);
+            break;
+        }
+        case Rk: {
+            const uchar *cell = records.bytes(10);
+            number(cell, le16(cell + 2), le16(cell + 4), rkNumber(le32(cell + 6)));
+            break;
+        }
+        case MulRk: {
+            // Row, first column, then a format and a number for each column in turn.
+            const uchar *cell = records.bytes(12);
+            const qsizetype count = (records.data.size() - 6) / 6;
+            for (qsizetype i = 0; i < count; ++i) {
+                const uchar *one = cell + 4 + 6 * i;
+                number(cell, quint16(le16(cell + 2) + i), le16(one), rkNumber(le32(one + 2)));
+            }
+            break;
+        }
+        case LabelSst: {
+            const uchar *cell = records.bytes(10);
+            const quint32 index = le32(cell + 6);
+            if (index >= quint32(globals.sharedStrings))
+                notExcel(path,
+                         QStringLiteral("%1的共享字符串序号无效").arg(cellName(le16(cell), le16(cell + 2))));
+            cells.addShared(le16(cell), le16(cell + 2), qsizetype(index));
+            break;
+        }
+        case Label:
+        case RichString: {
+            const uchar *cell = records.bytes(6);
+            const QString where = cellName(le16(cell), le16(cell + 2));
+            Continued text = records.continued();
+            text.skip(6);
+            cells.add(le16(cell), le16(cell + 2), text.text(2, where));
+            break;
+        }
+        case Formula: {
+            const uchar *cell = records.bytes(14);
+            formulaRow = -1;
+            if (le16(cell + 12) != 0xFFFF) {
+                double value;
+                std::memcpy(&value, cell + 6, sizeof value);
+                number(cell, le16(cell + 2), le16(cell + 4), value);
+            } else if (cell[6] == 0) {
+                formulaRow = le16(cell);
+                formulaColumn = le16(cell + 2);
+            } else if (cell[6] == 1) {
+                cells.add(le16(cell), le16(cell + 2),
+                          cell[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            } else if (cell[6] == 2) {
+                cells.add(le16(cell), le16(cell + 2), errorText(cell[8]));
+            }
+            break;
+        }
+        case FormulaString:
+            if (formulaRow >= 0) {
+                Continued text = records.continued();
+                cells.add(formulaRow, formulaColumn, text.text(2, cellName(formulaRow, formulaColumn)));
+                formulaRow = -1;
+            }
+            break;
+        case BoolErr: {
+            const uchar *cell = records.bytes(8);
+            const QString shown = cell[7]   ? errorText(cell[6])
+                                  : cell[6] ? QStringLiteral("TRUE")
+                                            : QStringLiteral("FALSE");
+            cells.add(le16(cell), le16(cell + 2), shown);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
 
 } // namespace
 
-#ifdef Q_OS_UNIX
-
 void readXls(const QString &path, Cells &cells)
 {
-    const QByteArray name = QFile::encodeName(path);
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        fail(path, QStringLiteral("无法启动读取过程。"));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        limitChild();
-        scanInChild(name.constData(), ends[1]);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, file.errorString());
+    if (file.size() > kMaxXlsBytes)
+        fail(path, QStringLiteral("内容太大。"));
+    if (file.size() < 512)
+        damaged(path);
+    const uchar *data = file.map(0, file.size());
+    QByteArray read;
+    if (!data) { // a file system that cannot map it
+        read = file.readAll();
+        if (read.size() != file.size())
+            fail(path, file.errorString());
+        data = reinterpret_cast<const uchar *>(read.constData());
     }
-    ::close(ends[1]);
-    struct Reaper {
-        pid_t child;
-        int fd;
-        int status = 0;
-        bool reaped = false;
-        void reap()
-        {
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            reaped = true;
-        }
-        ~Reaper()
-        {
-            ::close(fd);
-            if (child > 0 && !reaped) {
-                ::kill(child, SIGKILL);
-                reap();
-            }
-        }
-    } reaper{child, ends[0]};
-    if (child < 0)
-        fail(path, QStringLiteral("无法启动读取过程。"));
-
-    QByteArray data;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kXlsSeconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready{reaper.fd, POLLIN, 0};
-        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled == 0)
-            notExcel(path, QStringLiteral("读取超时，文件可能已损坏"));
-        char chunk[65536];
-        const ssize_t got = ::read(reaper.fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (data.size() + got > kMaxTotalBytes)
-            fail(path, QStringLiteral("内容太大。"));
-        data.append(chunk, qsizetype(got));
+    QByteArray stream;
+    {
+        const CompoundFile compound(path, data, file.size());
+        if (!compound.stream(u"EncryptedPackage").isNull())
+            fail(path, QStringLiteral("文件设有密码保护，请先取消密码。"));
+        stream = compound.stream(u"Workbook");
+        if (stream.isNull() && !compound.stream(u"Book").isNull())
+            fail(path, kOldFormat);
+        if (stream.isNull())
+            notExcel(path, QStringLiteral("其中没有工作簿，或文件设有打开密码"));
     }
-    reaper.reap();
-
-    XlsTexts texts(path, cells);
-    XlsMessages messages(data);
-    for (;;) {
-        char tag = 0;
-        if (!messages.get(tag))
-            break;
-        if (tag == 'D' && WIFEXITED(reaper.status) && WEXITSTATUS(reaper.status) == 0)
-            return;
-        if (tag == 'F') {
-            qint32 stage = 0, code = 0;
-            if (messages.get(stage) && messages.get(code))
-                texts.failure(stage, code);
-            break;
-        }
-        quint32 row = 0, length = 0;
-        quint16 column = 0;
-        quint8 type = 0;
-        if (tag != 'C' || !messages.get(row) || !messages.get(column) || !messages.get(type) ||
-            row >= kXlsRows || column >= kXlsColumns)
-            break;
-        if (type == FREEXL_CELL_INT) {
-            qint32 number = 0;
-            if (!messages.get(number))
-                break;
-            texts.integer(row, column, number);
-        } else if (type == FREEXL_CELL_DOUBLE) {
-            double number = 0;
-            if (!messages.get(number))
-                break;
-            texts.number(row, column, number);
-        } else {
-            const char *utf8 = nullptr;
-            if (!messages.get(length) || !messages.bytes(length, utf8))
-                break;
-            texts.text(row, column, utf8, length);
-        }
-    }
-    notExcel(path, QStringLiteral("文件已损坏，无法读取"));
+    file.close();
+    Records records(path, stream);
+    const Globals globals = readGlobals(path, records, cells);
+    readSheet(path, records, globals, cells);
 }
-
-#else
-
-void readXls(const QString &path, Cells &cells)
-{
-    // The handle is closed however the reading ends, an error thrown from a cell included.
-    struct Book {
-        const void *handle = nullptr;
-        ~Book()
-        {
-            if (handle)
-                freexl_close(handle);
-        }
-    } book;
-    XlsTexts texts(path, cells);
-    scanXls(QFile::encodeName(path).constData(), book.handle, texts);
-}
-
-#endif
 
 } // namespace wb::detail
