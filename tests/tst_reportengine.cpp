@@ -587,6 +587,64 @@ private slots:
         QVERIFY(shows(out.pages.last(), QStringLiteral("第 %1 页 共 %1 页").arg(out.pages.size())));
     }
 
+    // A company name that grows pushes the title, the rule and the column headings under it
+    // down, over as many pages as it takes; the headings stand on the page of the first row, and
+    // no page prints anything over its footer.
+    void growingTitlePushesWhatFollows_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {10, 150, 2000})
+            QTest::addRow("%d characters", length) << length;
+    }
+    void growingTitlePushesWhatFollows()
+    {
+        QFETCH(int, length);
+        Rows company;
+        company.fields = {QStringLiteral("gs_name")};
+        company.rows.append({QStringLiteral("岚舟建设工程有限公司").repeated(length / 10)});
+        Rows rows = amounts(3);
+        Template t = listTemplate();
+        Band &title = t.bands[1];
+        title.height = 24;
+        title.objects = {memo(0, 0, 180, 9, QStringLiteral("[B.\"gs_name\"]")),
+                         memo(0, 9, 180, 12, QStringLiteral("合同清单")), memo(0, 22.5, 180, 0, {})};
+        title.objects[2].kind = ObjectKind::Line;
+        t.bands.insert(t.bands.begin() + 2, Band{BandKind::ColumnHeader,
+                                                 {},
+                                                 8,
+                                                 {},
+                                                 {memo(0, 0, 60, 8, QStringLiteral("合同编号"), FrameAll)}});
+        Report r;
+        r.templ() = t;
+        r.bind(QStringLiteral("L"), &rows);
+        r.bind(QStringLiteral("B"), &company);
+        QVERIFY(r.prepare());
+        const PreparedReport &out = r.prepared();
+        const double footer = mmToDots(297 - 15 - 10);
+        double name = -1, below = -1, heading = -1, first = -1;
+        for (int p = 0; p < out.pageCount(); ++p)
+            for (const PageItem &it : out.pages[size_t(p)].items) {
+                QVERIFY2(it.rect.top() < footer - 0.5 || it.text.startsWith(QStringLiteral("本页小计")),
+                         qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(it.text.left(10))));
+                const double at = p * 10000 + it.rect.top(); // down the pages
+                if (it.text.startsWith(QStringLiteral("岚舟")))
+                    name = std::max(name, p * 10000 + it.rect.bottom());
+                if (it.text == QStringLiteral("合同清单") || it.kind == PageItem::Line)
+                    below = below < 0 ? at : std::min(below, at);
+                if (it.text == QStringLiteral("合同编号") && heading < 0)
+                    heading = at;
+                if (it.text == QStringLiteral("HT0001"))
+                    first = at;
+            }
+        QVERIFY2(below >= name - 0.5, qPrintable(QStringLiteral("%1 over %2").arg(below).arg(name)));
+        QVERIFY2(heading > below && first > heading && first - heading < 10000,
+                 qPrintable(QStringLiteral("headings at %1, first row at %2").arg(heading).arg(first)));
+        QString all;
+        for (int p = 0; p < out.pageCount(); ++p)
+            all += out.pageText(p);
+        QCOMPARE(all.remove(QLatin1Char('\n')).count(QStringLiteral("岚舟建设工程有限公司")), length / 10);
+    }
+
     // A table that goes on to another page takes its heading with it, and its heading never
     // stands at a page's foot without a row under it.
     void tableHeadingRepeatsAndKeepsWithItsRows_data()

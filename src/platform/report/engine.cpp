@@ -625,7 +625,8 @@ private:
     // totals count the row where its figures print.
     void split(const Band &b, const Grown &g, size_t s, std::vector<Flow> &flow, bool counted)
     {
-        for (bool first = true;; first = false) {
+        // A part is the first once it prints: a page too short for it only moves it on.
+        for (bool first = true;;) {
             Plan p = plan(b, g, s, flow);
             if (!p.fits && m_y > m_bodyTop + 0.01) {
                 newPage();
@@ -650,6 +651,7 @@ private:
             }
             if (done)
                 return;
+            first = false;
             newPage();
         }
     }
