@@ -26,19 +26,6 @@ namespace
 
 const QDir ShippedReports(QStringLiteral(TESTS_SOURCE_DIR "/../dist/report"));
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -166,8 +153,8 @@ private slots:
         f.open();
         const QString path = QDir(f.reports).filePath(file);
         if (!earlier.isEmpty())
-            writeFile(path, earlier);
-        earlier = contents(path);
+            writeFileContents(path, earlier);
+        earlier = fileContents(path);
         QVERIFY(!earlier.isEmpty());
         disk.fill();
         const QStringList before = filesIn(f.reports);
@@ -175,7 +162,7 @@ private slots:
 
         save(f, path);
 
-        QCOMPARE(contents(path), earlier);
+        QCOMPARE(fileContents(path), earlier);
         QCOMPARE(filesIn(f.reports), before);
         const ui::BoxRecord box = f.env.script.lastBox();
         QCOMPARE(box.icon, ui::Icon::Error);
@@ -209,13 +196,13 @@ private slots:
         const QString dir = QDir(program.path()).filePath(folder);
         QVERIFY(QDir().mkpath(dir));
         const QString path = QDir(dir).filePath(file);
-        writeFile(path, "earlier");
+        writeFileContents(path, "earlier");
         // Names that only look like the program's temporaries are not its own.
         const QStringList others = {QStringLiteral(".") + file + QStringLiteral(".tmp"),
                                     file + QStringLiteral(".htgl-save-ABC123"),
                                     QStringLiteral(".") + file + QStringLiteral(".htgl-save-AB")};
         for (const QString &other : others)
-            writeFile(QDir(dir).filePath(other), "not ours");
+            writeFileContents(QDir(dir).filePath(other), "not ours");
 
         QProcess saving;
         saving.start(QStringLiteral(SAVE_HELPER_PATH), {path});
@@ -225,13 +212,13 @@ private slots:
         QVERIFY(saving.waitForFinished());
         QVERIFY2(QFile::exists(temporary), qPrintable(temporary));
         QCOMPARE(QFileInfo(temporary).absolutePath(), QFileInfo(path).absolutePath());
-        QCOMPARE(contents(path), QByteArray("earlier"));
+        QCOMPARE(fileContents(path), QByteArray("earlier"));
 
         ProgramCopy copy(program.path());
         copy.start();
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(temporary), 20000);
         QVERIFY(copy.running());
-        QCOMPARE(contents(path), QByteArray("earlier"));
+        QCOMPARE(fileContents(path), QByteArray("earlier"));
         for (const QString &other : others)
             QVERIFY2(QFile::exists(QDir(dir).filePath(other)), qPrintable(other));
     }
@@ -329,7 +316,7 @@ private slots:
         QVERIFY(QFile::resize(path, size)); // sparse: the disk holds little of it
 
         report::Report r;
-        const qint64 before = resetPeak();
+        const MemoryGrowth memory;
         try {
             r.loadFromFile(path);
             QFAIL("the template was loaded");
@@ -338,32 +325,9 @@ private slots:
                      QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
         }
         QVERIFY(r.templ().bands.empty());
-        if (before < 0)
+        if (memory.peak() < 0)
             QSKIP("this system tells no peak of a process's memory");
-        const qint64 grown = memoryStatus("VmHWM") - before;
-        QVERIFY2(grown < (16 << 20), qPrintable(QString::number(grown)));
-    }
-
-private:
-    // The memory the process holds now, in bytes, from which its peak starts again; -1 where the
-    // system does not tell or reset it.
-    static qint64 resetPeak()
-    {
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-            return -1;
-        refs.close();
-        return memoryStatus("VmRSS");
-    }
-    static qint64 memoryStatus(const QByteArray &field)
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith(field + ':'))
-                return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-        return -1;
+        QVERIFY2(memory.peak() < (16 << 20), qPrintable(QString::number(memory.peak())));
     }
 };
 

@@ -172,6 +172,48 @@ bool ReadOnlyPath::writable() const
     return ok;
 }
 
+QByteArray fileContents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFileContents(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+namespace
+{
+qint64 memoryStatus(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+} // namespace
+
+MemoryGrowth::MemoryGrowth()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly) && refs.write("5") == 1) {
+        refs.close();
+        m_start = memoryStatus("VmRSS");
+    }
+}
+
+qint64 MemoryGrowth::peak() const
+{
+    const qint64 peak = m_start < 0 ? -1 : memoryStatus("VmHWM");
+    return peak < 0 ? -1 : peak - m_start;
+}
+
 FullDisk::FullDisk(const QString &folder, qint64 bytes) : m_folder(folder)
 {
     const QByteArray options = "size=" + QByteArray::number(bytes);

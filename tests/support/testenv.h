@@ -98,6 +98,22 @@ private:
     bool m_mounted = false;
 };
 
+// A file's bytes (empty when it cannot be read), and a file written with bytes.
+QByteArray fileContents(const QString &path);
+void writeFileContents(const QString &path, const QByteArray &bytes);
+
+// How far the memory the process holds has grown from the object's creation to its peak since,
+// in bytes; -1 where the system does not tell or reset the peak.
+class MemoryGrowth
+{
+public:
+    MemoryGrowth();
+    qint64 peak() const;
+
+private:
+    qint64 m_start = -1;
+};
+
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
 // Runs act, and fn on the modal window act opens; false when it opens none. Nothing is left
