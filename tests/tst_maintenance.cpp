@@ -191,7 +191,7 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
     Fixture f;
     const QString folder = f.folder(QStringLiteral("bak"));
     addDepartments(2, QStringLiteral("早"));
-    BackupDatabase(*DM->FDCon1, folder, Now.addSecs(-3600));
+    BackupDatabase(*DM->FDCon1, folder, Now);
     const qint64 earlier = f.rows(QStringLiteral("departset"));
     addDepartments(400, QStringLiteral("晚一些加入的部门名称，占一些页面"));
     const qint64 live = f.rows(QStringLiteral("departset"));
@@ -215,8 +215,8 @@ void TestMaintenance::failedBackupKeepsEarlierOne()
         if (fault == QLatin1String("full"))
             QVERIFY2(f.env.script.lastBox().text.contains(QStringLiteral("磁盘空间不足")),
                      qPrintable(f.env.script.lastBox().text));
-        QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QStringLiteral("2024-05-06 08:30:15"));
-        QCOMPARE(f.setting(QStringLiteral("backpath")), folder);
+        QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
+        QCOMPARE(f.setting(QStringLiteral("backpath")), QStringLiteral("123"));
         // The earlier backup of the day is whole and unchanged, and no partial file remains.
         QCOMPARE(integrity(folder + DayName), QStringLiteral("ok"));
         QCOMPARE(count(folder + DayName, QStringLiteral("departset")), earlier);

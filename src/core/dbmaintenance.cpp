@@ -51,17 +51,11 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now)
     return name;
 }
 
-namespace
-{
-
-// Writes down in the database open on db that a backup went into folder at when.
-void noteBackup(Connection &db, const QString &folder, const QDateTime &when)
+void NoteBackup(Connection &db, const QString &folder, const QDateTime &when)
 {
     db.exec(QStringLiteral("update baseset set BackPath=?, LastBackDate=?"),
             {folder, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }
-
-} // namespace
 
 QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
                        const snapshot::Progress &progress)
@@ -69,7 +63,7 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
     const QString target = BackupFileName(folder, now.date());
     // A backup killed on another day left its copy under that day's name.
     snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    // The backup says when it was made, as the database does once it is whole.
+    // The backup says when it was made, as the database does once it is whole (NoteBackup()).
     snapshot::write(db.handle(), target, key(), progress, [&](const QString &copy) {
         Connection staged;
         staged.params << QStringLiteral("Database=") + copy
@@ -79,9 +73,8 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
         // is thrown away.
         staged.exec(QStringLiteral("pragma synchronous = off"));
         staged.exec(QStringLiteral("pragma journal_mode = off"));
-        noteBackup(staged, folder, now);
+        NoteBackup(staged, folder, now);
     });
-    noteBackup(db, folder, now);
     return target;
 }
 

@@ -20,10 +20,13 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
 // Writes a checked snapshot of the open database to the backup file of now's day in folder
 // and returns its name; the earlier backup of that day stays until the new one is whole. What
-// killed backups left in folder goes first. The snapshot, and then the database, hold folder
-// and now as the last backup's.
+// killed backups left in folder goes first. The snapshot holds folder and now as the last
+// backup's (NoteBackup()), so that a register restored from it tells when it was made.
 QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
                        const snapshot::Progress &progress = {});
+
+// Writes down in the database open on db that a backup went into folder at when.
+void NoteBackup(Connection &db, const QString &folder, const QDateTime &when);
 
 // A file that is refused for a restore; nothing has been touched.
 class RestoreRefused : public DbError

@@ -130,13 +130,14 @@ void Tfrmdatabackup::BackBtnClick()
         return;
 
     QString target;
+    const QDateTime now = ui::now();
     {
         ui::HourGlass hourGlass;
         ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
         setEnabled(false);
         try {
-            target = BackupDatabase(*DM->FDCon1, path, ui::now(), [this](int percent) {
+            target = BackupDatabase(*DM->FDCon1, path, now, [this](int percent) {
                 ProgressBar1->setValue(percent);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
@@ -147,6 +148,8 @@ void Tfrmdatabackup::BackBtnClick()
             return;
         }
         setEnabled(true);
+        // Only a backup that is whole on disk counts as the last one.
+        NoteBackup(*DM->FDCon1, path, now);
     }
     ui::messageBox(QStringLiteral("数据已成功备份为〖") + QDir::toNativeSeparators(target) +
                        QStringLiteral("〗文件！"),
