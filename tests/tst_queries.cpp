@@ -62,6 +62,11 @@ QString shownFooter(DataGrid *grid, const QString &field)
 {
     return grid->footerText(gridColumn(grid, field));
 }
+// What a grid draws of a figure at its column's width: all of it or only "#", never a part.
+bool wholeOrNotAtAll(const QString &drawn, const QString &whole)
+{
+    return drawn == whole || (!drawn.isEmpty() && drawn == QString(drawn.size(), QLatin1Char('#')));
+}
 
 // One value of a statement with ?1 bound to value; nothing when the engine refuses it.
 std::optional<qint64> evaluate(sqlite3 *db, const QString &sql, const QVariant &value)
@@ -639,6 +644,12 @@ private slots:
             return std::pair(row.join('/'), sums.join('/'));
         };
         QCOMPARE(cells().first, shown);
+        for (const QString &field : names) {
+            const int column = gridColumn(grid, field);
+            QVERIFY(wholeOrNotAtAll(grid->shownCellText(0, column), shownCell(grid, 0, field)));
+            QVERIFY2(wholeOrNotAtAll(grid->shownFooterText(column), shownFooter(grid, field)),
+                     qPrintable(grid->shownFooterText(column)));
+        }
         for (const QString &order : {QString(), names[2], names[2] + QStringLiteral(":D")}) {
             grid->dataSet()->setIndexFieldNames(order);
             QCOMPARE(cells().second, footers);

@@ -532,9 +532,7 @@ void TestStatistics::tableShowsEveryColumnWhole()
         QCOMPARE(grid->shownCellText(row, 2), share);
         wanted << share;
     }
-    QStringList painted;
-    for (const PaintedText &text : paintedLines(grid))
-        painted << text.text;
+    const QStringList painted = paintedLines(grid);
     for (const QString &text : std::as_const(wanted))
         QVERIFY2(painted.contains(text),
                  qPrintable(text + QStringLiteral(" among ") + painted.join(QLatin1Char('|'))));
@@ -575,9 +573,7 @@ void TestStatistics::chartsDrawEveryLabelWhole()
         f.w->PageControl1->setCurrentIndex(tab);
         QChartView *view = tab == 0 ? f.w->DBChart1 : f.w->DBChart2;
         QTest::qWait(100);
-        QStringList painted;
-        for (const PaintedText &text : paintedLines(view))
-            painted << text.text;
+        const QStringList painted = paintedLines(view);
         QStringList wanted = legend;
         if (tab == 1)
             wanted << QStringLiteral("统计选项") << QStringLiteral("合同数量");

@@ -79,7 +79,7 @@ QList<PaintedText> paintedTexts(QWidget *widget)
     return device.texts();
 }
 
-QList<PaintedText> paintedLines(QWidget *widget)
+QStringList paintedLines(QWidget *widget)
 {
     QList<PaintedText> lines;
     for (const PaintedText &piece : paintedTexts(widget)) {
@@ -95,5 +95,8 @@ QList<PaintedText> paintedLines(QWidget *widget)
             line->box |= piece.box;
         }
     }
-    return lines;
+    QStringList texts;
+    for (const PaintedText &line : std::as_const(lines))
+        texts << line.text;
+    return texts;
 }

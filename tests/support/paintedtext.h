@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,4 +18,4 @@ QList<PaintedText> paintedTexts(QWidget *widget);
 
 // The same texts with the pieces of one line joined: a line of Chinese and Latin text is drawn
 // as one piece per font.
-QList<PaintedText> paintedLines(QWidget *widget);
+QStringList paintedLines(QWidget *widget);
