@@ -1,7 +1,6 @@
 #include "core/excelimport.h"
 
 #include "core/columns.h"
-#include "core/substrcount.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
@@ -81,40 +80,48 @@ const ImportColumn *textColumnAt(const ImportDescription &d, int c, const QHash<
     return &*column;
 }
 
-// A text the column written from sheet column c cannot hold would be cut by the editors later.
-QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
-                    const QHash<QString, int> &found)
+// The trimmed text of the record rows of sheet column c, read once for every check.
+QStringList columnCells(const wb::Sheet &sheet, int c)
 {
-    const ImportColumn *column = textColumnAt(d, c, found);
-    if (!column)
-        return QString();
-    const int limit = TextLimit(QLatin1String(d.table), QLatin1String(column->column));
+    QStringList cells;
+    cells.reserve(qMax(0, sheet.lastRow() - sheet.firstRow()));
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row)
-        if (cellText(sheet, row, c).size() > limit)
-            return kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
-                   TooLongMessage(sheet.text(sheet.firstRow(), c), limit) + QStringLiteral("，不能导入！");
+        cells << cellText(sheet, row, c);
+    return cells;
+}
+
+// Where the message of the cell at index i of cells in sheet column c puts it.
+QString cellPlace(const wb::Sheet &sheet, qsizetype i)
+{
+    return kRowPrefix + QString::number(sheet.firstRow() + 2 + i) + QStringLiteral("行的");
+}
+
+// A text longer than its column takes would be cut by the editors later.
+QString tooLongText(const ColumnRule &rule, const wb::Sheet &sheet, int c, const QStringList &cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (cells[i].size() > rule.length)
+            return cellPlace(sheet, i) + TooLongMessage(sheet.text(sheet.firstRow(), c), rule.length) +
+                   QStringLiteral("，不能导入！");
     return QString();
 }
 
-// What the column's rule refuses beyond the description's own checks, which come first with
-// their own words: whatever is imported, a restore of the next backup admits.
-QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c,
-                   const QHash<QString, int> &found)
+// What the rule of a text column refuses beyond the description's own checks, which come first
+// with their own words: whatever is imported, a restore of the next backup admits.
+QString brokenRule(const ColumnRule &rule, const wb::Sheet &sheet, int c, const QStringList &cells)
 {
-    const ImportColumn *column = textColumnAt(d, c, found);
-    if (!column)
-        return QString();
-    const ColumnRule &rule = ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
-    const QString title = sheet.text(sheet.firstRow(), c);
-    for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row) {
-        const QString value = cellText(sheet, row, c);
-        const QString where = kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") + title;
-        if (!KeepsText(rule, ColumnProperty::Required, value))
-            return where + QStringLiteral("栏为空，不能导入！");
-        if (!KeepsText(rule, ColumnProperty::NulFree, value))
-            return where + QStringLiteral("中含有不可见的空字符（NUL），不能导入！");
-        if (!KeepsText(rule, ColumnProperty::QuoteFree, value))
-            return where + QStringLiteral("中出现了引号，不能导入！");
+    using P = ColumnProperty;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString &value = cells[i];
+        // Most values break nothing: the words are made only for one that does.
+        if (KeepsText(rule, P::Required, value) && KeepsText(rule, P::NulFree, value) &&
+            KeepsText(rule, P::QuoteFree, value))
+            continue;
+        const QString where = cellPlace(sheet, i) + sheet.text(sheet.firstRow(), c);
+        return RefusalOf(rule, value,
+                         {{P::Required, where + QStringLiteral("栏为空，不能导入！")},
+                          {P::NulFree, where + QStringLiteral("中含有不可见的空字符（NUL），不能导入！")},
+                          {P::QuoteFree, where + QStringLiteral("中出现了引号，不能导入！")}});
     }
     return QString();
 }
@@ -159,39 +166,40 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
     if (const QString missing = missingColumn(d, sheet); !missing.isEmpty())
         return missing;
     const int first = sheet.firstRow() + 1;
-    Statement duplicate(connection, QStringLiteral("select count(*) as bh_count from %1 where %2=?")
-                                        .arg(QLatin1String(d.table), QLatin1String(d.numberColumn)));
     const QHash<QString, int> found = columnsOf(d, sheet);
-    QStringList cells;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
         const QString header = sheet.text(sheet.firstRow(), c);
-        cells.clear();
-        if (const QString tooLong = tooLongText(d, sheet, c, found); !tooLong.isEmpty())
-            return tooLong;
+        const ImportColumn *column = textColumnAt(d, c, found);
+        const ColumnRule *rule =
+            column ? &ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column)) : nullptr;
+        const bool checked = std::any_of(d.checks.begin(), d.checks.end(), [&](const ImportCheck &check) {
+            return check.headers.contains(header);
+        });
+        if (!rule && !checked)
+            continue;
+        const QStringList cells = columnCells(sheet, c);
+        if (rule)
+            if (const QString tooLong = tooLongText(*rule, sheet, c, cells); !tooLong.isEmpty())
+                return tooLong;
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;
-            // Each check walks the whole column; it is read once.
-            if (cells.isEmpty())
-                for (int row = first; row <= sheet.lastRow(); ++row)
-                    cells << cellText(sheet, row, c);
+            std::optional<HeldElsewhere> held;
+            if (check.rule == ImportCheck::NotInDatabase)
+                held.emplace(connection, *rule);
             QHash<QString, int> firstRows; // of each value, for NotRepeated
             for (int row = first; row <= sheet.lastRow(); ++row) {
                 const QString &value = cells[row - first];
                 bool fault = false;
                 switch (check.rule) {
                 case ImportCheck::NoQuote:
-                    fault = SubStrCount(value, QStringLiteral("'")) > 0;
+                    fault = !KeepsText(*rule, ColumnProperty::QuoteFree, value);
                     break;
                 case ImportCheck::NoNul:
-                    fault = value.contains(QChar(u'\0'));
+                    fault = !KeepsText(*rule, ColumnProperty::NulFree, value);
                     break;
                 case ImportCheck::NotInDatabase:
-                    if (!value.isEmpty()) {
-                        duplicate.reset();
-                        duplicate.bind(1, value);
-                        fault = duplicate.step() && duplicate.columnInteger(0) > 0;
-                    }
+                    fault = (*held)(value);
                     break;
                 case ImportCheck::NotRepeated:
                     if (!value.isEmpty()) {
@@ -221,8 +229,9 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     return rowMessage(row, check.ending);
             }
         }
-        if (const QString broken = brokenRule(d, sheet, c, found); !broken.isEmpty())
-            return broken;
+        if (rule)
+            if (const QString broken = brokenRule(*rule, sheet, c, cells); !broken.isEmpty())
+                return broken;
     }
     return QString();
 }

@@ -35,7 +35,9 @@ struct ImportColumn {
 };
 
 struct ImportCheck {
-    // NotRepeated passes over empty values; its ending names the earlier row as %1.
+    // NoQuote, NoNul and NotInDatabase put the column's own rule (QuoteFree, NulFree, Unique in
+    // the column table) in the import's words. NotRepeated passes over empty values; its ending
+    // names the earlier row as %1.
     enum Rule { NoQuote, NoNul, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
     QStringList headers;
     Rule rule;
@@ -44,7 +46,6 @@ struct ImportCheck {
 
 struct ImportDescription {
     const char *table;
-    const char *numberColumn; // the column a NotInDatabase check looks in
     QList<ImportColumn> columns;
     QList<ImportCheck> checks;
     const char *templateFile; // beside the executable
