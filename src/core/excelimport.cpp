@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -151,6 +152,19 @@ std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
 
 QString ImportDate(const QString &text)
 {
+    // Already as it is kept: taken as it stands when it is a day of the calendar.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (const auto &[part, from, to] : {std::tuple{0, 0, 4}, {1, 5, 7}, {2, 8, 10}})
+            for (int i = from; i < to; ++i) {
+                const char16_t c = text[i].unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[part] = parts[part] * 10 + (c - u'0');
+            }
+        if (digits)
+            return QDate::isValid(parts[0], parts[1], parts[2]) ? text : QString();
+    }
     // A date cell under a date-and-time format shows its time too; the day is what is kept.
     static const QRegularExpression pattern(QStringLiteral(
         "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?: +\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
