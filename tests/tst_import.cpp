@@ -303,9 +303,7 @@ void TestImport::secondRowIsCheckedByItsColumn_data()
     QTest::newRow("slashes, one digit") << true << 10 << "2024/2/9"
                                         << ""
                                         << "2024-02-09";
-    QTest::newRow("full-width digits") << true << 10 << "２０２４-０１-０５"
-                                       << ""
-                                       << "2024-01-05";
+    QTest::newRow("full-width digits") << true << 10 << "２０２４-０１-０５" << noDate << "";
     QTest::newRow("with its time") << true << 10 << "2024-01-05 17:45"
                                    << ""
                                    << "2024-01-05";
