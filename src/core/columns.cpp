@@ -340,9 +340,9 @@ QString StoredText(const ColumnRule &rule, const QString &typed)
     return rule.trimmed ? typed.trimmed() : typed;
 }
 
-QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<Refusal> refusals)
+QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<ColumnRefusal> refusals)
 {
-    for (const Refusal &refusal : refusals)
+    for (const ColumnRefusal &refusal : refusals)
         if (!KeepsText(rule, refusal.property, value))
             return refusal.message;
     return {};

@@ -101,14 +101,14 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
 QString StoredText(const ColumnRule &rule, const QString &typed);
 
 // A property of a column, and what a writer tells the user of a value that breaks it.
-struct Refusal {
+struct ColumnRefusal {
     ColumnProperty property;
     QString message;
 };
 // Whether value may be stored in rule's column, asked by a writer before it writes: the message
 // of the first of refusals (in the writer's order) whose property value breaks; empty when it
 // breaks none. A property the rule lacks is never broken.
-QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<Refusal> refusals);
+QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<ColumnRefusal> refusals);
 
 // Whether another row already holds a value of a unique column, within the column's scope (the
 // whole table; empty values aside, as the column keeps them). Prepared once, asked for each value.
