@@ -81,6 +81,15 @@ const ImportColumn *textColumnAt(const ImportDescription &d, int c, const QHash<
     return &*column;
 }
 
+// The rule of the column whose headers the check names.
+const ColumnRule &checkedRule(const ImportDescription &d, const ImportCheck &check)
+{
+    const auto column = std::find_if(d.columns.begin(), d.columns.end(), [&](const ImportColumn &column) {
+        return column.headers.contains(check.headers.value(0));
+    });
+    return ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
+}
+
 // The trimmed text of the record rows of sheet column c, read once for every check.
 QStringList columnCells(const wb::Sheet &sheet, int c)
 {
@@ -186,10 +195,10 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
         const ImportColumn *column = textColumnAt(d, c, found);
         const ColumnRule *rule =
             column ? &ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column)) : nullptr;
-        const bool checked = std::any_of(d.checks.begin(), d.checks.end(), [&](const ImportCheck &check) {
+        const bool hasChecks = std::any_of(d.checks.begin(), d.checks.end(), [&](const ImportCheck &check) {
             return check.headers.contains(header);
         });
-        if (!rule && !checked)
+        if (!rule && !hasChecks)
             continue;
         const QStringList cells = columnCells(sheet, c);
         if (rule)
@@ -198,19 +207,21 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;
+            // The column the check's header names, also where a column further right is written.
+            const ColumnRule &checked = checkedRule(d, check);
             std::optional<HeldElsewhere> held;
             if (check.rule == ImportCheck::NotInDatabase)
-                held.emplace(connection, *rule);
+                held.emplace(connection, checked);
             QHash<QString, int> firstRows; // of each value, for NotRepeated
             for (int row = first; row <= sheet.lastRow(); ++row) {
                 const QString &value = cells[row - first];
                 bool fault = false;
                 switch (check.rule) {
                 case ImportCheck::NoQuote:
-                    fault = !KeepsText(*rule, ColumnProperty::QuoteFree, value);
+                    fault = !KeepsText(checked, ColumnProperty::QuoteFree, value);
                     break;
                 case ImportCheck::NoNul:
-                    fault = !KeepsText(*rule, ColumnProperty::NulFree, value);
+                    fault = !KeepsText(checked, ColumnProperty::NulFree, value);
                     break;
                 case ImportCheck::NotInDatabase:
                     fault = (*held)(value);

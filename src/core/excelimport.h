@@ -39,7 +39,7 @@ struct ImportCheck {
     // the column table) in the import's words. NotRepeated passes over empty values; its ending
     // names the earlier row as %1.
     enum Rule { NoQuote, NoNul, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
-    QStringList headers;
+    QStringList headers; // those of one of the description's columns
     Rule rule;
     const char *ending; // after "要导入的EXCEL数据中，第" and the row number
 };
