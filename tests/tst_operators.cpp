@@ -14,6 +14,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/editorcolumn.h"
 #include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/setquanxian_edit.h"
@@ -511,7 +512,9 @@ void TestOperators::passwordBoxesTakeWhatThePasswordColumnHolds()
     Tfrmlikai lock;
     for (QLineEdit *box : {add.PassEdt, change.Edtoldpass, change.Edtnewpass1, change.Edtnewpass2,
                            login.PasswordEdt, lock.EdtPass})
-        QVERIFY2(box->maxLength() == limit, qPrintable(box->objectName()));
+        QVERIFY2(box->maxLength() == limit &&
+                     box->property(StoredColumnProperty).toString() == QLatin1String("operator.pass"),
+                 qPrintable(box->objectName()));
 
     add.show();
     add.UserEdt->setText(QStringLiteral("长口令"));
