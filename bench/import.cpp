@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         std::printf("import (check + write):  %8.1f ms  %.0f rows/s\n", imported, kRows * 1000.0 / imported);
         std::printf("  of which reading %.1f ms, checking %.1f ms\n", bench::median(readMs),
                     bench::median(checkMs));
-        std::printf("ratio: %.2f (target at most 1.5)\n", imported / raw);
+        std::printf("ratio: %.2f (target at most 1.3)\n", imported / raw);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

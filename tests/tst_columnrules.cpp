@@ -87,7 +87,9 @@ QList<std::pair<const char *, QString>> breakingTexts(P property)
                 {"empty password", QStringLiteral("''")},
                 {"password behind a blank", literal(EncryptOperatorPassword(QStringLiteral(" 946")))},
                 {"blank password", literal(EncryptOperatorPassword(QStringLiteral("　")))},
-                {"damaged password", literal(damaged)}};
+                {"damaged password", literal(damaged)},
+                {"password longer than its boxes take",
+                 literal(EncryptOperatorPassword(QString(kPasswordLength + 1, u'码')))}};
     }
     default:
         return {};
@@ -219,6 +221,10 @@ private slots:
     void treeWindowRefusesWhatTheRestoreRefuses_data();
     void treeWindowRefusesWhatTheRestoreRefuses();
     void importRefusesWhatTheRestoreRefuses();
+    void writersAskTheTableInTheirOwnWords_data();
+    void writersAskTheTableInTheirOwnWords();
+    void anotherRowHoldingTheValue_data();
+    void anotherRowHoldingTheValue();
     void utf16DatabaseIsRefused();
 };
 
@@ -551,6 +557,106 @@ void TestColumnRules::utf16DatabaseIsRefused()
             e.message().contains(QStringLiteral("数据库的文字编码是 UTF-16le，本系统的数据库只用 UTF-8")),
             qPrintable(e.message()));
     }
+}
+
+// One answer for every writer of a column: the first property broken in the writer's order gets
+// the writer's words; a property the column lacks is never broken; a key is stored trimmed.
+void TestColumnRules::writersAskTheTableInTheirOwnWords_data()
+{
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // "quote", "nul", "empty" or nothing
+    QTest::addColumn<QString>("stored");
+    const QString nul = QStringLiteral("甲") + QChar(0);
+    QTest::newRow("key trimmed") << "pactinfo.htbh"
+                                 << " HT-1 "
+                                 << ""
+                                 << "HT-1";
+    QTest::newRow("name kept as typed") << "pactinfo.htmc"
+                                        << " 合同 "
+                                        << ""
+                                        << " 合同 ";
+    QTest::newRow("quote and NUL: the writer's first") << "htfl.htfl_name" << nul + "'"
+                                                       << "quote" << nul + "'";
+    QTest::newRow("zero-width is empty") << "operator.czy"
+                                         << "\u200b"
+                                         << "empty"
+                                         << "\u200b";
+    QTest::newRow("NUL") << "wldwzl.dwbh" << nul << "nul" << nul;
+    QTest::newRow("a quote where the column takes one") << "wldwzl.dwmc"
+                                                        << "甲'乙"
+                                                        << ""
+                                                        << "甲'乙";
+    QTest::newRow("empty where the column needs nothing") << "wldwzl.dwbh"
+                                                          << ""
+                                                          << ""
+                                                          << "";
+}
+
+void TestColumnRules::writersAskTheTableInTheirOwnWords()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    const ColumnRule &rule = ColumnRuleOf(column.section(u'.', 0, 0), column.section(u'.', 1));
+    const QString value = StoredText(rule, typed);
+    QCOMPARE(value, stored);
+    QCOMPARE(RefusalOf(rule, value,
+                       {{P::QuoteFree, QStringLiteral("quote")},
+                        {P::Required, QStringLiteral("empty")},
+                        {P::NulFree, QStringLiteral("nul")}}),
+             refusal);
+}
+
+// Whether another row holds a value, asked of the table for every unique column: in the whole
+// table (a tree name under another parent too), compared as stored, empty values aside, the row
+// being changed aside.
+void TestColumnRules::anotherRowHoldingTheValue_data()
+{
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<qint64>("except");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("contract number") << "pactinfo.htbh"
+                                     << "HT-1" << qint64(0) << true;
+    QTest::newRow("its own row aside") << "pactinfo.htbh"
+                                       << "HT-1" << qint64(1) << false;
+    QTest::newRow("another case") << "pactinfo.htbh"
+                                  << "ht-1" << qint64(0) << false;
+    QTest::newRow("a blank more") << "pactinfo.htbh"
+                                  << "HT-1 " << qint64(0) << false;
+    QTest::newRow("a number no row holds") << "pactinfo.htbh"
+                                           << "HT-2" << qint64(0) << false;
+    QTest::newRow("empty partner numbers") << "wldwzl.dwbh"
+                                           << "" << qint64(0) << false;
+    QTest::newRow("partner number") << "wldwzl.dwbh"
+                                    << "DW-1" << qint64(0) << true;
+    QTest::newRow("name under another parent") << "htfl.htfl_name"
+                                               << "子" << qint64(0) << true;
+    QTest::newRow("project named as a category") << "xmgl.xm_name"
+                                                 << "子" << qint64(0) << false;
+    QTest::newRow("operator") << "operator.czy"
+                              << "系统管理员" << qint64(0) << true;
+    QTest::newRow("a column that may repeat") << "pactinfo.htmc"
+                                              << "合同" << qint64(0) << false;
+}
+
+void TestColumnRules::anotherRowHoldingTheValue()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(qint64, except);
+    QFETCH(bool, held);
+    Fixture f;
+    f.env.exec(QStringLiteral(
+        "insert into pactinfo (id, htbh, htmc) values (1, 'HT-1', '合同'), (2, 'HT-3', '合同')"));
+    f.env.exec(
+        QStringLiteral("insert into wldwzl (dwbh, dwmc) values ('', '甲'), ('', '乙'), ('DW-1', '丙')"));
+    f.env.exec(QStringLiteral(
+        "insert into htfl (id, htfl_name, pid, haschild) values (1, '父', 0, 1), (2, '子', 1, 0)"));
+    const ColumnRule &rule = ColumnRuleOf(column.section(u'.', 0, 0), column.section(u'.', 1));
+    QCOMPARE(HeldElsewhere(*DM->FDCon1, rule)(value, except), held);
 }
 
 QTEST_MAIN(TestColumnRules)

@@ -112,6 +112,8 @@ private slots:
     void sheetWithOnlyAHeaderDoesNothing();
     void nulIsRefused_data();
     void nulIsRefused();
+    void secondRowIsCheckedByItsColumn_data();
+    void secondRowIsCheckedByItsColumn();
     void unreadableFileIsNamed();
     void failureHalfwayLeavesNothing();
     void cancelLeavesNothing();
@@ -253,6 +255,39 @@ void TestImport::nulIsRefused_data()
                                   << Prefix + "3行的单位名称中含有不可见的空字符（NUL），不能导入！";
 }
 
+namespace
+{
+
+// A workbook of two good rows under the import's header; second gives the second row's cell in
+// column from what it would hold.
+QString twoRows(const QString &folder, bool contracts, int column,
+                const std::function<QString(const QString &)> &second)
+{
+    const QStringList header =
+        contracts ? QStringList{"合同编号", "合同名称", "收付类型", "金额",   "合同状态", "甲方",
+                                "乙方",     "合同归档", "录入日期", "录入人", "签订日期"}
+                  : QStringList{"单位编号", "单位名称"};
+    wb::XlsxWriter book;
+    for (int c = 0; c < header.size(); ++c)
+        book.setText(0, c, header[c]);
+    for (int row = 1; row <= 2; ++row) {
+        QStringList cells =
+            contracts ? QStringList{"HT-1",   "供货合同", "收款",       "100",    "执行中",    "甲公司",
+                                    "乙公司", "是",       "2024-03-06", "管理员", "2024-01-05"}
+                      : QStringList{"DW-1", "甲公司"};
+        cells[0] += QString::number(row);
+        if (row == 2)
+            cells[column] = second(cells[column]);
+        for (int c = 0; c < cells.size(); ++c)
+            book.setText(row, c, cells[c]);
+    }
+    const QString path = folder + QStringLiteral("/rows.xlsx");
+    book.save(path);
+    return path;
+}
+
+} // namespace
+
 // A workbook holds a NUL as the escape _x0000_, which the reader turns back into one; the
 // writer escapes such a text typed, so the escape is put into the file by hand.
 void TestImport::nulIsRefused()
@@ -288,6 +323,72 @@ void TestImport::nulIsRefused()
     f.run(contracts, path);
     QCOMPARE(f.env.script.lastBox().text, message);
     QCOMPARE(f.count(table), before);
+}
+
+// What the column table refuses is refused in the import's words, found where the sheet has it;
+// what it admits is stored as it is kept.
+void TestImport::secondRowIsCheckedByItsColumn_data()
+{
+    QTest::addColumn<bool>("contracts"); // otherwise partners
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");   // the second row's cell
+    QTest::addColumn<QString>("message"); // empty: both rows stored
+    QTest::addColumn<QString>("stored");  // the column of the second row, as stored
+    const QString taken = Prefix + "3行的%1在数据库中重复，请检查！";
+    const QString noDate = Prefix + "3行的签订日期格式不是日期型，日期格式为“yyyy-mm-dd”！";
+    QTest::newRow("contract number stored before")
+        << true << 0 << " HT-EXIST " << taken.arg("合同编号") << "";
+    QTest::newRow("partner number stored before") << false << 0 << "DW-EXIST" << taken.arg("单位编号") << "";
+    QTest::newRow("partner without a number") << false << 0 << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("quote in a partner number")
+        << false << 0 << "D'W" << Prefix + "3行的单位编号中出现了引号，不能导入！"
+        << "";
+    QTest::newRow("quote in a partner name") << false << 1 << "甲'公司"
+                                             << ""
+                                             << "甲'公司";
+    QTest::newRow("contract name of a zero-width space")
+        << true << 1 << "\u200b" << Prefix + "3行的合同名称栏为空，不能导入！"
+        << "";
+    QTest::newRow("leap day") << true << 10 << "2024-02-29"
+                              << ""
+                              << "2024-02-29";
+    QTest::newRow("no leap day") << true << 10 << "2023-02-29" << noDate << "";
+    QTest::newRow("thirtieth of February") << true << 10 << "2024-02-30" << noDate << "";
+    QTest::newRow("month 13") << true << 10 << "2024-13-01" << noDate << "";
+    QTest::newRow("year 0") << true << 10 << "0000-01-01" << noDate << "";
+    QTest::newRow("slashes, one digit") << true << 10 << "2024/2/9"
+                                        << ""
+                                        << "2024-02-09";
+    QTest::newRow("full-width digits") << true << 10 << "２０２４-０１-０５" << noDate << "";
+    QTest::newRow("with its time") << true << 10 << "2024-01-05 17:45"
+                                   << ""
+                                   << "2024-01-05";
+}
+
+void TestImport::secondRowIsCheckedByItsColumn()
+{
+    QFETCH(bool, contracts);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    ImportFixture f;
+    const QString path = twoRows(f.env.dir(), contracts, column, [&](const QString &) { return value; });
+    const QString table = contracts ? QStringLiteral("pactinfo") : QStringLiteral("wldwzl");
+    const int before = f.count(table);
+    f.run(contracts, path);
+    if (!message.isEmpty()) {
+        QCOMPARE(f.env.script.lastBox().text, message);
+        QCOMPARE(f.count(table), before);
+        return;
+    }
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("数据导入成功！本次共导入数据 2 条。"));
+    const char *columns[] = {contracts ? "htbh" : "dwbh", contracts ? "htmc" : "dwmc"};
+    const QString name = column == 10 ? QStringLiteral("htqdrq") : QLatin1String(columns[column]);
+    QCOMPARE(f.env.scalar(QStringLiteral("select %1 from %2 order by id desc limit 1").arg(name, table)),
+             stored);
 }
 
 void TestImport::unreadableFileIsNamed()

@@ -6,6 +6,7 @@
 #include "app/likai.h"
 #include "app/login.h"
 #include "app/main.h"
+#include "core/columns.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/passwordcheck.h"
@@ -13,11 +14,14 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/widgets/datagrid.h"
+#include "platform/widgets/editorcolumn.h"
 #include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/setquanxian_edit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -171,6 +175,7 @@ private slots:
     void addRefusals_data();
     void addRefusals();
     void addStoresTrimmedNameAndPassword();
+    void passwordBoxesTakeWhatThePasswordColumnHolds();
     void deleteChecks_data();
     void deleteChecks();
     void deletionErrorKeepsWindowOpen();
@@ -411,6 +416,9 @@ void TestOperators::addRefusals_data()
                                            << ""
                                            << "操作员名称中不能出现引号！"
                                            << "提示" << info << "UserEdt";
+    QTest::newRow("quote and NUL in the name: the quote is named") << QStringLiteral("o'") + QChar(0) << "pw"
+                                                                   << "操作员名称中不能出现引号！"
+                                                                   << "提示" << info << "UserEdt";
     QTest::newRow("no password") << "王五"
                                  << ""
                                  << "请填写该操作员的登陆密码！"
@@ -488,6 +496,49 @@ void TestOperators::addStoresTrimmedNameAndPassword()
     w.AddBtn->click();
     QCOMPARE(f.env.script.lastBox().text, QStringLiteral("操作员添加成功！"));
     QCOMPARE(f.operatorCount(), 3);
+}
+
+// Every box a password is typed into takes what operator.pass holds, no more: a longer paste is
+// refused whole, and the longest password is stored, signs in and passes the restore's check.
+void TestOperators::passwordBoxesTakeWhatThePasswordColumnHolds()
+{
+    Fixture f;
+    const ColumnRule &rule = ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("pass"));
+    const int limit = TextLimit(QStringLiteral("operator"), QStringLiteral("pass"));
+    QCOMPARE(limit, kPasswordLength);
+    Tfrmsetquanxian_add add;
+    Tfrmsetquanxian_edit change;
+    Tfrmlogin login;
+    Tfrmlikai lock;
+    for (QLineEdit *box : {add.PassEdt, change.Edtoldpass, change.Edtnewpass1, change.Edtnewpass2,
+                           login.PasswordEdt, lock.EdtPass})
+        QVERIFY2(box->maxLength() == limit &&
+                     box->property(StoredColumnProperty).toString() == QLatin1String("operator.pass"),
+                 qPrintable(box->objectName()));
+
+    add.show();
+    add.UserEdt->setText(QStringLiteral("长口令"));
+    const auto paste = [&add](const QString &text) {
+        QApplication::clipboard()->setText(text);
+        add.PassEdt->selectAll();
+        add.PassEdt->paste();
+        QCoreApplication::processEvents();
+    };
+    paste(QString(limit + 1, QLatin1Char('m')));
+    QVERIFY(add.PassEdt->text().isEmpty());
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("登陆密码超过了%1个字符，不能输入！").arg(limit));
+    const QString longest(limit, u'码');
+    paste(longest);
+    QCOMPARE(add.PassEdt->text(), longest);
+    add.AddBtn->click();
+    QCOMPARE(f.env.script.lastBox().text, QStringLiteral("操作员添加成功！"));
+    const QString stored = f.storedPassword(QStringLiteral("长口令"));
+    QVERIFY(stored.size() <= kStoredTextLength);
+    QCOMPARE(DecryptOperatorPassword(stored), longest);
+    QVERIFY(KeepsText(rule, ColumnProperty::Password, stored));
+    QVERIFY(opens(QStringLiteral("长口令"), longest));
+    // One more than the boxes take is no password the program stored.
+    QVERIFY(!KeepsText(rule, ColumnProperty::Password, EncryptOperatorPassword(longest + u'码')));
 }
 
 void TestOperators::deleteChecks_data()

@@ -197,6 +197,15 @@ void TestPartners::saveRefusals_data()
                                      << "往来单位名称不能为空！" << tip << "Edtdwmc";
     QTest::newRow("add, name of invisible characters only")
         << true << "0005" << QStringLiteral("\u200B") << "往来单位名称不能为空！" << tip << "Edtdwmc";
+    QTest::newRow("add, NUL in number")
+        << true << QStringLiteral("00") + QChar(0) + QStringLiteral("5") << "新单位"
+        << "往来单位编号中含有不可见的空字符（NUL），请删除后重新输入！" << tip << "Edtdwbh";
+    QTest::newRow("add, quote and NUL in number: the quote is named")
+        << true << QStringLiteral("0'") + QChar(0) << "新单位"
+        << "往来单位编号中不能出现引号！" << tip << "Edtdwbh";
+    QTest::newRow("add, NUL in name")
+        << true << "0005" << QStringLiteral("甲") + QChar(0)
+        << "往来单位名称中含有不可见的空字符（NUL），请删除后重新输入！" << tip << "Edtdwmc";
     QTest::newRow("add, number taken") << true << " 0003 "
                                        << "新单位" << dup << "单位编号重复"
                                        << "Edtdwbh";

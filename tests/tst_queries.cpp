@@ -10,6 +10,7 @@
 #include "frames/reportprint.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/decimal/units.h"
 #include "platform/report/preview.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/dateedit.h"
@@ -811,7 +812,10 @@ private slots:
         Fixture f;
         for (int i = 0; i < 20; ++i)
             f.contract(QStringLiteral("HT-%1").arg(i), QStringLiteral("大额"), QStringLiteral("收款"),
-                       i < 10 ? "99999999999999.9" : i < 19 ? "-99999999999999.9" : "0.1", "1");
+                       i < 10   ? "99999999999999.9"
+                       : i < 19 ? "-99999999999999.9"
+                                : "0.1",
+                       "1");
         TfrmMain *main = openMainWindow();
         const auto closer = qScopeGuard([] { closeMainWindow(); });
         DataGrid *grid = main->Contracts->DBGridEh1;
@@ -949,44 +953,69 @@ private slots:
     }
 
     // The totals and differences the statements take: exact in ten-thousandths, an integer
-    // where 64 bits hold it and the decimal amount past that, which they take back in.
+    // where 64 bits hold it and text past that, its ten-thousandths as an amount with all four
+    // places, which they take back in and which no other text passes for. Results past 2^63 are
+    // Python's integer arithmetic.
     void unitFunctionsAreExact_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("result"); // "integer 5", "text 1.5" or "error ..."
+        QTest::addColumn<QString>("result"); // "integer 5", "text 1.5000" or "error ..."
         const QString max = QStringLiteral("9223372036854775807");
-        QTest::newRow("no rows") << "select units_sum(1) where 0"
-                                 << "integer 0";
-        QTest::newRow("nulls left out") << "select units_sum(x) from (select null as x union all select 3)"
-                                        << "integer 3";
-        QTest::newRow("running sum past 2^63, total within")
-            << "select units_sum(x) from (select " + max + " as x union all select " + max +
-                   " union all select -" + max + ")"
-            << "integer " + max;
-        QTest::newRow("total past 2^63")
-            << "select units_sum(x) from (select " + max + " as x union all select 1)"
-            << "text 922337203685477.5808";
-        QTest::newRow("total below -2^63")
-            << "select units_sum(x) from (select -" + max + " as x union all select -2)"
-            << "text -922337203685477.5809";
-        QTest::newRow("text past 2^63 added back")
-            << "select units_sum(x) from (select '999999999999990' as x "
-               "union all select -9000000000000000000)"
-            << "integer 999999999999900000";
-        QTest::newRow("difference past 2^63") << "select units_sub(999999999999990000, -8999999999999910000)"
-                                              << "text 999999999999990";
-        QTest::newRow("difference of text back within 64 bits")
-            << "select units_sub('1000000000000000', '999999999999999.9999')"
-            << "integer 1";
-        QTest::newRow("null as 0") << "select units_sub(null, 5)"
-                                   << "integer -5";
-        QTest::newRow("a fraction is no units") << "select units_sum(1.5)"
-                                                << "error 金额不是以万分之一为单位的数值，无法计算";
-        QTest::newRow("a word is no units") << "select units_sub('abc', 1)"
-                                            << "error 金额不是以万分之一为单位的数值，无法计算";
-        QTest::newRow("past 128 bits") << "select units_sub('10000000000000000000000000000000000', "
-                                          "'-10000000000000000000000000000000000')"
-                                       << "error 金额合计超出范围，无法计算";
+        const QString notUnits = QStringLiteral("error 金额不是以万分之一为单位的数值，无法计算");
+        const QString tooLarge = QStringLiteral("error 金额合计超出范围，无法计算");
+        const QString largest = QStringLiteral("'17014118346046923173168730371588410.5727'"); // 2^127 - 1
+        const auto row = [](const char *name, const QString &sql, const QString &result) {
+            QTest::newRow(name) << sql << result;
+        };
+        row("no rows", "select units_sum(1) where 0", "integer 0");
+        row("nulls left out", "select units_sum(x) from (select null as x union all select 3)", "integer 3");
+        row("running sum past 2^63, total within",
+            "select units_sum(x) from (select " + max + " as x union all select " + max +
+                " union all select -" + max + ")",
+            "integer " + max);
+        row("total past 2^63", "select units_sum(x) from (select " + max + " as x union all select 1)",
+            "text 922337203685477.5808");
+        row("total below -2^63", "select units_sum(x) from (select -" + max + " as x union all select -2)",
+            "text -922337203685477.5809");
+        row("text past 2^63 added back",
+            "select units_sum(x) from (select '999999999999990.0000' as x union all select "
+            "-9000000000000000000)",
+            "integer 999999999999900000");
+        row("difference past 2^63", "select units_sub(999999999999990000, -8999999999999910000)",
+            "text 999999999999990.0000");
+        row("difference of text back within 64 bits",
+            "select units_sub('1000000000000000.0000', '999999999999999.9999')", "integer 1");
+        row("null as 0", "select units_sub(null, 5)", "integer -5");
+        // One reading each: an integer is ten-thousandths, a text is written with its four places.
+        row("an integer is ten-thousandths", "select units_sum(5)", "integer 5");
+        row("five ten-thousandths as text", "select units_sum('0.0005')", "integer 5");
+        row("negative text", "select units_sub('-0.0005', 0)", "integer -5");
+        row("text of an amount without its places", "select units_sum('5')", notUnits);
+        row("two places", "select units_sub('5.00', 0)", notUnits);
+        row("five places", "select units_sum('5.00000')", notUnits);
+        row("a sign before", "select units_sum('+5.0000')", notUnits);
+        row("a blank before", "select units_sum(' 5.0000')", notUnits);
+        row("no digit before the point", "select units_sum('.0005')", notUnits);
+        row("an exponent", "select units_sum('5e4')", notUnits);
+        row("a fraction is no units", "select units_sum(1.5)", notUnits);
+        row("a word is no units", "select units_sub('abc', 1)", notUnits);
+        // Past 10^38 every total written is read back; past 2^127 none is written.
+        row("total past 10^38 read back",
+            "select units_sub(units_sum(x), 0) from "
+            "(select '10000000000000000000000000000000000.0000' as x union all select 1)",
+            "text 10000000000000000000000000000000000.0001");
+        row("largest total", "select units_sum(x) from (select " + largest + " as x union all select 0)",
+            "text 17014118346046923173168730371588410.5727");
+        row("one past the largest total",
+            "select units_sum(x) from (select " + largest + " as x union all select 1)", tooLarge);
+        row("smallest total", "select units_sub('-" + largest.mid(1) + ", 1)",
+            "text -17014118346046923173168730371588410.5728");
+        row("below the smallest total", "select units_sub('-17014118346046923173168730371588410.5728', 1)",
+            tooLarge);
+        row("past 128 bits",
+            "select units_sub('10000000000000000000000000000000000.0000', "
+            "'-10000000000000000000000000000000000.0000')",
+            tooLarge);
     }
     void unitFunctionsAreExact()
     {
@@ -1006,6 +1035,13 @@ private slots:
                                                                 : QStringLiteral("other ")) +
                   QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         QCOMPARE(got, result);
+        // The lists and prints read a text total back whole.
+        if (result.startsWith(QStringLiteral("text "))) {
+            const QString text = result.mid(5);
+            const auto units = decimal::wideUnits(text);
+            QVERIFY(units);
+            QCOMPARE(decimal::format(*units, QStringLiteral("0.0000")), text);
+        }
     }
 
     void summarySearchKeepsWholeTotals()

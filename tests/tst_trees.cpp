@@ -494,6 +494,13 @@ void TestTrees::addRefusesBadNames_data()
     QTest::newRow("quote") << NameTree::Xmgl << "a'b"
                            << "项目分类名称中不能出现引号！"
                            << "提示";
+    QTest::newRow("NUL") << NameTree::Htfl << QStringLiteral("甲") + QChar(0) + QStringLiteral("乙")
+                         << "合同分类名称中含有不可见的空字符（NUL），请删除后重新输入！"
+                         << "提示";
+    // Of two faults the quote is named, as the window always has.
+    QTest::newRow("quote and NUL") << NameTree::Dwfl << QStringLiteral("a'") + QChar(0)
+                                   << "往来单位分类名称中不能出现引号！"
+                                   << "提示";
     // Unique in the whole table, not only among siblings, on the trimmed name.
     QTest::newRow("duplicate elsewhere") << NameTree::Dwfl << " 子 "
                                          << "所填写的往来单位分类名称已经存在！请检查。"

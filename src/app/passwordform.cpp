@@ -2,6 +2,7 @@
 
 #include "app/brand.h"
 #include "core/passwordcheck.h"
+#include "frames/columnlimit.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/keys.h"
 
@@ -21,6 +22,8 @@ void PasswordForm::build(QWidget *user)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QLatin1String(m_texts.passwordName));
     m_password->setEchoMode(QLineEdit::Password);
+    // No password is longer than its column holds.
+    BindColumnLimit(m_password, QStringLiteral("operator"), QStringLiteral("pass"));
     m_hint = new QLabel(QString::fromUtf8(m_texts.hint), this);
     m_hint->setObjectName(QLatin1String(m_texts.hintName));
     m_hint->setStyleSheet(QStringLiteral("color: red"));

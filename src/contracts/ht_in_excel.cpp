@@ -83,7 +83,6 @@ const ImportDescription &ContractImport()
 {
     static const ImportDescription d{
         .table = "pactinfo",
-        .numberColumn = "htbh",
         .columns = ContractColumns,
         .checks = ContractChecks,
         .templateFile = "合同数据导入模板.xlsx",

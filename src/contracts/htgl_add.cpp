@@ -57,14 +57,8 @@ void showStoredDate(DatePicker *picker, const QString &text, QString &problem)
 
 bool contractNumberUsed(const QString &number)
 {
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as HTCount from pactinfo where "));
-    q->addSql(QStringLiteral("htbh=:htbh"));
-    q->bindValue(QStringLiteral("htbh"), number);
-    q->open();
-    return q->field(QStringLiteral("HTCount")).asInteger() >= 1;
+    return HeldElsewhere(*DM->FDCon1,
+                         ColumnRuleOf(QStringLiteral("pactinfo"), QStringLiteral("htbh")))(number);
 }
 
 } // namespace

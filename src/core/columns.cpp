@@ -171,9 +171,7 @@ QList<ColumnRule> describe()
     d.table("ywyset").id().text({"ywy", "pyjm"});
     d.table("htztset").id().text({"htzt"});
 
-    // The stored password is the Base64 of what the longest password takes: 32,767 characters
-    // of two bytes each in code page 936.
-    d.table("operator").id().key("czy").required().text({"pass"}, kStoredTextLength).password();
+    d.table("operator").id().key("czy").required().text({"pass"}, kPasswordLength).password();
     for (const RightItem &item : RightItems)
         if (item.column)
             d.flag({item.column});
@@ -322,9 +320,11 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
         if (!rule.password)
             return true;
         // What the operator window stores: a visible, storable password without blanks
-        // at either end, which sign-in compares with the trimmed typed text.
+        // at either end, which sign-in compares with the trimmed typed text, and which its
+        // editors take.
         const QString password = DecryptOperatorPassword(value);
-        return !IsBlankText(password) && password == password.trimmed() && IsStorablePassword(password);
+        return !IsBlankText(password) && password == password.trimmed() && password.size() <= rule.length &&
+               IsStorablePassword(password);
     }
     case ColumnProperty::StorageClass:
     case ColumnProperty::Range:
@@ -333,6 +333,49 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
         return true;
     }
     Q_UNREACHABLE();
+}
+
+QString StoredText(const ColumnRule &rule, const QString &typed)
+{
+    return rule.trimmed ? typed.trimmed() : typed;
+}
+
+QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<ColumnRefusal> refusals)
+{
+    for (const ColumnRefusal &refusal : refusals)
+        if (!KeepsText(rule, refusal.property, value))
+            return refusal.message;
+    return {};
+}
+
+struct HeldElsewhere::Lookup {
+    Statement find;
+    bool unique;
+};
+
+HeldElsewhere::HeldElsewhere(Connection &connection, const ColumnRule &rule)
+    : m_lookup(new Lookup{
+          Statement(
+              connection,
+              QStringLiteral("select 1 from %1 where %2=? and id<>? limit 1").arg(rule.table, rule.column)),
+          rule.unique})
+{
+}
+
+HeldElsewhere::~HeldElsewhere() = default;
+
+bool HeldElsewhere::operator()(const QString &value, qint64 except)
+{
+    if (!m_lookup->unique || value.isEmpty())
+        return false;
+    Statement &find = m_lookup->find;
+    find.reset();
+    find.bind(1, value);
+    find.bind(2, except);
+    // Reset at once: no read is left open between the question and the write.
+    const bool held = find.step();
+    find.reset();
+    return held;
 }
 
 bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units)

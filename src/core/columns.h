@@ -9,6 +9,11 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
+#include <memory>
+
+class Connection;
+
 // A single-line text as an editor takes it: far beyond any name, number, address or path,
 // and still shown whole by a line edit.
 inline constexpr int kTextLength = 2000;
@@ -19,6 +24,10 @@ inline constexpr int kLongTextLength = 30000;
 // The most characters any stored text may hold. Forms show a longer text in part and keep it
 // whole; an older database's memo (its editors took up to 65,535 characters) stays within it.
 inline constexpr int kStoredTextLength = 100000;
+// An operator's password as its editors take it (a line edit's own limit). Its stored form, the
+// Base64 of at most two bytes a character in code page 936, stays within kStoredTextLength.
+inline constexpr int kPasswordLength = 32767;
+static_assert((2 * kPasswordLength + 2) / 3 * 4 <= kStoredTextLength);
 // Levels of a category or project tree below its fixed root. The tree views stop there.
 inline constexpr int kMaxTreeDepth = 100;
 
@@ -46,7 +55,8 @@ struct ColumnRule {
     QString table;
     QString column;
     Kind kind = Text;
-    int length = kTextLength; // Text: the most characters (UTF-16 units) an editor takes
+    int length = kTextLength; // Text: the most characters (UTF-16 units) an editor takes; of a
+                              // password, the most its editors take before it is enciphered
     bool required = false;    // Text: a writer demands a visible value
     bool trimmed = false;     // Text: no white space at either end (rows are found by it)
     bool quoteFree = false;   // Text: the windows that write it refuse a single quote
@@ -86,6 +96,35 @@ bool IsBlankText(QStringView text);
 // Whether a text value keeps property of rule; a property the rule lacks is always kept. The
 // text properties only: the writers ask it, and the restore for each stored text.
 bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &value);
+// The text a writer stores of what was typed into rule's column: without white space at either
+// end where the column keeps none.
+QString StoredText(const ColumnRule &rule, const QString &typed);
+
+// A property of a column, and what a writer tells the user of a value that breaks it.
+struct ColumnRefusal {
+    ColumnProperty property;
+    QString message;
+};
+// Whether value may be stored in rule's column, asked by a writer before it writes: the message
+// of the first of refusals (in the writer's order) whose property value breaks; empty when it
+// breaks none. A property the rule lacks is never broken.
+QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<ColumnRefusal> refusals);
+
+// Whether another row already holds a value of a unique column, within the column's scope (the
+// whole table; empty values aside, as the column keeps them). Prepared once, asked for each value.
+class HeldElsewhere
+{
+public:
+    HeldElsewhere(Connection &connection, const ColumnRule &rule);
+    ~HeldElsewhere();
+    // Whether a row other than the one of id except holds value; 0 excepts none.
+    bool operator()(const QString &value, qint64 except = 0);
+
+private:
+    struct Lookup;
+    std::unique_ptr<Lookup> m_lookup;
+};
+
 // Whether the UTF-8 bytes are valid text that reads back to the same bytes; units gets the
 // number of UTF-16 units they decode to.
 bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units = nullptr);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -86,40 +87,59 @@ const ImportColumn *textColumnAt(const ImportDescription &d, int c, const QHash<
     return &*column;
 }
 
-// A text the column written from sheet column c cannot hold would be cut by the editors later.
-QString tooLongText(const ImportDescription &d, const wb::Sheet &sheet, int c,
-                    const QHash<QString, int> &found)
+// The rule of the column whose headers the check names.
+const ColumnRule &checkedRule(const ImportDescription &d, const ImportCheck &check)
 {
-    const ImportColumn *column = textColumnAt(d, c, found);
-    if (!column)
-        return QString();
-    const int limit = TextLimit(QLatin1String(d.table), QLatin1String(column->column));
+    const auto column = std::find_if(d.columns.begin(), d.columns.end(), [&](const ImportColumn &column) {
+        return column.headers.contains(check.headers.value(0));
+    });
+    return ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
+}
+
+// The record rows of sheet column c as the sheet holds them, read once for every check: cells
+// that show one shared text share it here too. Each check reads a cell trimmed, a copy only
+// while it looks at one with blanks at its ends.
+QStringList columnCells(const wb::Sheet &sheet, int c)
+{
+    QStringList cells;
+    cells.reserve(qMax(0, sheet.lastRow() - sheet.firstRow()));
     for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row)
-        if (cellText(sheet, row, c).size() > limit)
-            return kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") +
-                   TooLongMessage(headerOf(sheet, c), limit) + QStringLiteral("，不能导入！");
+        cells << sheet.text(row, c);
+    return cells;
+}
+
+// Where the message of the cell at index i of cells in sheet column c puts it.
+QString cellPlace(const wb::Sheet &sheet, qsizetype i)
+{
+    return kRowPrefix + QString::number(sheet.firstRow() + 2 + i) + QStringLiteral("行的");
+}
+
+// A text longer than its column takes would be cut by the editors later.
+QString tooLongText(const ColumnRule &rule, const wb::Sheet &sheet, int c, const QStringList &cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i)
+        if (QStringView(cells[i]).trimmed().size() > rule.length)
+            return cellPlace(sheet, i) + TooLongMessage(headerOf(sheet, c), rule.length) +
+                   QStringLiteral("，不能导入！");
     return QString();
 }
 
-// What the column's rule refuses beyond the description's own checks, which come first with
-// their own words: whatever is imported, a restore of the next backup admits.
-QString brokenRule(const ImportDescription &d, const wb::Sheet &sheet, int c,
-                   const QHash<QString, int> &found)
+// What the rule of a text column refuses beyond the description's own checks, which come first
+// with their own words: whatever is imported, a restore of the next backup admits.
+QString brokenRule(const ColumnRule &rule, const wb::Sheet &sheet, int c, const QStringList &cells)
 {
-    const ImportColumn *column = textColumnAt(d, c, found);
-    if (!column)
-        return QString();
-    const ColumnRule &rule = ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column));
-    const QString title = headerOf(sheet, c);
-    for (int row = sheet.firstRow() + 1; row <= sheet.lastRow(); ++row) {
-        const QString value = cellText(sheet, row, c);
-        const QString where = kRowPrefix + QString::number(row + 1) + QStringLiteral("行的") + title;
-        if (!KeepsText(rule, ColumnProperty::Required, value))
-            return where + QStringLiteral("栏为空，不能导入！");
-        if (!KeepsText(rule, ColumnProperty::NulFree, value))
-            return where + QStringLiteral("中含有不可见的空字符（NUL），不能导入！");
-        if (!KeepsText(rule, ColumnProperty::QuoteFree, value))
-            return where + QStringLiteral("中出现了引号，不能导入！");
+    using P = ColumnProperty;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString value = cells[i].trimmed();
+        // Most values break nothing: the words are made only for one that does.
+        if (KeepsText(rule, P::Required, value) && KeepsText(rule, P::NulFree, value) &&
+            KeepsText(rule, P::QuoteFree, value))
+            continue;
+        const QString where = cellPlace(sheet, i) + headerOf(sheet, c);
+        return RefusalOf(rule, value,
+                         {{P::Required, where + QStringLiteral("栏为空，不能导入！")},
+                          {P::NulFree, where + QStringLiteral("中含有不可见的空字符（NUL），不能导入！")},
+                          {P::QuoteFree, where + QStringLiteral("中出现了引号，不能导入！")}});
     }
     return QString();
 }
@@ -149,6 +169,19 @@ std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
 
 QString ImportDate(const QString &text)
 {
+    // Already as it is kept: taken as it stands when it is a day of the calendar.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (const auto &[part, from, to] : {std::tuple{0, 0, 4}, {1, 5, 7}, {2, 8, 10}})
+            for (int i = from; i < to; ++i) {
+                const char16_t c = text[i].unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                parts[part] = parts[part] * 10 + (c - u'0');
+            }
+        if (digits)
+            return QDate::isValid(parts[0], parts[1], parts[2]) ? text : QString();
+    }
     // A date cell under a date-and-time format shows its time too; the day is what is kept.
     static const QRegularExpression pattern(QStringLiteral(
         "^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})(?: +\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
@@ -164,51 +197,49 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
     if (const QString missing = missingColumn(d, sheet); !missing.isEmpty())
         return missing;
     const int first = sheet.firstRow() + 1;
-    Statement duplicate(connection, QStringLiteral("select count(*) as bh_count from %1 where %2=?")
-                                        .arg(QLatin1String(d.table), QLatin1String(d.numberColumn)));
     const QHash<QString, int> found = columnsOf(d, sheet);
-    QStringList cells;
     for (int c = sheet.firstColumn(); c <= sheet.lastColumn(); ++c) {
         const QString header = headerOf(sheet, c);
-        cells.clear();
-        if (const QString tooLong = tooLongText(d, sheet, c, found); !tooLong.isEmpty())
-            return tooLong;
+        const ImportColumn *column = textColumnAt(d, c, found);
+        const ColumnRule *rule =
+            column ? &ColumnRuleOf(QLatin1String(d.table), QLatin1String(column->column)) : nullptr;
+        const bool hasChecks = std::any_of(d.checks.begin(), d.checks.end(), [&](const ImportCheck &check) {
+            return check.headers.contains(header);
+        });
+        if (!rule && !hasChecks)
+            continue;
+        const QStringList cells = columnCells(sheet, c);
+        if (rule)
+            if (const QString tooLong = tooLongText(*rule, sheet, c, cells); !tooLong.isEmpty())
+                return tooLong;
         for (const ImportCheck &check : d.checks) {
             if (!check.headers.contains(header))
                 continue;
-            // Each check walks the whole column; it is read once, as the sheet holds it: cells
-            // that show one shared text share it here too, trimmed or not.
-            if (cells.isEmpty())
-                for (int row = first; row <= sheet.lastRow(); ++row)
-                    cells << sheet.text(row, c);
+            // The column the check's header names, also where a column further right is written.
+            const ColumnRule &checked = checkedRule(d, check);
+            std::optional<HeldElsewhere> held;
+            if (check.rule == ImportCheck::NotInDatabase)
+                held.emplace(connection, checked);
             QHash<QString, int> firstRows; // of each value, for NotRepeated
             for (int row = first; row <= sheet.lastRow(); ++row) {
-                const QString &cell = cells[row - first];
-                const QStringView value = QStringView(cell).trimmed();
-                // A copy only where a check keeps the value or needs it whole.
-                const auto owned = [&] { return value.size() == cell.size() ? cell : value.toString(); };
+                const QString value = cells[row - first].trimmed();
                 bool fault = false;
                 switch (check.rule) {
                 case ImportCheck::NoQuote:
-                    fault = value.contains(u'\'');
+                    fault = !KeepsText(checked, ColumnProperty::QuoteFree, value);
                     break;
                 case ImportCheck::NoNul:
-                    fault = value.contains(QChar(u'\0'));
+                    fault = !KeepsText(checked, ColumnProperty::NulFree, value);
                     break;
                 case ImportCheck::NotInDatabase:
-                    if (!value.isEmpty()) {
-                        duplicate.reset();
-                        duplicate.bind(1, owned());
-                        fault = duplicate.step() && duplicate.columnInteger(0) > 0;
-                    }
+                    fault = (*held)(value);
                     break;
                 case ImportCheck::NotRepeated:
                     if (!value.isEmpty()) {
-                        const QString key = owned();
-                        const auto earlier = firstRows.constFind(key);
+                        const auto earlier = firstRows.constFind(value);
                         if (earlier != firstRows.cend())
                             return rowMessage(row, check.ending).arg(*earlier + 1);
-                        firstRows.insert(key, row);
+                        firstRows.insert(value, row);
                     }
                     break;
                 case ImportCheck::NotEmpty:
@@ -216,7 +247,7 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     break;
                 case ImportCheck::IsAmount: {
                     bool outOfRange = false;
-                    if (!ImportAmount(owned(), &outOfRange))
+                    if (!ImportAmount(value, &outOfRange))
                         return amountFault(row, check.headers.value(0), outOfRange);
                     break;
                 }
@@ -224,15 +255,16 @@ QString CheckImport(const ImportDescription &d, const wb::Sheet &sheet, Connecti
                     fault = value != QStringLiteral("是") && value != QStringLiteral("否");
                     break;
                 case ImportCheck::IsDate:
-                    fault = !value.isEmpty() && ImportDate(owned()).isEmpty();
+                    fault = !value.isEmpty() && ImportDate(value).isEmpty();
                     break;
                 }
                 if (fault)
                     return rowMessage(row, check.ending);
             }
         }
-        if (const QString broken = brokenRule(d, sheet, c, found); !broken.isEmpty())
-            return broken;
+        if (rule)
+            if (const QString broken = brokenRule(*rule, sheet, c, cells); !broken.isEmpty())
+                return broken;
     }
     return QString();
 }

@@ -35,16 +35,17 @@ struct ImportColumn {
 };
 
 struct ImportCheck {
-    // NotRepeated passes over empty values; its ending names the earlier row as %1.
+    // NoQuote, NoNul and NotInDatabase put the column's own rule (QuoteFree, NulFree, Unique in
+    // the column table) in the import's words. NotRepeated passes over empty values; its ending
+    // names the earlier row as %1.
     enum Rule { NoQuote, NoNul, NotInDatabase, NotRepeated, NotEmpty, IsAmount, IsYesNo, IsDate };
-    QStringList headers;
+    QStringList headers; // those of one of the description's columns
     Rule rule;
     const char *ending; // after "要导入的EXCEL数据中，第" and the row number
 };
 
 struct ImportDescription {
     const char *table;
-    const char *numberColumn; // the column a NotInDatabase check looks in
     QList<ImportColumn> columns;
     QList<ImportCheck> checks;
     const char *templateFile; // beside the executable

@@ -433,38 +433,27 @@ void TreeNodeDialog::formClose()
 
 bool TreeNodeDialog::refuseInput(const QString &name)
 {
-    const TreeTable &tree = m_window->description().rows;
-    const ColumnRule &rule = ColumnRuleOf(tree.table, tree.nameColumn);
-    QString message;
-    if (!KeepsText(rule, ColumnProperty::Required, name))
-        message = QStringLiteral("请填写%1名称！").arg(noun());
-    else if (!KeepsText(rule, ColumnProperty::QuoteFree, name))
-        message = QStringLiteral("%1名称中不能出现引号！").arg(noun());
-    else if (!KeepsText(rule, ColumnProperty::NulFree, name))
-        message = NulFault(noun() + QStringLiteral("名称"), name);
-    else
+    const QString message =
+        RefusalOf(nameRule(), name,
+                  {{ColumnProperty::Required, QStringLiteral("请填写%1名称！").arg(noun())},
+                   {ColumnProperty::QuoteFree, QStringLiteral("%1名称中不能出现引号！").arg(noun())},
+                   {ColumnProperty::NulFree, NulFault(noun() + QStringLiteral("名称"), name)}});
+    if (message.isEmpty())
         return false;
     ui::messageBox(message, QStringLiteral("提示"), ui::Icon::Information);
     Edtname->setFocus();
     return true;
 }
 
-bool TreeNodeDialog::duplicate(const QString &name)
+const ColumnRule &TreeNodeDialog::nameRule() const
 {
-    const TreeDescription &d = m_window->description();
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as %1 from %2 where ").arg(d.countAlias, d.rows.table));
-    q->addSql(QStringLiteral("%1=:name").arg(d.rows.nameColumn));
-    q->bindValue(QStringLiteral("name"), name);
-    q->open();
-    return q->field(d.countAlias).asInteger() > 0;
+    const TreeTable &tree = m_window->description().rows;
+    return ColumnRuleOf(tree.table, tree.nameColumn);
 }
 
 void TreeNodeDialog::BtnSaveClick()
 {
-    const QString name = Edtname->text().trimmed();
+    const QString name = StoredText(nameRule(), Edtname->text());
     if (refuseInput(name))
         return;
     const QString initials = Edtpyjm->text().trimmed();
@@ -473,7 +462,8 @@ void TreeNodeDialog::BtnSaveClick()
     {
         ui::HourGlass hourGlass;
         Transaction transaction(*DM->FDCon1);
-        refused = (addMode() || name != EditNodeName) && duplicate(name);
+        const qint64 renamed = addMode() ? 0 : idOfName(m_window->description().rows, EditNodeName);
+        refused = HeldElsewhere(*DM->FDCon1, nameRule())(name, renamed);
         if (!refused) {
             if (addMode())
                 id = add(name, initials);

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 
+struct ColumnRule;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -29,7 +30,7 @@ struct TreeDescription {
     QString right = {};      // checked by the window itself for its maintenance commands; empty: none
     QList<bool *> pickFlags; // in the order the chosen name is written out
     bool *addMode;
-    QString sumAlias, countAlias;
+    QString sumAlias;
     QString childWord;     // "子类别" or "子分类" in the refusal to delete
     QString findQuoteNoun; // noun of the quick find's quote warning
     QString dialogName, nameEditName, parentLabelName;
@@ -107,7 +108,7 @@ private:
     bool addMode() const { return *m_window->description().addMode; }
     QString noun() const { return m_window->description().rootCaption; }
     bool refuseInput(const QString &name);
-    bool duplicate(const QString &name);
+    const ColumnRule &nameRule() const;
     // The new row's id.
     qint64 add(const QString &name, const QString &initials);
     void rename(const QString &name, const QString &initials);

@@ -62,7 +62,6 @@ const ImportDescription &PartnerImport()
 {
     static const ImportDescription d{
         .table = "wldwzl",
-        .numberColumn = "dwbh",
         .columns = PartnerColumns,
         .checks = PartnerChecks,
         .templateFile = "往来单位资料导入模板.xlsx",

@@ -44,16 +44,17 @@ QLineEdit *lineEdit(const char *name)
 
 QString NextPartnerNumber(const std::optional<QString> &last, qint64 width)
 {
+    // Padded only to a width the settings may hold.
+    const ColumnRule &widths = ColumnRuleOf(QStringLiteral("baseset"), QStringLiteral("wldwid_length"));
+    const bool padded = width >= widths.minimum && width <= widths.maximum;
     if (!last)
-        return width >= 1 && width <= 10 ? QStringLiteral("1").rightJustified(int(width), QLatin1Char('0'))
-                                         : QString();
+        return padded ? QStringLiteral("1").rightJustified(int(width), QLatin1Char('0')) : QString();
     bool ok = false;
     const int number = last->toInt(&ok);
     if (!ok)
         return {};
     const QString next = QString::number(qint64(number) + 1);
-    const qint64 missing = width - next.size();
-    return missing >= 1 && missing <= 9 ? next.rightJustified(int(width), QLatin1Char('0')) : next;
+    return padded ? next.rightJustified(int(width), QLatin1Char('0')) : next;
 }
 
 Tfrmwldwzl_add::Tfrmwldwzl_add(QWidget *parent) : FormDialog(parent)
@@ -228,18 +229,6 @@ bool Tfrmwldwzl_add::refused(const QString &text, QWidget *focus)
     return true;
 }
 
-bool Tfrmwldwzl_add::numberUsed(const QString &number)
-{
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select count(*) as Bh_Count from wldwzl where "));
-    q->addSql(QStringLiteral("dwbh=:dwbh"));
-    q->bindValue(QStringLiteral("dwbh"), number);
-    q->open();
-    return q->field(QStringLiteral("Bh_Count")).asInteger() >= 1;
-}
-
 void Tfrmwldwzl_add::writeRow(const QString &number, qint64 categoryId)
 {
     Query *list = DM->FDQuery8;
@@ -255,18 +244,24 @@ void Tfrmwldwzl_add::writeRow(const QString &number, qint64 categoryId)
 void Tfrmwldwzl_add::BtnSaveClick()
 {
     const QString number = m_stored.toSave(Edtdwbh);
+    const QString name = Edtdwmc->text();
     const ColumnRule &numberRule = ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwbh"));
+    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwmc"));
+    // The form demands a number, which an import may leave out.
     if (number.isEmpty())
         return void(refused(QStringLiteral("往来单位编号不能为空！"), Edtdwbh));
-    if (!KeepsText(numberRule, ColumnProperty::QuoteFree, number))
-        return void(refused(QStringLiteral("往来单位编号中不能出现引号！"), Edtdwbh));
-    if (!KeepsText(numberRule, ColumnProperty::NulFree, number))
-        return void(refused(NulFault(QStringLiteral("往来单位编号"), number), Edtdwbh));
-    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("wldwzl"), QStringLiteral("dwmc"));
-    if (!KeepsText(nameRule, ColumnProperty::Required, Edtdwmc->text()))
-        return void(refused(QStringLiteral("往来单位名称不能为空！"), Edtdwmc));
-    if (!KeepsText(nameRule, ColumnProperty::NulFree, Edtdwmc->text()))
-        return void(refused(NulFault(QStringLiteral("往来单位名称"), Edtdwmc->text()), Edtdwmc));
+    if (const QString message =
+            RefusalOf(numberRule, number,
+                      {{ColumnProperty::QuoteFree, QStringLiteral("往来单位编号中不能出现引号！")},
+                       {ColumnProperty::NulFree, NulFault(QStringLiteral("往来单位编号"), number)}});
+        !message.isEmpty())
+        return void(refused(message, Edtdwbh));
+    if (const QString message =
+            RefusalOf(nameRule, name,
+                      {{ColumnProperty::Required, QStringLiteral("往来单位名称不能为空！")},
+                       {ColumnProperty::NulFree, NulFault(QStringLiteral("往来单位名称"), name)}});
+        !message.isEmpty())
+        return void(refused(message, Edtdwmc));
     // The category's id follows the name the row gets.
     const QString category = m_stored.toSave(Edtdwfl);
     qint64 categoryId = 0;
@@ -285,8 +280,8 @@ void Tfrmwldwzl_add::BtnSaveClick()
         ui::HourGlass hourGlass;
         Transaction transaction(*DM->FDCon1);
         // The count and the write in one transaction: no other save can take the number between.
-        duplicate =
-            (WldwzlAddMode || number != list->field(QStringLiteral("dwbh")).asString()) && numberUsed(number);
+        // A row of the list is marked by its rowid, which is the partner's id.
+        duplicate = HeldElsewhere(*DM->FDCon1, numberRule)(number, WldwzlAddMode ? 0 : list->bookmark());
         if (!duplicate) {
             PostRecord(list, WldwzlAddMode, [&] { writeRow(number, categoryId); });
             transaction.commit();

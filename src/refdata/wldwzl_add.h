@@ -45,7 +45,6 @@ protected:
 
 private:
     bool refused(const QString &text, QWidget *focus);
-    bool numberUsed(const QString &number);
     void writeRow(const QString &number, qint64 categoryId);
     void clearFields();
 

@@ -5,6 +5,7 @@
 #include "core/operatorpass.h"
 #include "frames/columnlimit.h"
 #include "frames/recordform.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/datagrid.h"
@@ -41,7 +42,7 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : FormDialog(parent)
     UserEdt->setObjectName(QStringLiteral("UserEdt"));
     PassEdt = new QLineEdit(this);
     PassEdt->setObjectName(QStringLiteral("PassEdt"));
-    MarkNotStored(PassEdt);
+    BindColumnLimit(PassEdt, QStringLiteral("operator"), QStringLiteral("pass"));
 
     AddBtn = addButton(QStringLiteral("添加(&A)"), "AddBtn");
     DeleteBtn = addButton(QStringLiteral("删除(&D)"), "DeleteBtn");
@@ -83,35 +84,27 @@ void Tfrmsetquanxian_add::FormShow()
 
 void Tfrmsetquanxian_add::AddBtnClick()
 {
-    const QString name = UserEdt->text().trimmed();
+    // What a stored operator name keeps; an invisible name could be chosen by no one at sign-in.
+    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("czy"));
+    const QString name = StoredText(nameRule, UserEdt->text());
     const QString password = PassEdt->text().trimmed();
     auto refuse = [](const QString &text, const QString &caption, ui::Icon icon, QLineEdit *box) {
         ui::messageBox(text, caption, icon);
         box->setFocus();
     };
-    // What a stored operator name keeps; an invisible name could be chosen by no one at sign-in.
-    const ColumnRule &nameRule = ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("czy"));
-    if (!KeepsText(nameRule, ColumnProperty::Required, name))
-        return refuse(QStringLiteral("请填写操作员名！"), QStringLiteral("提示"), ui::Icon::Information,
-                      UserEdt);
-    if (!KeepsText(nameRule, ColumnProperty::QuoteFree, name))
-        return refuse(QStringLiteral("操作员名称中不能出现引号！"), QStringLiteral("提示"),
-                      ui::Icon::Information, UserEdt);
-    if (!KeepsText(nameRule, ColumnProperty::NulFree, name))
-        return refuse(NulFault(QStringLiteral("操作员名"), name), QStringLiteral("提示"),
-                      ui::Icon::Information, UserEdt);
+    if (const QString message =
+            RefusalOf(nameRule, name,
+                      {{ColumnProperty::Required, QStringLiteral("请填写操作员名！")},
+                       {ColumnProperty::QuoteFree, QStringLiteral("操作员名称中不能出现引号！")},
+                       {ColumnProperty::NulFree, NulFault(QStringLiteral("操作员名"), name)}});
+        !message.isEmpty())
+        return refuse(message, QStringLiteral("提示"), ui::Icon::Information, UserEdt);
     if (IsBlankText(password))
         return refuse(QStringLiteral("请填写该操作员的登陆密码！"), QStringLiteral("提示"),
                       ui::Icon::Information, PassEdt);
     if (!IsStorablePassword(password))
         return refuse(UnstorablePasswordMessage(), QStringLiteral("提示"), ui::Icon::Warning, PassEdt);
-    Query *q = DM->FDQuery9;
-    q->close();
-    q->clearSql();
-    q->addSql(QStringLiteral("select czy from operator where czy=:czy"));
-    q->bindValue(QStringLiteral("czy"), name);
-    q->open();
-    if (!q->isEmpty())
+    if (HeldElsewhere(*DM->FDCon1, nameRule)(name))
         return refuse(QStringLiteral("操作员名称重复，请检查！"), QStringLiteral("提醒"), ui::Icon::Error,
                       UserEdt);
 
@@ -160,7 +153,6 @@ void Tfrmsetquanxian_add::CancelBtnClick()
 
 void Tfrmsetquanxian_add::FormClose()
 {
-    DM->FDQuery9->close();
     DM->FDQuery8->setIndexFieldNames(QString());
     DM->FDQuery8->close();
 }

@@ -4,6 +4,7 @@
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/passwordcheck.h"
+#include "frames/columnlimit.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/editorcolumn.h"
@@ -31,7 +32,7 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : FormDialog(parent)
     Edtnewpass2->setObjectName(QStringLiteral("Edtnewpass2"));
     for (QLineEdit *edit : {Edtoldpass, Edtnewpass1, Edtnewpass2}) {
         edit->setEchoMode(QLineEdit::Password);
-        MarkNotStored(edit);
+        BindColumnLimit(edit, QStringLiteral("operator"), QStringLiteral("pass"));
     }
 
     BtnOk = addButton(QStringLiteral("确定(&O)"), "BtnOk");

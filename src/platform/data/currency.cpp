@@ -100,7 +100,11 @@ QVariant Currency::toValue() const
     if (m_units % Scale == 0)
         return m_units / Scale;
     // The double nearest the decimal text, as the engine would convert the text itself; held
-    // as a number, the row sorts and compares like the rows read from the file.
+    // as a number, the row sorts and compares like the rows read from the file. Below 2^53 both
+    // terms are exact and the division rounds once, to that same double.
+    constexpr qint64 Exact = qint64(1) << 53;
+    if (m_units > -Exact && m_units < Exact)
+        return double(m_units) / Scale;
     return toShortestString().toDouble();
 }
 

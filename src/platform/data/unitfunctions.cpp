@@ -45,7 +45,38 @@ void unitsFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
 }
 
-// Ten-thousandths as an integer, or a figure past 64 bits as its decimal text; null as 0.
+// How a total or difference past 64 bits is written, and the one text the functions take back:
+// its ten-thousandths as an amount with all four places ("-1234.5000"). The lists and prints read
+// it as the amount it is; a text that is not in this form (an amount such as '5', which would
+// otherwise read as 50000 where the integer 5 reads as 5) is refused rather than guessed at.
+QByteArray unitsText(decimal::Wide units)
+{
+    return decimal::format(units, QStringLiteral("0.0000")).toLatin1();
+}
+
+std::optional<decimal::Wide> fromUnitsText(const char *text, int size)
+{
+    using Magnitude = unsigned __int128;
+    const bool negative = size > 0 && text[0] == '-';
+    const int point = size - 1 - decimal::Places;
+    if (point <= int(negative) || text[point] != '.')
+        return std::nullopt;
+    Magnitude units = 0;
+    for (int i = int(negative); i < size; ++i) {
+        if (i == point)
+            continue;
+        if (text[i] < '0' || text[i] > '9' || __builtin_mul_overflow(units, Magnitude(10), &units) ||
+            __builtin_add_overflow(units, Magnitude(text[i] - '0'), &units))
+            return std::nullopt;
+    }
+    // Within what a total may be: -2^127 to 2^127 - 1.
+    constexpr Magnitude Largest = (Magnitude(1) << 127) - 1;
+    if (units > Largest + (negative ? 1 : 0))
+        return std::nullopt;
+    return negative ? decimal::Wide(Magnitude(0) - units) : decimal::Wide(units);
+}
+
+// Ten-thousandths as an integer, or a figure past 64 bits as unitsText writes it; null as 0.
 std::optional<decimal::Wide> wideOf(sqlite3_value *value)
 {
     switch (sqlite3_value_type(value)) {
@@ -53,8 +84,10 @@ std::optional<decimal::Wide> wideOf(sqlite3_value *value)
         return 0;
     case SQLITE_INTEGER:
         return sqlite3_value_int64(value);
-    case SQLITE_TEXT:
-        return decimal::wideUnits(textOf(value));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return fromUnitsText(text, sqlite3_value_bytes(value));
+    }
     default:
         return std::nullopt;
     }
@@ -66,7 +99,7 @@ void result(sqlite3_context *context, decimal::Wide units)
         sqlite3_result_int64(context, qint64(units));
         return;
     }
-    const QByteArray text = decimal::text(units).toLatin1();
+    const QByteArray text = unitsText(units);
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 

@@ -41,6 +41,14 @@ QString digits(Magnitude v)
     return text;
 }
 
+// The units of a magnitude and its sign; nothing past what a Wide holds.
+std::optional<Wide> signedUnits(bool negative, Magnitude units)
+{
+    if (units > WideMax + (negative ? 1 : 0))
+        return std::nullopt;
+    return negative ? Wide(Magnitude(0) - units) : Wide(units);
+}
+
 // digits * 10^exponent in units, rounded half away from zero; nothing when it overflows.
 std::optional<Wide> scaled(bool negative, Magnitude digits, int exponent)
 {
@@ -55,9 +63,7 @@ std::optional<Wide> scaled(bool negative, Magnitude digits, int exponent)
         const Magnitude divisor = powerOfTen(-shift);
         units = units / divisor + (units % divisor >= divisor - divisor / 2 ? 1 : 0);
     }
-    if (units > WideMax)
-        return std::nullopt;
-    return negative ? -Wide(units) : Wide(units);
+    return signedUnits(negative, units);
 }
 
 std::optional<Wide> fromDoubleWide(double value)
@@ -86,18 +92,18 @@ std::optional<Wide> fromText(const QString &text, Fault &fault)
         }
         return fromDoubleWide(d);
     }
-    QString whole = m.captured(2);
-    while (whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    // One digit past the units decides the rounding; later ones cannot change it.
-    const QString fraction = m.captured(3).left(Places + 1);
-    const QString all = whole + fraction;
-    if (all.size() > MaxPowerOfTen)
-        return std::nullopt;
+    // The whole ten-thousandths, then one digit past them that decides the rounding; later ones
+    // cannot change it. Read up to what 128 bits hold, as a total may.
+    const QString fraction = m.captured(3);
     Magnitude value = 0;
-    for (QChar c : all)
-        value = value * 10 + Magnitude(c.digitValue());
-    return scaled(m.captured(1) == QLatin1String("-"), value, -int(fraction.size()));
+    for (QChar c : m.captured(2) + fraction.left(Places).leftJustified(Places, QLatin1Char('0')))
+        if (__builtin_mul_overflow(value, Magnitude(10), &value) ||
+            __builtin_add_overflow(value, Magnitude(c.digitValue()), &value))
+            return std::nullopt;
+    if (fraction.size() > Places && fraction[Places].digitValue() >= 5 &&
+        __builtin_add_overflow(value, Magnitude(1), &value))
+        return std::nullopt;
+    return signedUnits(m.captured(1) == QLatin1String("-"), value);
 }
 
 } // namespace
