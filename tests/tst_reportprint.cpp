@@ -254,6 +254,43 @@ private slots:
         QVERIFY2(shows(text, QStringLiteral("合同份数：10 份")), qPrintable(text));
         QVERIFY2(shows(text, QStringLiteral("999,999,999,999,990.00")), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("99,999,999,999,999.00")), 10);
+        // Each figure whole on its line, the page's subtotal too, and nothing over anything.
+        const QStringList faults = pageFaults(pdf);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Line breaks an import kept in one-line cells: each value grows its row, every line of it
+    // printed, none over another row or off the paper, from a few lines to more than a page.
+    void lineBreaksInOneLineCells_data()
+    {
+        QTest::addColumn<int>("lines"); // of the contract's state
+        QTest::newRow("two lines") << 2;
+        QTest::newRow("sixty lines") << 60;
+    }
+    void lineBreaksInOneLineCells()
+    {
+        QFETCH(int, lines);
+        PrintFixture f;
+        QStringList state;
+        for (int i = 1; i <= lines; ++i)
+            state << QStringLiteral("状态第%1行").arg(i);
+        f.addContract(QStringLiteral("HT-LB"), 1000);
+        f.env.exec(QStringLiteral("update pactinfo set htzt = :text, jsfs = '转账\n（分三期）\n验收后付清', "
+                                  "htjf = '岚舟公司\n华东分部'"),
+                   state.join(QLatin1Char('\n')));
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, jsfs, sjje) values "
+                                  "('HT-LB', 'SF-01', '转账\n（分三期）\n验收后付清', 800)"));
+        f.main->Contracts->pop_RefreshClick();
+        const QString pdf = f.print(QStringLiteral("Menu_Print_HtAndSfkinfo"));
+        QVERIFY2(f.env.script.boxes.isEmpty(), qPrintable(f.env.script.lastBox().text));
+        const QStringList faults = pageFaults(pdf);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        const QString text = pdfText(pdf).remove(space);
+        for (const QString &line : state)
+            QVERIFY2(text.contains(line), qPrintable(line));
+        for (const char *line : {"转账", "（分三期）", "验收后付清", "岚舟公司", "华东分部", "SF-01"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), line);
     }
 
     // Characters beyond the basic plane in a contract's content: the page's text stays readable.
