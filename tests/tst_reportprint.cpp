@@ -9,6 +9,7 @@
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
 #include "platform/data/dataset.h"
+#include "platform/report/designer.h"
 #include "platform/report/preview.h"
 
 #include <QAction>
@@ -277,7 +278,12 @@ bool printShipped(report::Report &r, const QString &path,
     return true;
 }
 
+// A print, or a preview, of the contract list.
+using Run = std::function<void(PrintFixture &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Run)
 
 class TestReportPrint : public QObject
 {
@@ -797,8 +803,26 @@ private slots:
     // A template whose every page takes long to lay out (about half a second here: a header of
     // numbered, wrapping memos) offers 取消 however few the rows, and 取消 ends the print before
     // any preview.
+    void longPreparationOfFewRowsOffersCancel_data()
+    {
+        QTest::addColumn<Run>("run");
+        QTest::newRow("print") << Run([](PrintFixture &f) {
+            f.main->findChild<QAction *>(QStringLiteral("Menu_Print_HtAll"))->trigger();
+        });
+        QTest::newRow("designer's preview") << Run([](PrintFixture &) {
+            report::Report r;
+            r.loadFromFile(ReportPath(QStringLiteral("AllHtInfo")));
+            DataSetSource rows;
+            rows.dataSet = DM->FDQuery1;
+            r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+            report::DesignerWindow d(r, {});
+            d.preview();
+        });
+    }
+
     void longPreparationOfFewRowsOffersCancel()
     {
+        QFETCH(Run, run);
         PrintFixture f;
         for (int i = 1; i <= 100; ++i)
             f.addContract(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')), 100.25);
@@ -844,7 +868,7 @@ private slots:
             }
         });
         watch.start();
-        f.main->findChild<QAction *>(QStringLiteral("Menu_Print_HtAll"))->trigger();
+        run(f);
         watch.stop();
         QCOMPARE(offered, QStringList{QStringLiteral("正在生成报表.../取消")});
         QVERIFY(!previewed);

@@ -87,7 +87,11 @@ void syncFolder([[maybe_unused]] const QString &folder)
 
 std::filesystem::path fsPath(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 } // namespace
