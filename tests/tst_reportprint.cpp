@@ -10,6 +10,7 @@
 #include "core/lzdata.h"
 #include "frames/reportprint.h"
 #include "platform/data/dataset.h"
+#include "platform/report/designer.h"
 #include "platform/report/preview.h"
 
 #include <QAction>
@@ -193,7 +194,12 @@ struct PrintFixture {
     QString previewTitle;
 };
 
+// A print, or a preview, of the contract list.
+using Run = std::function<void(PrintFixture &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Run)
 
 class TestReportPrint : public QObject
 {
@@ -847,8 +853,26 @@ private slots:
     // A template whose every page takes long to lay out (about half a second here: a header of
     // numbered, wrapping memos) offers 取消 however few the rows, and 取消 ends the print before
     // any preview.
+    void longPreparationOfFewRowsOffersCancel_data()
+    {
+        QTest::addColumn<Run>("run");
+        QTest::newRow("print") << Run([](PrintFixture &f) {
+            f.main->findChild<QAction *>(QStringLiteral("Menu_Print_HtAll"))->trigger();
+        });
+        QTest::newRow("designer's preview") << Run([](PrintFixture &) {
+            report::Report r;
+            r.loadFromFile(ReportPath(QStringLiteral("AllHtInfo")));
+            DataSetSource rows;
+            rows.dataSet = DM->FDQuery1;
+            r.bind(QStringLiteral("RMDBDataSet1"), &rows);
+            report::DesignerWindow d(r, {});
+            d.preview();
+        });
+    }
+
     void longPreparationOfFewRowsOffersCancel()
     {
+        QFETCH(Run, run);
         PrintFixture f;
         for (int i = 1; i <= 100; ++i)
             f.addContract(QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')), 100.25);
@@ -894,7 +918,7 @@ private slots:
             }
         });
         watch.start();
-        f.main->findChild<QAction *>(QStringLiteral("Menu_Print_HtAll"))->trigger();
+        run(f);
         watch.stop();
         QCOMPARE(offered, QStringList{QStringLiteral("正在生成报表.../取消")});
         QVERIFY(!previewed);

@@ -8,6 +8,7 @@
 #include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
+#include "platform/files/atomicfile.h"
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
 #include "platform/workbook/workbook.h"
@@ -66,6 +67,8 @@ struct ProgramFixture {
     }
 };
 
+using Prepare = std::function<void(const QString &folder)>;
+
 // A save of the file at path (which holds the earlier one) through a window of the program.
 using Save = std::function<void(ProgramFixture &, const QString &path)>;
 
@@ -105,12 +108,58 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Prepare)
 
 class TestSaves : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // The one way every save writes: the outcome, what stands at the target afterwards, and what
+    // else is left in its folder.
+    void saveWhole_data()
+    {
+        QTest::addColumn<QString>("target"); // in the test's folder
+        QTest::addColumn<Prepare>("prepare");
+        QTest::addColumn<QString>("error");    // empty: saved
+        QTest::addColumn<QStringList>("left"); // the folder's files afterwards
+
+        QTest::newRow("new file") << "a.rmf" << Prepare([](const QString &) {}) << "" << QStringList{"a.rmf"};
+        QTest::newRow("replaced file keeps its permissions") << "a.rmf" << Prepare([](const QString &dir) {
+            writeFileContents(dir + "/a.rmf", "earlier");
+            QFile::setPermissions(dir + "/a.rmf", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        }) << "" << QStringList{"a.rmf"};
+        QTest::newRow("a killed save of the same file") << "a.rmf" << Prepare([](const QString &dir) {
+            writeFileContents(dir + "/.a.rmf.htgl-save-Ab12Cd", "half");
+            writeFileContents(dir + "/.b.rmf.htgl-save-Ab12Cd", "another file's");
+        }) << "" << QStringList{".b.rmf.htgl-save-Ab12Cd", "a.rmf"};
+        QTest::newRow("folder of that name")
+            << "a.rmf" << Prepare([](const QString &dir) { QDir(dir).mkdir("a.rmf"); })
+            << "已有同名的文件夹。原来的文件保持不变。" << QStringList();
+        QTest::newRow("missing folder")
+            << "无此文件夹/a.rmf" << Prepare([](const QString &) {}) << "文件夹不存在。" << QStringList();
+    }
+
+    void saveWhole()
+    {
+        QFETCH(QString, target);
+        QFETCH(Prepare, prepare);
+        QFETCH(QString, error);
+        QFETCH(QStringList, left);
+        QTemporaryDir dir;
+        prepare(dir.path());
+        const QString path = dir.filePath(target);
+        const auto permissions = QFile::exists(path) ? QFile::permissions(path) : QFileDevice::Permissions();
+
+        QCOMPARE(files::saveWhole(path, "new"), error);
+        QCOMPARE(filesIn(dir.path()), left);
+        if (!error.isEmpty())
+            return;
+        QCOMPARE(fileContents(path), QByteArray("new"));
+        if (permissions)
+            QCOMPARE(QFile::permissions(path), permissions);
+    }
+
     void fullDiskKeepsEarlierFile_data()
     {
         QTest::addColumn<QString>("file");

@@ -8,9 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QScopeGuard>
 
 int DataSetSource::rowCount() const
@@ -48,40 +46,12 @@ void installHost()
                      }});
 }
 
-} // namespace
-
-bool PrepareReport(report::Report &report, int progressAfterMs)
-{
-    QProgressDialog progress(QStringLiteral("正在生成报表..."), QStringLiteral("取消"), 0, 100,
-                             QApplication::activeWindow());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressAfterMs);
-    progress.setValue(0);
-    ui::HourGlass wait;
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    return report.prepare([&](int n, int total) {
-        if (sinceEvents.elapsed() < 50)
-            return true;
-        sinceEvents.restart();
-        progress.setValue(total ? int(100LL * n / total) : 0);
-        // Until the dialog shows, nothing the user does reaches the windows behind it.
-        QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
-        return !progress.wasCanceled();
-    });
-}
-
-namespace
-{
-
 void showReport(report::Report &report)
 {
     installHost();
     report.doublePass = true;
     report.today = ui::today();
-    const bool done = PrepareReport(report);
-    if (!done)
+    if (!report::prepareWithProgress(report))
         return;
     ShowPreview(report, report.title());
 }

@@ -43,10 +43,6 @@ std::function<void(report::Report &)> PrintedCount(const DataSet *rows, const QS
 // template throws report::TemplateError naming the file. False when something was reported.
 bool PrintTemplate(report::Report &report, const TemplatePrint &job);
 
-// Prepares report's pages; a preparation that lasts longer than progressAfterMs, however few
-// its rows, shows its progress and offers 取消. False when cancelled.
-bool PrepareReport(report::Report &report, int progressAfterMs = 500);
-
 // The preview of the pages report has prepared, over the active window, printing and saving
 // through the ui layer.
 void ShowPreview(report::Report &report, const QString &title);

@@ -59,6 +59,14 @@ QString reasonOf(int errorNumber)
         return QStringLiteral("磁盘是只读的");
     case EIO:
         return QStringLiteral("写入磁盘时出错");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在");
+    case EISDIR:
+        return QStringLiteral("已有同名的文件夹");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EBUSY:
+        return QStringLiteral("文件正被其他程序使用");
     default:
         return QString::fromLocal8Bit(std::strerror(errorNumber));
     }
@@ -87,7 +95,11 @@ void syncFolder([[maybe_unused]] const QString &folder)
 
 std::filesystem::path fsPath(const QString &path)
 {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 } // namespace

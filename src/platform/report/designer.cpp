@@ -480,11 +480,8 @@ void DesignerWindow::preview()
 {
     m_report.doublePass = true;
     m_report.today = ui::today();
-    {
-        ui::HourGlass wait;
-        if (!m_report.prepare())
-            return;
-    }
+    if (!prepareWithProgress(m_report))
+        return;
     PreviewWindow window(m_report, m_report.title(), this);
     window.exec();
 }

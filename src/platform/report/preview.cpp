@@ -5,8 +5,10 @@
 #include "platform/ui/ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -43,6 +46,28 @@ void setHost(const Host &h)
 const Host &host()
 {
     return hostRef();
+}
+
+bool prepareWithProgress(Report &report, int progressAfterMs)
+{
+    QProgressDialog progress(QStringLiteral("正在生成报表..."), QStringLiteral("取消"), 0, 100,
+                             QApplication::activeWindow());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressAfterMs);
+    progress.setValue(0);
+    ui::HourGlass wait;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    return report.prepare([&](int n, int total) {
+        if (sinceEvents.elapsed() < 50)
+            return true;
+        sinceEvents.restart();
+        progress.setValue(total ? int(100LL * n / total) : 0);
+        // Until the dialog shows, nothing the user does reaches the windows behind it.
+        QApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
+        return !progress.wasCanceled();
+    });
 }
 
 class PageView : public QWidget
@@ -264,14 +289,17 @@ void PreviewWindow::setPageLayout(const QPageLayout &layout)
     t.pageSize = layout.pageSize().id();
     t.orientation = layout.orientation();
     t.margins = layout.margins(QPageLayout::Millimeter);
+    bool done;
     try {
-        ui::HourGlass wait;
-        m_report.prepare();
+        done = prepareWithProgress(m_report);
     } catch (...) {
         t = designed;
         throw;
     }
     t = designed;
+    // Cancelled: the pages stay as they were, on the paper they were laid out on.
+    if (!done)
+        return;
     m_layout = layout;
     const int pages = prepared().pageCount();
     m_pageCount->setText(QStringLiteral(" / %1 ").arg(pages));

@@ -24,6 +24,10 @@ struct Host {
 void setHost(const Host &host);
 const Host &host();
 
+// Prepares report's pages; a preparation that lasts longer than progressAfterMs, however few
+// its rows, shows its progress and offers 取消. False when cancelled.
+bool prepareWithProgress(Report &report, int progressAfterMs = 500);
+
 class PageView;
 
 class PreviewWindow : public QDialog
