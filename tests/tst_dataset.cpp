@@ -85,12 +85,6 @@ void openSql(Query &q, const QString &sql)
     openSql(q, QStringList{sql});
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestDataSet : public QObject
@@ -847,7 +841,7 @@ void TestDataSet::unopenableFileFailsUntouched()
         path = QDir(dir).filePath("folder.mdb");
         QVERIFY(QDir(dir).mkdir("folder.mdb"));
     }
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = fileContents(path);
     const QStringList filesBefore = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 
     Connection c;
@@ -855,7 +849,7 @@ void TestDataSet::unopenableFileFailsUntouched()
              << "Database=" + path << "Password=" + key;
     QVERIFY_THROWS_EXCEPTION(DbError, c.open());
     QVERIFY(!c.connected());
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(fileContents(path), before);
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), filesBefore);
 }
 

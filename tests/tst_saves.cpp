@@ -365,18 +365,19 @@ private slots:
         QVERIFY(QFile::resize(path, size)); // sparse: the disk holds little of it
 
         report::Report r;
-        const MemoryGrowth memory;
-        try {
-            r.loadFromFile(path);
-            QFAIL("the template was loaded");
-        } catch (const report::TemplateError &e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
-        }
+        QString refusal;
+        const qint64 peak = peakGrowth([&] {
+            try {
+                r.loadFromFile(path);
+            } catch (const report::TemplateError &e) {
+                refusal = e.message();
+            }
+        });
+        QCOMPARE(refusal, QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
         QVERIFY(r.templ().bands.empty());
-        if (memory.peak() < 0)
+        if (peak < 0)
             QSKIP("this system tells no peak of a process's memory");
-        QVERIFY2(memory.peak() < (16 << 20), qPrintable(QString::number(memory.peak())));
+        QVERIFY2(peak < peakBound(16 << 20), qPrintable(QString::number(peak)));
     }
 };
 

@@ -103,19 +103,6 @@ QString dataFile(const char *name)
     return QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(name));
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void writeZip(const QString &path, const Parts &parts)
 {
     int error = 0;
@@ -422,7 +409,7 @@ void TestWorkbook::saveReplacesExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("合同资料.xlsx");
-    writeBytes(path, "an older file that is no workbook");
+    writeFileContents(path, "an older file that is no workbook");
 
     wb::XlsxWriter writer;
     writer.setText(0, 0, "新");
@@ -431,7 +418,7 @@ void TestWorkbook::saveReplacesExistingFile()
     QCOMPARE(leftovers(dir.path(), "合同资料.xlsx"), QStringList());
     // Made with the permissions of any new file, not the private ones of a temporary file.
     const QString probe = dir.filePath("probe");
-    writeBytes(probe, "probe");
+    writeFileContents(probe, "probe");
     QCOMPARE(QFile::permissions(path), QFile::permissions(probe));
     QFile::remove(probe);
 
@@ -454,7 +441,7 @@ void TestWorkbook::saveFailures_data()
         << "同名的文件夹";
     QTest::newRow("read-only file") << "合同.xlsx" << Prepare([](const QString &folder, wb::XlsxWriter &) {
         const QString path = QDir(folder).filePath("合同.xlsx");
-        writeBytes(path, "old");
+        writeFileContents(path, "old");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }) << "只读";
     QTest::newRow("read-only folder")
@@ -466,13 +453,13 @@ void TestWorkbook::saveFailures_data()
         << "不能在文件夹";
     QTest::newRow("row beyond the sheet")
         << "合同.xlsx" << Prepare([](const QString &folder, wb::XlsxWriter &w) {
-               writeBytes(QDir(folder).filePath("合同.xlsx"), "old");
+               writeFileContents(QDir(folder).filePath("合同.xlsx"), "old");
                w.setText(1048576, 0, "x");
            })
         << "超出了工作表的范围";
     QTest::newRow("column beyond the sheet")
         << "合同.xlsx" << Prepare([](const QString &folder, wb::XlsxWriter &w) {
-               writeBytes(QDir(folder).filePath("合同.xlsx"), "old");
+               writeFileContents(QDir(folder).filePath("合同.xlsx"), "old");
                w.setColumnWidthPixels(16384, 80);
            })
         << "超出了工作表的范围";
@@ -493,7 +480,7 @@ void TestWorkbook::saveFailures()
     if (QTest::currentDataTag() == QByteArray("read-only folder") &&
         ::access(QFile::encodeName(folder.filePath()), W_OK) == 0)
         QSKIP("this user may write into a read-only folder");
-    const QByteArray before = fileBytes(path);
+    const QByteArray before = fileContents(path);
 
     try {
         writer.save(path);
@@ -502,7 +489,7 @@ void TestWorkbook::saveFailures()
         QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(fileContents(path), before);
     if (folder.isDir())
         QCOMPARE(leftovers(folder.filePath(), QFileInfo(path).fileName()), QStringList());
     QFile::setPermissions(folder.filePath(),
@@ -721,8 +708,8 @@ void TestWorkbook::damagedFiles_data()
     QTest::addColumn<Parts>("parts");
     QTest::addColumn<QString>("reason");
 
-    const QByteArray shared = fileBytes(dataFile("shared.xlsx"));
-    const QByteArray xls = fileBytes(dataFile("xlwt.xls"));
+    const QByteArray shared = fileContents(dataFile("shared.xlsx"));
+    const QByteArray xls = fileContents(dataFile("xlwt.xls"));
     const QString notExcel = "不是有效的Excel文件";
     const Parts none;
     QByteArray farString = xls; // the first text cell shows the last shared string of all
@@ -796,7 +783,7 @@ void TestWorkbook::damagedFiles()
     if (bytes.isNull())
         writeZip(path, parts);
     else
-        writeBytes(path, bytes);
+        writeFileContents(path, bytes);
     if (QTest::currentTestFailed())
         return;
     try {
@@ -824,12 +811,12 @@ void TestWorkbook::missingFile()
 void TestWorkbook::xlsSizeRecordIsNotBelieved()
 {
     // The six-row sheet's DIMENSIONS record claims 65536 rows and 256 columns.
-    QByteArray forged = fileBytes(dataFile("xlwt.xls"));
+    QByteArray forged = fileContents(dataFile("xlwt.xls"));
     forged.replace(forged.indexOf(QByteArray::fromHex("00020e00")) + 4, 14,
                    QByteArray::fromHex("0000000000000100000000010000"));
     QTemporaryDir dir;
     const QString path = dir.filePath("导入.xls");
-    writeBytes(path, forged);
+    writeFileContents(path, forged);
     const wb::Sheet sheet = wb::Sheet::read(path);
     QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}),
              (QList<int>{0, 5, 0, 8}));

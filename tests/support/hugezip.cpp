@@ -110,29 +110,3 @@ bool writeZipWithHugePart(const QString &path, const QMap<QString, QByteArray> &
     return file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size();
 }
 
-namespace
-{
-
-qint64 memoryStatus(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-} // namespace
-
-qint64 peakGrowth(const std::function<void()> &work)
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-    refs.close();
-    const qint64 held = memoryStatus("VmRSS");
-    work();
-    const qint64 peak = memoryStatus("VmHWM");
-    return reset && held >= 0 && peak >= 0 ? peak - held : -1;
-}

@@ -6,7 +6,6 @@
 #include <QMap>
 #include <QString>
 
-#include <functional>
 
 // The parts of the smallest package that reads: one sheet of sheetData, by default "合同" in A1.
 QMap<QString, QByteArray> minimalParts(
@@ -25,20 +24,3 @@ struct HugePart {
 bool writeZipWithHugePart(const QString &path, const QMap<QString, QByteArray> &parts, const QString &name,
                           const HugePart &huge);
 
-// How far the memory the process holds rose above what it held before while work ran, in
-// bytes; -1 where the system does not tell or cannot reset its peak.
-qint64 peakGrowth(const std::function<void()> &work);
-
-// A bound on such a rise: bytes, or more under AddressSanitizer, whose redzones grow every block
-// and whose quarantine holds up to 256 MB that the program has freed.
-constexpr qint64 peakBound(qint64 bytes)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return bytes * 4 + (256ll << 20);
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return bytes * 4 + (256ll << 20);
-#endif
-#endif
-    return bytes;
-}

@@ -199,19 +199,15 @@ qint64 memoryStatus(const QByteArray &field)
 }
 } // namespace
 
-MemoryGrowth::MemoryGrowth()
+qint64 peakGrowth(const std::function<void()> &work)
 {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly) && refs.write("5") == 1) {
-        refs.close();
-        m_start = memoryStatus("VmRSS");
-    }
-}
-
-qint64 MemoryGrowth::peak() const
-{
-    const qint64 peak = m_start < 0 ? -1 : memoryStatus("VmHWM");
-    return peak < 0 ? -1 : peak - m_start;
+    const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+    refs.close();
+    const qint64 held = memoryStatus("VmRSS");
+    work();
+    const qint64 peak = memoryStatus("VmHWM");
+    return reset && held >= 0 && peak >= 0 ? peak - held : -1;
 }
 
 FullDisk::FullDisk(const QString &folder, qint64 bytes) : m_folder(folder)

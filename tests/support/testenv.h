@@ -102,17 +102,23 @@ private:
 QByteArray fileContents(const QString &path);
 void writeFileContents(const QString &path, const QByteArray &bytes);
 
-// How far the memory the process holds has grown from the object's creation to its peak since,
-// in bytes; -1 where the system does not tell or reset the peak.
-class MemoryGrowth
-{
-public:
-    MemoryGrowth();
-    qint64 peak() const;
+// How far the memory the process holds rose above what it held before while work ran, in
+// bytes; -1 where the system does not tell or cannot reset its peak.
+qint64 peakGrowth(const std::function<void()> &work);
 
-private:
-    qint64 m_start = -1;
-};
+// A bound on such a rise: bytes, or more under AddressSanitizer, whose redzones grow every block
+// and whose quarantine holds up to 256 MB that the program has freed.
+constexpr qint64 peakBound(qint64 bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return bytes * 4 + (256ll << 20);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return bytes * 4 + (256ll << 20);
+#endif
+#endif
+    return bytes;
+}
 
 // Runs fn on the next modal widget that opens (the window a handler is about to exec()).
 void whenModal(const std::function<void(QWidget *)> &fn);
