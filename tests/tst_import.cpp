@@ -263,18 +263,14 @@ namespace
 QString twoRows(const QString &folder, bool contracts, int column,
                 const std::function<QString(const QString &)> &second)
 {
-    const QStringList header =
-        contracts ? QStringList{"合同编号", "合同名称", "收付类型", "金额",   "合同状态", "甲方",
-                                "乙方",     "合同归档", "录入日期", "录入人", "签订日期"}
-                  : QStringList{"单位编号", "单位名称"};
+    const QStringList header = contracts ? kContractHeader + QStringList{"签订日期"}
+                                         : QStringList{"单位编号", "单位名称"};
     wb::XlsxWriter book;
     for (int c = 0; c < header.size(); ++c)
         book.setText(0, c, header[c]);
     for (int row = 1; row <= 2; ++row) {
-        QStringList cells =
-            contracts ? QStringList{"HT-1",   "供货合同", "收款",       "100",    "执行中",    "甲公司",
-                                    "乙公司", "是",       "2024-03-06", "管理员", "2024-01-05"}
-                      : QStringList{"DW-1", "甲公司"};
+        QStringList cells = contracts ? contractRow(QStringLiteral("HT-1")) + QStringList{"2024-01-05"}
+                                      : QStringList{"DW-1", "甲公司"};
         cells[0] += QString::number(row);
         if (row == 2)
             cells[column] = second(cells[column]);
@@ -296,25 +292,8 @@ void TestImport::nulIsRefused()
     QFETCH(int, column);
     QFETCH(QString, message);
     ImportFixture f;
-    const QStringList header = contracts
-                                   ? QStringList{"合同编号", "合同名称", "收付类型", "金额",     "合同状态",
-                                                 "甲方",     "乙方",     "合同归档", "录入日期", "录入人"}
-                                   : QStringList{"单位编号", "单位名称"};
-    wb::XlsxWriter book;
-    for (int c = 0; c < header.size(); ++c)
-        book.setText(0, c, header[c]);
-    for (const QString &ending : {QString(), QStringLiteral("NUL-HEREX")}) {
-        const int row = book.lastRow() + 1;
-        QStringList cells = contracts ? QStringList{"HT-1",   "供货合同", "收款", "100",        "执行中",
-                                                    "甲公司", "乙公司",   "是",   "2024-03-06", "管理员"}
-                                      : QStringList{"DW-1", "甲公司"};
-        cells[0] += QString::number(row);
-        cells[column] += ending;
-        for (int c = 0; c < cells.size(); ++c)
-            book.setText(row, c, cells[c]);
-    }
-    const QString path = f.env.dir() + QStringLiteral("/nul.xlsx");
-    book.save(path);
+    const QString path =
+        twoRows(f.env.dir(), contracts, column, [](const QString &cell) { return cell + "NUL-HEREX"; });
     replaceInSheet(path, "NUL-HERE", "_x0000_");
     QVERIFY(wb::Sheet::read(path).text(2, column).endsWith(QChar(u'\0') + QStringLiteral("X")));
 
