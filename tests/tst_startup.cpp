@@ -196,7 +196,7 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
-    run("insert into pactinfo(htbh) values('HT-OLD');"
+    run("insert into pactinfo(htbh, htmc) values('HT-OLD', '旧合同');"
         "drop index pactinfo_htbh; drop index sfkjl_htbh; pragma user_version=" +
         QByteArray::number(version));
     const QByteArray before = [&] {

@@ -235,6 +235,8 @@ QList<ColumnProperty> ColumnRule::properties() const
                 kept << property;
         break;
     case Amount:
+        kept << P::Range << P::Scale;
+        break;
     case Integer:
         kept << P::Range;
         break;
@@ -328,6 +330,7 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
     }
     case ColumnProperty::StorageClass:
     case ColumnProperty::Range:
+    case ColumnProperty::Scale:
     case ColumnProperty::Unique:
     case ColumnProperty::Counter:
         return true;

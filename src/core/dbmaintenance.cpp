@@ -51,15 +51,6 @@ QString SafetyCopyName(const QString &folder, const QDateTime &now)
     return name;
 }
 
-QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
-{
-    const QString target = BackupFileName(folder, day);
-    // A backup killed on another day left its copy under that day's name.
-    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    snapshot::write(db.handle(), target, key(), progress);
-    return target;
-}
-
 namespace
 {
 
@@ -71,6 +62,41 @@ void checkRows(sqlite3 *db)
 }
 
 } // namespace
+
+QString BackupDatabase(Connection &db, const QString &folder, QDate day, const snapshot::Progress &progress)
+{
+    const QString target = BackupFileName(folder, day);
+    // A backup killed on another day left its copy under that day's name.
+    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
+    // What the restore would refuse in the copy is the database's, and the backup says so.
+    bool rowsRefused = false;
+    const auto check = [&rowsRefused](sqlite3 *copy) {
+        try {
+            checkRows(copy);
+        } catch (const DbError &) {
+            rowsRefused = true;
+            throw;
+        }
+    };
+    try {
+        snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress);
+    } catch (const DbError &e) {
+        if (rowsRefused)
+            throw BackupRefused(e.message());
+        throw;
+    }
+    return target;
+}
+
+QString RestoreObstacle(Connection &db)
+{
+    try {
+        checkRows(db.handle());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
 
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
 {

@@ -56,9 +56,11 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file
 // beside source (a path the engine takes, where target's folder may be deeper than the
-// engine's paths reach), every page of it authenticated under key and quick_check passed on
-// it, then moved over target. On failure target is as it was and no temporary file is left.
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {});
+// engine's paths reach), checked completely as stage() checks a copy (tables and check as
+// there), then moved over target: what a restore refuses is never written. On failure target
+// is as it was and no temporary file is left.
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
+           const Check &check, const Progress &progress = {});
 
 // The database source staged (stage()) beside target, prepared, renamed over target.
 void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
