@@ -313,6 +313,45 @@ void TestRestore::restoreRefusesForeignFiles_data()
     QTest::newRow("amount that is no number")
         << "crafted" << QByteArray("insert into htspqk (htbh, spje) values ('HT-1', '十元')")
         << QStringLiteral("数据表 htspqk 中 id 为 1 的行，字段 spje：“十元”不是有效的金额");
+    // The program's statements and counters name a table exactly as it writes it.
+    QTest::newRow("contract table under another spelling")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); alter table pactinfo rename to "
+                      "contracts; alter table contracts rename to PactInfo; update sqlite_sequence set seq=9007199254740991 where name='PactInfo'")
+        << QStringLiteral("缺少数据表 pactinfo");
+    QTest::newRow("counter under another spelling")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); update sqlite_sequence set "
+                      "name='PactInfo', seq=9007199254740991 where name='pactinfo'")
+        << QStringLiteral("数据表 sqlite_sequence 中的编号计数器“PactInfo”不属于本系统的任何数据表");
+    QTest::newRow("second counter of a table")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); insert into sqlite_sequence "
+                      "(name, seq) values ('pactinfo', 9007199254740991)")
+        << QStringLiteral("数据表 sqlite_sequence 中的编号计数器“pactinfo”不属于本系统的任何数据表");
+    // What no import or window writes: the imports refuse a fifth decimal.
+    QTest::newRow("amount finer than ten-thousandths")
+        << "crafted" << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 0.00005)")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“0.00005”的小数超过了4位");
+    QTest::newRow("fifth decimal of a large amount")
+        << "crafted" << QByteArray("insert into sfkjl (htbh, sjje) values ('HT-1', 1234567890.12345)")
+        << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额“1234567890.12345”的小数超过了4位");
+    QTest::newRow("amount of 16 digits")
+        << "crafted" << QByteArray("insert into htwyqk (htbh, wyje) values ('HT-1', 12345678901234.56)")
+        << QStringLiteral("数据表 htwyqk 中 id 为 1 的行，字段 wyje：金额“12345678901234.56”超过了15位有效数字");
+    // It and what lies below it vanish from the tree, with the contracts filed there.
+    QTest::newRow("category whose parent is no row")
+        << "crafted"
+        << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
+        << QStringLiteral("数据表 htfl 中 id 为 2 的行（土建）的上级（id 为 9）不存在");
+    QTest::newRow("project whose parent was deleted")
+        << "crafted"
+        << QByteArray("insert into xmgl (id, xm_name, pid) values (1, '一期', 0), (2, '二期', 1); delete from xmgl "
+                      "where id=1")
+        << QStringLiteral("数据表 xmgl 中 id 为 2 的行（二期）的上级（id 为 1）不存在");
+    QTest::newRow("partner category whose parent is no row")
+        << "crafted" << QByteArray("insert into dwfl (id, fl_name, pid) values (4, '供应商', 3)")
+        << QStringLiteral("数据表 dwfl 中 id 为 4 的行（供应商）的上级（id 为 3）不存在");
     QTest::newRow("category tree in a circle")
         << "crafted"
         << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '甲', 3), (2, '乙', 0), (3, '丙', 1)")
@@ -722,6 +761,10 @@ void TestRestore::restoreAcceptsValuesAtTheirLimits()
     const QString longest(kStoredTextLength, QChar(0x5408));
     f.env.exec(QStringLiteral("insert into htzxqk (htbh, htzxqksm, zxjd) values ('HT-1', '%1', '%2')")
                    .arg(earlier, longest));
+    // Amounts at the ends of what a column keeps: four decimals, 15 digits, 14 before the point.
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh, fpje, sjje) values ('HT-1', 0.0001, -0.0001), "
+                              "('HT-1', 12345678901.2345, 1234567890123.45), ('HT-1', -99999999999999, 0.3), "
+                              "('HT-1', 99999999999.9999, 0.1)"));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);

@@ -532,11 +532,11 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             const ReadLock lock(source);
             copyBytes(database, staging, part(progress, 0, 40));
         }
-        // A copy of the open database: its pages as they were, each one whole, its tables and
-        // indexes sound and its rows what a restore admits. The disk writes the copy meanwhile.
+        // A copy of the open database: its pages as they were, each one whole, its tables sound
+        // and its rows what a restore admits. The disk writes the copy meanwhile.
         int pageSize = 0;
         try {
-            pageSize = verify(staging, key, tables, check, part(progress, 40, 100), true);
+            pageSize = verify(staging, key, tables, check, part(progress, 40, 100));
         } catch (const DbError &e) {
             // The copy holds the database's own bytes: what is wrong with it is the database's.
             throw DbError(renamed(e.message(), staging, database));

@@ -56,8 +56,8 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file
 // beside source (a path the engine takes, where target's folder may be deeper than the
-// engine's paths reach), checked completely as stage() checks a copy (tables and check as
-// there), then moved over target: what a restore refuses is never written. On failure target
+// engine's paths reach), every page of it authenticated under key, quick_check passed on it
+// and its tables and rows checked as verify() does, then moved over target. On failure target
 // is as it was and no temporary file is left.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
            const Check &check, const Progress &progress = {});
