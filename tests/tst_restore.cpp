@@ -44,6 +44,8 @@ private slots:
     void restoreInstallsWhatItChecked();
     void logModeLeftBehindAndBackupsWhole();
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
+    void restoreTellsFirstWhenSafetyCopyCannotBeRestored_data();
+    void restoreTellsFirstWhenSafetyCopyCannotBeRestored();
     void restoreUpgradesOlderBackup();
     void restoreAcceptsValuesAtTheirLimits();
     void failedRestoreReopensOldDatabase_data();
@@ -706,6 +708,43 @@ void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
     f.restoreFrom(backup);
     QCOMPARE(count(safety, QStringLiteral("departset")), before);
     QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
+}
+
+// A restore may be how rows an older version left are mended: it is not blocked, but the user
+// learns before it that the safety copy, which keeps them whole, is no file a restore takes.
+void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored()
+{
+    QFETCH(bool, confirmed);
+    Fixture f;
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Today);
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', ' ')"));
+    const QByteArray live = bytesOf(f.env.dbPath());
+    f.env.script.answers.enqueue(confirmed ? ui::Answer::Yes : ui::Answer::No);
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.boxes.first().text,
+             QStringLiteral("现在的数据中有本系统恢复时不接受的内容：\n数据表 pactinfo 中 id 为 1 的行，字段 htmc："
+                            "“ ”为空白，本系统要求填写\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
+                            "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
+    QCOMPARE(f.env.script.boxes.first().icon, ui::Icon::Question);
+    const QStringList safety =
+        QDir(QDir(f.env.dir()).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.bak")});
+    if (!confirmed) {
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(bytesOf(f.env.dbPath()), live);
+        QVERIFY(safety.isEmpty());
+        return;
+    }
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("pactinfo")), 0);
+    QCOMPARE(safety.size(), 1);
+    QCOMPARE(bytesOf(QDir(f.env.dir()).filePath(QStringLiteral("backup/")) + safety.first()), live);
 }
 
 void TestRestore::restoreUpgradesOlderBackup()

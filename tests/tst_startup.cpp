@@ -56,6 +56,7 @@ private slots:
     void unreadableDatabaseEndsWithExceptionBox();
     void olderDatabaseIsUpgradedNewerRefused_data();
     void olderDatabaseIsUpgradedNewerRefused();
+    void startMendsAndNamesWhatARestoreWouldRefuse();
 
     void signInFillsOperatorsAndHint();
     void signInChecksTrimmedPassword_data();
@@ -222,6 +223,44 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     const QString indexes = env.scalar(QStringLiteral(
         "select count(*) from sqlite_master where type='index' and name in ('pactinfo_htbh','sfkjl_htbh')"));
     QCOMPARE(indexes, version < kSchemaVersion ? QStringLiteral("2") : QStringLiteral("0"));
+}
+
+// Told once a start, in one box: what was brought into line, then every row left to the user,
+// the first twenty named and the rest counted. What was mended is not told again.
+void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
+{
+    TestEnv env;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(env.dbPath().toUtf8().constData(), &db), SQLITE_OK);
+        keyDatabase(db, kDatabasePassword);
+        QCOMPARE(sqlite3_exec(db,
+                              "with recursive n(i) as (select 1 union all select i+1 from n where i<25) "
+                              "insert into pactinfo (htbh, htmc) select 'HT-'||i, '' from n; "
+                              "insert into dwfl (id, fl_name, pid) values (7, '供应商', 3)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QStringList named;
+    for (int id = 1; id <= 20; ++id)
+        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：“”为空白，本系统要求填写").arg(id);
+    const QString remaining = QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
+                              named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
+    QVERIFY(env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().text,
+             QStringLiteral("以下数据不符合本系统的要求，已自动改正：\n数据表 dwfl 中 id 为 7 的行（供应商）的上级（id 为 "
+                            "3）不存在，已移到最上一级\n\n") +
+                 remaining);
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
+    QCOMPARE(env.scalar(QStringLiteral("select pid from dwfl where id=7")), QStringLiteral("0"));
+
+    env.script.boxes.clear();
+    QVERIFY(env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().text, remaining);
 }
 
 void TestStartup::signInFillsOperatorsAndHint()
