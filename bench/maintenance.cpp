@@ -7,7 +7,6 @@
 // Usage: bench_maintenance [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
-#include "core/contentcheck.h"
 #include "core/contentmend.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
@@ -130,17 +129,12 @@ int main(int argc, char **argv)
                     floor / copy);
         std::printf("ratio to fair floor: %.2f\n", snapshot / floor);
 
-        {
-            std::vector<double> startMs, contentMs, quickMs, integrityMs;
-            for (int i = 0; i < kRuns; ++i) {
-                startMs.push_back(bench::msOf([&] { MendContents(db); }));
-                contentMs.push_back(bench::msOf([&] { CheckContents(db.handle()); }));
-                quickMs.push_back(bench::msOf([&] { db.exec(QStringLiteral("pragma quick_check")); }));
-                integrityMs.push_back(bench::msOf([&] { bench::stepRaw(db.handle(), QStringLiteral("select * from pactinfo not indexed")); }));
-            }
-            std::printf("TMP start %.1f content %.1f quick %.1f integrity %.1f\n", bench::median(startMs),
-                        bench::median(contentMs), bench::median(quickMs), bench::median(integrityMs));
-        }
+        // What every start adds: the rows a restore would refuse, found and named.
+        std::vector<double> startMs;
+        for (int i = 0; i < kRuns; ++i)
+            startMs.push_back(bench::msOf([&] { bench::check(MendContents(db).remaining.isEmpty(), "sound rows"); }));
+        std::printf("start's check of the rows ms: %.1f\n", bench::median(startMs));
+
         std::vector<double> restoreMs;
         for (int i = 0; i < kRuns; ++i) {
             const QString safety =

@@ -331,6 +331,16 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); insert into sqlite_sequence "
                       "(name, seq) values ('pactinfo', 9007199254740991)")
         << QStringLiteral("数据表 sqlite_sequence 中的编号计数器“pactinfo”不属于本系统的任何数据表");
+    // A large table is read in parts: the first fault is still the first of the table.
+    QTest::newRow("faults far apart in a large table")
+        << "crafted"
+        << QByteArray("insert into pactinfo (id, htbh, htmc) values (1, 'HT-1', '甲'), (30000, 'HT-2', '乙'), "
+                      "(45000, 'HT-1', '丙'), (60000, 'HT-3', char(8203)), (90000, 'HT-4'||char(0), '丁')")
+        << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、45000 的行）");
+    QTest::newRow("value refused before its repeat in a large table")
+        << "crafted"
+        << QByteArray("insert into pactinfo (id, htbh, htmc) values (1, 'HT-1 ', '甲'), (50000, 'HT-1 ', '乙')")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
     // What no import or window writes: the imports refuse a fifth decimal.
     QTest::newRow("amount finer than ten-thousandths")
         << "crafted" << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 0.00005)")

@@ -225,8 +225,9 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     QCOMPARE(indexes, version < kSchemaVersion ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
-// Told once a start, in one box: what was brought into line, then every row left to the user,
-// the first twenty named and the rest counted. What was mended is not told again.
+// Told once a start, in one box: what was brought into line, then every row left to the user
+// in the order of the table (read in parts, far apart), the first twenty named and the rest
+// counted. What was mended is not told again.
 void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
 {
     TestEnv env;
@@ -236,7 +237,7 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
         keyDatabase(db, kDatabasePassword);
         QCOMPARE(sqlite3_exec(db,
                               "with recursive n(i) as (select 1 union all select i+1 from n where i<25) "
-                              "insert into pactinfo (htbh, htmc) select 'HT-'||i, '' from n; "
+                              "insert into pactinfo (id, htbh, htmc) select i*1000, 'HT-'||i, '' from n; "
                               "insert into dwfl (id, fl_name, pid) values (7, '供应商', 3)",
                               nullptr, nullptr, nullptr),
                  SQLITE_OK);
@@ -244,7 +245,7 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
     }
     QStringList named;
     for (int id = 1; id <= 20; ++id)
-        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：“”为空白，本系统要求填写").arg(id);
+        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：“”为空白，本系统要求填写").arg(id * 1000);
     const QString remaining = QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
                               named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
     QVERIFY(env.openDataModule());

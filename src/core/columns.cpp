@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 
 #include <QHash>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -344,6 +345,16 @@ bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units)
     const auto *end = p + size;
     qsizetype count = 0;
     while (p < end) {
+        // Eight ASCII characters at a time.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                count += 8;
+                continue;
+            }
+        }
         const unsigned char lead = *p;
         if (lead < 0x80) {
             ++p;

@@ -1,9 +1,11 @@
 #include "core/contentcheck.h"
 
 #include "core/columns.h"
+#include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/rights.h"
 #include "core/sqlrows.h"
+#include "platform/data/cipher.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 #include "platform/data/dberror.h"
@@ -15,10 +17,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -261,48 +265,137 @@ ContentFault otherFault(const QString &message)
     return f;
 }
 
-// Every value of table against its column's rule, and the unique columns read from the table
-// itself, where a damaged index cannot hide a repeated value: one pass over the rows.
-void checkValues(sqlite3 *db, const QString &table, const Report &report)
+// A fault and where the rows put it: faults found apart are told in the order of one pass.
+struct Found {
+    qint64 row;
+    int column; // of the table's rules
+    ContentFault fault;
+};
+
+bool before(const Found &a, const Found &b)
 {
-    const QList<ColumnRule> rules = ColumnRulesOf(table);
+    return std::tie(a.row, a.column) < std::tie(b.row, b.column);
+}
+
+// Every value of table with rowid in [from, to] against its column's rule, in one pass;
+// stops at the first fault unless all.
+std::vector<Found> checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, qint64 from,
+                              qint64 to, bool all)
+{
     const bool byId = hasId(rules);
     QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
     for (const ColumnRule &rule : rules)
         selected << rule.column; // the schema's own names, checked before
-    // Of each unique column: the rows of the values met so far.
-    std::vector<std::unique_ptr<SeenValues>> seen(rules.size());
-    for (qsizetype i = 0; i < rules.size(); ++i)
-        if (rules[i].unique)
-            seen[i] = std::make_unique<SeenValues>(db, table, rules[i].column);
-    const Prepared rows(
-        db, QStringLiteral("select %1 from %2 not indexed").arg(selected.join(QLatin1Char(',')), table));
+    const Prepared rows(db, QStringLiteral("select %1 from %2 not indexed where rowid between ?1 and ?2")
+                                .arg(selected.join(QLatin1Char(',')), table));
     sqlite3_stmt *st = rows.get();
+    sqlite3_bind_int64(st, 1, from);
+    sqlite3_bind_int64(st, 2, to);
+    std::vector<Found> found;
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
-            const ColumnRule &rule = rules[i];
-            if (const auto broken = fault(rule, st, i + 1)) {
-                report({broken->property == ColumnProperty::Trimmed ? ContentFault::Untrimmed
-                        : broken->property == ColumnProperty::Scale ? ContentFault::Finer
-                                                                    : ContentFault::Value,
-                        table, row, rule.column,
-                        rowName(table, byId, row) + QStringLiteral("，字段 ") + rule.column +
-                            QStringLiteral("：") + broken->why});
+            const auto broken = fault(rules[i], st, i + 1);
+            if (!broken)
                 continue;
-            }
-            // Empty values aside: a partner imported without a number has none.
-            if (!seen[i] || sqlite3_column_bytes(st, i + 1) == 0)
-                continue;
-            const QByteArray value = rows.bytes(i + 1);
-            if (const auto earlier = seen[i]->earlier(value, row))
-                report({ContentFault::Repeated, table, row, rule.column,
-                        QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
-                            .arg(table, rule.column, shown(QString::fromUtf8(value)))
-                            .arg(*earlier)
-                            .arg(row)});
+            const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
+                                                ? ContentFault::Untrimmed
+                                            : broken->property == ColumnProperty::Scale ? ContentFault::Finer
+                                                                                        : ContentFault::Value;
+            found.push_back({row,
+                             i,
+                             {kind, table, row, rules[i].column,
+                              rowName(table, byId, row) + QStringLiteral("，字段 ") + rules[i].column +
+                                  QStringLiteral("：") + broken->why}});
+            if (!all)
+                return found;
         }
     }
+    return found;
+}
+
+// The unique columns of table read from the table itself, where a damaged index cannot hide a
+// repeated value; values their rules refuse are told as such, not as repeated.
+std::vector<Found> checkUnique(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, bool all)
+{
+    std::vector<Found> found;
+    for (int i = 0; i < rules.size(); ++i) {
+        if (!rules[i].unique)
+            continue;
+        SeenValues seen(db, table, rules[i].column);
+        const Prepared rows(
+            db, QStringLiteral("select rowid, %1 from %2 not indexed").arg(rules[i].column, table));
+        sqlite3_stmt *st = rows.get();
+        while (rows.step()) {
+            const qint64 row = sqlite3_column_int64(st, 0);
+            // Empty values aside: a partner imported without a number has none.
+            if (sqlite3_column_bytes(st, 1) == 0 || fault(rules[i], st, 1))
+                continue;
+            const QByteArray value = rows.bytes(1);
+            if (const auto earlier = seen.earlier(value, row)) {
+                found.push_back({row,
+                                 i,
+                                 {ContentFault::Repeated, table, row, rules[i].column,
+                                  QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
+                                      .arg(table, rules[i].column, shown(QString::fromUtf8(value)))
+                                      .arg(*earlier)
+                                      .arg(row)}});
+                if (!all)
+                    break;
+            }
+        }
+    }
+    return found;
+}
+
+// Rows a thread reads on its own at least: below, one pass is quicker than opening handles.
+constexpr qint64 RowsApart = 20000;
+constexpr int Readers = 3;
+
+// Every value of table against its column's rule and its unique columns against each other.
+// A large table is read in parts by threads of their own, each part on a handle of its own.
+void checkValues(sqlite3 *db, const QString &table, const Report &report, bool all)
+{
+    const QList<ColumnRule> rules = ColumnRulesOf(table);
+    const Prepared ends(db, QStringLiteral("select min(rowid), max(rowid) from %1").arg(table));
+    ends.step();
+    const qint64 first = sqlite3_column_int64(ends.get(), 0), last = sqlite3_column_int64(ends.get(), 1);
+    std::vector<std::unique_ptr<ReadHandle>> siblings;
+    for (int i = 0; last - first >= RowsApart && i < Readers; ++i) {
+        siblings.push_back(std::make_unique<ReadHandle>(db));
+        if (!siblings.back()->db()) {
+            siblings.clear();
+            break;
+        }
+    }
+    std::vector<std::future<std::vector<Found>>> parts;
+    if (!siblings.empty()) {
+        const qint64 step = (last - first) / Readers + 1;
+        for (int i = 0; i < Readers; ++i) {
+            sqlite3 *reader = siblings[i]->db();
+            const qint64 from = first + i * step;
+            parts.push_back(std::async(std::launch::async, [=, &rules] {
+                return checkRange(reader, table, rules, from, std::min(last, from + step - 1), all);
+            }));
+        }
+    } else {
+        parts.push_back(std::async(std::launch::deferred, [=, &rules] {
+            return checkRange(db, table, rules, std::numeric_limits<qint64>::min(),
+                              std::numeric_limits<qint64>::max(), all);
+        }));
+    }
+    std::vector<Found> found = checkUnique(db, table, rules, all);
+    for (auto &part : parts) {
+        std::vector<Found> more = part.get();
+        found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    // A value refused at a row comes before its repeat there.
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return before(a, b) || (!before(b, a) && a.fault.kind != ContentFault::Repeated &&
+                                b.fault.kind == ContentFault::Repeated);
+    });
+    for (Found &f : found)
+        report(std::move(f.fault));
 }
 
 // Without them the contract form, copy-add, the reminder window and the contract grid fail
@@ -458,14 +551,14 @@ void checkEncoding(sqlite3 *db, const Report &report)
         report(otherFault(QStringLiteral("数据库的文字编码是 %1，本系统的数据库只用 UTF-8").arg(encoding)));
 }
 
-void checkAll(sqlite3 *db, const Report &report)
+void checkAll(sqlite3 *db, const Report &report, bool all)
 {
     checkEncoding(db, report);
     for (const QString &table : ProgramTables()) {
         // Who cannot sign in is said before what is wrong in the rows of operators.
         if (table == QLatin1String("operator"))
             checkAdministratorSignsIn(db, report);
-        checkValues(db, table, report);
+        checkValues(db, table, report, all);
     }
     checkShippedRows(db, report);
     checkAdministratorRights(db, report);
@@ -477,14 +570,34 @@ void checkAll(sqlite3 *db, const Report &report)
 
 } // namespace
 
+ReadHandle::ReadHandle(sqlite3 *db)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file || sqlite3_get_autocommit(db) == 0)
+        return;
+    const int pageSize = int(count(db, QStringLiteral("pragma cipher_page_size")));
+    if (sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        keyDatabase(m_db, QByteArray(kDatabasePassword), pageSize) != SQLITE_OK) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+ReadHandle::~ReadHandle()
+{
+    sqlite3_close_v2(m_db);
+}
+
 void CheckContents(sqlite3 *db)
 {
-    checkAll(db, [](const ContentFault &fault) { throw DbError(fault.message); });
+    checkAll(
+        db, [](const ContentFault &fault) { throw DbError(fault.message); }, false);
 }
 
 QList<ContentFault> FindContentFaults(sqlite3 *db)
 {
     QList<ContentFault> faults;
-    checkAll(db, [&faults](ContentFault fault) { faults.append(std::move(fault)); });
+    checkAll(
+        db, [&faults](ContentFault fault) { faults.append(std::move(fault)); }, true);
     return faults;
 }

@@ -34,3 +34,19 @@ void CheckContents(sqlite3 *db);
 // Every fault found, in the order CheckContents meets them; past a tree's circle or its
 // deepest level, nothing more of that tree.
 QList<ContentFault> FindContentFaults(sqlite3 *db);
+
+// Another read-only handle on the file of db, under the program's key and db's page size, for
+// a thread of its own; none (db() is null) where db is no file or is inside a transaction,
+// whose rows it would not see.
+class ReadHandle
+{
+public:
+    explicit ReadHandle(sqlite3 *db);
+    ~ReadHandle();
+    ReadHandle(const ReadHandle &) = delete;
+    ReadHandle &operator=(const ReadHandle &) = delete;
+    sqlite3 *db() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};

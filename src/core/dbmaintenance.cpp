@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
 
 namespace
 {
@@ -68,11 +69,19 @@ QString BackupDatabase(Connection &db, const QString &folder, QDate day, const s
     const QString target = BackupFileName(folder, day);
     // A backup killed on another day left its copy under that day's name.
     snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    // What the restore would refuse in the copy is the database's, and the backup says so.
+    // The rows are read from the database while it is copied: the copy holds its bytes, and
+    // nothing writes to it meanwhile. What the restore would refuse there the backup says.
+    const ReadHandle reader(db.handle());
+    std::future<void> live;
+    if (reader.db())
+        live = std::async(std::launch::async, [&reader] { checkRows(reader.db()); });
     bool rowsRefused = false;
-    const auto check = [&rowsRefused](sqlite3 *copy) {
+    const auto check = [&](sqlite3 *copy) {
         try {
-            checkRows(copy);
+            if (live.valid())
+                live.get();
+            else
+                checkRows(copy);
         } catch (const DbError &) {
             rowsRefused = true;
             throw;
