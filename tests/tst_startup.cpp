@@ -245,7 +245,7 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
     }
     QStringList named;
     for (int id = 1; id <= 20; ++id)
-        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：“”为空白，本系统要求填写").arg(id * 1000);
+        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：为空，本系统要求填写").arg(id * 1000);
     const QString remaining = QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
                               named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
     QVERIFY(env.openDataModule());

@@ -94,12 +94,13 @@ struct Broken {
 
 // What is wrong with a text (null as the empty text) under the properties that need it read as
 // text; nothing when nothing is.
-std::optional<Broken> textFault(const ColumnRule &rule, const QString &value, bool null)
+std::optional<Broken> textFault(const ColumnRule &rule, const QString &value)
 {
     using P = ColumnProperty;
     if (!KeepsText(rule, P::Required, value))
-        return Broken{P::Required, null ? QStringLiteral("为空，本系统要求填写")
-                                        : QStringLiteral("“%1”为空白，本系统要求填写").arg(shown(value))};
+        return Broken{P::Required, value.isEmpty()
+                                       ? QStringLiteral("为空，本系统要求填写")
+                                       : QStringLiteral("“%1”为空白，本系统要求填写").arg(shown(value))};
     if (!KeepsText(rule, P::Trimmed, value))
         return Broken{P::Trimmed, QStringLiteral("“%1”前后有空白或含有空字符").arg(shown(value))};
     if (!KeepsText(rule, P::NulFree, value))
@@ -135,7 +136,7 @@ std::optional<Broken> fault(const ColumnRule &rule, sqlite3_stmt *st, int i)
     switch (rule.kind) {
     case ColumnRule::Text: {
         if (type == SQLITE_NULL)
-            return readAsText(rule) ? textFault(rule, QString(), true) : std::nullopt;
+            return readAsText(rule) ? textFault(rule, QString()) : std::nullopt;
         if (type != SQLITE_TEXT)
             return Broken{P::StorageClass, QStringLiteral("不是文本")};
         const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_blob(st, i));
@@ -154,7 +155,7 @@ std::optional<Broken> fault(const ColumnRule &rule, sqlite3_stmt *st, int i)
         if (bytes > 0 && !rule.password && plain(utf8[0]) && plain(utf8[bytes - 1]) &&
             !std::memchr(utf8, 0, size_t(bytes)) && !std::memchr(utf8, '\'', size_t(bytes)))
             return std::nullopt;
-        return textFault(rule, text(), false);
+        return textFault(rule, text());
     }
     case ColumnRule::Amount: {
         if (type == SQLITE_NULL)
@@ -360,8 +361,10 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
     const Prepared ends(db, QStringLiteral("select min(rowid), max(rowid) from %1").arg(table));
     ends.step();
     const qint64 first = sqlite3_column_int64(ends.get(), 0), last = sqlite3_column_int64(ends.get(), 1);
+    // Counted without sign: a crafted file's row ids may span the whole of 64 bits.
+    const quint64 span = quint64(last) - quint64(first);
     std::vector<std::unique_ptr<ReadHandle>> siblings;
-    for (int i = 0; last - first >= RowsApart && i < Readers; ++i) {
+    for (int i = 0; span >= quint64(RowsApart) && i < Readers; ++i) {
         siblings.push_back(std::make_unique<ReadHandle>(db));
         if (!siblings.back()->db()) {
             siblings.clear();
@@ -370,13 +373,13 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
     }
     std::vector<std::future<std::vector<Found>>> parts;
     if (!siblings.empty()) {
-        const qint64 step = (last - first) / Readers + 1;
+        const quint64 step = span / Readers + 1;
         for (int i = 0; i < Readers; ++i) {
             sqlite3 *reader = siblings[i]->db();
-            const qint64 from = first + i * step;
-            parts.push_back(std::async(std::launch::async, [=, &rules] {
-                return checkRange(reader, table, rules, from, std::min(last, from + step - 1), all);
-            }));
+            const auto from = qint64(quint64(first) + i * step);
+            const auto to = i == Readers - 1 ? last : qint64(quint64(from) + step - 1);
+            parts.push_back(std::async(
+                std::launch::async, [=, &rules] { return checkRange(reader, table, rules, from, to, all); }));
         }
     } else {
         parts.push_back(std::async(std::launch::deferred, [=, &rules] {
@@ -389,11 +392,7 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
         std::vector<Found> more = part.get();
         found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
-    // A value refused at a row comes before its repeat there.
-    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return before(a, b) || (!before(b, a) && a.fault.kind != ContentFault::Repeated &&
-                                b.fault.kind == ContentFault::Repeated);
-    });
+    std::stable_sort(found.begin(), found.end(), before);
     for (Found &f : found)
         report(std::move(f.fault));
 }
