@@ -208,12 +208,12 @@ public:
         : m_read(db, QStringLiteral("select %1 from %2 where rowid=?").arg(column, table)), m_slots(64)
     {
     }
-    // The earlier row holding value, or none; a row holding none is noted for value.
-    std::optional<qint64> earlier(const QByteArray &value, qint64 row)
+    // The earlier row holding the value of row, whose bytes hash to hash, or none; a row holding
+    // none is noted for it.
+    std::optional<qint64> earlier(size_t hash, qint64 row)
     {
         if (2 * (m_taken + 1) > m_slots.size())
             grow();
-        const size_t hash = qHash(value);
         for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
             Slot &slot = m_slots[at];
             if (!slot.taken()) {
@@ -221,7 +221,7 @@ public:
                 ++m_taken;
                 return std::nullopt;
             }
-            if (slot.hash == hash && valueOf(slot.row) == value)
+            if (slot.hash == hash && valueOf(slot.row) == valueOf(row))
                 return slot.row;
         }
     }
@@ -278,10 +278,22 @@ bool before(const Found &a, const Found &b)
     return std::tie(a.row, a.column) < std::tie(b.row, b.column);
 }
 
-// Every value of table with rowid in [from, to] against its column's rule, in one pass;
-// stops at the first fault unless all.
-std::vector<Found> checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, qint64 from,
-                              qint64 to, bool all)
+// A value of a unique column met in a part of the table: its row and the hash of its bytes.
+struct Key {
+    qint64 row;
+    size_t hash;
+};
+
+// What a part of a table holds: the faults of its values and the keys of its unique columns.
+struct Part {
+    std::vector<Found> found;
+    std::vector<std::vector<Key>> keys; // by the table's rules; empty but for the unique ones
+};
+
+// Every value of table with rowid in [from, to] against its column's rule, in one pass, and
+// the keys of its unique columns that keep their rules; stops at the first fault unless all.
+Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, qint64 from, qint64 to,
+                bool all)
 {
     const bool byId = hasId(rules);
     QStringList selected{byId ? QStringLiteral("id") : QStringLiteral("rowid")};
@@ -292,66 +304,62 @@ std::vector<Found> checkRange(sqlite3 *db, const QString &table, const QList<Col
     sqlite3_stmt *st = rows.get();
     sqlite3_bind_int64(st, 1, from);
     sqlite3_bind_int64(st, 2, to);
-    std::vector<Found> found;
+    Part part;
+    part.keys.resize(rules.size());
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
             const auto broken = fault(rules[i], st, i + 1);
-            if (!broken)
+            if (!broken) {
+                // Empty values aside: a partner imported without a number has none.
+                if (const int bytes = sqlite3_column_bytes(st, i + 1); rules[i].unique && bytes > 0)
+                    part.keys[i].push_back(
+                        {row, qHash(QByteArrayView(static_cast<const char *>(sqlite3_column_blob(st, i + 1)),
+                                                   bytes))});
                 continue;
+            }
             const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
                                                 ? ContentFault::Untrimmed
                                             : broken->property == ColumnProperty::Scale ? ContentFault::Finer
                                                                                         : ContentFault::Value;
-            found.push_back({row,
-                             i,
-                             {kind, table, row, rules[i].column,
-                              rowName(table, byId, row) + QStringLiteral("，字段 ") + rules[i].column +
-                                  QStringLiteral("：") + broken->why}});
+            part.found.push_back({row,
+                                  i,
+                                  {kind, table, row, rules[i].column,
+                                   rowName(table, byId, row) + QStringLiteral("，字段 ") + rules[i].column +
+                                       QStringLiteral("：") + broken->why}});
             if (!all)
-                return found;
+                return part;
         }
     }
-    return found;
+    return part;
 }
 
-// The unique columns of table read from the table itself, where a damaged index cannot hide a
-// repeated value; values their rules refuse are told as such, not as repeated.
-std::vector<Found> checkUnique(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, bool all)
+// The unique columns' keys of the parts, in the table's order, against each other: read from
+// the table itself, where a damaged index cannot hide a repeated value.
+void checkUnique(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules,
+                 const std::vector<Part> &parts, std::vector<Found> &found)
 {
-    std::vector<Found> found;
     for (int i = 0; i < rules.size(); ++i) {
         if (!rules[i].unique)
             continue;
         SeenValues seen(db, table, rules[i].column);
-        const Prepared rows(
-            db, QStringLiteral("select rowid, %1 from %2 not indexed").arg(rules[i].column, table));
-        sqlite3_stmt *st = rows.get();
-        while (rows.step()) {
-            const qint64 row = sqlite3_column_int64(st, 0);
-            // Empty values aside: a partner imported without a number has none.
-            if (sqlite3_column_bytes(st, 1) == 0 || fault(rules[i], st, 1))
-                continue;
-            const QByteArray value = rows.bytes(1);
-            if (const auto earlier = seen.earlier(value, row)) {
-                found.push_back({row,
-                                 i,
-                                 {ContentFault::Repeated, table, row, rules[i].column,
-                                  QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
-                                      .arg(table, rules[i].column, shown(QString::fromUtf8(value)))
-                                      .arg(*earlier)
-                                      .arg(row)}});
-                if (!all)
-                    break;
-            }
-        }
+        for (const Part &part : parts)
+            for (const Key &key : part.keys[i])
+                if (const auto earlier = seen.earlier(key.hash, key.row))
+                    found.push_back(
+                        {key.row,
+                         i,
+                         {ContentFault::Repeated, table, key.row, rules[i].column,
+                          QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
+                              .arg(table, rules[i].column, shown(QString::fromUtf8(seen.valueOf(key.row))))
+                              .arg(*earlier)
+                              .arg(key.row)}});
     }
-    return found;
 }
 
 // Rows a thread reads on its own at least: below, one pass is quicker than opening handles.
 constexpr qint64 RowsApart = 20000;
-constexpr int Readers = 3;
+constexpr int Readers = 4;
 
 // Every value of table against its column's rule and its unique columns against each other.
 // A large table is read in parts by threads of their own, each part on a handle of its own.
@@ -364,34 +372,35 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
     // Counted without sign: a crafted file's row ids may span the whole of 64 bits.
     const quint64 span = quint64(last) - quint64(first);
     std::vector<std::unique_ptr<ReadHandle>> siblings;
-    for (int i = 0; span >= quint64(RowsApart) && i < Readers; ++i) {
+    for (int i = 1; span >= quint64(RowsApart) && i < Readers; ++i) {
         siblings.push_back(std::make_unique<ReadHandle>(db));
         if (!siblings.back()->db()) {
             siblings.clear();
             break;
         }
     }
-    std::vector<std::future<std::vector<Found>>> parts;
-    if (!siblings.empty()) {
-        const quint64 step = span / Readers + 1;
-        for (int i = 0; i < Readers; ++i) {
-            sqlite3 *reader = siblings[i]->db();
-            const auto from = qint64(quint64(first) + i * step);
-            const auto to = i == Readers - 1 ? last : qint64(quint64(from) + step - 1);
-            parts.push_back(std::async(
-                std::launch::async, [=, &rules] { return checkRange(reader, table, rules, from, to, all); }));
-        }
-    } else {
-        parts.push_back(std::async(std::launch::deferred, [=, &rules] {
-            return checkRange(db, table, rules, std::numeric_limits<qint64>::min(),
-                              std::numeric_limits<qint64>::max(), all);
-        }));
+    // The first part is read here, on db, the others beside it.
+    std::vector<std::future<Part>> beside;
+    const quint64 step = span / (siblings.size() + 1) + 1;
+    const auto partFrom = [&](size_t i) { return qint64(quint64(first) + i * step); };
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        sqlite3 *reader = siblings[i]->db();
+        const qint64 from = partFrom(i + 1);
+        const qint64 to = i + 1 == siblings.size() ? last : qint64(quint64(from) + step - 1);
+        beside.push_back(std::async(std::launch::async,
+                                    [=, &rules] { return checkRange(reader, table, rules, from, to, all); }));
     }
-    std::vector<Found> found = checkUnique(db, table, rules, all);
-    for (auto &part : parts) {
-        std::vector<Found> more = part.get();
-        found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
+    std::vector<Part> parts;
+    parts.push_back(checkRange(db, table, rules,
+                               siblings.empty() ? std::numeric_limits<qint64>::min() : first,
+                               siblings.empty() ? std::numeric_limits<qint64>::max() : partFrom(1) - 1, all));
+    for (auto &part : beside)
+        parts.push_back(part.get());
+    std::vector<Found> found;
+    for (Part &part : parts)
+        found.insert(found.end(), std::make_move_iterator(part.found.begin()),
+                     std::make_move_iterator(part.found.end()));
+    checkUnique(db, table, rules, parts, found);
     std::stable_sort(found.begin(), found.end(), before);
     for (Found &f : found)
         report(std::move(f.fault));
