@@ -132,7 +132,8 @@ int main(int argc, char **argv)
         // What every start adds: the rows a restore would refuse, found and named.
         std::vector<double> startMs;
         for (int i = 0; i < kRuns; ++i)
-            startMs.push_back(bench::msOf([&] { bench::check(MendContents(db).remaining.isEmpty(), "sound rows"); }));
+            startMs.push_back(
+                bench::msOf([&] { bench::check(MendContents(db).remaining.isEmpty(), "sound rows"); }));
         std::printf("start's check of the rows ms: %.1f\n", bench::median(startMs));
 
         std::vector<double> restoreMs;

@@ -260,12 +260,13 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("contract name of a zero-width space")
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', char(8203))")
-        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：“\u200b”为空白，本系统要求填写") << QString()
-        << QStringLiteral("select hex(htmc) from pactinfo") << QStringLiteral("E2808B");
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：“\u200b”为空白，本系统要求填写")
+        << QString() << QStringLiteral("select hex(htmc) from pactinfo") << QStringLiteral("E2808B");
     QTest::newRow("operator without a password")
         << QByteArray("insert into operator (czy) values ('张三')")
         << QStringLiteral("数据表 operator 中 id 为 2 的行，字段 pass：口令不是本系统保存的口令，无法登录")
-        << QString() << QStringLiteral("select count(*) from operator where pass is null") << QStringLiteral("1");
+        << QString() << QStringLiteral("select count(*) from operator where pass is null")
+        << QStringLiteral("1");
     QTest::newRow("two contract categories of one name")
         << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '工程', 0)")
         << QStringLiteral("数据表 htfl 中字段 htfl_name 的值“工程”重复（id 为 1、2 的行）") << QString()
@@ -273,10 +274,12 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
     // Trimmed, it would be the other contract's number.
     QTest::newRow("contract number with blanks another holds without")
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-1 ', '乙')")
-        << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符") << QString()
-        << QStringLiteral("select htbh||'|' from pactinfo where id=2") << QStringLiteral("HT-1 |");
+        << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符")
+        << QString() << QStringLiteral("select htbh||'|' from pactinfo where id=2")
+        << QStringLiteral("HT-1 |");
     QTest::newRow("category whose parent is no row")
-        << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
+        << QByteArray(
+               "insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
         << QStringLiteral("数据表 htfl 中 id 为 2 的行（土建）的上级（id 为 9）不存在")
         << QStringLiteral("，已移到最上一级") << QStringLiteral("select group_concat(pid) from htfl")
         << QStringLiteral("0,0,2");
@@ -286,11 +289,13 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QStringLiteral("，已改为本系统显示和计算所用的“1234567890.1235”")
         << QStringLiteral("select cast(htje as text) from pactinfo") << QStringLiteral("1234567890.1235");
     QTest::newRow("blanks at the ends of a contract number")
-        << QByteArray("insert into pactinfo (htbh, htmc) values (' HT-1　', '甲'); insert into sfkjl (htbh, sfbh) "
-                      "values (' HT-1　', 'SF-1'); insert into htzxqk (htbh) values ('HT-2 ')")
+        << QByteArray(
+               "insert into pactinfo (htbh, htmc) values (' HT-1　', '甲'); insert into sfkjl (htbh, sfbh) "
+               "values (' HT-1　', 'SF-1'); insert into htzxqk (htbh) values ('HT-2 ')")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“ HT-1　”前后有空白或含有空字符")
         << QStringLiteral("，已去掉前后的空白（它的收付款、执行、变更、违约和索赔记录随之改正）")
-        << QStringLiteral("select (select htbh from pactinfo)||(select htbh from sfkjl)||(select htbh from htzxqk)")
+        << QStringLiteral(
+               "select (select htbh from pactinfo)||(select htbh from sfkjl)||(select htbh from htzxqk)")
         << QStringLiteral("HT-1HT-1HT-2");
     QTest::newRow("blanks at the ends of a record number")
         << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', 'SF-1 ')")
@@ -310,9 +315,9 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone()
     QCOMPARE(sqlite3_exec(DM->FDCon1->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     const QString folder = f.folder(QStringLiteral("bak"));
     const auto succeeded = [&f] {
-        return std::any_of(f.env.script.boxes.begin(), f.env.script.boxes.end(), [](const ui::BoxRecord &box) {
-            return box.text.startsWith(QStringLiteral("数据已成功备份为"));
-        });
+        return std::any_of(
+            f.env.script.boxes.begin(), f.env.script.boxes.end(),
+            [](const ui::BoxRecord &box) { return box.text.startsWith(QStringLiteral("数据已成功备份为")); });
     };
 
     f.backupInto(folder);

@@ -318,8 +318,10 @@ void TestRestore::restoreRefusesForeignFiles_data()
     // The program's statements and counters name a table exactly as it writes it.
     QTest::newRow("contract table under another spelling")
         << "crafted"
-        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); alter table pactinfo rename to "
-                      "contracts; alter table contracts rename to PactInfo; update sqlite_sequence set seq=9007199254740991 where name='PactInfo'")
+        << QByteArray(
+               "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); alter table pactinfo rename to "
+               "contracts; alter table contracts rename to PactInfo; update sqlite_sequence set "
+               "seq=9007199254740991 where name='PactInfo'")
         << QStringLiteral("缺少数据表 pactinfo");
     QTest::newRow("counter under another spelling")
         << "crafted"
@@ -334,12 +336,14 @@ void TestRestore::restoreRefusesForeignFiles_data()
     // A large table is read in parts: the first fault is still the first of the table.
     QTest::newRow("faults far apart in a large table")
         << "crafted"
-        << QByteArray("insert into pactinfo (id, htbh, htmc) values (1, 'HT-1', '甲'), (30000, 'HT-2', '乙'), "
-                      "(45000, 'HT-1', '丙'), (60000, 'HT-3', char(8203)), (90000, 'HT-4'||char(0), '丁')")
+        << QByteArray(
+               "insert into pactinfo (id, htbh, htmc) values (1, 'HT-1', '甲'), (30000, 'HT-2', '乙'), "
+               "(45000, 'HT-1', '丙'), (60000, 'HT-3', char(8203)), (90000, 'HT-4'||char(0), '丁')")
         << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、45000 的行）");
     QTest::newRow("value refused before its repeat in a large table")
         << "crafted"
-        << QByteArray("insert into pactinfo (id, htbh, htmc) values (1, 'HT-1 ', '甲'), (50000, 'HT-1 ', '乙')")
+        << QByteArray(
+               "insert into pactinfo (id, htbh, htmc) values (1, 'HT-1 ', '甲'), (50000, 'HT-1 ', '乙')")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
     // What no import or window writes: the imports refuse a fifth decimal.
     QTest::newRow("amount finer than ten-thousandths")
@@ -350,16 +354,19 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额“1234567890.12345”的小数超过了4位");
     QTest::newRow("amount of 16 digits")
         << "crafted" << QByteArray("insert into htwyqk (htbh, wyje) values ('HT-1', 12345678901234.56)")
-        << QStringLiteral("数据表 htwyqk 中 id 为 1 的行，字段 wyje：金额“12345678901234.56”超过了15位有效数字");
+        << QStringLiteral(
+               "数据表 htwyqk 中 id 为 1 的行，字段 wyje：金额“12345678901234.56”超过了15位有效数字");
     // It and what lies below it vanish from the tree, with the contracts filed there.
     QTest::newRow("category whose parent is no row")
         << "crafted"
-        << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
+        << QByteArray(
+               "insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
         << QStringLiteral("数据表 htfl 中 id 为 2 的行（土建）的上级（id 为 9）不存在");
     QTest::newRow("project whose parent was deleted")
         << "crafted"
-        << QByteArray("insert into xmgl (id, xm_name, pid) values (1, '一期', 0), (2, '二期', 1); delete from xmgl "
-                      "where id=1")
+        << QByteArray(
+               "insert into xmgl (id, xm_name, pid) values (1, '一期', 0), (2, '二期', 1); delete from xmgl "
+               "where id=1")
         << QStringLiteral("数据表 xmgl 中 id 为 2 的行（二期）的上级（id 为 1）不存在");
     QTest::newRow("partner category whose parent is no row")
         << "crafted" << QByteArray("insert into dwfl (id, fl_name, pid) values (4, '供应商', 3)")
@@ -739,9 +746,10 @@ void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored()
     f.env.script.answers.enqueue(confirmed ? ui::Answer::Yes : ui::Answer::No);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.boxes.first().text,
-             QStringLiteral("现在的数据中有本系统恢复时不接受的内容：\n数据表 pactinfo 中 id 为 1 的行，字段 htmc："
-                            "“ ”为空白，本系统要求填写\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
-                            "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
+             QStringLiteral(
+                 "现在的数据中有本系统恢复时不接受的内容：\n数据表 pactinfo 中 id 为 1 的行，字段 htmc："
+                 "“ ”为空白，本系统要求填写\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
+                 "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
     QCOMPARE(f.env.script.boxes.first().icon, ui::Icon::Question);
     const QStringList safety =
         QDir(QDir(f.env.dir()).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.bak")});

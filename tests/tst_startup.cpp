@@ -35,7 +35,8 @@
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 
@@ -48,7 +49,8 @@ void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 private slots:
     void missingDatabaseEndsWithoutCreatingOne();
@@ -218,7 +220,8 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     }
     QVERIFY(env.script.boxes.isEmpty());
     QCOMPARE(env.scalar(QStringLiteral("pragma user_version")), QString::number(kSchemaVersion));
-    QCOMPARE(env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='HT-OLD'")), QStringLiteral("1"));
+    QCOMPARE(env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='HT-OLD'")),
+             QStringLiteral("1"));
     // An older file gets the indexes back; the current one is left as it is.
     const QString indexes = env.scalar(QStringLiteral(
         "select count(*) from sqlite_master where type='index' and name in ('pactinfo_htbh','sfkjl_htbh')"));
@@ -245,15 +248,19 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
     }
     QStringList named;
     for (int id = 1; id <= 20; ++id)
-        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：为空，本系统要求填写").arg(id * 1000);
-    const QString remaining = QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
-                              named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
+        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：为空，本系统要求填写")
+                     .arg(id * 1000);
+    const QString remaining =
+        QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
+        named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
     QVERIFY(env.openDataModule());
     QCOMPARE(env.script.boxes.size(), 1);
-    QCOMPARE(env.script.lastBox().text,
-             QStringLiteral("以下数据不符合本系统的要求，已自动改正：\n数据表 dwfl 中 id 为 7 的行（供应商）的上级（id 为 "
-                            "3）不存在，已移到最上一级\n\n") +
-                 remaining);
+    QCOMPARE(
+        env.script.lastBox().text,
+        QStringLiteral(
+            "以下数据不符合本系统的要求，已自动改正：\n数据表 dwfl 中 id 为 7 的行（供应商）的上级（id 为 "
+            "3）不存在，已移到最上一级\n\n") +
+            remaining);
     QCOMPARE(env.script.lastBox().caption, QStringLiteral("提示"));
     QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
     QCOMPARE(env.scalar(QStringLiteral("select pid from dwfl where id=7")), QStringLiteral("0"));
@@ -416,7 +423,8 @@ void TestStartup::signInHintStaysWhenOperatorChanges()
     TestEnv env;
     QVERIFY(env.openDataModule());
     PassKeyPhrase = QStringLiteral("46153917");
-    env.exec(QStringLiteral("update operator set pass='%1'").arg(EncryptOperatorPassword(QStringLiteral("secret"))));
+    env.exec(QStringLiteral("update operator set pass='%1'")
+                 .arg(EncryptOperatorPassword(QStringLiteral("secret"))));
     addOperator(env, QStringLiteral("王五"), EncryptOperatorPassword(QStringLiteral("946")));
     Tfrmlogin login;
     login.FormShow();

@@ -4,7 +4,6 @@
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 
-#include <QSet>
 #include <sqlcipher/sqlite3.h>
 
 namespace

@@ -8,7 +8,8 @@
 #include <compare>
 #include <optional>
 
-class Currency {
+class Currency
+{
 public:
     static constexpr qint64 Scale = decimal::Scale;
     static constexpr int Places = decimal::Places;
