@@ -288,6 +288,12 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“1234567890.12345”的小数超过了4位")
         << QStringLiteral("，已改为本系统显示和计算所用的“1234567890.1235”")
         << QStringLiteral("select cast(htje as text) from pactinfo") << QStringLiteral("1234567890.1235");
+    // Four decimals would make it 10^14, which no amount reaches.
+    QTest::newRow("amount of 16 digits just below the largest")
+        << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 99999999999999.99)")
+        << QStringLiteral(
+               "数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“99999999999999.98”超过了15位有效数字")
+        << QString() << QStringLiteral("select htje < 1e14 from pactinfo") << QStringLiteral("1");
     QTest::newRow("blanks at the ends of a contract number")
         << QByteArray(
                "insert into pactinfo (htbh, htmc) values (' HT-1　', '甲'); insert into sfkjl (htbh, sfbh) "

@@ -361,6 +361,13 @@ bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units)
             ++count;
             continue;
         }
+        // Most ideographs: three bytes whose second may be any continuation byte.
+        if (lead >= 0xe1 && lead <= 0xef && lead != 0xed && end - p >= 3 && (p[1] & 0xc0) == 0x80 &&
+            (p[2] & 0xc0) == 0x80) {
+            p += 3;
+            ++count;
+            continue;
+        }
         // The length of the sequence and the range of its second byte, which rules out overlong
         // forms, surrogates and code points past U+10FFFF.
         int length;

@@ -63,6 +63,9 @@ public:
             return QStringLiteral("，已移到最上一级");
         case ContentFault::Finer: {
             const Currency amount = Currency::fromDouble(valueAt(m_db, fault).toDouble());
+            // Rounded up to 10^14, it is no amount either: the user decides.
+            if (Currency::storedFault(amount.toValue().toDouble()) != Currency::StoredFault::None)
+                return {};
             write(m_db, fault, amount.toValue());
             return QStringLiteral("，已改为本系统显示和计算所用的“%1”").arg(amount.toShortestString());
         }
