@@ -7,6 +7,7 @@
 // Usage: bench_maintenance [path/to/lzdeal.mdb]   (default: the shipped one of the build)
 
 #include "benchdata.h"
+#include "core/contentmend.h"
 #include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "platform/data/cipher.h"
@@ -127,6 +128,13 @@ int main(int argc, char **argv)
         std::printf("fair floor (copy, flush, every page's HMAC raw) ms: %.1f (%.2f x plain copy)\n", floor,
                     floor / copy);
         std::printf("ratio to fair floor: %.2f\n", snapshot / floor);
+
+        // What every start adds: the rows a restore would refuse, found and named.
+        std::vector<double> startMs;
+        for (int i = 0; i < kRuns; ++i)
+            startMs.push_back(
+                bench::msOf([&] { bench::check(MendContents(db).remaining.isEmpty(), "sound rows"); }));
+        std::printf("start's check of the rows ms: %.1f\n", bench::median(startMs));
 
         std::vector<double> restoreMs;
         for (int i = 0; i < kRuns; ++i) {

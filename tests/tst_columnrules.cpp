@@ -106,6 +106,10 @@ QList<std::pair<const char *, QString>> breakingNumbers(const ColumnRule &rule, 
             values.append({"a fraction", QStringLiteral("1.5")});
         return values;
     }
+    if (rule.kind == ColumnRule::Amount && property == P::Scale)
+        return {{"finer than ten-thousandths", QStringLiteral("0.00005")},
+                {"a fifth decimal in 15 digits", QStringLiteral("1234567890.12345")},
+                {"16 digits", QStringLiteral("-12345678901234.56")}};
     if (rule.kind == ColumnRule::Amount)
         return {{"15 integer digits", QStringLiteral("100000000000000")},
                 {"15 negative integer digits", QStringLiteral("-100000000000000.5")}};
@@ -178,6 +182,9 @@ QList<Case> generatedCases(const QHash<QString, qint64> &rows)
                            .arg(rule.table, rule.column, value, where)
                            .toUtf8(),
                        fieldAt};
+                // Told as the value was typed, not as the engine prints a double.
+                if (property == P::Scale)
+                    c.expected += QStringLiteral("金额“%1”").arg(value);
                 if (rule.column == QLatin1String("id")) {
                     // The row is named by the id it now has; the engine keeps the id an integer.
                     c.expected = rowText(rule.table, value.toLongLong()) + QStringLiteral("，字段 id：");

@@ -46,6 +46,8 @@ private slots:
     void restoreInstallsWhatItChecked();
     void logModeLeftBehindAndBackupsWhole();
     void restoreReplacesDatabaseAndKeepsSafetyCopies();
+    void restoreTellsFirstWhenSafetyCopyCannotBeRestored_data();
+    void restoreTellsFirstWhenSafetyCopyCannotBeRestored();
     void restoreUpgradesOlderBackup();
     void restoreAcceptsValuesAtTheirLimits();
     void failedRestoreReopensOldDatabase_data();
@@ -325,6 +327,62 @@ void TestRestore::restoreRefusesForeignFiles_data()
     QTest::newRow("amount that is no number")
         << "crafted" << QByteArray("insert into htspqk (htbh, spje) values ('HT-1', '十元')")
         << QStringLiteral("数据表 htspqk 中 id 为 1 的行，字段 spje：“十元”不是有效的金额");
+    // The program's statements and counters name a table exactly as it writes it.
+    QTest::newRow("contract table under another spelling")
+        << "crafted"
+        << QByteArray(
+               "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); alter table pactinfo rename to "
+               "contracts; alter table contracts rename to PactInfo; update sqlite_sequence set "
+               "seq=9007199254740991 where name='PactInfo'")
+        << QStringLiteral("缺少数据表 pactinfo");
+    QTest::newRow("counter under another spelling")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); update sqlite_sequence set "
+                      "name='PactInfo', seq=9007199254740991 where name='pactinfo'")
+        << QStringLiteral("数据表 sqlite_sequence 中的编号计数器“PactInfo”不属于本系统的任何数据表");
+    QTest::newRow("second counter of a table")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); insert into sqlite_sequence "
+                      "(name, seq) values ('pactinfo', 9007199254740991)")
+        << QStringLiteral("数据表 sqlite_sequence 中的编号计数器“pactinfo”不属于本系统的任何数据表");
+    // A large table is read in parts: the first fault is still the first of the table.
+    QTest::newRow("faults far apart in a large table")
+        << "crafted"
+        << QByteArray(
+               "insert into pactinfo (id, htbh, htmc) values (1, 'HT-1', '甲'), (30000, 'HT-2', '乙'), "
+               "(45000, 'HT-1', '丙'), (60000, 'HT-3', char(8203)), (90000, 'HT-4'||char(0), '丁')")
+        << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、45000 的行）");
+    QTest::newRow("value refused before its repeat in a large table")
+        << "crafted"
+        << QByteArray(
+               "insert into pactinfo (id, htbh, htmc) values (1, 'HT-1 ', '甲'), (50000, 'HT-1 ', '乙')")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
+    // What no import or window writes: the imports refuse a fifth decimal.
+    QTest::newRow("amount finer than ten-thousandths")
+        << "crafted" << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 0.00005)")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“0.00005”的小数超过了4位");
+    QTest::newRow("fifth decimal of a large amount")
+        << "crafted" << QByteArray("insert into sfkjl (htbh, sjje) values ('HT-1', 1234567890.12345)")
+        << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sjje：金额“1234567890.12345”的小数超过了4位");
+    QTest::newRow("amount of 16 digits")
+        << "crafted" << QByteArray("insert into htwyqk (htbh, wyje) values ('HT-1', 12345678901234.56)")
+        << QStringLiteral(
+               "数据表 htwyqk 中 id 为 1 的行，字段 wyje：金额“12345678901234.56”超过了15位有效数字");
+    // It and what lies below it vanish from the tree, with the contracts filed there.
+    QTest::newRow("category whose parent is no row")
+        << "crafted"
+        << QByteArray(
+               "insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
+        << QStringLiteral("数据表 htfl 中 id 为 2 的行（土建）的上级（id 为 9）不存在");
+    QTest::newRow("project whose parent was deleted")
+        << "crafted"
+        << QByteArray(
+               "insert into xmgl (id, xm_name, pid) values (1, '一期', 0), (2, '二期', 1); delete from xmgl "
+               "where id=1")
+        << QStringLiteral("数据表 xmgl 中 id 为 2 的行（二期）的上级（id 为 1）不存在");
+    QTest::newRow("partner category whose parent is no row")
+        << "crafted" << QByteArray("insert into dwfl (id, fl_name, pid) values (4, '供应商', 3)")
+        << QStringLiteral("数据表 dwfl 中 id 为 4 的行（供应商）的上级（id 为 3）不存在");
     QTest::newRow("category tree in a circle")
         << "crafted"
         << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '甲', 3), (2, '乙', 0), (3, '丙', 1)")
@@ -704,6 +762,44 @@ void TestRestore::restoreReplacesDatabaseAndKeepsSafetyCopies()
     QVERIFY(QFileInfo::exists(backupFolder + QStringLiteral("lzdeal20240506_093015_2_bak.bak")));
 }
 
+// A restore may be how rows an older version left are mended: it is not blocked, but the user
+// learns before it that the safety copy, which keeps them whole, is no file a restore takes.
+void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored()
+{
+    QFETCH(bool, confirmed);
+    Fixture f;
+    const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', ' ')"));
+    const QByteArray live = bytesOf(f.env.dbPath());
+    f.env.script.answers.enqueue(confirmed ? ui::Answer::Yes : ui::Answer::No);
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.boxes.first().text,
+             QStringLiteral(
+                 "现在的数据中有本系统恢复时不接受的内容：\n数据表 pactinfo 中 id 为 1 的行，字段 htmc："
+                 "“ ”为空白，本系统要求填写\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
+                 "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
+    QCOMPARE(f.env.script.boxes.first().icon, ui::Icon::Question);
+    const QStringList safety =
+        QDir(QDir(f.env.dir()).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.bak")});
+    if (!confirmed) {
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        QCOMPARE(bytesOf(f.env.dbPath()), live);
+        QVERIFY(safety.isEmpty());
+        return;
+    }
+    QCOMPARE(f.env.script.terminations, 1);
+    QCOMPARE(count(f.env.dbPath(), QStringLiteral("pactinfo")), 0);
+    QCOMPARE(safety.size(), 1);
+    QCOMPARE(bytesOf(QDir(f.env.dir()).filePath(QStringLiteral("backup/")) + safety.first()), live);
+}
+
 void TestRestore::restoreUpgradesOlderBackup()
 {
     Fixture f;
@@ -757,6 +853,10 @@ void TestRestore::restoreAcceptsValuesAtTheirLimits()
     const QString longest(kStoredTextLength, QChar(0x5408));
     f.env.exec(QStringLiteral("insert into htzxqk (htbh, htzxqksm, zxjd) values ('HT-1', '%1', '%2')")
                    .arg(earlier, longest));
+    // Amounts at the ends of what a column keeps: four decimals, 15 digits, 14 before the point.
+    f.env.exec(QStringLiteral("insert into sfkjl (htbh, fpje, sjje) values ('HT-1', 0.0001, -0.0001), "
+                              "('HT-1', 12345678901.2345, 1234567890123.45), ('HT-1', -99999999999999, 0.3), "
+                              "('HT-1', 99999999999.9999, 0.1)"));
     const QString backup = BackupDatabase(*DM->FDCon1, f.folder(QStringLiteral("bak")), Now);
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);

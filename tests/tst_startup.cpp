@@ -36,7 +36,8 @@
 #include <optional>
 #include <sqlcipher/sqlite3.h>
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 
@@ -49,7 +50,8 @@ void addOperator(TestEnv &env, const QString &name, const QVariant &storedPass)
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 private slots:
     void missingDatabaseEndsWithoutCreatingOne();
@@ -58,6 +60,7 @@ private slots:
     void olderDatabaseIsUpgradedNewerRefused_data();
     void olderDatabaseIsUpgradedNewerRefused();
     void legacyRegisterPastOneGiBConvertedAtStart();
+    void startMendsAndNamesWhatARestoreWouldRefuse();
 
     void signInFillsOperatorsAndHint();
     void signInChecksTrimmedPassword_data();
@@ -198,7 +201,7 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
         QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     };
-    run("insert into pactinfo(htbh) values('HT-OLD');"
+    run("insert into pactinfo(htbh, htmc) values('HT-OLD', '旧合同');"
         "drop index pactinfo_htbh; drop index sfkjl_htbh; pragma user_version=" +
         QByteArray::number(version));
     const QByteArray before = [&] {
@@ -219,7 +222,8 @@ void TestStartup::olderDatabaseIsUpgradedNewerRefused()
     }
     QVERIFY(env.script.boxes.isEmpty());
     QCOMPARE(env.scalar(QStringLiteral("pragma user_version")), QString::number(kSchemaVersion));
-    QCOMPARE(env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='HT-OLD'")), QStringLiteral("1"));
+    QCOMPARE(env.scalar(QStringLiteral("select count(*) from pactinfo where htbh='HT-OLD'")),
+             QStringLiteral("1"));
     // An older file gets the indexes back; the current one is left as it is.
     const QString indexes = env.scalar(QStringLiteral(
         "select count(*) from sqlite_master where type='index' and name in ('pactinfo_htbh','sfkjl_htbh')"));
@@ -245,6 +249,49 @@ void TestStartup::legacyRegisterPastOneGiBConvertedAtStart()
     // The old file is gone once the new one is checked and in place.
     QCOMPARE(QDir(env.dir()).entryList({QStringLiteral("lzdeal*")}, QDir::Files),
              QStringList{QString::fromLatin1(kDatabaseFileName)});
+}
+
+// Told once a start, in one box: what was brought into line, then every row left to the user
+// in the order of the table (read in parts, far apart), the first twenty named and the rest
+// counted. What was mended is not told again.
+void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
+{
+    TestEnv env;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(env.dbPath().toUtf8().constData(), &db), SQLITE_OK);
+        keyDatabase(db, kDatabasePassword);
+        QCOMPARE(sqlite3_exec(db,
+                              "with recursive n(i) as (select 1 union all select i+1 from n where i<25) "
+                              "insert into pactinfo (id, htbh, htmc) select i*1000, 'HT-'||i, '' from n; "
+                              "insert into dwfl (id, fl_name, pid) values (7, '供应商', 3)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QStringList named;
+    for (int id = 1; id <= 20; ++id)
+        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：为空，本系统要求填写")
+                     .arg(id * 1000);
+    const QString remaining =
+        QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
+        named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
+    QVERIFY(env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(
+        env.script.lastBox().text,
+        QStringLiteral(
+            "以下数据不符合本系统的要求，已自动改正：\n数据表 dwfl 中 id 为 7 的行（供应商）的上级（id 为 "
+            "3）不存在，已移到最上一级\n\n") +
+            remaining);
+    QCOMPARE(env.script.lastBox().caption, QStringLiteral("提示"));
+    QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
+    QCOMPARE(env.scalar(QStringLiteral("select pid from dwfl where id=7")), QStringLiteral("0"));
+
+    env.script.boxes.clear();
+    QVERIFY(env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), 1);
+    QCOMPARE(env.script.lastBox().text, remaining);
 }
 
 void TestStartup::signInFillsOperatorsAndHint()
@@ -399,7 +446,8 @@ void TestStartup::signInHintStaysWhenOperatorChanges()
     TestEnv env;
     QVERIFY(env.openDataModule());
     PassKeyPhrase = QStringLiteral("46153917");
-    env.exec(QStringLiteral("update operator set pass='%1'").arg(EncryptOperatorPassword(QStringLiteral("secret"))));
+    env.exec(QStringLiteral("update operator set pass='%1'")
+                 .arg(EncryptOperatorPassword(QStringLiteral("secret"))));
     addOperator(env, QStringLiteral("王五"), EncryptOperatorPassword(QStringLiteral("946")));
     Tfrmlogin login;
     login.FormShow();

@@ -3,9 +3,12 @@
 #include "app/brand.h"
 #include "app/login.h"
 #include "app/main.h"
+#include "core/contentmend.h"
 #include "core/lzdata.h"
 #include "frames/datamodule.h"
 #include "frames/pickers.h"
+#include "platform/data/connection.h"
+#include "platform/data/dberror.h"
 #include "platform/files/atomicfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ui.h"
@@ -21,9 +24,33 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace
+{
+
+// Each start names what a restore would refuse, while the windows can still mend it, and says
+// what it brought into line itself.
+void mendContents(Connection &connection)
+{
+    try {
+        const ContentMends mends = MendContents(connection);
+        const QString text = ContentMendsMessage(mends);
+        if (!text.isEmpty())
+            ui::messageBox(text, QStringLiteral("提示"),
+                           mends.remaining.isEmpty() ? ui::Icon::Information : ui::Icon::Warning);
+    } catch (const DbError &e) {
+        ui::showException(e.message());
+    }
+}
+
+} // namespace
+
 void InstallProgramHooks()
 {
-    OpenDataModule = OpenProgramDatabase;
+    OpenDataModule = [](Connection &connection) {
+        OpenProgramDatabase(connection);
+        if (!ui::terminated())
+            mendContents(connection);
+    };
     Pickers &p = pickers();
     p.codeTable = OpenCodeTablePicker;
     p.tree = OpenTreePicker;

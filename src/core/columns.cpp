@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 
 #include <QHash>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -233,6 +234,8 @@ QList<ColumnProperty> ColumnRule::properties() const
                 kept << property;
         break;
     case Amount:
+        kept << P::Range << P::Scale;
+        break;
     case Integer:
         kept << P::Range;
         break;
@@ -328,6 +331,7 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
     }
     case ColumnProperty::StorageClass:
     case ColumnProperty::Range:
+    case ColumnProperty::Scale:
     case ColumnProperty::Unique:
     case ColumnProperty::Counter:
         return true;
@@ -384,9 +388,26 @@ bool IsValidUtf8(const char *bytes, qsizetype size, qsizetype *units)
     const auto *end = p + size;
     qsizetype count = 0;
     while (p < end) {
+        // Eight ASCII characters at a time.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                count += 8;
+                continue;
+            }
+        }
         const unsigned char lead = *p;
         if (lead < 0x80) {
             ++p;
+            ++count;
+            continue;
+        }
+        // Most ideographs: three bytes whose second may be any continuation byte.
+        if (lead >= 0xe1 && lead <= 0xef && lead != 0xed && end - p >= 3 && (p[1] & 0xc0) == 0x80 &&
+            (p[2] & 0xc0) == 0x80) {
+            p += 3;
             ++count;
             continue;
         }

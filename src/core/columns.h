@@ -41,7 +41,8 @@ enum class ColumnProperty {
     NulFree,      // Text: no NUL, at which the engine's text matching stops
     QuoteFree,    // Text: no single quote, as the windows that write it refuse
     Password,     // Text: an enciphered password that sign-in can match
-    Range,        // Amount: at most 14 integer digits; Integer: within [minimum, maximum]
+    Range,        // Amount: below Currency::Limit; Integer: within [minimum, maximum]
+    Scale,        // Amount: Currency::Places decimals and Currency::MaxDigits digits at most
     Unique,       // no two rows of the table hold the same value (empty values aside)
     Counter,      // the row id: the table's AUTOINCREMENT counter is within [0, maximum] too
 };
@@ -49,7 +50,7 @@ enum class ColumnProperty {
 struct ColumnRule {
     enum Kind {
         Text,    // text or null
-        Amount,  // a number of at most 14 integer digits, or null
+        Amount,  // a number as Currency::storedFault admits it, or null
         Integer, // an integer within [minimum, maximum]; null (read as 0) only where 0 is
     };
     QString table;

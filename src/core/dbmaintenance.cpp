@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <future>
 
 namespace
 {
@@ -57,27 +58,6 @@ void NoteBackup(Connection &db, const QString &folder, const QDateTime &when)
             {folder, when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }
 
-QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
-                       const snapshot::Progress &progress)
-{
-    const QString target = BackupFileName(folder, now.date());
-    // A backup killed on another day left its copy under that day's name.
-    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
-    // The backup says when it was made, as the database does once it is whole (NoteBackup()).
-    snapshot::write(db.handle(), target, key(), progress, [&](const QString &copy) {
-        Connection staged;
-        staged.params << QStringLiteral("Database=") + copy
-                      << QStringLiteral("Password=") + QLatin1String(key());
-        staged.open();
-        // The copy goes to disk once, whole, before it is put in place; one killed before that
-        // is thrown away.
-        staged.exec(QStringLiteral("pragma synchronous = off"));
-        staged.exec(QStringLiteral("pragma journal_mode = off"));
-        NoteBackup(staged, folder, now);
-    });
-    return target;
-}
-
 namespace
 {
 
@@ -89,6 +69,61 @@ void checkRows(sqlite3 *db)
 }
 
 } // namespace
+
+QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
+                       const snapshot::Progress &progress)
+{
+    const QString target = BackupFileName(folder, now.date());
+    // A backup killed on another day left its copy under that day's name.
+    snapshot::removePartials(folder, QStringLiteral("lzdeal*.bak"));
+    // The rows are read from the database while it is copied: the copy holds its bytes, and
+    // nothing writes to it meanwhile. What the restore would refuse there the backup says.
+    const ReadHandle reader(db.handle());
+    std::future<void> live;
+    if (reader.db())
+        live = std::async(std::launch::async, [&reader] { checkRows(reader.db()); });
+    bool rowsRefused = false;
+    const auto check = [&](sqlite3 *copy) {
+        try {
+            if (live.valid())
+                live.get();
+            else
+                checkRows(copy);
+        } catch (const DbError &) {
+            rowsRefused = true;
+            throw;
+        }
+    };
+    try {
+        // The backup says when it was made, as the database does once it is whole (NoteBackup()).
+        snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress, [&](const QString &copy) {
+            Connection staged;
+            staged.params << QStringLiteral("Database=") + copy
+                          << QStringLiteral("Password=") + QLatin1String(key());
+            staged.open();
+            // The copy goes to disk once, whole, before it is put in place; one killed before
+            // that is thrown away.
+            staged.exec(QStringLiteral("pragma synchronous = off"));
+            staged.exec(QStringLiteral("pragma journal_mode = off"));
+            NoteBackup(staged, folder, now);
+        });
+    } catch (const DbError &e) {
+        if (rowsRefused)
+            throw BackupRefused(e.message());
+        throw;
+    }
+    return target;
+}
+
+QString RestoreObstacle(Connection &db)
+{
+    try {
+        checkRows(db.handle());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
 
 int CheckRestoreFile(const QString &file, const snapshot::Progress &progress)
 {

@@ -18,15 +18,28 @@ QString BackupFileName(const QString &folder, QDate day);
 // the name of a file that is already there.
 QString SafetyCopyName(const QString &folder, const QDateTime &now);
 
-// Writes a checked snapshot of the open database to the backup file of now's day in folder
-// and returns its name; the earlier backup of that day stays until the new one is whole. What
-// killed backups left in folder goes first. The snapshot holds folder and now as the last
-// backup's (NoteBackup()), so that a register restored from it tells when it was made.
+// A backup not written because its restore would refuse its rows (CheckContents): the message
+// names the database, then the table, row and field as the restore would.
+class BackupRefused : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// Writes a snapshot of the open database to the backup file of now's day in folder and returns
+// its name; the copy is checked as a restore checks a file (BackupRefused), and the earlier
+// backup of that day stays until the new one is whole. What killed backups left in folder goes
+// first. The snapshot holds folder and now as the last backup's (NoteBackup()), so that a
+// register restored from it tells when it was made.
 QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
                        const snapshot::Progress &progress = {});
 
 // Writes down in the database open on db that a backup went into folder at when.
 void NoteBackup(Connection &db, const QString &folder, const QDateTime &when);
+
+// What a restore would refuse in the rows of the open database, as it would name it; empty
+// when nothing.
+QString RestoreObstacle(Connection &db);
 
 // A file that is refused for a restore; nothing has been touched.
 class RestoreRefused : public DbError

@@ -163,7 +163,7 @@ std::optional<QVariant> ImportAmount(const QString &text, bool *outOfRange)
     const double number = plain.toDouble(&isNumber);
     if (outOfRange)
         *outOfRange = error == Currency::ParseError::OutOfRange ||
-                      (isNumber && std::isfinite(number) && std::fabs(number) >= 1e14);
+                      (isNumber && std::isfinite(number) && std::fabs(number) >= Currency::Limit);
     return std::nullopt;
 }
 

@@ -69,9 +69,11 @@ QString columnName(const QString &column)
     return column.section(QLatin1Char('|'), 0, 0);
 }
 
+// Tables by their names as the program writes them: its statements and counters name them so,
+// and a counter kept under another spelling is not the one the engine reads.
 struct Schema {
-    QMap<QString, QStringList> tables;  // by lower-case name
-    QMap<QString, QString> definitions; // lower-case name to normalised statement
+    QMap<QString, QStringList> tables;  // by name
+    QMap<QString, QString> definitions; // name to normalised statement
     QMap<QString, QString> indexes;     // lower-case name to normalised statement
 };
 
@@ -107,12 +109,12 @@ Schema buildProgramSchema()
     Schema schema;
     for (const QStringList &object :
          SqlRows(reference.db(), QStringLiteral("select type, name, sql from sqlite_master"))) {
-        const QString name = object[1].toLower();
+        const QString &name = object[1];
         if (object[0] == QLatin1String("table")) {
             schema.tables.insert(name, columnsOf(reference.db(), name));
             schema.definitions.insert(name, normalised(object[2]));
         } else if (object[0] == QLatin1String("index"))
-            schema.indexes.insert(name, normalised(object[2]));
+            schema.indexes.insert(name.toLower(), normalised(object[2]));
     }
     return schema;
 }
@@ -138,7 +140,7 @@ void checkObjects(sqlite3 *db, const Schema &ours)
         if (type == QLatin1String("table")) {
             if (sql.startsWith(QLatin1String("create virtual table")))
                 throw DbError(QStringLiteral("含有虚拟表 %1").arg(name));
-            if (!ours.tables.contains(name.toLower()))
+            if (!ours.tables.contains(name))
                 throw DbError(QStringLiteral("含有本系统没有的数据表 %1").arg(name));
         } else {
             const auto index = ours.indexes.find(name.toLower());
@@ -164,7 +166,7 @@ void checkColumns(sqlite3 *db, const Schema &ours)
             throw DbError(QStringLiteral("数据表 %1 的字段与本系统的不同").arg(table.key()));
         // A CHECK or COLLATE of its own shows only in the statement.
         const QString definition =
-            SqlRows(db, QStringLiteral("select sql from sqlite_master where type='table' and lower(name)=%1")
+            SqlRows(db, QStringLiteral("select sql from sqlite_master where type='table' and name=%1")
                             .arg(sqlQuoted(table.key())))
                 .value(0)
                 .value(0);

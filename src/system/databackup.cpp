@@ -144,7 +144,11 @@ void Tfrmdatabackup::BackBtnClick()
         } catch (const DbError &e) {
             setEnabled(true);
             // The earlier backup is still in place and the last backup date stays as it was.
-            ui::showException(QStringLiteral("数据备份失败，原来的备份文件没有改变。\n") + e.message());
+            QString text = QStringLiteral("数据备份失败，原来的备份文件没有改变。\n") + e.message();
+            if (dynamic_cast<const BackupRefused *>(&e))
+                text += QStringLiteral(
+                    "\n这样备份的文件将无法恢复。请先在相应的窗口中改正这项数据，再重新备份。");
+            ui::showException(text);
             return;
         }
         setEnabled(true);

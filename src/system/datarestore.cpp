@@ -93,8 +93,21 @@ void Tfrmdatarestore::BackBtnClick()
         return refuse(QStringLiteral("选择要恢复的备份数据文件！"), ui::Icon::Warning);
     if (SubStrCount(file.toUpper(), QStringLiteral("LZDEAL")) == 0)
         return refuse(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！"), ui::Icon::Error);
-    if (ui::messageBox(QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？"), QStringLiteral("提示"),
-                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+    // The safety copy keeps the present rows as they are; the user is told before, where a
+    // restore would refuse them, for the restore itself may be how they are mended.
+    QString obstacle;
+    {
+        ui::HourGlass hourGlass;
+        obstacle = RestoreObstacle(*DM->FDCon1);
+    }
+    const QString question = QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？");
+    if (ui::messageBox(obstacle.isEmpty()
+                           ? question
+                           : QStringLiteral("现在的数据中有本系统恢复时不接受的内容：\n") + obstacle +
+                                 QStringLiteral("\n恢复前软件自动备份的数据会完整保存现在的数据，但不能"
+                                                "再用本窗口恢复。\n\n") +
+                                 question,
+                       QStringLiteral("提示"), ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
 
     const QString dbPath = QDir(ui::applicationDir()).filePath(QString::fromLatin1(kDatabaseFileName));

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-static_assert(Currency::Scale == decimal::Scale);
+#include <cmath>
 
 namespace
 {
@@ -54,7 +54,33 @@ std::optional<Currency> Currency::parse(const QString &text, ParseError *error)
 
 QString Currency::rangeMessage()
 {
-    return QStringLiteral("金额超出范围！整数部分最多14位，整数和小数合计最多15位数字。");
+    return QStringLiteral("金额超出范围！整数部分最多%1位，整数和小数合计最多%2位数字。")
+        .arg(MaxWholeDigits)
+        .arg(MaxDigits);
+}
+
+Currency::StoredFault Currency::storedFault(double value)
+{
+    if (!(std::fabs(value) < Limit))
+        return StoredFault::OutOfRange;
+    // Below 10^11 the units fit in 15 digits and the product is off them by far less than a
+    // half; an amount's double is the quotient of its units, rounded once.
+    if (std::fabs(value) < 1e11) {
+        const double units = std::round(value * Scale);
+        return units / Scale == value ? StoredFault::None : StoredFault::Finer;
+    }
+    // The decimal of MaxDigits digits it stands for, as the nearest double of its digits without
+    // their trailing zeros (below 2^53, so exact) over the power of ten left.
+    const auto units = decimal::fromDouble(value);
+    if (!units)
+        return StoredFault::OutOfRange;
+    qint64 digits = *units;
+    qint64 divisor = Scale;
+    while (divisor > 1 && digits % 10 == 0) {
+        digits /= 10;
+        divisor /= 10;
+    }
+    return double(digits) / double(divisor) == value ? StoredFault::None : StoredFault::Finer;
 }
 
 Currency Currency::fromDouble(double value)

@@ -8,15 +8,24 @@
 #include <compare>
 #include <optional>
 
-class Currency {
+class Currency
+{
 public:
-    static constexpr qint64 Scale = 10000;
+    static constexpr qint64 Scale = decimal::Scale;
+    static constexpr int Places = decimal::Places;
     // DECIMAL(18,4) leaves 14 digits before the point. The engine keeps a fraction as a
     // double, which holds 15 significant digits exactly; more would come back changed.
     static constexpr int MaxWholeDigits = 14;
-    static constexpr int MaxDigits = 15;
+    static constexpr int MaxDigits = decimal::DoubleDigits;
+    // The least magnitude beyond every amount: 10^MaxWholeDigits.
+    static constexpr double Limit = 1e14;
+    static_assert(Limit == 100'000'000'000'000.0 && Limit < (qint64(1) << 53));
 
     enum class ParseError { None, Invalid, OutOfRange };
+    // What is wrong with a number stored as an amount: Finer where it is no double an amount
+    // of Places decimals and MaxDigits digits is written as (0.00005, 1234567890.12345).
+    enum class StoredFault { None, OutOfRange, Finer };
+    static StoredFault storedFault(double value);
 
     constexpr Currency() = default;
     static constexpr Currency fromUnits(qint64 units) { return Currency(units); }

@@ -475,9 +475,9 @@ namespace
 // What is wrong with the tables or rows of the database open on h; empty when nothing is.
 QString rowsFault(const Handle &h, const QStringList &tables, const Check &check)
 {
-    const QStringList present = h.column("select lower(name) from sqlite_master where type='table'");
+    const QStringList present = h.column("select name from sqlite_master where type='table'");
     for (const QString &table : tables)
-        if (!present.contains(table.toLower()))
+        if (!present.contains(table))
             return QStringLiteral("缺少数据表 %1").arg(table);
     try {
         if (check)
@@ -541,8 +541,8 @@ bool hasLegacyPages(const QString &path, const QByteArray &key)
     }
 }
 
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress,
-           const Prepare &prepare)
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
+           const Check &check, const Progress &progress, const Prepare &prepare)
 {
     const QString database = fileOf(source);
     // The engine opens no path much longer than 500 bytes, and the backup folder may be deeper:
@@ -558,11 +558,11 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
         }
         if (prepare)
             prepare(staging);
-        // A copy of the open database: its pages as they were, each one whole, and its tables
-        // sound. The disk writes the copy meanwhile.
+        // A copy of the open database: its pages as they were, each one whole, its tables sound
+        // and its rows what a restore admits. The disk writes the copy meanwhile.
         int pageSize = 0;
         try {
-            pageSize = verify(staging, key, {}, {}, part(progress, 40, 100));
+            pageSize = verify(staging, key, tables, check, part(progress, 40, 100));
         } catch (const DbError &e) {
             // The copy holds the database's own bytes: what is wrong with it is the database's.
             throw DbError(renamed(e.message(), staging, database));

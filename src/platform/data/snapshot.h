@@ -45,11 +45,11 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file
 // beside source (a path the engine takes, where target's folder may be deeper than the
-// engine's paths reach), prepared, every page of it authenticated under key and quick_check
-// passed on it, then moved over target. The copy is as open as source's file. On failure
-// target is as it was and no temporary file is left.
-void write(sqlite3 *source, const QString &target, const QByteArray &key, const Progress &progress = {},
-           const Prepare &prepare = {});
+// engine's paths reach), prepared, every page of it authenticated under key, quick_check passed
+// on it and its tables and rows checked as verify() does, then moved over target. The copy is
+// as open as source's file. On failure target is as it was and no temporary file is left.
+void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
+           const Check &check, const Progress &progress = {}, const Prepare &prepare = {});
 
 // The database source staged (stage()) beside target, prepared, renamed over target. Where
 // target is a link, the file it names is replaced and keeps its permissions.

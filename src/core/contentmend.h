@@ -1,0 +1,27 @@
+#pragma once
+// The rows of the open database that a restore would refuse, found when the program starts,
+// while the windows can still mend them: what needs no choice of the user's is brought into
+// line, and the rest is named, so that no backup is needed before the user learns of it.
+
+#include "core/contentcheck.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+struct ContentMends {
+    QStringList mended;            // what was changed, each as the restore named it and how
+    QList<ContentFault> remaining; // what the user must mend
+};
+
+// Brings into line, in one transaction: a tree row whose parent is no row moves to the top
+// level; an amount finer than the program keeps becomes the amount every window and sum reads
+// (four decimals); white space at the ends of a contract number (and of its records' numbers)
+// or of a record's own number goes, where no other contract holds the trimmed number. Then
+// finds what is left. Throws DbError.
+ContentMends MendContents(Connection &db);
+
+// The one message telling both; empty when nothing was found.
+QString ContentMendsMessage(const ContentMends &mends);
