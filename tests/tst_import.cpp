@@ -263,8 +263,8 @@ namespace
 QString twoRows(const QString &folder, bool contracts, int column,
                 const std::function<QString(const QString &)> &second)
 {
-    const QStringList header = contracts ? kContractHeader + QStringList{"签订日期"}
-                                         : QStringList{"单位编号", "单位名称"};
+    const QStringList header =
+        contracts ? kContractHeader + QStringList{"签订日期"} : QStringList{"单位编号", "单位名称"};
     wb::XlsxWriter book;
     for (int c = 0; c < header.size(); ++c)
         book.setText(0, c, header[c]);

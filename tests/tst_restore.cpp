@@ -1253,11 +1253,13 @@ void TestRestore::restoreKeepsWhereAndHowPrivate()
     if (where != QLatin1String("here")) {
         if (where == QLatin1String("other disk") && !otherDisk.isValid())
             QSKIP("no second file system at /dev/shm");
-        const QString shared = where == QLatin1String("link") ? f.folder(QStringLiteral("shared")) + QStringLiteral("合同.db")
-                                                              : otherDisk.filePath(QStringLiteral("合同.db"));
+        const QString shared = where == QLatin1String("link")
+                                   ? f.folder(QStringLiteral("shared")) + QStringLiteral("合同.db")
+                                   : otherDisk.filePath(QStringLiteral("合同.db"));
         delete DM;
         DM = nullptr;
-        QVERIFY(QFile::rename(f.env.dbPath(), shared) || (QFile::copy(f.env.dbPath(), shared) && QFile::remove(f.env.dbPath())));
+        QVERIFY(QFile::rename(f.env.dbPath(), shared) ||
+                (QFile::copy(f.env.dbPath(), shared) && QFile::remove(f.env.dbPath())));
         QVERIFY(QFile::link(shared, f.env.dbPath()));
         QVERIFY(f.env.openDataModule());
         file = shared;

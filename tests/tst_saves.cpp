@@ -373,7 +373,8 @@ private slots:
                 refusal = e.message();
             }
         });
-        QCOMPARE(refusal, QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
+        QCOMPARE(refusal,
+                 QStringLiteral("报表文件“%1”无法读取：文件超过了报表文件的上限 256 MB。").arg(path));
         QVERIFY(r.templ().bands.empty());
         if (peak < 0)
             QSKIP("this system tells no peak of a process's memory");

@@ -109,7 +109,8 @@ struct ColumnRefusal {
 // Whether value may be stored in rule's column, asked by a writer before it writes: the message
 // of the first of refusals (in the writer's order) whose property value breaks; empty when it
 // breaks none. A property the rule lacks is never broken.
-QString RefusalOf(const ColumnRule &rule, const QString &value, std::initializer_list<ColumnRefusal> refusals);
+QString RefusalOf(const ColumnRule &rule, const QString &value,
+                  std::initializer_list<ColumnRefusal> refusals);
 
 // Whether another row already holds a value of a unique column, within the column's scope (the
 // whole table; empty values aside, as the column keeps them). Prepared once, asked for each value.

@@ -96,17 +96,18 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
     };
     try {
         // The backup says when it was made, as the database does once it is whole (NoteBackup()).
-        snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress, [&](const QString &copy) {
-            Connection staged;
-            staged.params << QStringLiteral("Database=") + copy
-                          << QStringLiteral("Password=") + QLatin1String(key());
-            staged.open();
-            // The copy goes to disk once, whole, before it is put in place; one killed before
-            // that is thrown away.
-            staged.exec(QStringLiteral("pragma synchronous = off"));
-            staged.exec(QStringLiteral("pragma journal_mode = off"));
-            NoteBackup(staged, folder, now);
-        });
+        snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress,
+                        [&](const QString &copy) {
+                            Connection staged;
+                            staged.params << QStringLiteral("Database=") + copy
+                                          << QStringLiteral("Password=") + QLatin1String(key());
+                            staged.open();
+                            // The copy goes to disk once, whole, before it is put in place; one killed before
+                            // that is thrown away.
+                            staged.exec(QStringLiteral("pragma synchronous = off"));
+                            staged.exec(QStringLiteral("pragma journal_mode = off"));
+                            NoteBackup(staged, folder, now);
+                        });
     } catch (const DbError &e) {
         if (rowsRefused)
             throw BackupRefused(e.message());

@@ -109,4 +109,3 @@ bool writeZipWithHugePart(const QString &path, const QMap<QString, QByteArray> &
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size();
 }
-

@@ -6,7 +6,6 @@
 #include <QMap>
 #include <QString>
 
-
 // The parts of the smallest package that reads: one sheet of sheetData, by default "合同" in A1.
 QMap<QString, QByteArray> minimalParts(
     const QByteArray &sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>合同</t></is></c></row>");
@@ -23,4 +22,3 @@ struct HugePart {
 // file cannot be written.
 bool writeZipWithHugePart(const QString &path, const QMap<QString, QByteArray> &parts, const QString &name,
                           const HugePart &huge);
-
