@@ -255,7 +255,10 @@ void copyBytes(const Read &read, qint64 total, const QString &to, const QString 
     QFile out(to);
     // Unbuffered, so that a failed write leaves its cause in errno.
     openLike(out, to, model);
-    QByteArray buffer(4 << 20, Qt::Uninitialized);
+    // Linux fills a write() that spans 2 MB of a new file with huge pages of its cache, which
+    // it may first have to assemble: there, one of 4 MB takes several times as long as four of
+    // 1 MB.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 done = 0;
     while (true) {
         const qint64 n = read(buffer.data(), buffer.size());
