@@ -255,18 +255,22 @@ void copyBytes(const Read &read, qint64 total, const QString &to, const QString 
     QFile out(to);
     // Unbuffered, so that a failed write leaves its cause in errno.
     openLike(out, to, model);
-    // Linux fills a write() that spans 2 MB of a new file with huge pages of its cache, which
-    // it may first have to assemble: there, one of 4 MB takes several times as long as four of
-    // 1 MB.
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(4 << 20, Qt::Uninitialized);
+    // Linux gives a write() to a new file pages of its cache as large as the write spans, and
+    // where few such are free it must first assemble them: writes of 1 MB can then take ten
+    // times as long as the same bytes in writes of 32 KB.
+    constexpr qint64 piece = 32 << 10;
     qint64 done = 0;
     while (true) {
         const qint64 n = read(buffer.data(), buffer.size());
         if (n == 0)
             break;
-        errno = 0;
-        if (out.write(buffer.constData(), n) != n || !out.flush())
-            throw writeError(to, out, errno);
+        for (qint64 at = 0; at < n; at += piece) {
+            const qint64 size = std::min(piece, n - at);
+            errno = 0;
+            if (out.write(buffer.constData() + at, size) != size || !out.flush())
+                throw writeError(to, out, errno);
+        }
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
@@ -578,23 +582,39 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
     }
 }
 
-int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
-          const Check &check, const Progress &progress, const QString &model)
+namespace
+{
+// stage(); where flush is set, the copy goes to disk while it is checked, so that a sync of it
+// afterwards has little left to wait for.
+int stageCopy(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+              const Check &check, const Progress &progress, const QString &model, bool flush)
 {
     ChosenFile chosen(source, key);
     clearBeside(path);
     copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), path,
               model, part(progress, 0, 40));
+    std::future<void> flushed;
+    if (flush)
+        flushed = std::async(std::launch::async, [&path] { syncFile(path); });
     int pageSize = 0;
     try {
         pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
     } catch (const DbError &e) {
         throw Unsound(renamed(e.message(), path, source));
     }
+    if (flushed.valid())
+        flushed.get();
     // Its rows were checked; the conversion keeps every one of them.
     if (pageSize == kLegacyCipherPageSize)
         convert(path, path, key, tables, part(progress, 90, 100));
     return pageSize;
+}
+} // namespace
+
+int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+          const Check &check, const Progress &progress, const QString &model)
+{
+    return stageCopy(source, path, key, tables, check, progress, model, false);
 }
 
 void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
@@ -603,7 +623,7 @@ void restore(const QString &source, const QString &target, const QByteArray &key
     // Where the database is a link, the file it names takes the restored bytes, as open as it was.
     const QString file = fileBehind(target);
     throughPartial(file, [&](const QString &partial) {
-        stage(source, partial, key, tables, check, part(progress, 0, 90), file);
+        stageCopy(source, partial, key, tables, check, part(progress, 0, 90), file, true);
         if (prepare)
             prepare(partial);
         syncFile(partial);
