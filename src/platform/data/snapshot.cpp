@@ -310,6 +310,13 @@ void syncFile([[maybe_unused]] const QString &path)
 #endif
 }
 
+// syncFile() on a thread of its own: the disk writes the file while it is checked, and a sync
+// after the check has little left to wait for.
+std::future<void> syncBeside(const QString &path)
+{
+    return std::async(std::launch::async, [path] { syncFile(path); });
+}
+
 // No writer can change an open database while this holds it for reading.
 class ReadLock
 {
@@ -566,7 +573,8 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
         if (prepare)
             prepare(staging);
         // A copy of the open database: its pages as they were, each one whole, its tables sound
-        // and its rows what a restore admits. The disk writes the copy meanwhile.
+        // and its rows what a restore admits.
+        std::future<void> synced = syncBeside(staging);
         int pageSize = 0;
         try {
             pageSize = verify(staging, key, tables, check, part(progress, 40, 100));
@@ -574,7 +582,7 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             // The copy holds the database's own bytes: what is wrong with it is the database's.
             throw DbError(renamed(e.message(), staging, database));
         }
-        syncFile(staging);
+        synced.get();
         moveInto(staging, target, key, pageSize);
     } catch (...) {
         removeFile(staging);
@@ -584,8 +592,7 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 
 namespace
 {
-// stage(); where flush is set, the copy goes to disk while it is checked, so that a sync of it
-// afterwards has little left to wait for.
+// stage(); where flush is set, the copy goes to disk while it is checked (syncBeside()).
 int stageCopy(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
               const Check &check, const Progress &progress, const QString &model, bool flush)
 {
@@ -595,7 +602,7 @@ int stageCopy(const QString &source, const QString &path, const QByteArray &key,
               model, part(progress, 0, 40));
     std::future<void> flushed;
     if (flush)
-        flushed = std::async(std::launch::async, [&path] { syncFile(path); });
+        flushed = syncBeside(path);
     int pageSize = 0;
     try {
         pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
