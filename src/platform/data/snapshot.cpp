@@ -256,14 +256,21 @@ void copyBytes(const Read &read, qint64 total, const QString &to, const QString 
     // Unbuffered, so that a failed write leaves its cause in errno.
     openLike(out, to, model);
     QByteArray buffer(4 << 20, Qt::Uninitialized);
+    // Linux gives a write() to a new file pages of its cache as large as the write spans, and
+    // where few such are free it must first assemble them: writes of 1 MB can then take ten
+    // times as long as the same bytes in writes of 32 KB.
+    constexpr qint64 piece = 32 << 10;
     qint64 done = 0;
     while (true) {
         const qint64 n = read(buffer.data(), buffer.size());
         if (n == 0)
             break;
-        errno = 0;
-        if (out.write(buffer.constData(), n) != n || !out.flush())
-            throw writeError(to, out, errno);
+        for (qint64 at = 0; at < n; at += piece) {
+            const qint64 size = std::min(piece, n - at);
+            errno = 0;
+            if (out.write(buffer.constData() + at, size) != size || !out.flush())
+                throw writeError(to, out, errno);
+        }
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
@@ -301,6 +308,13 @@ void syncFile([[maybe_unused]] const QString &path)
     }
     ::close(fd);
 #endif
+}
+
+// syncFile() on a thread of its own: the disk writes the file while it is checked, and a sync
+// after the check has little left to wait for.
+std::future<void> syncBeside(const QString &path)
+{
+    return std::async(std::launch::async, [path] { syncFile(path); });
 }
 
 // No writer can change an open database while this holds it for reading.
@@ -559,7 +573,8 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
         if (prepare)
             prepare(staging);
         // A copy of the open database: its pages as they were, each one whole, its tables sound
-        // and its rows what a restore admits. The disk writes the copy meanwhile.
+        // and its rows what a restore admits.
+        std::future<void> synced = syncBeside(staging);
         int pageSize = 0;
         try {
             pageSize = verify(staging, key, tables, check, part(progress, 40, 100));
@@ -567,7 +582,7 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             // The copy holds the database's own bytes: what is wrong with it is the database's.
             throw DbError(renamed(e.message(), staging, database));
         }
-        syncFile(staging);
+        synced.get();
         moveInto(staging, target, key, pageSize);
     } catch (...) {
         removeFile(staging);
@@ -575,23 +590,38 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
     }
 }
 
-int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
-          const Check &check, const Progress &progress, const QString &model)
+namespace
+{
+// stage(); where flush is set, the copy goes to disk while it is checked (syncBeside()).
+int stageCopy(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+              const Check &check, const Progress &progress, const QString &model, bool flush)
 {
     ChosenFile chosen(source, key);
     clearBeside(path);
     copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), path,
               model, part(progress, 0, 40));
+    std::future<void> flushed;
+    if (flush)
+        flushed = syncBeside(path);
     int pageSize = 0;
     try {
         pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
     } catch (const DbError &e) {
         throw Unsound(renamed(e.message(), path, source));
     }
+    if (flushed.valid())
+        flushed.get();
     // Its rows were checked; the conversion keeps every one of them.
     if (pageSize == kLegacyCipherPageSize)
         convert(path, path, key, tables, part(progress, 90, 100));
     return pageSize;
+}
+} // namespace
+
+int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
+          const Check &check, const Progress &progress, const QString &model)
+{
+    return stageCopy(source, path, key, tables, check, progress, model, false);
 }
 
 void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
@@ -600,7 +630,7 @@ void restore(const QString &source, const QString &target, const QByteArray &key
     // Where the database is a link, the file it names takes the restored bytes, as open as it was.
     const QString file = fileBehind(target);
     throughPartial(file, [&](const QString &partial) {
-        stage(source, partial, key, tables, check, part(progress, 0, 90), file);
+        stageCopy(source, partial, key, tables, check, part(progress, 0, 90), file, true);
         if (prepare)
             prepare(partial);
         syncFile(partial);
