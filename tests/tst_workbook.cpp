@@ -829,10 +829,10 @@ namespace
 // An .xls file as tests/tools/make_xls.py writes it: cells as [row, column, value].
 QJsonObject xlsSpec(const char *writer, const QJsonArray &cells, const QJsonObject &options = {})
 {
-    QJsonObject spec = options;
-    spec["writer"] = writer;
-    spec["cells"] = cells;
-    return spec;
+    QJsonObject layout = options;
+    layout["writer"] = writer;
+    layout["cells"] = cells;
+    return layout;
 }
 
 QString repeated(const QString &unit, qsizetype length)
@@ -844,7 +844,7 @@ QString repeated(const QString &unit, qsizetype length)
 
 void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
 {
-    QTest::addColumn<QJsonObject>("spec");
+    QTest::addColumn<QJsonObject>("layout");
 
     const QString content = "合同主要内容";
     for (const int length : {5000, 12000, 30000})
@@ -880,10 +880,10 @@ void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
 // written, and as xlrd reads them.
 void TestWorkbook::xlsReadsAsXlrdReadsIt()
 {
-    QFETCH(QJsonObject, spec);
+    QFETCH(QJsonObject, layout);
     QTemporaryDir dir;
     const QString path = dir.filePath("导入.xls");
-    if (!writeXls(path, spec))
+    if (!writeXls(path, layout))
         QSKIP("/usr/bin/python3 has no xlwt");
     const auto xlrd = readWithXlrd(path);
     if (!xlrd)
@@ -894,7 +894,7 @@ void TestWorkbook::xlsReadsAsXlrdReadsIt()
 
     const wb::Sheet sheet = wb::Sheet::read(path);
     QList<int> rows, columns;
-    for (const QJsonValue &value : spec["cells"].toArray()) {
+    for (const QJsonValue &value : layout["cells"].toArray()) {
         const QJsonArray cell = value.toArray();
         const int row = cell[0].toInt(), column = cell[1].toInt();
         rows << row;

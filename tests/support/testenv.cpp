@@ -326,10 +326,10 @@ std::optional<QJsonObject> readWithOpenpyxl(const QString &path)
     return output ? std::optional(QJsonDocument::fromJson(*output).object()) : std::nullopt;
 }
 
-bool writeXls(const QString &path, const QJsonObject &spec)
+bool writeXls(const QString &path, const QJsonObject &layout)
 {
     QFile file(path + QStringLiteral(".json"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(spec).toJson()) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(layout).toJson()) < 0)
         return false;
     file.close();
     const bool written = runTool("make_xls.py", {file.fileName(), path}).has_value();

@@ -143,9 +143,9 @@ void closeMainWindow();
 // has no openpyxl.
 std::optional<QJsonObject> readWithOpenpyxl(const QString &path);
 
-// Writes the .xls file path from spec through tests/tools/make_xls.py (see there for what spec
+// Writes the .xls file path from layout through tests/tools/make_xls.py (see there for what layout
 // holds); false when the system's python3 has no xlwt.
-bool writeXls(const QString &path, const QJsonObject &spec);
+bool writeXls(const QString &path, const QJsonObject &layout);
 // What Debian's xlrd reads in the first sheet of an .xls file ({"cells": [{"row", "column",
 // "value"}]}), from tests/tools/dump_xls.py; nothing when the system's python3 has no xlrd.
 std::optional<QJsonObject> readWithXlrd(const QString &path);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes an .xls file for the workbook and import tests: make_xls.py SPEC.json OUT.xls.
+"""Writes an .xls file for the workbook and import tests: make_xls.py LAYOUT.json OUT.xls.
 
-SPEC holds "cells", a list of [row, column, value] (a value is a text or a number), and
+LAYOUT holds "cells", a list of [row, column, value] (a value is a text or a number), and
 "writer": "xlwt" writes them through xlwt's Workbook; "records" writes the BIFF8 records here,
 texts only, so that the shared string table is continued where the test wants: every record
 holds at most "record" bytes (8224 unless given), and with "rich" or "phonetic" each text
@@ -131,13 +131,13 @@ def mini_compound(stream):
 
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
-        spec = json.load(f)
-    cells = spec["cells"]
-    if spec.get("writer", "xlwt") == "xlwt":
+        layout = json.load(f)
+    cells = layout["cells"]
+    if layout.get("writer", "xlwt") == "xlwt":
         xlwt_stream(cells, sys.argv[2])
         return
-    stream = records_stream(cells, spec.get("record", 8224), spec.get("rich", False), spec.get("phonetic", False))
-    if spec.get("mini", False):
+    stream = records_stream(cells, layout.get("record", 8224), layout.get("rich", False), layout.get("phonetic", False))
+    if layout.get("mini", False):
         with open(sys.argv[2], "wb") as f:
             f.write(mini_compound(stream))
     else:
