@@ -827,6 +827,9 @@ private slots:
             at = all.indexOf(mark);
         }
         QVERIFY(all.contains(QStringLiteral("打印日期：2024-03-15")));
+        // Nothing of the text runs under a page's footer or over anything else.
+        const QStringList faults = pageFaults(pdf);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
     }
 
     // The report outlives a print that fails: no link may be left on the routine's own rows.
