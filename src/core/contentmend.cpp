@@ -32,13 +32,6 @@ void write(Connection &db, const ContentFault &fault, const QVariant &value)
             {value, fault.row});
 }
 
-bool holds(Connection &db, const QString &table, const QString &column, const QString &value)
-{
-    Statement find(db, QStringLiteral("select 1 from %1 where %2=? limit 1").arg(table, column));
-    find.bind(1, value);
-    return find.step();
-}
-
 // The record tables, which name their contract by its number.
 QStringList recordTables()
 {
@@ -52,7 +45,10 @@ QStringList recordTables()
 class Mender
 {
 public:
-    explicit Mender(Connection &db) : m_db(db) {}
+    explicit Mender(Connection &db)
+        : m_db(db), m_contractHeld(db, ColumnRuleOf(QStringLiteral("pactinfo"), ContractNumber))
+    {
+    }
 
     // How the fault was mended; empty where it needs the user.
     QString mend(const ContentFault &fault)
@@ -86,7 +82,7 @@ private:
             return QStringLiteral("，已去掉前后的空白");
         const bool contract = fault.table == QLatin1String("pactinfo") && fault.column == ContractNumber;
         if (contract) {
-            if (holds(m_db, fault.table, fault.column, trimmed))
+            if (m_contractHeld(trimmed))
                 return {};
             write(m_db, fault, trimmed);
             // Its records follow it, as they are found by its number.
@@ -98,15 +94,14 @@ private:
             return {};
         // A record's contract number that no contract holds either way stays as the user left
         // it: trimmed, it would name another contract, or the one that keeps the blanks.
-        if (fault.column == ContractNumber &&
-            (holds(m_db, QStringLiteral("pactinfo"), ContractNumber, value) ||
-             holds(m_db, QStringLiteral("pactinfo"), ContractNumber, trimmed)))
+        if (fault.column == ContractNumber && (m_contractHeld(value) || m_contractHeld(trimmed)))
             return {};
         write(m_db, fault, trimmed);
         return QStringLiteral("，已去掉前后的空白");
     }
 
     Connection &m_db;
+    HeldElsewhere m_contractHeld; // a contract's number held by a contract
 };
 
 // Lines of a list, the ones past ShownRows counted.
