@@ -68,6 +68,19 @@ void checkRows(sqlite3 *db)
     CheckContents(db);
 }
 
+// The backup says when it was made, as the database does once it is whole (NoteBackup()).
+void stampBackup(const QString &copy, const QString &folder, const QDateTime &now)
+{
+    Connection staged;
+    staged.params << QStringLiteral("Database=") + copy << QStringLiteral("Password=") + QLatin1String(key());
+    staged.open();
+    // The copy goes to disk once, whole, before it is put in place; one killed before that is
+    // thrown away.
+    staged.exec(QStringLiteral("pragma synchronous = off"));
+    staged.exec(QStringLiteral("pragma journal_mode = off"));
+    NoteBackup(staged, folder, now);
+}
+
 } // namespace
 
 QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &now,
@@ -95,19 +108,8 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
         }
     };
     try {
-        // The backup says when it was made, as the database does once it is whole (NoteBackup()).
         snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress,
-                        [&](const QString &copy) {
-                            Connection staged;
-                            staged.params << QStringLiteral("Database=") + copy
-                                          << QStringLiteral("Password=") + QLatin1String(key());
-                            staged.open();
-                            // The copy goes to disk once, whole, before it is put in place; one killed before
-                            // that is thrown away.
-                            staged.exec(QStringLiteral("pragma synchronous = off"));
-                            staged.exec(QStringLiteral("pragma journal_mode = off"));
-                            NoteBackup(staged, folder, now);
-                        });
+                        [&](const QString &copy) { stampBackup(copy, folder, now); });
     } catch (const DbError &e) {
         if (rowsRefused)
             throw BackupRefused(e.message());
