@@ -21,7 +21,7 @@ set(allowed_platform/data platform/data platform/decimal platform/ui)
 set(allowed_platform/workbook platform/workbook platform/files)
 set(allowed_platform/lunar platform/lunar)
 set(allowed_platform/report platform/report platform/files platform/decimal platform/ui)
-set(allowed_platform/widgets platform/widgets platform/files platform/data platform/ui platform/workbook platform/lunar)
+set(allowed_platform/widgets platform/widgets platform/files platform/decimal platform/data platform/ui platform/workbook platform/lunar)
 # Layers that may not see a Qt Widgets header: widget-free code that tests and tools call.
 set(widget_free core platform/files platform/decimal)
 

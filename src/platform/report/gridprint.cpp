@@ -1,5 +1,6 @@
 #include "platform/report/gridprint.h"
 
+#include "platform/decimal/figure.h"
 #include "platform/report/textmeasure.h"
 
 #include <QFontMetricsF>
@@ -42,7 +43,7 @@ void fitFigures(const GridPrint &grid, std::vector<double> &widths, double room)
     const size_t n = widths.size();
     std::vector<double> need(n, 0);
     auto measure = [&](size_t column, const QString &text) {
-        if (isFigure(text))
+        if (decimal::isFigure(text))
             need[column] =
                 std::max(need[column], metrics.horizontalAdvance(text) * 25.4 / DotsPerInch + 2 * TextPad);
     };
@@ -101,7 +102,7 @@ public:
     {
         QString text = m_grid.cell(row, column);
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (isFigure(text))
+        if (decimal::isFigure(text))
             return text;
         const double room = mmToDots(std::max(m_widths[column] - 2 * TextPad, 1.0));
         return m_metrics.elidedText(text, Qt::ElideRight, room);

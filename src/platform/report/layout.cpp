@@ -1,5 +1,6 @@
 #include "platform/report/layout.h"
 
+#include "platform/decimal/figure.h"
 #include "platform/decimal/units.h"
 #include "platform/report/textmeasure.h"
 
@@ -655,7 +656,7 @@ private:
                 m.hidden = true;
             if (o.kind != ObjectKind::Memo || m.broken)
                 continue;
-            if (m.grows || isFigure(m.text)) {
+            if (m.grows || decimal::isFigure(m.text)) {
                 m.text.clear();
                 m.totals.clear();
                 continue;
@@ -742,7 +743,7 @@ private:
                 continue;
             MemoText &m = g.texts[i];
             memoText(bandIndex(b), i, footer, m);
-            const bool figure = isFigure(m.text);
+            const bool figure = decimal::isFigure(m.text);
             if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
                 if (!m.text.isEmpty())
                     m.fit = m_measure.fitted(o, m.text);

@@ -9,23 +9,7 @@ namespace report
 namespace
 {
 constexpr qsizetype MaxWidths = 50000;
-// The longest figure: a total of 2^127 ten-thousandths, grouped, signed and with its decimals.
-constexpr qsizetype MaxFigure = 64;
 } // namespace
-
-bool isFigure(const QString &text)
-{
-    if (text.size() > MaxFigure)
-        return false;
-    bool digit = false;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digit = true;
-        else if (!QStringView(u"+-.,:/% ").contains(c))
-            return false;
-    }
-    return digit;
-}
 
 TextMeasure::Measure &TextMeasure::measureIn(const FontSpec &f)
 {

@@ -10,11 +10,6 @@
 namespace report
 {
 
-// Digits with their signs, separators and marks: an amount, a total, a count or a date. Cut
-// short or broken over lines, a figure reads as another, so it prints whole on one line. A
-// longer run of digits is a text (a list of numbers), which may wrap.
-bool isFigure(const QString &text);
-
 // The type a one-line text keeps to its cell in.
 struct Fit {
     FontSpec font;

@@ -2,6 +2,7 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
+#include "platform/decimal/figure.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/figurefit.h"
 
@@ -70,7 +71,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         initCell(option, index);
-        if (option->rect.width() > 0 && fit::isFigure(option->text))
+        if (option->rect.width() > 0 && decimal::isFigure(option->text))
             option->text = fit::shown(option->fontMetrics, option->text, textWidth(*option));
     }
 
@@ -408,7 +409,7 @@ DataGrid::FooterParts DataGrid::footerParts(int column) const
         return {};
     switch (it->kind) {
     case Footer::Text:
-        return fit::isFigure(it->text) ? FooterParts{{}, it->text, {}} : FooterParts{it->text, {}, {}};
+        return decimal::isFigure(it->text) ? FooterParts{{}, it->text, {}} : FooterParts{it->text, {}, {}};
     case Footer::Count:
         return {it->text, QString::number(m_model->rowCount()), it->suffix};
     case Footer::Sum: {

@@ -1,25 +1,11 @@
 #include "platform/widgets/figurefit.h"
 
+#include "platform/decimal/figure.h"
+
 #include <algorithm>
 
 namespace fit
 {
-
-bool isFigure(QStringView text)
-{
-    text = text.trimmed();
-    if (text.startsWith(u'+') || text.startsWith(u'-'))
-        text = text.mid(1);
-    if (text.endsWith(u'%'))
-        text.chop(1);
-    if (text.isEmpty() || !(text.front().isDigit() || text.front() == u'.'))
-        return false;
-    const auto inFigure = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || QStringView(u".,:/- ").contains(c);
-    };
-    return std::all_of(text.begin(), text.end(), inFigure) &&
-           std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 QString shown(const QFontMetrics &metrics, const QString &label, const QString &figure, const QString &suffix,
               int width)
@@ -45,7 +31,8 @@ QString shown(const QFontMetrics &metrics, const QString &label, const QString &
 
 QString shown(const QFontMetrics &metrics, const QString &text, int width)
 {
-    return isFigure(text) ? shown(metrics, {}, text, {}, width) : shown(metrics, text, {}, {}, width);
+    return decimal::isFigure(text) ? shown(metrics, {}, text, {}, width)
+                                   : shown(metrics, text, {}, {}, width);
 }
 
 } // namespace fit

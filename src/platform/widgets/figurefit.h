@@ -9,10 +9,6 @@
 namespace fit
 {
 
-// Digits, with no more than a sign, a decimal point, grouping commas, date and time separators
-// and a percent sign around and between them.
-bool isFigure(QStringView text);
-
 // label + figure + suffix within width pixels: whole when it fits; else the label shortened
 // before the whole figure and its suffix; else as many "#" as fit. Without a figure the text
 // is shortened at its end.

@@ -1,0 +1,15 @@
+#pragma once
+// What reads as a figure: an amount, a total, a count or a date. Cut short, broken over lines
+// or shown in part, a figure reads as another, plausible one; so the prints keep it whole on one
+// line and the grids show it whole or not at all.
+
+#include <QStringView>
+
+namespace decimal
+{
+
+// Digits with their signs, separators and marks. A longer run of digits than any figure is a
+// text (a list of numbers), which may wrap or be shortened.
+bool isFigure(QStringView text);
+
+} // namespace decimal
