@@ -56,24 +56,15 @@ QByteArray unitsText(decimal::Wide units)
 
 std::optional<decimal::Wide> fromUnitsText(const char *text, int size)
 {
-    using Magnitude = unsigned __int128;
     const bool negative = size > 0 && text[0] == '-';
     const int point = size - 1 - decimal::Places;
     if (point <= int(negative) || text[point] != '.')
         return std::nullopt;
-    Magnitude units = 0;
-    for (int i = int(negative); i < size; ++i) {
-        if (i == point)
-            continue;
-        if (text[i] < '0' || text[i] > '9' || __builtin_mul_overflow(units, Magnitude(10), &units) ||
-            __builtin_add_overflow(units, Magnitude(text[i] - '0'), &units))
+    for (int i = int(negative); i < size; ++i)
+        if (i != point && (text[i] < '0' || text[i] > '9'))
             return std::nullopt;
-    }
-    // Within what a total may be: -2^127 to 2^127 - 1.
-    constexpr Magnitude Largest = (Magnitude(1) << 127) - 1;
-    if (units > Largest + (negative ? 1 : 0))
-        return std::nullopt;
-    return negative ? decimal::Wide(Magnitude(0) - units) : decimal::Wide(units);
+    // In that form, the decimal reading is exact: up to what a total may be, -2^127 to 2^127 - 1.
+    return decimal::wideUnits(QString::fromLatin1(text, size));
 }
 
 // Ten-thousandths as an integer, or a figure past 64 bits as unitsText writes it; null as 0.
