@@ -874,6 +874,16 @@ void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
                    {{"record", 97}, {"mini", true}});
     QTest::newRow("many texts over odd-sized records")
         << xlsSpec("records", many, {{"record", 97}, {"rich", true}});
+    // Six streams beside the root, whose tree has more empty sibling links than entries: the
+    // workbook small enough for the mini stream, and one in sectors of its own.
+    QJsonArray ledger;
+    for (int row = 0; row < 17; ++row)
+        ledger << QJsonArray{row, 0, QStringLiteral("HT-%1").arg(row, 3, 10, QChar(u'0'))}
+               << QJsonArray{row, 1, row * 1.5} << QJsonArray{row, 2, repeated("甲方乙方", row + 1)}
+               << QJsonArray{row, 3, row * 1000};
+    QTest::newRow("workbook embedded as an object") << xlsSpec("xlwt", ledger, {{"embedded", true}});
+    QTest::newRow("records beside an embedded object's streams")
+        << xlsSpec("records", many, {{"record", 97}, {"embedded", true}});
 }
 
 // Long texts continued over several records, and cells far from the first, read whole: as

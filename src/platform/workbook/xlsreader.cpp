@@ -170,17 +170,20 @@ private:
         return qint64(size);
     }
 
-    // The root's children form a tree through their left and right siblings.
+    // The root's children form a tree through their left and right siblings; an entry met a
+    // second time is a loop. An empty link leads nowhere and is no entry.
     int findChild(quint32 root, QStringView name) const
     {
         std::vector<quint32> pending{root};
-        for (qint64 visited = 0; !pending.empty(); ++visited) {
+        std::vector<bool> visited(static_cast<size_t>(entryCount()));
+        while (!pending.empty()) {
             const quint32 index = pending.back();
             pending.pop_back();
             if (index == kNoStream)
                 continue;
-            if (qint64(index) >= entryCount() || visited > entryCount())
+            if (qint64(index) >= entryCount() || visited[index])
                 damaged(m_path);
+            visited[index] = true;
             const uchar *at = entry(int(index));
             const int nameLength = std::clamp(le16(at + 0x40) / 2 - 1, 0, 31); // without its NUL
             QString entryName;
