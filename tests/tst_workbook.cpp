@@ -176,6 +176,8 @@ private slots:
     void damagedFiles();
     void missingFile();
     void xlsSizeRecordIsNotBelieved();
+    void xlsColumnsWithinTheSheet_data();
+    void xlsColumnsWithinTheSheet();
     void xlsReadsAsXlrdReadsIt_data();
     void xlsReadsAsXlrdReadsIt();
     void sharedTextIsHeldOnce();
@@ -821,6 +823,62 @@ void TestWorkbook::xlsSizeRecordIsNotBelieved()
     QCOMPARE((QList<int>{sheet.firstRow(), sheet.lastRow(), sheet.firstColumn(), sheet.lastColumn()}),
              (QList<int>{0, 5, 0, 8}));
     QCOMPARE(sheet.text(5, 8), "最后");
+}
+
+void TestWorkbook::xlsColumnsWithinTheSheet_data()
+{
+    QTest::addColumn<QByteArray>("record"); // a cell record's start: its id, size, row, column
+    QTest::addColumn<QByteArray>("forged"); // in its place
+    QTest::addColumn<QList<int>>("cell");   // row and column of a cell read, when the file is read
+    QTest::addColumn<QString>("text");      // that cell's text, or why the file is refused
+
+    const auto hex = [](const char *digits) { return QByteArray::fromHex(digits); };
+    // clang-format off
+    QTest::newRow("numbers in one record up to the last column")
+        << hex("bd00180001000100") << hex("bd0018000100fd00") << QList<int>{1, 255} << "2024-03-05";
+    QTest::newRow("numbers in one record past the last column")
+        << hex("bd00180001000100") << hex("bd0018000100fe00") << QList<int>{} << "第2行第257列的单元格超出了256列";
+    QTest::newRow("numbers in one record wrapping to the first column")
+        << hex("bd00180001000100") << hex("bd0018000100feff") << QList<int>{} << "第2行第65537列";
+    QTest::newRow("number") << hex("03020e0001000400") << hex("03020e0001000001") << QList<int>{} << "第2行第257列";
+    QTest::newRow("small number") << hex("7e020a0002000100") << hex("7e020a0002000001") << QList<int>{} << "第3行第257列";
+    QTest::newRow("formula") << hex("06001d0001000600") << hex("06001d0001000001") << QList<int>{} << "第2行第257列";
+    QTest::newRow("shared text at the last column")
+        << hex("fd000a0000000000") << hex("fd000a000000ff00") << QList<int>{0, 255} << "合同编号";
+    QTest::newRow("shared text") << hex("fd000a0000000000") << hex("fd000a0000000001") << QList<int>{} << "第1行第257列";
+    QTest::newRow("blank cell") << hex("0102060002000000") << hex("0102060002000001") << QList<int>{} << "第3行第257列";
+    QTest::newRow("blank cells up to the last column")
+        << hex("7e020a0002000100") << hex("be000a000200fe00") << QList<int>{2, 1} << "";
+    QTest::newRow("blank cells past the last column")
+        << hex("7e020a0002000100") << hex("be000a000200ff00") << QList<int>{} << "第3行第257列";
+    // clang-format on
+}
+
+// A sheet has 256 columns: a record whose cells reach past the last is forged and refused,
+// never wrapped onto the first cells of its row.
+void TestWorkbook::xlsColumnsWithinTheSheet()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, forged);
+    QFETCH(QList<int>, cell);
+    QFETCH(QString, text);
+    QByteArray bytes = fileContents(dataFile("xlwt.xls"));
+    const qsizetype at = bytes.indexOf(record);
+    QVERIFY(at >= 0);
+    bytes.replace(at, forged.size(), forged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xls");
+    writeFileContents(path, bytes);
+    try {
+        const wb::Sheet sheet = wb::Sheet::read(path);
+        QVERIFY2(!cell.isEmpty(), "read, not refused");
+        QCOMPARE(sheet.text(cell[0], cell[1]), text);
+        QCOMPARE(sheet.text(1, 0), "HT-2024-001");
+    } catch (const wb::WorkbookError &error) {
+        QVERIFY2(cell.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(text) && error.message().contains("文件已损坏"),
+                 qPrintable(error.message()));
+    }
 }
 
 namespace

@@ -364,10 +364,12 @@ enum Record : quint16 {
     FilePass = 0x002F,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
+    MulBlank = 0x00BE,
     ExtendedFormat = 0x00E0,
     SharedStrings = 0x00FC,
     LabelSst = 0x00FD,
     RichString = 0x00D6,
+    Blank = 0x0201,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
@@ -481,8 +483,15 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
     records.seek(globals.firstSheet);
     if (!records.next() || records.id != Bof)
         notExcel(path, QStringLiteral("找不到第一个工作表"));
-    // A cell's row, column and format come first in its record.
-    const auto number = [&](const uchar *cell, quint16 column, quint16 format, double value) {
+    // A cell's row and column come first in its record, then its format. A sheet has 256
+    // columns: a record whose cells run past them is forged, and would wrap onto real cells.
+    const auto column = [&](const uchar *cell, qsizetype count = 1) {
+        const qint64 last = qint64(le16(cell + 2)) + count - 1;
+        if (last > 255)
+            notExcel(path, QStringLiteral("%1超出了256列，文件已损坏").arg(cellName(le16(cell), last)));
+        return le16(cell + 2);
+    };
+    const auto number = [&](const uchar *cell, qint64 column, quint16 format, double value) {
         const Shown shown = format < globals.formats.size() ? globals.formats[format] : Shown::Number;
         cells.add(le16(cell), column, numberShown(value, shown, globals.date1904));
     };
@@ -507,57 +516,64 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
             const uchar *cell = records.bytes(14);
             double value;
             std::memcpy(&value, cell + 6, sizeof value);
-            number(cell, le16(cell + 2), le16(cell + 4), value);
+            number(cell, column(cell), le16(cell + 4), value);
             break;
         }
         case Rk: {
             const uchar *cell = records.bytes(10);
-            number(cell, le16(cell + 2), le16(cell + 4), rkNumber(le32(cell + 6)));
+            number(cell, column(cell), le16(cell + 4), rkNumber(le32(cell + 6)));
             break;
         }
         case MulRk: {
             // Row, first column, then a format and a number for each column in turn.
             const uchar *cell = records.bytes(12);
             const qsizetype count = (records.data.size() - 6) / 6;
+            const quint16 first = column(cell, count);
             for (qsizetype i = 0; i < count; ++i) {
                 const uchar *one = cell + 4 + 6 * i;
-                number(cell, quint16(le16(cell + 2) + i), le16(one), rkNumber(le32(one + 2)));
+                number(cell, first + i, le16(one), rkNumber(le32(one + 2)));
             }
             break;
         }
+        case Blank:
+            column(records.bytes(6));
+            break;
+        case MulBlank: // a format for each column in turn
+            column(records.bytes(8), (records.data.size() - 6) / 2);
+            break;
         case LabelSst: {
             const uchar *cell = records.bytes(10);
+            const quint16 at = column(cell);
             const quint32 index = le32(cell + 6);
             if (index >= quint32(globals.sharedStrings))
-                notExcel(path,
-                         QStringLiteral("%1的共享字符串序号无效").arg(cellName(le16(cell), le16(cell + 2))));
-            cells.addShared(le16(cell), le16(cell + 2), qsizetype(index));
+                notExcel(path, QStringLiteral("%1的共享字符串序号无效").arg(cellName(le16(cell), at)));
+            cells.addShared(le16(cell), at, qsizetype(index));
             break;
         }
         case Label:
         case RichString: {
             const uchar *cell = records.bytes(6);
-            const QString where = cellName(le16(cell), le16(cell + 2));
+            const quint16 at = column(cell);
             Continued text = records.continued();
             text.skip(6);
-            cells.add(le16(cell), le16(cell + 2), text.text(2, where));
+            cells.add(le16(cell), at, text.text(2, cellName(le16(cell), at)));
             break;
         }
         case Formula: {
             const uchar *cell = records.bytes(14);
+            const quint16 at = column(cell);
             formulaRow = -1;
             if (le16(cell + 12) != 0xFFFF) {
                 double value;
                 std::memcpy(&value, cell + 6, sizeof value);
-                number(cell, le16(cell + 2), le16(cell + 4), value);
+                number(cell, at, le16(cell + 4), value);
             } else if (cell[6] == 0) {
                 formulaRow = le16(cell);
-                formulaColumn = le16(cell + 2);
+                formulaColumn = at;
             } else if (cell[6] == 1) {
-                cells.add(le16(cell), le16(cell + 2),
-                          cell[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                cells.add(le16(cell), at, cell[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             } else if (cell[6] == 2) {
-                cells.add(le16(cell), le16(cell + 2), errorText(cell[8]));
+                cells.add(le16(cell), at, errorText(cell[8]));
             }
             break;
         }
@@ -573,7 +589,7 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
             const QString shown = cell[7]   ? errorText(cell[6])
                                   : cell[6] ? QStringLiteral("TRUE")
                                             : QStringLiteral("FALSE");
-            cells.add(le16(cell), le16(cell + 2), shown);
+            cells.add(le16(cell), column(cell), shown);
             break;
         }
         default:
