@@ -716,6 +716,9 @@ void TestWorkbook::damagedFiles_data()
     const Parts none;
     QByteArray farString = xls; // the first text cell shows the last shared string of all
     farString.replace(xls.indexOf(QByteArray::fromHex("fd000a00")) + 10, 4, QByteArray::fromHex("ffffffff"));
+    QByteArray directoryLoop = xls; // the Workbook stream's entry is its own right sibling
+    directoryLoop.replace(xls.indexOf(QByteArray(reinterpret_cast<const char *>(u"Workbook"), 16)) + 0x48, 4,
+                          QByteArray::fromHex("01000000"));
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
@@ -731,6 +734,13 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("xls of Excel 95") << QByteArray(xls).replace(QByteArray::fromHex("090810000006"), QByteArray::fromHex("090810000005")) << none << "Excel 95";
     QTest::newRow("xls cell record cut short") << QByteArray(xls).replace(QByteArray::fromHex("fd000a00"), QByteArray::fromHex("fd000600")) << none << notExcel;
     QTest::newRow("xls shared string past the end") << farString << none << "共享字符串序号无效";
+    QTest::newRow("xls directory in a loop") << directoryLoop << none << notExcel;
+    // Excel 2, 3 and 4 keep a worksheet's or workbook's records bare, with no compound document.
+    QTest::newRow("Excel 2 worksheet") << QByteArray::fromHex("090004000200100004000c00000000000000000448542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 3 worksheet") << QByteArray::fromHex("0902060000001000000004020c00000000000f00040048542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 4 worksheet") << QByteArray::fromHex("0904060000001000000004020c00000000000f00040048542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 4 workbook") << QByteArray::fromHex("090406000000000100000a000000") << none << "Excel 95";
+    QTest::newRow("text in UTF-16 after a tab") << QByteArray::fromHex("0900310032003300") << none << notExcel;
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()

@@ -21,9 +21,6 @@ namespace
 // More than any real .xls holds: Excel 97 to 2003 keep a workbook under this.
 constexpr qint64 kMaxXlsBytes = 512ll << 20;
 
-const QString kOldFormat =
-    QStringLiteral("这是Excel 95或更早版本的文件，请在Excel中另存为较新的格式后再导入。");
-
 constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
 constexpr quint32 kNoStream = 0xFFFFFFFFu;
 
@@ -425,7 +422,7 @@ Globals readGlobals(const QString &path, Records &records, Cells &cells)
         notExcel(path, QStringLiteral("文件已损坏，无法读取"));
     const uchar *bof = records.bytes(4);
     if (le16(bof) < 0x0600)
-        fail(path, kOldFormat);
+        oldExcel(path);
     if (le16(bof) != 0x0600)
         notExcel(path, QStringLiteral("文件已损坏，无法读取"));
     Globals globals;
@@ -600,6 +597,24 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
 
 } // namespace
 
+bool isEarlyExcel(QByteArrayView start)
+{
+    if (start.size() < 8)
+        return false;
+    const auto *at = reinterpret_cast<const uchar *>(start.data());
+    // The first record is BOF as Excel 2, 3 or 4 write it, long enough to say what the file
+    // holds: a worksheet, chart, macro sheet or workbook.
+    const quint16 bof = le16(at);
+    const quint16 type = le16(at + 6);
+    return (bof == 0x0009 || bof == 0x0209 || bof == 0x0409) && le16(at + 2) >= 4 &&
+           (type == 0x0010 || type == 0x0020 || type == 0x0040 || type == 0x0100);
+}
+
+void oldExcel(const QString &path)
+{
+    fail(path, QStringLiteral("这是Excel 95或更早版本的文件，请在Excel中另存为较新的格式后再导入。"));
+}
+
 void readXls(const QString &path, Cells &cells)
 {
     QFile file(path);
@@ -624,7 +639,7 @@ void readXls(const QString &path, Cells &cells)
             fail(path, QStringLiteral("文件设有密码保护，请先取消密码。"));
         stream = compound.stream(u"Workbook");
         if (stream.isNull() && !compound.stream(u"Book").isNull())
-            fail(path, kOldFormat);
+            oldExcel(path);
         if (stream.isNull())
             notExcel(path, QStringLiteral("其中没有工作簿，或文件设有打开密码"));
     }
