@@ -111,7 +111,7 @@ def compound(streams):
     allocation table, the directory, the mini table, the mini stream (every stream shorter than
     4096 bytes, in 64-byte pieces), then the longer streams. The root's first child is the first
     stream and each stream is the left sibling of the one before, so that the root's tree has
-    more empty sibling links than entries, as in workbooks that Excel writes."""
+    more empty sibling links than entries, as some writers leave it."""
     free, end, fat_sector, none = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFF
 
     small = [data for _, data in streams if len(data) < 4096]
@@ -160,7 +160,8 @@ def compound(streams):
 
 def embedded_object_streams(workbook):
     """The streams of a workbook that is an embedded object: its summaries and the object's
-    own streams beside the Workbook, six in all, sorted as a compound document sorts them."""
+    own streams beside the Workbook, six in all, the largest name first as a compound document
+    sorts them."""
     summary = struct.pack("<HHI16sI", 0xFFFE, 0, 0x00020006, b"\0" * 16, 0)
     return [("\x05DocumentSummaryInformation", summary.ljust(236, b"\0")),
             ("\x05SummaryInformation", summary.ljust(200, b"\0")),
