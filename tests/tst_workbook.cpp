@@ -176,6 +176,8 @@ private slots:
     void damagedFiles();
     void missingFile();
     void xlsSizeRecordIsNotBelieved();
+    void xlsColumnsWithinTheSheet_data();
+    void xlsColumnsWithinTheSheet();
     void xlsReadsAsXlrdReadsIt_data();
     void xlsReadsAsXlrdReadsIt();
     void sharedTextIsHeldOnce();
@@ -714,6 +716,9 @@ void TestWorkbook::damagedFiles_data()
     const Parts none;
     QByteArray farString = xls; // the first text cell shows the last shared string of all
     farString.replace(xls.indexOf(QByteArray::fromHex("fd000a00")) + 10, 4, QByteArray::fromHex("ffffffff"));
+    QByteArray directoryLoop = xls; // the Workbook stream's entry is its own right sibling
+    directoryLoop.replace(xls.indexOf(QByteArray(reinterpret_cast<const char *>(u"Workbook"), 16)) + 0x48, 4,
+                          QByteArray::fromHex("01000000"));
     const Parts minimal = minimalParts();
     const QString sheet = "xl/worksheets/sheet1.xml";
     const QString workbook = "xl/workbook.xml";
@@ -729,6 +734,13 @@ void TestWorkbook::damagedFiles_data()
     QTest::newRow("xls of Excel 95") << QByteArray(xls).replace(QByteArray::fromHex("090810000006"), QByteArray::fromHex("090810000005")) << none << "Excel 95";
     QTest::newRow("xls cell record cut short") << QByteArray(xls).replace(QByteArray::fromHex("fd000a00"), QByteArray::fromHex("fd000600")) << none << notExcel;
     QTest::newRow("xls shared string past the end") << farString << none << "共享字符串序号无效";
+    QTest::newRow("xls directory in a loop") << directoryLoop << none << notExcel;
+    // Excel 2, 3 and 4 keep a worksheet's or workbook's records bare, with no compound document.
+    QTest::newRow("Excel 2 worksheet") << QByteArray::fromHex("090004000200100004000c00000000000000000448542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 3 worksheet") << QByteArray::fromHex("0902060000001000000004020c00000000000f00040048542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 4 worksheet") << QByteArray::fromHex("0904060000001000000004020c00000000000f00040048542d310a000000") << none << "Excel 95";
+    QTest::newRow("Excel 4 workbook") << QByteArray::fromHex("090406000000000100000a000000") << none << "Excel 95";
+    QTest::newRow("text in UTF-16 after a tab") << QByteArray::fromHex("0900310032003300") << none << notExcel;
     QTest::newRow("OLE2 header and zeros") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0') << none << notExcel;
     QTest::newRow("zip of something else") << QByteArray() << Parts{{"readme.txt", "合同"}} << "缺少工作簿";
     QTest::newRow("workbook without sheets") << QByteArray()
@@ -823,6 +835,62 @@ void TestWorkbook::xlsSizeRecordIsNotBelieved()
     QCOMPARE(sheet.text(5, 8), "最后");
 }
 
+void TestWorkbook::xlsColumnsWithinTheSheet_data()
+{
+    QTest::addColumn<QByteArray>("record"); // a cell record's start: its id, size, row, column
+    QTest::addColumn<QByteArray>("forged"); // in its place
+    QTest::addColumn<QList<int>>("cell");   // row and column of a cell read, when the file is read
+    QTest::addColumn<QString>("text");      // that cell's text, or why the file is refused
+
+    const auto hex = [](const char *digits) { return QByteArray::fromHex(digits); };
+    // clang-format off
+    QTest::newRow("numbers in one record up to the last column")
+        << hex("bd00180001000100") << hex("bd0018000100fd00") << QList<int>{1, 255} << "2024-03-05";
+    QTest::newRow("numbers in one record past the last column")
+        << hex("bd00180001000100") << hex("bd0018000100fe00") << QList<int>{} << "第2行第257列的单元格超出了256列";
+    QTest::newRow("numbers in one record wrapping to the first column")
+        << hex("bd00180001000100") << hex("bd0018000100feff") << QList<int>{} << "第2行第65537列";
+    QTest::newRow("number") << hex("03020e0001000400") << hex("03020e0001000001") << QList<int>{} << "第2行第257列";
+    QTest::newRow("small number") << hex("7e020a0002000100") << hex("7e020a0002000001") << QList<int>{} << "第3行第257列";
+    QTest::newRow("formula") << hex("06001d0001000600") << hex("06001d0001000001") << QList<int>{} << "第2行第257列";
+    QTest::newRow("shared text at the last column")
+        << hex("fd000a0000000000") << hex("fd000a000000ff00") << QList<int>{0, 255} << "合同编号";
+    QTest::newRow("shared text") << hex("fd000a0000000000") << hex("fd000a0000000001") << QList<int>{} << "第1行第257列";
+    QTest::newRow("blank cell") << hex("0102060002000000") << hex("0102060002000001") << QList<int>{} << "第3行第257列";
+    QTest::newRow("blank cells up to the last column")
+        << hex("7e020a0002000100") << hex("be000a000200fe00") << QList<int>{2, 1} << "";
+    QTest::newRow("blank cells past the last column")
+        << hex("7e020a0002000100") << hex("be000a000200ff00") << QList<int>{} << "第3行第257列";
+    // clang-format on
+}
+
+// A sheet has 256 columns: a record whose cells reach past the last is forged and refused,
+// never wrapped onto the first cells of its row.
+void TestWorkbook::xlsColumnsWithinTheSheet()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, forged);
+    QFETCH(QList<int>, cell);
+    QFETCH(QString, text);
+    QByteArray bytes = fileContents(dataFile("xlwt.xls"));
+    const qsizetype at = bytes.indexOf(record);
+    QVERIFY(at >= 0);
+    bytes.replace(at, forged.size(), forged);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("导入.xls");
+    writeFileContents(path, bytes);
+    try {
+        const wb::Sheet sheet = wb::Sheet::read(path);
+        QVERIFY2(!cell.isEmpty(), "read, not refused");
+        QCOMPARE(sheet.text(cell[0], cell[1]), text);
+        QCOMPARE(sheet.text(1, 0), "HT-2024-001");
+    } catch (const wb::WorkbookError &error) {
+        QVERIFY2(cell.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(text) && error.message().contains("文件已损坏"),
+                 qPrintable(error.message()));
+    }
+}
+
 namespace
 {
 
@@ -874,6 +942,16 @@ void TestWorkbook::xlsReadsAsXlrdReadsIt_data()
                    {{"record", 97}, {"mini", true}});
     QTest::newRow("many texts over odd-sized records")
         << xlsSpec("records", many, {{"record", 97}, {"rich", true}});
+    // Six streams beside the root, whose tree has more empty sibling links than entries: the
+    // workbook small enough for the mini stream, and one in sectors of its own.
+    QJsonArray ledger;
+    for (int row = 0; row < 17; ++row)
+        ledger << QJsonArray{row, 0, QStringLiteral("HT-%1").arg(row, 3, 10, QChar(u'0'))}
+               << QJsonArray{row, 1, row * 1.5} << QJsonArray{row, 2, repeated("甲方乙方", row + 1)}
+               << QJsonArray{row, 3, row * 1000};
+    QTest::newRow("workbook embedded as an object") << xlsSpec("xlwt", ledger, {{"embedded", true}});
+    QTest::newRow("records beside an embedded object's streams")
+        << xlsSpec("records", many, {{"record", 97}, {"embedded", true}});
 }
 
 // Long texts continued over several records, and cells far from the first, read whole: as

@@ -3,6 +3,7 @@
 
 #include "platform/workbook/workbook.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -70,6 +71,12 @@ private:
     std::vector<char> m_texts;
     bool m_unordered = false;
 };
+
+// Whether a file that starts with these bytes is one of Excel 2, 3 or 4: its records bare, with
+// no compound document around them.
+bool isEarlyExcel(QByteArrayView start);
+// Refuses a file of Excel 95 or earlier, asking for it to be saved in a newer format.
+[[noreturn]] void oldExcel(const QString &path);
 
 // Read the first sheet of the file into cells; throw WorkbookError.
 void readXls(const QString &path, Cells &cells);

@@ -85,6 +85,8 @@ Sheet Sheet::read(const QString &path)
         detail::readXls(path, cells);
     else if (magic.startsWith("PK\x03\x04") || magic.startsWith("PK\x05\x06"))
         detail::readXlsx(path, cells);
+    else if (detail::isEarlyExcel(magic))
+        detail::oldExcel(path);
     else
         detail::notExcel(path);
     cells.finish();

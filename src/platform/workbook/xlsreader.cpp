@@ -3,6 +3,7 @@
 // position checked against the bytes that are there, so that a forged file is refused, never
 // believed. A long text is continued over several records; it is read whole.
 
+#include "platform/workbook/compoundfile.h"
 #include "platform/workbook/readers.h"
 
 #include <QByteArrayView>
@@ -20,192 +21,6 @@ namespace
 
 // More than any real .xls holds: Excel 97 to 2003 keep a workbook under this.
 constexpr qint64 kMaxXlsBytes = 512ll << 20;
-
-const QString kOldFormat =
-    QStringLiteral("这是Excel 95或更早版本的文件，请在Excel中另存为较新的格式后再导入。");
-
-constexpr quint32 kEndOfChain = 0xFFFFFFFEu;
-constexpr quint32 kNoStream = 0xFFFFFFFFu;
-
-quint16 le16(const uchar *at)
-{
-    return quint16(at[0] | at[1] << 8);
-}
-
-quint32 le32(const uchar *at)
-{
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
-}
-
-[[noreturn]] void damaged(const QString &path)
-{
-    notExcel(path, QStringLiteral("文件已损坏"));
-}
-
-// The compound file that holds the workbook's streams: sectors chained through the allocation
-// table, and a directory of named streams.
-class CompoundFile
-{
-public:
-    CompoundFile(const QString &path, const uchar *data, qint64 size)
-        : m_path(path), m_data(data), m_size(size)
-    {
-        if (size < 512 || le16(data + 0x1C) != 0xFFFE)
-            damaged(path);
-        const int shift = le16(data + 0x1E);
-        if (shift != 9 && shift != 12)
-            damaged(path);
-        m_sectorSize = qint64(1) << shift;
-        m_sectors = (size - 1) / m_sectorSize; // the header fills the first sector
-        m_v3 = le16(data + 0x1A) == 3;
-        m_miniCutoff = le32(data + 0x38);
-        readAllocationTable();
-        m_directory = chain(le32(data + 0x30), -1, m_fat, m_sectorSize, nullptr);
-        if (m_directory.isEmpty())
-            damaged(path);
-        const QByteArray root = m_directory.left(128);
-        if (root.size() < 128 || quint8(root.at(0x42)) != 5)
-            damaged(path);
-        m_miniFat = tableOf(chain(le32(data + 0x3C), -1, m_fat, m_sectorSize, nullptr));
-        m_miniStream = chain(le32(entry(0) + 0x74), entrySize(0), m_fat, m_sectorSize, nullptr);
-    }
-
-    // The stream of that name among the root's children (names compared without case); a null
-    // array when there is none.
-    QByteArray stream(QStringView name) const
-    {
-        const int found = findChild(le32(entry(0) + 0x4C), name);
-        if (found < 0)
-            return {};
-        const qint64 size = entrySize(found);
-        const quint32 start = le32(entry(found) + 0x74);
-        if (size < m_miniCutoff)
-            return chain(start, size, m_miniFat, 64, &m_miniStream);
-        return chain(start, size, m_fat, m_sectorSize, nullptr);
-    }
-
-private:
-    void readAllocationTable()
-    {
-        // The sectors of the table are listed in the header and then in a chain of sectors
-        // of their own; only as many entries as the file has sectors can be of use.
-        const qint64 perSector = m_sectorSize / 4;
-        QList<quint32> tableSectors;
-        const quint32 declared = le32(m_data + 0x2C);
-        for (int i = 0; i < 109 && quint32(i) < declared; ++i)
-            tableSectors << le32(m_data + 0x4C + 4 * i);
-        quint32 next = le32(m_data + 0x44);
-        for (qint64 hops = 0; next < kEndOfChain && quint32(tableSectors.size()) < declared; ++hops) {
-            if (hops >= m_sectors)
-                damaged(m_path);
-            const uchar *at = sector(next);
-            for (qint64 i = 0; i + 1 < perSector && quint32(tableSectors.size()) < declared; ++i)
-                tableSectors << le32(at + 4 * i);
-            next = le32(at + m_sectorSize - 4);
-        }
-        for (const quint32 index : std::as_const(tableSectors)) {
-            if (qint64(m_fat.size()) >= m_sectors)
-                break;
-            const uchar *at = sector(index);
-            for (qint64 i = 0; i < perSector; ++i)
-                m_fat.push_back(le32(at + 4 * i));
-        }
-    }
-
-    const uchar *sector(quint32 index) const
-    {
-        if (qint64(index) >= m_sectors || (qint64(index) + 2) * m_sectorSize > m_size)
-            damaged(m_path);
-        return m_data + (qint64(index) + 1) * m_sectorSize;
-    }
-
-    static std::vector<quint32> tableOf(const QByteArray &bytes)
-    {
-        std::vector<quint32> table(size_t(bytes.size() / 4));
-        for (size_t i = 0; i < table.size(); ++i)
-            table[i] = le32(reinterpret_cast<const uchar *>(bytes.constData()) + 4 * i);
-        return table;
-    }
-
-    // The bytes of a chain of sectors (of the file, or of the mini stream when within is
-    // given), cut to size unless size is -1; a chain that loops, leaves the table or ends
-    // too soon is damage.
-    QByteArray chain(quint32 start, qint64 size, const std::vector<quint32> &table, qint64 unit,
-                     const QByteArray *within) const
-    {
-        QByteArray bytes;
-        if (size > 0)
-            bytes.reserve(size);
-        for (quint32 at = start; at < kEndOfChain && (size < 0 || bytes.size() < size);) {
-            if (at >= table.size() || qint64(bytes.size()) / unit >= qint64(table.size()))
-                damaged(m_path);
-            if (within) {
-                if ((qint64(at) + 1) * unit > within->size())
-                    damaged(m_path);
-                bytes.append(within->constData() + qint64(at) * unit, unit);
-            } else {
-                bytes.append(reinterpret_cast<const char *>(sector(at)), unit);
-            }
-            at = table[at];
-        }
-        if (size >= 0) {
-            if (bytes.size() < size)
-                damaged(m_path);
-            bytes.truncate(size);
-        }
-        return bytes;
-    }
-
-    const uchar *entry(int index) const
-    {
-        return reinterpret_cast<const uchar *>(m_directory.constData()) + qint64(index) * 128;
-    }
-    qint64 entryCount() const { return m_directory.size() / 128; }
-    qint64 entrySize(int index) const
-    {
-        const quint64 size =
-            le32(entry(index) + 0x78) | (m_v3 ? 0 : quint64(le32(entry(index) + 0x7C)) << 32);
-        if (size > quint64(m_size))
-            damaged(m_path);
-        return qint64(size);
-    }
-
-    // The root's children form a tree through their left and right siblings.
-    int findChild(quint32 root, QStringView name) const
-    {
-        std::vector<quint32> pending{root};
-        for (qint64 visited = 0; !pending.empty(); ++visited) {
-            const quint32 index = pending.back();
-            pending.pop_back();
-            if (index == kNoStream)
-                continue;
-            if (qint64(index) >= entryCount() || visited > entryCount())
-                damaged(m_path);
-            const uchar *at = entry(int(index));
-            const int nameLength = std::clamp(le16(at + 0x40) / 2 - 1, 0, 31); // without its NUL
-            QString entryName;
-            for (int i = 0; i < nameLength; ++i)
-                entryName += QChar(le16(at + 2 * i));
-            if (at[0x42] == 2 && entryName.compare(name, Qt::CaseInsensitive) == 0)
-                return int(index);
-            pending.push_back(le32(at + 0x44));
-            pending.push_back(le32(at + 0x48));
-        }
-        return -1;
-    }
-
-    const QString &m_path;
-    const uchar *m_data;
-    qint64 m_size;
-    qint64 m_sectorSize = 512;
-    qint64 m_sectors = 0;
-    bool m_v3 = true;
-    qint64 m_miniCutoff = 4096;
-    std::vector<quint32> m_fat;
-    std::vector<quint32> m_miniFat;
-    QByteArray m_directory;
-    QByteArray m_miniStream;
-};
 
 // A record's data and the CONTINUE records after it, read across their borders. Where the
 // characters of a text go on in the next record, that record starts with a fresh option byte
@@ -361,10 +176,12 @@ enum Record : quint16 {
     FilePass = 0x002F,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
+    MulBlank = 0x00BE,
     ExtendedFormat = 0x00E0,
     SharedStrings = 0x00FC,
     LabelSst = 0x00FD,
     RichString = 0x00D6,
+    Blank = 0x0201,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
@@ -420,7 +237,7 @@ Globals readGlobals(const QString &path, Records &records, Cells &cells)
         notExcel(path, QStringLiteral("文件已损坏，无法读取"));
     const uchar *bof = records.bytes(4);
     if (le16(bof) < 0x0600)
-        fail(path, kOldFormat);
+        oldExcel(path);
     if (le16(bof) != 0x0600)
         notExcel(path, QStringLiteral("文件已损坏，无法读取"));
     Globals globals;
@@ -478,8 +295,15 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
     records.seek(globals.firstSheet);
     if (!records.next() || records.id != Bof)
         notExcel(path, QStringLiteral("找不到第一个工作表"));
-    // A cell's row, column and format come first in its record.
-    const auto number = [&](const uchar *cell, quint16 column, quint16 format, double value) {
+    // A cell's row and column come first in its record, then its format. A sheet has 256
+    // columns: a record whose cells run past them is forged, and would wrap onto real cells.
+    const auto column = [&](const uchar *cell, qsizetype count = 1) {
+        const qint64 last = qint64(le16(cell + 2)) + count - 1;
+        if (last > 255)
+            notExcel(path, QStringLiteral("%1超出了256列，文件已损坏").arg(cellName(le16(cell), last)));
+        return le16(cell + 2);
+    };
+    const auto number = [&](const uchar *cell, qint64 column, quint16 format, double value) {
         const Shown shown = format < globals.formats.size() ? globals.formats[format] : Shown::Number;
         cells.add(le16(cell), column, numberShown(value, shown, globals.date1904));
     };
@@ -504,57 +328,64 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
             const uchar *cell = records.bytes(14);
             double value;
             std::memcpy(&value, cell + 6, sizeof value);
-            number(cell, le16(cell + 2), le16(cell + 4), value);
+            number(cell, column(cell), le16(cell + 4), value);
             break;
         }
         case Rk: {
             const uchar *cell = records.bytes(10);
-            number(cell, le16(cell + 2), le16(cell + 4), rkNumber(le32(cell + 6)));
+            number(cell, column(cell), le16(cell + 4), rkNumber(le32(cell + 6)));
             break;
         }
         case MulRk: {
             // Row, first column, then a format and a number for each column in turn.
             const uchar *cell = records.bytes(12);
             const qsizetype count = (records.data.size() - 6) / 6;
+            const quint16 first = column(cell, count);
             for (qsizetype i = 0; i < count; ++i) {
                 const uchar *one = cell + 4 + 6 * i;
-                number(cell, quint16(le16(cell + 2) + i), le16(one), rkNumber(le32(one + 2)));
+                number(cell, first + i, le16(one), rkNumber(le32(one + 2)));
             }
             break;
         }
+        case Blank:
+            column(records.bytes(6));
+            break;
+        case MulBlank: // a format for each column in turn
+            column(records.bytes(8), (records.data.size() - 6) / 2);
+            break;
         case LabelSst: {
             const uchar *cell = records.bytes(10);
+            const quint16 at = column(cell);
             const quint32 index = le32(cell + 6);
             if (index >= quint32(globals.sharedStrings))
-                notExcel(path,
-                         QStringLiteral("%1的共享字符串序号无效").arg(cellName(le16(cell), le16(cell + 2))));
-            cells.addShared(le16(cell), le16(cell + 2), qsizetype(index));
+                notExcel(path, QStringLiteral("%1的共享字符串序号无效").arg(cellName(le16(cell), at)));
+            cells.addShared(le16(cell), at, qsizetype(index));
             break;
         }
         case Label:
         case RichString: {
             const uchar *cell = records.bytes(6);
-            const QString where = cellName(le16(cell), le16(cell + 2));
+            const quint16 at = column(cell);
             Continued text = records.continued();
             text.skip(6);
-            cells.add(le16(cell), le16(cell + 2), text.text(2, where));
+            cells.add(le16(cell), at, text.text(2, cellName(le16(cell), at)));
             break;
         }
         case Formula: {
             const uchar *cell = records.bytes(14);
+            const quint16 at = column(cell);
             formulaRow = -1;
             if (le16(cell + 12) != 0xFFFF) {
                 double value;
                 std::memcpy(&value, cell + 6, sizeof value);
-                number(cell, le16(cell + 2), le16(cell + 4), value);
+                number(cell, at, le16(cell + 4), value);
             } else if (cell[6] == 0) {
                 formulaRow = le16(cell);
-                formulaColumn = le16(cell + 2);
+                formulaColumn = at;
             } else if (cell[6] == 1) {
-                cells.add(le16(cell), le16(cell + 2),
-                          cell[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                cells.add(le16(cell), at, cell[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             } else if (cell[6] == 2) {
-                cells.add(le16(cell), le16(cell + 2), errorText(cell[8]));
+                cells.add(le16(cell), at, errorText(cell[8]));
             }
             break;
         }
@@ -570,7 +401,7 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
             const QString shown = cell[7]   ? errorText(cell[6])
                                   : cell[6] ? QStringLiteral("TRUE")
                                             : QStringLiteral("FALSE");
-            cells.add(le16(cell), le16(cell + 2), shown);
+            cells.add(le16(cell), column(cell), shown);
             break;
         }
         default:
@@ -581,6 +412,24 @@ void readSheet(const QString &path, Records &records, const Globals &globals, Ce
 
 } // namespace
 
+bool isEarlyExcel(QByteArrayView start)
+{
+    if (start.size() < 8)
+        return false;
+    const auto *at = reinterpret_cast<const uchar *>(start.data());
+    // The first record is BOF as Excel 2, 3 or 4 write it, long enough to say what the file
+    // holds: a worksheet, chart, macro sheet or workbook.
+    const quint16 bof = le16(at);
+    const quint16 type = le16(at + 6);
+    return (bof == 0x0009 || bof == 0x0209 || bof == 0x0409) && le16(at + 2) >= 4 &&
+           (type == 0x0010 || type == 0x0020 || type == 0x0040 || type == 0x0100);
+}
+
+void oldExcel(const QString &path)
+{
+    fail(path, QStringLiteral("这是Excel 95或更早版本的文件，请在Excel中另存为较新的格式后再导入。"));
+}
+
 void readXls(const QString &path, Cells &cells)
 {
     QFile file(path);
@@ -588,8 +437,6 @@ void readXls(const QString &path, Cells &cells)
         fail(path, file.errorString());
     if (file.size() > kMaxXlsBytes)
         fail(path, QStringLiteral("内容太大。"));
-    if (file.size() < 512)
-        damaged(path);
     const uchar *data = file.map(0, file.size());
     QByteArray read;
     if (!data) { // a file system that cannot map it
@@ -605,7 +452,7 @@ void readXls(const QString &path, Cells &cells)
             fail(path, QStringLiteral("文件设有密码保护，请先取消密码。"));
         stream = compound.stream(u"Workbook");
         if (stream.isNull() && !compound.stream(u"Book").isNull())
-            fail(path, kOldFormat);
+            oldExcel(path);
         if (stream.isNull())
             notExcel(path, QStringLiteral("其中没有工作簿，或文件设有打开密码"));
     }
