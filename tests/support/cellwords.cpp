@@ -6,6 +6,13 @@
 namespace
 {
 
+// Two boxes on one line: they share more than half the lower one's height.
+bool oneLine(const QRectF &a, const QRectF &b)
+{
+    return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) >
+           std::min(a.height(), b.height()) / 2;
+}
+
 bool rightToLeft(const QString &word)
 {
     return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
@@ -28,32 +35,57 @@ QString letters(QString word)
 CellWords cellWords(const QList<PdfWord> &page, const QRectF &cell)
 {
     CellWords out;
-    const QRectF edge = cell.adjusted(-0.5, -0.5, 0.5, 0.5);
+    // By the edges: a mark drawn after its letter has a box of no width, which QRectF counts in
+    // no rectangle.
     QList<PdfWord> inside;
     for (const PdfWord &w : page) {
-        if (!w.box.intersects(cell))
+        const QRectF &b = w.box;
+        if (b.left() > cell.right() || b.right() < cell.left() || b.top() >= cell.bottom() ||
+            b.bottom() <= cell.top())
             continue;
-        if (edge.contains(w.box))
+        if (b.left() > cell.left() - 0.5 && b.right() < cell.right() + 0.5 && b.top() > cell.top() - 0.5 &&
+            b.bottom() < cell.bottom() + 0.5)
             inside << w;
         else
             out.crossing << w.text;
     }
+    // A mark that ends a run of text has no width and stands where its letter ends: it is read
+    // with that letter, not after whatever the next run begins with there.
+    for (qsizetype m = inside.size() - 1; m >= 0; --m) {
+        const PdfWord &mark = inside[m];
+        if (!std::all_of(mark.text.begin(), mark.text.end(), [](QChar c) { return c.isMark(); }))
+            continue;
+        for (PdfWord &base : inside)
+            if (&base != &mark && std::abs(base.box.right() - mark.box.left()) < 0.5 &&
+                oneLine(base.box, mark.box)) {
+                base.text += mark.text;
+                inside.removeAt(m);
+                break;
+            }
+    }
     // Lines from the top, each from the left.
     std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
-        if (std::abs(a.box.center().y() - b.box.center().y()) > std::min(a.box.height(), b.box.height()) / 2)
+        if (!oneLine(a.box, b.box))
             return a.box.center().y() < b.box.center().y();
         return a.box.left() < b.box.left();
     });
+    // Words that abut on a line are one: pdftotext parts them only where the direction changes.
     QRectF last;
-    bool joining = false;
+    qsizetype group = 0; // where the right-to-left letters being joined begin in the last word
     for (const PdfWord &w : inside) {
         const bool rtl = rightToLeft(w.text);
-        if (joining && rtl && std::abs(w.box.left() - last.right()) < 0.5 &&
-            std::abs(w.box.center().y() - last.center().y()) < 1)
-            out.inside.back().prepend(w.text);
-        else
+        const bool abuts =
+            !out.inside.isEmpty() && std::abs(w.box.left() - last.right()) < 0.5 && oneLine(w.box, last);
+        if (!abuts) {
             out.inside << w.text;
-        joining = rtl;
+            group = 0;
+        } else if (rtl) {
+            out.inside.back().insert(group, w.text);
+        } else {
+            out.inside.back() += w.text;
+        }
+        if (!rtl)
+            group = out.inside.back().size();
         last = w.box;
     }
     for (QString &word : out.inside)
