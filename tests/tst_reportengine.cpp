@@ -870,6 +870,27 @@ private slots:
                          .inside,
                      QStringList{QStringLiteral("开户银行")});
         }
+        // A grid's print: the value, cut short where it must be, in its cell, its neighbour whole.
+        GridPrint grid;
+        grid.title = QStringLiteral("往来单位");
+        for (const QString &title : {QStringLiteral("联系地址"), QStringLiteral("开户银行")})
+            grid.columns.push_back({title, 200, Qt::AlignLeft | Qt::AlignVCenter, {}, Qt::AlignLeft});
+        grid.rowCount = 1;
+        grid.cell = [&value](int, int column) { return column ? QStringLiteral("岚舟银行") : value; };
+        GridReport report(grid);
+        const PreparedPage &page = report.prepare(QDate(2024, 3, 15)).pages.at(0);
+        const Printed pdf = printed(report.report());
+        int cells = 0;
+        for (const PageItem &it : page.items) {
+            if (it.kind != PageItem::Text || it.text.isEmpty() || it.text == grid.title)
+                continue;
+            ++cells;
+            const CellWords read =
+                cellWords(pdf.words.at(0), QRectF(it.rect.topLeft() / 10, it.rect.size() / 10));
+            QCOMPARE(read.inside, wordsOf(it.text));
+            QCOMPARE(read.crossing, QStringList());
+        }
+        QCOMPARE(cells, 4);
     }
 
     // A page header taller than the page keeps to half of it: a long text still prints whole in
