@@ -88,6 +88,16 @@ bool isAmountField(const QString &table, const QString &field)
     return field.endsWith(QLatin1String("je")); // a sum the query works out
 }
 
+// Prints the shipped template name over links (the company's last) to the PDF pdf: what its
+// pages show that a print never may (see pageFaults), or that it did not print.
+QStringList printPages(report::Report &r, const QString &name, PageValues *links, const QString &pdf)
+{
+    if (!printShipped(
+            r, shippedPath(name), [links](int i) { return &links[i]; }, &links[6], pdf))
+        return {name + QStringLiteral(" does not print")};
+    return pageFaults(pdf);
+}
+
 } // namespace
 
 class TestPrintedPages : public QObject
@@ -165,11 +175,8 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
         report::Report r;
-        QVERIFY(printShipped(
-            r, shippedPath(name), [&links](int i) { return &links[i]; }, &links[6], pdf));
-
         // Nothing drawn over anything or off the paper, no word too small, no figure broken.
-        const QStringList faults = pageFaults(pdf);
+        const QStringList faults = printPages(r, name, links, pdf);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
 
         const QList<QList<PdfWord>> words = pdfWords(pdf);
@@ -319,12 +326,9 @@ private slots:
                 v.values << (limit > 0 ? value.left(limit) : value);
         }
         QTemporaryDir dir;
-        dir.setAutoRemove(false);
         const QString pdf = dir.filePath(QStringLiteral("cells.pdf"));
         report::Report r;
-        QVERIFY(printShipped(
-            r, shippedPath(name), [&links](int i) { return &links[i]; }, &links[6], pdf));
-        const QStringList faults = pageFaults(pdf);
+        const QStringList faults = printPages(r, name, links, pdf);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
         const QList<QList<PdfWord>> words = pdfWords(pdf);
         const report::PreparedReport &out = r.prepared();
