@@ -64,11 +64,14 @@ CellWords cellWords(const QList<PdfWord> &page, const QRectF &cell)
             }
     }
     // Lines from the top, each from the left.
-    std::sort(inside.begin(), inside.end(), [](const PdfWord &a, const PdfWord &b) {
-        if (!oneLine(a.box, b.box))
-            return a.box.center().y() < b.box.center().y();
-        return a.box.left() < b.box.left();
-    });
+    std::sort(inside.begin(), inside.end(),
+              [](const PdfWord &a, const PdfWord &b) { return a.box.center().y() < b.box.center().y(); });
+    for (qsizetype line = 0, end = 0; line < inside.size(); line = end) {
+        while (end < inside.size() && oneLine(inside[line].box, inside[end].box))
+            ++end;
+        std::sort(inside.begin() + line, inside.begin() + end,
+                  [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
+    }
     // Words that abut on a line are one: pdftotext parts them only where the direction changes.
     QRectF last;
     qsizetype group = 0; // where the right-to-left letters being joined begin in the last word
