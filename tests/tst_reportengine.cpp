@@ -833,6 +833,8 @@ private slots:
         QTest::newRow("right-to-left with Latin") << QStringLiteral("مرحبا Hello بالعالم");
         QTest::newRow("right-to-left with ideographs") << QStringLiteral("2024 مرحبا 合同 بالعالم");
         QTest::newRow("figures after Latin letters") << QStringLiteral("HT2024合同 No.7 乙方");
+        QTest::newRow("2,000 characters of two directions")
+            << QStringLiteral("مرحبا Hello ").repeated(167).left(2000);
     }
     void oneLineCellsKeepTheirWords()
     {

@@ -99,7 +99,9 @@ CellWords cellWords(const QList<PdfWord> &page, const QRectF &cell)
 QStringList wordsOf(const QString &text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList words = text.split(blanks, Qt::SkipEmptyParts);
+    QString seen = text;
+    seen.removeIf([](QChar c) { return c.category() == QChar::Other_Format; }); // no glyph to read
+    QStringList words = seen.split(blanks, Qt::SkipEmptyParts);
     for (QString &w : words)
         w = w.normalized(QString::NormalizationForm_C);
     return words;

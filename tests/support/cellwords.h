@@ -17,5 +17,6 @@ struct CellWords {
 // canonical composition (an accent typed after its letter and the letter that holds it alike).
 CellWords cellWords(const QList<PdfWord> &page, const QRectF &cell);
 
-// A text's words as a reader expects them: split at blanks and tabs, in canonical composition.
+// A text's words as a reader expects them: split at blanks and tabs, without the characters that
+// only steer shaping (a joiner has no glyph), in canonical composition.
 QStringList wordsOf(const QString &text);

@@ -91,7 +91,11 @@ QVarLengthArray<Piece, 2> bidiPieces(const QString &line, const QFont &font)
     for (int at = 0; at < line.size();) {
         const int next = layout.nextCursorPosition(at);
         const QList<QGlyphRun> runs = layout.glyphRuns(at, next - at);
-        const bool clusterRtl = runs.isEmpty() ? rtl : runs.first().isRightToLeft();
+        // A joiner after a right-to-left letter may come in a left-to-right run of its own.
+        const bool clusterRtl =
+            runs.isEmpty()
+                ? rtl
+                : std::any_of(runs.begin(), runs.end(), [](const QGlyphRun &r) { return r.isRightToLeft(); });
         double left = std::numeric_limits<double>::max();
         for (const QGlyphRun &run : runs)
             for (const QPointF &p : run.positions())
