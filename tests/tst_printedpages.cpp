@@ -2,6 +2,7 @@
 // company's too, at the most its editor takes and holding line breaks, amounts at the most the
 // program keeps, over rows enough for totals past 10^17. Each page read back from the PDF.
 
+#include "cellwords.h"
 #include "shippedreports.h"
 #include "testenv.h"
 
@@ -87,6 +88,16 @@ bool isAmountField(const QString &table, const QString &field)
     return field.endsWith(QLatin1String("je")); // a sum the query works out
 }
 
+// Prints the shipped template name over links (the company's last) to the PDF pdf: what its
+// pages show that a print never may (see pageFaults), or that it did not print.
+QStringList printPages(report::Report &r, const QString &name, PageValues *links, const QString &pdf)
+{
+    if (!printShipped(
+            r, shippedPath(name), [links](int i) { return &links[i]; }, &links[6], pdf))
+        return {name + QStringLiteral(" does not print")};
+    return pageFaults(pdf);
+}
+
 } // namespace
 
 class TestPrintedPages : public QObject
@@ -164,11 +175,8 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
         report::Report r;
-        QVERIFY(printShipped(
-            r, shippedPath(name), [&links](int i) { return &links[i]; }, &links[6], pdf));
-
         // Nothing drawn over anything or off the paper, no word too small, no figure broken.
-        const QStringList faults = pageFaults(pdf);
+        const QStringList faults = printPages(r, name, links, pdf);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
 
         const QList<QList<PdfWord>> words = pdfWords(pdf);
@@ -273,6 +281,78 @@ private slots:
                 QVERIFY2(head < 0 || first > head - 0.5, qPrintable(where));
                 if (list)
                     QVERIFY2(first < 0 || head >= 0, qPrintable(where));
+            }
+        }
+    }
+
+    // A text that holds tabs, accents typed after their letters or words of several scripts
+    // prints in its cell, in every field of every template: word by word, in order, with its
+    // blanks, nothing over the cells beside it.
+    void cellsKeepTheirWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        const QList<std::pair<const char *, QString>> values = {
+            {"tabs", QStringLiteral("制表\t符\t之后")},
+            {"tabs between names", QStringLiteral("甲\t乙\t丙")},
+            {"tabs in an address", QStringLiteral("东区\t3号\tRoom\t12")},
+            {"decomposed accents", QStringLiteral("Rene\u0301e Jose\u0301")},
+            {"300 marked letters", QStringLiteral("x\u0301").repeated(300)},
+            {"right-to-left and Latin", QStringLiteral("مرحبا Hello بالعالم")},
+            {"figures after Latin letters", QStringLiteral("HT2024合同 No.7")}};
+        for (const QString &file : ShippedReports.entryList({QStringLiteral("*.rmf")}))
+            for (const auto &[what, value] : values)
+                QTest::addRow("%s: %s", qPrintable(QFileInfo(file).completeBaseName()), what)
+                    << QFileInfo(file).completeBaseName() << value;
+    }
+    void cellsKeepTheirWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        PageValues links[7]; // RMDBDataSet1 to 6, then the company
+        for (const PrintedField &p : printedFields(shippedText(name))) {
+            PageValues &v =
+                p.link == QLatin1String("baseset") ? links[6] : links[p.link.right(1).toInt() - 1];
+            if (v.names.contains(p.field))
+                continue;
+            v.names << p.field;
+            const QString table = tableOf(name, p.link);
+            const int limit = textLimit(table, p.field);
+            if (isAmountField(table, p.field))
+                v.values << AmountValue;
+            else if (p.field.endsWith(QLatin1String("rq")) || p.field.endsWith(QLatin1String("date")))
+                v.values << Day;
+            else
+                v.values << (limit > 0 ? value.left(limit) : value);
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("cells.pdf"));
+        report::Report r;
+        const QStringList faults = printPages(r, name, links, pdf);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(QLatin1Char('\n'))));
+        const QList<QList<PdfWord>> words = pdfWords(pdf);
+        const report::PreparedReport &out = r.prepared();
+        for (int p = 0; p < out.pageCount(); ++p) {
+            const report::PreparedPage &page = out.pages[size_t(p)];
+            for (int i = 0; i < int(page.items.size()); ++i) {
+                const report::PageItem &it = page.items[size_t(i)];
+                if (it.kind != report::PageItem::Text || !std::isinf(it.clipBottom) ||
+                    !it.text.contains(value.left(2)))
+                    continue;
+                // The words as drawn: in the lines preparation broke the text into, else its own.
+                QStringList expected;
+                if (page.lines.contains(i))
+                    for (const report::TextLine &l : page.lines.value(i))
+                        expected << wordsOf(it.text.mid(l.start, l.length));
+                else
+                    expected = wordsOf(it.text);
+                const CellWords read =
+                    cellWords(words.at(p), QRectF(it.rect.topLeft() / 10, it.rect.size() / 10));
+                const QString where = QStringLiteral("page %1: %2").arg(p + 1).arg(it.text.left(40));
+                QVERIFY2(read.inside == expected,
+                         qPrintable(where + QStringLiteral(": ") + read.inside.join(QLatin1Char('|'))));
+                QVERIFY2(read.crossing.isEmpty(),
+                         qPrintable(where + QStringLiteral(": ") + read.crossing.join(QLatin1Char('|'))));
             }
         }
     }

@@ -1,5 +1,6 @@
 // The report engine on its own: templates, bands, expressions, page totals, two passes,
 // and what reaches a PDF as read back by pdftotext.
+#include "cellwords.h"
 #include "platform/data/currency.h"
 #include "platform/report/engine.h"
 #include "platform/report/gridprint.h"
@@ -815,6 +816,83 @@ private slots:
             for (const PdfWord &w : words)
                 QVERIFY2(w.box.height() >= 6.8,
                          qPrintable(QStringLiteral("%1 at %2 pt").arg(w.text).arg(w.box.height())));
+    }
+
+    // A one-line value keeps to its cell as the font shapes it: a tab stands as a blank, an
+    // accent typed after its letter stays on it, and the blanks between right-to-left and Latin
+    // words stay, whichever side the cell sets its text on.
+    void oneLineCellsKeepTheirWords_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("tabs") << QStringLiteral("制表\t符\t之后");
+        QTest::newRow("tabs between names") << QStringLiteral("甲\t乙\t丙");
+        QTest::newRow("tabs after Latin and figures") << QStringLiteral("Room\t12\tB栋\t\t东区");
+        QTest::newRow("decomposed accents") << QStringLiteral("Rene\u0301e Jose\u0301 Zoe\u0308");
+        QTest::newRow("a mark on every letter") << QStringLiteral("x\u0301").repeated(30);
+        QTest::newRow("300 marked letters") << QStringLiteral("x\u0301").repeated(300);
+        QTest::newRow("right-to-left with Latin") << QStringLiteral("مرحبا Hello بالعالم");
+        QTest::newRow("right-to-left with ideographs") << QStringLiteral("2024 مرحبا 合同 بالعالم");
+        QTest::newRow("figures after Latin letters") << QStringLiteral("HT2024合同 No.7 乙方");
+        QTest::newRow("2,000 characters of two directions")
+            << QStringLiteral("مرحبا Hello ").repeated(167).left(2000);
+    }
+    void oneLineCellsKeepTheirWords()
+    {
+        QFETCH(QString, value);
+        Rows rows;
+        rows.fields = {QStringLiteral("v")};
+        rows.rows.append({value});
+        for (const Qt::Alignment align : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+            Band band{BandKind::MasterData,
+                      {},
+                      8,
+                      QStringLiteral("L"),
+                      {memo(0, 0, 25, 8, QStringLiteral("联系地址"), FrameAll),
+                       memo(25, 0, 60, 8, QStringLiteral("[L.\"v\"]"), FrameAll),
+                       memo(85, 0, 40, 8, QStringLiteral("开户银行"), FrameAll)}};
+            band.objects[1].align = align | Qt::AlignVCenter;
+            Report r;
+            r.templ().bands = {band};
+            r.bind(QStringLiteral("L"), &rows);
+            QVERIFY(r.prepare());
+            const PreparedPage &page = r.prepared().pages.at(0);
+            const PageItem &cell = page.items.at(1);
+            // The words as drawn: the lines a text too long to shrink wraps into, else its own.
+            QStringList expected;
+            for (const TextLine &l : page.lines.value(1, {TextLine{0, int(cell.text.size()), -1}}))
+                expected << wordsOf(cell.text.mid(l.start, l.length));
+            const Printed pdf = printed(r);
+            const QRectF points(cell.rect.topLeft() / 10, cell.rect.size() / 10);
+            const CellWords read = cellWords(pdf.words.at(0), points);
+            QCOMPARE(read.inside, expected);
+            QCOMPARE(read.crossing, QStringList());
+            QVERIFY(wordsOf(value).join(QString()).startsWith(expected.join(QString())));
+            QCOMPARE(cellWords(pdf.words.at(0),
+                               QRectF(points.right(), points.top(), 40 * PointsPerMm, 8 * PointsPerMm))
+                         .inside,
+                     QStringList{QStringLiteral("开户银行")});
+        }
+        // A grid's print: the value, cut short where it must be, in its cell, its neighbour whole.
+        GridPrint grid;
+        grid.title = QStringLiteral("往来单位");
+        for (const QString &title : {QStringLiteral("联系地址"), QStringLiteral("开户银行")})
+            grid.columns.push_back({title, 200, Qt::AlignLeft | Qt::AlignVCenter, {}, Qt::AlignLeft});
+        grid.rowCount = 1;
+        grid.cell = [&value](int, int column) { return column ? QStringLiteral("岚舟银行") : value; };
+        GridReport report(grid);
+        const PreparedPage &page = report.prepare(QDate(2024, 3, 15)).pages.at(0);
+        const Printed pdf = printed(report.report());
+        int cells = 0;
+        for (const PageItem &it : page.items) {
+            if (it.kind != PageItem::Text || it.text.isEmpty() || it.text == grid.title)
+                continue;
+            ++cells;
+            const CellWords read =
+                cellWords(pdf.words.at(0), QRectF(it.rect.topLeft() / 10, it.rect.size() / 10));
+            QCOMPARE(read.inside, wordsOf(it.text));
+            QCOMPARE(read.crossing, QStringList());
+        }
+        QCOMPARE(cells, 4);
     }
 
     // A page header taller than the page keeps to half of it: a long text still prints whole in

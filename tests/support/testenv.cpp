@@ -412,7 +412,9 @@ QStringList pageFaults(const QString &path)
             faults << QStringLiteral("page %1: %2").arg(p + 1).arg(what);
         };
         for (const PdfWord &w : words) {
-            if (!paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+            // By its edges: a mark drawn after its letter has a box of no width.
+            if (w.box.left() < -0.5 || w.box.top() < -0.5 || w.box.right() > paper.right() + 0.5 ||
+                w.box.bottom() > paper.bottom() + 0.5)
                 fault(QStringLiteral("%1 off the paper").arg(w.text.left(20)));
             if (w.box.height() < 6.5 && !figure.match(w.text).hasMatch())
                 fault(QStringLiteral("%1 at %2 pt").arg(w.text.left(20)).arg(w.box.height()));

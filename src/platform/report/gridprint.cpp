@@ -1,6 +1,7 @@
 #include "platform/report/gridprint.h"
 
 #include "platform/decimal/figure.h"
+#include "platform/report/drawnline.h"
 #include "platform/report/textmeasure.h"
 
 #include <QFontMetricsF>
@@ -100,8 +101,7 @@ public:
     }
     QVariant value(int row, int column) const override
     {
-        QString text = m_grid.cell(row, column);
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString text = shownText(m_grid.cell(row, column).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (decimal::isFigure(text))
             return text;
         const double room = mmToDots(std::max(m_widths[column] - 2 * TextPad, 1.0));

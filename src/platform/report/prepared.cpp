@@ -1,6 +1,7 @@
 #include "platform/report/engine.h"
 
 #include "platform/files/atomicfile.h"
+#include "platform/report/drawnline.h"
 #include "platform/report/pdftext.h"
 
 #include <QBuffer>
@@ -19,33 +20,9 @@ namespace report
 namespace
 {
 
-// Latin letters and what follows them go out as separate runs: the PDF writer loses the
-// text of a run that changes script after Latin letters, so a copy or search would miss it.
-void drawRuns(QPainter &p, QPointF at, const QString &line, const QFontMetricsF &fm)
-{
-    int start = 0;
-    auto latin = [](QChar c) { return c.unicode() < 128 && c.isLetter(); };
-    const bool oneRun =
-        std::all_of(line.begin(), line.end(), [&](QChar c) { return latin(c) == latin(line[0]); });
-    if (oneRun) {
-        p.drawText(at, line);
-        return;
-    }
-    for (int i = 1; i <= line.size(); ++i) {
-        if (i < line.size() && latin(line[i]) == latin(line[start]))
-            continue;
-        const QString run = line.mid(start, i - start);
-        p.drawText(at, run);
-        // Only a run with another after it is measured.
-        if (i < line.size())
-            at.rx() += fm.horizontalAdvance(run);
-        start = i;
-    }
-}
-
 // Paints a text in the lines preparation broke it into, else in the lines it was written in.
 void drawText(QPainter &p, const QRectF &rect, const PageItem &it, const QList<TextLine> *wrapped,
-              const QFontMetricsF &fm)
+              const QFont &font, const QFontMetricsF &fm)
 {
     struct Line {
         QString text;
@@ -70,15 +47,15 @@ void drawText(QPainter &p, const QRectF &rect, const PageItem &it, const QList<T
         y = rect.top() + (rect.height() - total) / 2;
     for (Line &line : lines) {
         const qsizetype length = line.text.size();
-        while (line.text.endsWith(QLatin1Char(' ')))
+        while (line.text.endsWith(QLatin1Char(' ')) || line.text.endsWith(QLatin1Char('\t')))
             line.text.chop(1);
+        const DrawnLine drawn(line.text, font, fm);
         double x = rect.left();
         if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double w =
-                line.width >= 0 && line.text.size() == length ? line.width : fm.horizontalAdvance(line.text);
+            const double w = line.width >= 0 && line.text.size() == length ? line.width : drawn.width();
             x = align & Qt::AlignRight ? rect.right() - w : rect.left() + (rect.width() - w) / 2;
         }
-        drawRuns(p, QPointF(x, y + fm.ascent()), line.text, fm);
+        drawn.draw(p, QPointF(x, y + fm.ascent()));
         y += fm.height();
     }
 }
@@ -152,7 +129,7 @@ void PreparedReport::paintPage(QPainter &p, int page, PaintFonts &font) const
                 if (it.textBottom < area.bottom())
                     area.setBottom(it.textBottom);
                 drawText(p, area.adjusted(MemoPad, MemoPad / 2, -MemoPad, -MemoPad / 2), it,
-                         wrapped == pg.lines.cend() ? nullptr : &*wrapped, metrics);
+                         wrapped == pg.lines.cend() ? nullptr : &*wrapped, qfont, metrics);
             }
             break;
         case PageItem::Line:

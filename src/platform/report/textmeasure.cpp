@@ -1,5 +1,7 @@
 #include "platform/report/textmeasure.h"
 
+#include "platform/report/drawnline.h"
+
 #include <QTextLayout>
 #include <cmath>
 
@@ -14,8 +16,10 @@ constexpr qsizetype MaxWidths = 50000;
 TextMeasure::Measure &TextMeasure::measureIn(const FontSpec &f)
 {
     auto it = m_metrics.find(f);
-    if (it == m_metrics.end())
-        it = m_metrics.emplace(f, Measure{QFontMetricsF(layoutFont(f)), {}}).first;
+    if (it == m_metrics.end()) {
+        const QFont font = layoutFont(f);
+        it = m_metrics.emplace(f, Measure{font, QFontMetricsF(font), {}}).first;
+    }
     return it->second;
 }
 
@@ -29,7 +33,7 @@ double TextMeasure::advance(const FontSpec &f, const QString &text)
         return *it;
     if (m.widths.size() >= MaxWidths)
         m.widths.clear();
-    const double width = m.metrics.horizontalAdvance(text);
+    const double width = DrawnLine(text, m.font, m.metrics).width();
     m.widths.insert(text, width);
     return width;
 }
@@ -81,12 +85,11 @@ Fit TextMeasure::fitted(const ReportObject &o, const QString &text)
 QList<TextLine> TextMeasure::breakLines(const ReportObject &o, const QString &text, double room)
 {
     const bool aligned = o.align & (Qt::AlignRight | Qt::AlignHCenter);
-    const QFont font = layoutFont(o.font);
-    const QFontMetricsF &fm = metrics(o.font);
+    const Measure &m = measureIn(o.font);
     QList<TextLine> lines;
     qsizetype start = 0;
     for (const QString &para : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(para, font);
+        QTextLayout layout(shownText(para), m.font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -94,10 +97,10 @@ QList<TextLine> TextMeasure::breakLines(const ReportObject &o, const QString &te
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             l.setLineWidth(room);
             QString line = para.mid(l.textStart(), l.textLength());
-            while (line.endsWith(QLatin1Char(' ')))
+            while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\t')))
                 line.chop(1);
             lines.append({int(start + l.textStart()), int(line.size()),
-                          aligned ? float(fm.horizontalAdvance(line)) : -1.0f});
+                          aligned ? float(DrawnLine(line, m.font, m.metrics).width()) : -1.0f});
         }
         layout.endLayout();
         start += para.size() + 1;
@@ -114,14 +117,14 @@ double TextMeasure::height(const ReportObject &o, const QString &text, double &a
     if (advance >= 0 && advance <= w)
         return oneLine(o.font);
     const QFontMetricsF &fm = metrics(o.font);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, text);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), int(o.align) | Qt::TextWordWrap, shownText(text));
     if (r.width() <= w + 0.5)
         return r.height();
     // A word wider than the memo: printing breaks it, so it takes more lines.
     QStringList lines;
     for (const TextLine &l : breakLines(o, text, w))
         lines.append(text.mid(l.start, l.length));
-    return fm.boundingRect(QRectF(0, 0, 1e6, 1e7), 0, lines.join(QLatin1Char('\n'))).height();
+    return fm.boundingRect(QRectF(0, 0, 1e6, 1e7), 0, shownText(lines.join(QLatin1Char('\n')))).height();
 }
 
 } // namespace report

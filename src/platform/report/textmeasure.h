@@ -20,6 +20,7 @@ class TextMeasure
 {
 public:
     const QFontMetricsF &metrics(const FontSpec &f) { return measureIn(f).metrics; }
+    // The width of a line as it is drawn.
     double advance(const FontSpec &f, const QString &text);
     // A text kept to one line shrinks until it fits its cell instead of running over the cells
     // beside it.
@@ -35,6 +36,7 @@ public:
 private:
     // A font's metrics, and the widths of the texts measured in it so far.
     struct Measure {
+        QFont font;
         QFontMetricsF metrics;
         QHash<QString, double> widths;
     };
