@@ -22,7 +22,7 @@ namespace
 
 const std::vector<int> kSizes =
     bench::smokeRun() ? std::vector<int>{2000} : std::vector<int>{100000, 1000000};
-const int kRuns = bench::sized(5, 1);
+const int kRuns = bench::sized(8, 1);
 
 // One start, to the main window showing every contract; checked tells whether it checks the rows
 // as the program does.
@@ -68,10 +68,10 @@ int main(int argc, char **argv)
             const double first = start(true);
             bench::check(checkedBefore(env.path), "the first start checked the rows and found them sound");
             std::vector<double> without, with;
-            for (int i = 0; i < kRuns; ++i) {
-                without.push_back(start(false));
-                with.push_back(start(true));
-            }
+            // In turns, each first every other time: neither gains from what the other left.
+            for (int i = 0; i < kRuns; ++i)
+                for (const bool checked : {i % 2 == 0, i % 2 != 0})
+                    (checked ? with : without).push_back(start(checked));
             const double plain = bench::median(without), checked = bench::median(with);
             std::printf("start without the check ms: %.1f\n", plain);
             std::printf("start of a register checked before ms: %.1f\n", checked);
