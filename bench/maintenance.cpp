@@ -129,7 +129,8 @@ int main(int argc, char **argv)
                     floor / copy);
         std::printf("ratio to fair floor: %.2f\n", snapshot / floor);
 
-        // What every start adds: the rows a restore would refuse, found and named.
+        // What the first start of a register from elsewhere adds: the rows a restore would
+        // refuse, found and named.
         std::vector<double> startMs;
         for (int i = 0; i < kRuns; ++i)
             startMs.push_back(

@@ -306,6 +306,32 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QStringLiteral(
                "select (select htbh from pactinfo)||(select htbh from sfkjl)||(select htbh from htzxqk)")
         << QStringLiteral("HT-1HT-1HT-2");
+    // Trimmed, it would take in the records a deleted contract of that number left behind.
+    QTest::newRow("contract number with blanks whose trimmed number a record holds")
+        << QByteArray("insert into pactinfo (htbh, htmc) values (' C', '丙'); insert into sfkjl (htbh, sfbh) "
+                      "values ('C', 'S-OLD')")
+        << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“ C”前后有空白或含有空字符")
+        << QString() << QStringLiteral("select (select htbh from pactinfo)||'|'||(select htbh from sfkjl)")
+        << QStringLiteral(" C|C");
+    // Trimmed, it would move to the contract of the number without the blank.
+    QTest::newRow("record's contract number with a blank another contract holds without")
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); insert into htzxqk (htbh) "
+                      "values ('HT-1 ')")
+        << QStringLiteral("数据表 htzxqk 中 id 为 1 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符")
+        << QString() << QStringLiteral("select htbh||'|' from htzxqk") << QStringLiteral("HT-1 |");
+    // Trimmed, it would repeat a number its form keeps apart.
+    for (const auto &[table, column] :
+         {std::pair{"sfkjl", "sfbh"}, {"htbgqk", "bgbh"}, {"htwyqk", "wybh"}, {"htspqk", "spbh"}})
+        QTest::addRow("%s numbers alike but for a blank", table)
+            << QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', 'S-X '), ('HT-1', 'S-X')")
+                   .arg(QLatin1String(table), QLatin1String(column))
+                   .toUtf8()
+            << QStringLiteral("数据表 %1 中 id 为 1 的行，字段 %2：“S-X ”前后有空白或含有空字符")
+                   .arg(QLatin1String(table), QLatin1String(column))
+            << QString()
+            << QStringLiteral("select group_concat(%2||'|') from %1")
+                   .arg(QLatin1String(table), QLatin1String(column))
+            << QStringLiteral("S-X |,S-X|");
     QTest::newRow("blanks at the ends of a record number")
         << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', 'SF-1 ')")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“SF-1 ”前后有空白或含有空字符")
@@ -348,6 +374,7 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone()
     }
 
     f.env.script.boxes.clear();
+    f.env.asAnEarlierVersionLeftIt();
     QVERIFY(f.env.openDataModule());
     QCOMPARE(f.env.script.boxes.size(), 1);
     const ui::BoxRecord told = f.env.script.lastBox();

@@ -8,6 +8,7 @@
 #include "app/login.h"
 #include "app/main.h"
 #include "app/relogin.h"
+#include "core/dbmaintenance.h"
 #include "core/lzdata.h"
 #include "core/operatorpass.h"
 #include "core/schemaupgrade.h"
@@ -16,6 +17,7 @@
 #include "platform/data/dataset.h"
 #include "platform/ui/singleinstance.h"
 #include "platform/widgets/datagrid.h"
+#include "system/setquanxian_edit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +63,10 @@ private slots:
     void olderDatabaseIsUpgradedNewerRefused();
     void legacyRegisterPastOneGiBConvertedAtStart();
     void startMendsAndNamesWhatARestoreWouldRefuse();
+    void startReadsOnlyRowsFromElsewhere_data();
+    void startReadsOnlyRowsFromElsewhere();
+    void passwordsSetInTheOperatorWindowPassTheStart_data();
+    void passwordsSetInTheOperatorWindowPassTheStart();
 
     void signInFillsOperatorsAndHint();
     void signInChecksTrimmedPassword_data();
@@ -292,6 +298,90 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
     QVERIFY(env.openDataModule());
     QCOMPARE(env.script.boxes.size(), 1);
     QCOMPARE(env.script.lastBox().text, remaining);
+}
+
+// Every row is read where the rows may have come from elsewhere; a register the check passed
+// holds only what the program's writers stored since, which the check admits.
+void TestStartup::startReadsOnlyRowsFromElsewhere_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("checked at an earlier start") << "checked" << false;
+    QTest::newRow("an earlier version's register") << "earlier" << true;
+    QTest::newRow("legacy cipher pages converted") << "legacy" << true;
+}
+
+void TestStartup::startReadsOnlyRowsFromElsewhere()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, read);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    QVERIFY(env.script.boxes.isEmpty());
+    // A category whose parent is no row, which no window of the program stores.
+    const auto orphan = [&env](int id) {
+        env.exec(QStringLiteral("insert into dwfl (id, fl_name, pid) values (%1, '类%1', 3)").arg(id));
+    };
+    orphan(7);
+    if (from == QLatin1String("earlier"))
+        env.asAnEarlierVersionLeftIt();
+    delete DM;
+    DM = nullptr;
+    if (from == QLatin1String("legacy"))
+        rewriteWithLegacyPages(env.dbPath());
+    QVERIFY(env.openDataModule());
+    QCOMPARE(env.script.boxes.size(), read ? 1 : 0);
+    QCOMPARE(env.scalar(QStringLiteral("select pid from dwfl where id=7")),
+             read ? QStringLiteral("0") : QStringLiteral("3"));
+    if (!read)
+        return;
+    // Mended whole: the start after it reads the rows no more.
+    orphan(8);
+    env.script.boxes.clear();
+    QVERIFY(env.openDataModule());
+    QVERIFY(env.script.boxes.isEmpty());
+}
+
+void TestStartup::passwordsSetInTheOperatorWindowPassTheStart_data()
+{
+    QTest::addColumn<QString>("password");
+    for (const char *password : {"123456", "12345678", "abc123", "qwerty", "hello123", "000000"})
+        QTest::newRow(password) << QString::fromLatin1(password);
+}
+
+// The start reads the stored passwords before anyone signs in, in a process where nothing has
+// set the key phrase yet: it reads them as sign-in will, and names none of them.
+void TestStartup::passwordsSetInTheOperatorWindowPassTheStart()
+{
+    QFETCH(QString, password);
+    TestEnv env;
+    QVERIFY(env.openDataModule());
+    TfrmMain *main = openMainWindow();
+    QVERIFY(onModal([main] { main->RunCommand(QStringLiteral("Menu_system_passedit")); },
+                    [&password](QWidget *w) {
+                        auto *edit = qobject_cast<Tfrmsetquanxian_edit *>(w);
+                        QVERIFY(edit);
+                        edit->Edtoldpass->setText(QStringLiteral("946"));
+                        edit->Edtnewpass1->setText(password);
+                        edit->Edtnewpass2->setText(password);
+                        edit->BtnOk->click();
+                    }));
+    QCOMPARE(env.script.lastBox().text, QStringLiteral("操作员密码修改成功！请牢记新密码。"));
+    closeMainWindow();
+    // The next start, of this version on a register an earlier one kept.
+    env.asAnEarlierVersionLeftIt();
+    delete DM;
+    DM = nullptr;
+    resetGlobals();
+    env.script.boxes.clear();
+    QVERIFY(env.openDataModule());
+    QVERIFY2(env.script.boxes.isEmpty(), qPrintable(env.script.boxes.value(0).text));
+    frmMain = new TfrmMain;
+    signInWhenAsked(password);
+    frmMain->FormShow();
+    QCOMPARE(CurrentOperator, Admin);
+    closeMainWindow();
+    QVERIFY(!BackupDatabase(*DM->FDCon1, env.dir(), QDateTime(QDate(2026, 12, 13), QTime(9, 0))).isEmpty());
 }
 
 void TestStartup::signInFillsOperatorsAndHint()

@@ -304,9 +304,11 @@ void openDatabase(Connection &db, const QString &path)
     db.open();
 }
 
-void openMainWindow()
+void openMainWindow(const std::function<void(Connection &)> &openData)
 {
     InstallProgramHooks();
+    if (openData)
+        OpenDataModule = openData;
     DM = new TDM;
     if (!DM->FDCon1->connected())
         throw DbError(QStringLiteral("database not open"));
@@ -323,6 +325,14 @@ void openMainWindow()
     frmMain->Contracts->LoadHtflTree();
     frmMain->Contracts->LoadGirdView();
     QCoreApplication::processEvents();
+}
+
+void closeMainWindow()
+{
+    delete frmMain;
+    frmMain = nullptr;
+    delete DM;
+    DM = nullptr;
 }
 
 WindowBench::WindowBench(int &argc, char **argv)

@@ -101,7 +101,10 @@ public:
 void openDatabase(Connection &db, const QString &path);
 
 // The data module and the main window over the application folder of the ui script, the
-// administrator signed in without the sign-in window, the tree and grid columns loaded.
-void openMainWindow();
+// administrator signed in without the sign-in window, the tree and grid columns loaded. The
+// data module opens its database as the program does, or through openData where it is given.
+void openMainWindow(const std::function<void(Connection &)> &openData = {});
+// Deletes the main window and the data module.
+void closeMainWindow();
 
 } // namespace bench

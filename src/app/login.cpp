@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "core/lzdata.h"
+#include "core/operatorpass.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/singleinstance.h"
@@ -41,7 +42,7 @@ void Tfrmlogin::FormShow()
     ui::guarded([this] {
         if (!DM->FDCon1->connected())
             DM->FDCon1->open();
-        PassKeyPhrase = QStringLiteral("46153917");
+        PassKeyPhrase = QLatin1String(kSignInKeyPhrase);
         FillOperators();
         if (UserCmb->currentIndex() >= 0)
             PasswordEdt->setFocus();

@@ -27,11 +27,13 @@
 namespace
 {
 
-// Each start names what a restore would refuse, while the windows can still mend it, and says
-// what it brought into line itself.
+// A start names what a restore would refuse, while the windows can still mend it, and says
+// what it brought into line itself; rows the check passed before are not read again.
 void mendContents(Connection &connection)
 {
     try {
+        if (ContentsChecked(connection))
+            return;
         const ContentMends mends = MendContents(connection);
         const QString text = ContentMendsMessage(mends);
         if (!text.isEmpty())

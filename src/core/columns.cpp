@@ -325,7 +325,7 @@ bool KeepsText(const ColumnRule &rule, ColumnProperty property, const QString &v
         // What the operator window stores: a visible, storable password without blanks
         // at either end, which sign-in compares with the trimmed typed text, and which its
         // editors take.
-        const QString password = DecryptOperatorPassword(value);
+        const QString password = SignInPassword(value);
         return !IsBlankText(password) && password == password.trimmed() && password.size() <= rule.length &&
                IsStorablePassword(password);
     }

@@ -1,9 +1,11 @@
 #include "core/contentmend.h"
 
 #include "core/columns.h"
+#include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
 
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace
@@ -13,6 +15,17 @@ namespace
 constexpr int ShownRows = 20;
 
 const QString ContractNumber = QStringLiteral("htbh");
+
+// Raise it when the check comes to refuse what it admitted before: every register is then read
+// once more at its next start.
+constexpr int CheckRevision = 1;
+
+// The file's application id in its header, which its backups and restores keep: the check's
+// revision and the schema version it passed under.
+int checkedMark()
+{
+    return 0x43480000 | CheckRevision << 8 | kSchemaVersion;
+}
 
 QVariant valueAt(Connection &db, const ContentFault &fault)
 {
@@ -80,9 +93,10 @@ private:
         // A record's number mended with its contract's already.
         if (value == trimmed)
             return QStringLiteral("，已去掉前后的空白");
-        const bool contract = fault.table == QLatin1String("pactinfo") && fault.column == ContractNumber;
-        if (contract) {
-            if (m_contractHeld(trimmed))
+        if (fault.table == QLatin1String("pactinfo") && fault.column == ContractNumber) {
+            // Trimmed, it would be another contract's number, or take in the records that a
+            // deleted contract of that number left behind.
+            if (m_contractHeld(trimmed) || recordsName(trimmed))
                 return {};
             write(m_db, fault, trimmed);
             // Its records follow it, as they are found by its number.
@@ -90,19 +104,47 @@ private:
                 m_db.exec(QStringLiteral("update %1 set htbh=? where htbh=?").arg(table), {trimmed, value});
             return QStringLiteral("，已去掉前后的空白（它的收付款、执行、变更、违约和索赔记录随之改正）");
         }
+        // Other keys are named by their text elsewhere (a category, a partner, an operator).
         if (ColumnRuleOf(fault.table, fault.column).unique)
             return {};
-        // A record's contract number that no contract holds either way stays as the user left
-        // it: trimmed, it would name another contract, or the one that keeps the blanks.
-        if (fault.column == ContractNumber && (m_contractHeld(value) || m_contractHeld(trimmed)))
+        if (fault.column == ContractNumber) {
+            // A record's contract number is trimmed only where no contract holds it either way:
+            // trimmed, it would move the record to another contract or away from its own. One
+            // that no contract holds stays in no contract's list.
+            if (m_contractHeld(value) || m_contractHeld(trimmed))
+                return {};
+        } else if (held(fault.table, fault.column, trimmed)) {
+            // A record's own number, which its form keeps apart from every other in its table.
             return {};
+        }
         write(m_db, fault, trimmed);
         return QStringLiteral("，已去掉前后的空白");
+    }
+
+    bool held(const QString &table, const QString &column, const QString &value)
+    {
+        Statement find(m_db, QStringLiteral("select 1 from %1 where %2=? limit 1").arg(table, column));
+        find.bind(1, value);
+        return find.step();
+    }
+
+    // Whether a record of any kind names the contract number.
+    bool recordsName(const QString &number)
+    {
+        const QStringList tables = recordTables();
+        return std::any_of(tables.begin(), tables.end(),
+                           [&](const QString &table) { return held(table, ContractNumber, number); });
     }
 
     Connection &m_db;
     HeldElsewhere m_contractHeld; // a contract's number held by a contract
 };
+
+void markChecked(Connection &db)
+{
+    if (!ContentsChecked(db))
+        db.exec(QStringLiteral("pragma application_id = %1").arg(checkedMark()));
+}
 
 // Lines of a list, the ones past ShownRows counted.
 QString listed(const QStringList &lines)
@@ -119,8 +161,10 @@ ContentMends MendContents(Connection &db)
 {
     ContentMends result;
     const QList<ContentFault> found = FindContentFaults(db.handle());
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        markChecked(db);
         return result;
+    }
     Transaction transaction(db);
     Mender mender(db);
     for (const ContentFault &fault : found) {
@@ -130,7 +174,15 @@ ContentMends MendContents(Connection &db)
     }
     transaction.commit();
     result.remaining = result.mended.isEmpty() ? found : FindContentFaults(db.handle());
+    if (result.remaining.isEmpty())
+        markChecked(db);
     return result;
+}
+
+bool ContentsChecked(Connection &db)
+{
+    Statement mark(db, QStringLiteral("pragma application_id"));
+    return mark.step() && mark.columnText(0).toInt() == checkedMark();
 }
 
 QString ContentMendsMessage(const ContentMends &mends)

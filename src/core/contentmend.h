@@ -18,10 +18,18 @@ struct ContentMends {
 
 // Brings into line, in one transaction: a tree row whose parent is no row moves to the top
 // level; an amount finer than the program keeps becomes the amount every window and sum reads
-// (four decimals); white space at the ends of a contract number (and of its records' numbers)
-// or of a record's own number goes, where no other contract holds the trimmed number. Then
-// finds what is left. Throws DbError.
+// (four decimals); white space at the ends of a number goes where the trimmed number names no
+// other row: a contract's, where no other contract and no record holds it (its records follow
+// it); a record's own, where no other record of its table holds it; a record's contract number,
+// where no contract holds it either way. Then finds what is left, and where nothing is, marks
+// the file as checked (ContentsChecked). Throws DbError.
 ContentMends MendContents(Connection &db);
+
+// Whether the rows passed MendContents under this version's rules and schema since they last
+// came from elsewhere. The program's own writers store only what the check admits, so such a
+// file need not be read again: the mark travels with its backups, and a register of an earlier
+// version (converted or upgraded), or one whose check left faults to the user, carries none.
+bool ContentsChecked(Connection &db);
 
 // The one message telling both; empty when nothing was found.
 QString ContentMendsMessage(const ContentMends &mends);

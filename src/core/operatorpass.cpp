@@ -38,10 +38,9 @@ QString fromCodePage(const QByteArray &bytes)
 class Cfb8
 {
 public:
-    Cfb8()
+    explicit Cfb8(const QString &keyPhrase)
     {
-        const QByteArray digest =
-            QCryptographicHash::hash(toCodePage(PassKeyPhrase), QCryptographicHash::Sha1);
+        const QByteArray digest = QCryptographicHash::hash(toCodePage(keyPhrase), QCryptographicHash::Sha1);
         m_cipher.SetKey(reinterpret_cast<const CryptoPP::byte *>(digest.constData()), 16);
         // The initial vector is the encryption of an all-zero block.
         m_register.fill(0);
@@ -111,13 +110,28 @@ QString EncryptOperatorPassword(const QString &password)
     const QByteArray plain = toCodePage(password);
     if (plain.isEmpty())
         return QString();
-    return QString::fromLatin1(Cfb8().encrypt(plain).toBase64());
+    return QString::fromLatin1(Cfb8(PassKeyPhrase).encrypt(plain).toBase64());
 }
 
-QString DecryptOperatorPassword(const QString &stored)
+namespace
+{
+
+QString decrypt(const QString &stored, const QString &keyPhrase)
 {
     const QByteArray cipherText = QByteArray::fromBase64(stored.toLatin1());
     if (cipherText.isEmpty())
         return QString();
-    return fromCodePage(Cfb8().decrypt(cipherText));
+    return fromCodePage(Cfb8(keyPhrase).decrypt(cipherText));
+}
+
+} // namespace
+
+QString DecryptOperatorPassword(const QString &stored)
+{
+    return decrypt(stored, PassKeyPhrase);
+}
+
+QString SignInPassword(const QString &stored)
+{
+    return decrypt(stored, QLatin1String(kSignInKeyPhrase));
 }

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The passphrase the sign-in window puts into PassKeyPhrase: every stored password is
+// enciphered under it.
+inline constexpr char kSignInKeyPhrase[] = "46153917";
+
 // Whether the stored form can hold the text and give it back unchanged: every character has
 // a code in code page 936. Emoji, characters beyond the BMP and Hangul have none.
 bool IsStorablePassword(const QString &password);
@@ -15,3 +19,6 @@ QString EncryptOperatorPassword(const QString &password);
 // Empty stored text gives empty text. Characters outside the Base64 alphabet are skipped, as
 // QByteArray::fromBase64 does, so a damaged value decrypts to some text rather than failing.
 QString DecryptOperatorPassword(const QString &stored);
+// The same under kSignInKeyPhrase, whatever PassKeyPhrase holds: what sign-in will read, for a
+// check of the stored rows that runs before anyone signs in (the start's) as well as after.
+QString SignInPassword(const QString &stored);

@@ -61,6 +61,11 @@ bool TestEnv::openDataModule()
     return !ui::terminated();
 }
 
+void TestEnv::asAnEarlierVersionLeftIt()
+{
+    exec(QStringLiteral("pragma application_id = 0"));
+}
+
 void TestEnv::exec(const QString &sql)
 {
     DM->FDCon1->exec(sql);

@@ -38,6 +38,9 @@ public:
     void exec(const QString &sql, const QString &text);
     // First column of the first row of a query, as text.
     QString scalar(const QString &sql);
+    // The open file as an earlier version of the program leaves it: its rows not known to have
+    // passed this version's check, which the next start runs.
+    void asAnEarlierVersionLeftIt();
 
 private:
     QTemporaryDir m_dir;

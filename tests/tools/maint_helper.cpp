@@ -14,8 +14,6 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // A restore checks that the administrator can sign in, under the key phrase signing in sets.
-    PassKeyPhrase = QStringLiteral("46153917");
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
