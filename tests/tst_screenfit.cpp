@@ -26,7 +26,7 @@
 namespace
 {
 
-// Each code table, tree and the partners hold a value of 2,000 characters, and so does every
+// Each code table, tree, the partners and the operators hold a value of 2,000 characters, and so does every
 // such field of contract HT-1 and its payment.
 struct LongValues {
     TestEnv env;
@@ -60,6 +60,7 @@ struct LongValues {
                 "zrbm, zrr, htzt, ywy, htjf, htyf, htsfgd) values ('HT-1', '一号', 100, '收款', :text, "
                 ":text, :text, :text, :text, :text, :text, :text, :text, :text, :text, :text, 0)"),
             value);
+        env.exec(QStringLiteral("insert into operator (czy) values (:text)"), value);
         env.exec(QStringLiteral("insert into sfkjl (htbh, sfbh, fpje, sjje, jsfs, sfrq) values "
                                 "('HT-1', 'SF-1', 30, 30, :text, '2024-01-02')"),
                  value);
@@ -190,6 +191,7 @@ void TestScreenFit::formsWithLongValuesStayOnTheScreen_data()
     QTest::newRow("execution search") << "Menu_Httj_htzxqk" << -1 << "BtnSearch";
     QTest::newRow("payment search") << "Menu_Httj_htsfkmx" << -1 << "BtnSearch";
     QTest::newRow("partner search") << "Menu_base_dwzl" << -1 << "TBtnSearch";
+    QTest::newRow("change of operator") << "Menu_system_relogin" << -1 << "";
 }
 
 void TestScreenFit::formsWithLongValuesStayOnTheScreen()
