@@ -191,6 +191,8 @@ void TestScreenFit::formsWithLongValuesStayOnTheScreen_data()
     QTest::newRow("execution search") << "Menu_Httj_htzxqk" << -1 << "BtnSearch";
     QTest::newRow("payment search") << "Menu_Httj_htsfkmx" << -1 << "BtnSearch";
     QTest::newRow("partner search") << "Menu_base_dwzl" << -1 << "TBtnSearch";
+    QTest::newRow("new partner") << "Menu_base_dwzl" << -1 << "TBtnAdd";
+    QTest::newRow("modified partner") << "Menu_base_dwzl" << -1 << "TBtnModify";
     QTest::newRow("change of operator") << "Menu_system_relogin" << -1 << "";
 }
 
@@ -222,28 +224,39 @@ void TestScreenFit::formsWithLongValuesStayOnTheScreen()
 
 void TestScreenFit::longValueIsCutInTheBoxOnly_data()
 {
-    QTest::addColumn<bool>("editable");
+    // A drop-down typed into, one chosen from only, and the box a picker fills.
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("cut");
     const QString longValue = QString(2000, QChar(0x90E8));
-    QTest::newRow("typed into, long") << true << longValue << true;
-    QTest::newRow("typed into, short") << true << QStringLiteral("财务部") << false;
-    QTest::newRow("list only, long") << false << longValue << true;
-    QTest::newRow("list only, short") << false << QStringLiteral("财务部") << false;
+    const QString shortValue = QStringLiteral("财务部");
+    for (const char *kind : {"typed", "chosen", "picked"}) {
+        QTest::addRow("%s, long", kind) << kind << longValue << true;
+        QTest::addRow("%s, short", kind) << kind << shortValue << false;
+    }
 }
 
 void TestScreenFit::longValueIsCutInTheBoxOnly()
 {
-    QFETCH(bool, editable);
+    QFETCH(QString, kind);
     QFETCH(QString, value);
     QFETCH(bool, cut);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString hint = QStringLiteral("输入首拼快速定位");
     QWidget form;
     auto *other = new QLineEdit(&form);
-    auto *box = new CodeBox(editable, &form);
-    box->setToolTip(QStringLiteral("输入首拼快速定位"));
-    box->addItems({QStringLiteral("办公室"), value});
-    box->setCurrentIndex(1);
+    CodeBox *list = nullptr;
+    QWidget *box;
+    if (kind == QLatin1String("picked")) {
+        auto *edit = new ButtonEdit(&form);
+        edit->setText(value);
+        box = edit;
+    } else {
+        box = list = new CodeBox(kind == QLatin1String("typed"), &form);
+        list->addItems({QStringLiteral("办公室"), value});
+        list->setCurrentIndex(1);
+    }
+    box->setToolTip(hint);
     auto *layout = new QVBoxLayout(&form);
     layout->addWidget(other);
     layout->addWidget(box);
@@ -251,11 +264,11 @@ void TestScreenFit::longValueIsCutInTheBoxOnly()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     other->setFocus();
     QVERIFY(box->width() < screen.width() / 2);
-    QCOMPARE(box->isTextCut(), cut);
 
-    // The box shows the value, shortened with "…" when it does not fit.
+    // The box shows the value first (a picker's button follows), shortened with "…" when it
+    // does not fit.
     const QStringList lines = paintedLines(box);
-    QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY2(lines.size() == (list ? 1 : 2), qPrintable(lines.join(QLatin1Char('|'))));
     if (cut) {
         QVERIFY(lines[0].endsWith(QChar(0x2026)));
         QVERIFY(value.startsWith(lines[0].chopped(1)));
@@ -276,23 +289,25 @@ void TestScreenFit::longValueIsCutInTheBoxOnly()
         QVERIFY(tip);
         QVERIFY2(tip->width() <= screen.width(), qPrintable(QString::number(tip->width())));
     } else {
-        QCOMPARE(QToolTip::text(), QStringLiteral("输入首拼快速定位"));
+        QCOMPARE(QToolTip::text(), hint);
     }
     QToolTip::hideText();
+    if (!list)
+        return;
 
     // Its list shows every value whole: wrapped over lines within the screen.
-    box->showPopup();
-    QWidget *popup = box->view()->window();
+    list->showPopup();
+    QWidget *popup = list->view()->window();
     QTRY_VERIFY(popup->isVisible());
     QVERIFY2(screen.contains(popup->geometry()),
              qPrintable(QStringLiteral("%1x%2").arg(popup->width()).arg(popup->height())));
-    const QRect row = box->view()->visualRect(box->model()->index(1, 0));
-    const QFontMetrics metrics = box->view()->fontMetrics();
+    const QRect row = list->view()->visualRect(list->model()->index(1, 0));
+    const QFontMetrics metrics = list->view()->fontMetrics();
     const int rowLines = row.height() / metrics.lineSpacing();
-    QVERIFY(row.width() <= box->view()->viewport()->width());
+    QVERIFY(row.width() <= list->view()->viewport()->width());
     QVERIFY2(qint64(rowLines) * row.width() >= metrics.horizontalAdvance(value),
              qPrintable(QStringLiteral("%1 lines of %2").arg(rowLines).arg(row.width())));
-    box->hidePopup();
+    list->hidePopup();
 }
 
 QTEST_MAIN(TestScreenFit)

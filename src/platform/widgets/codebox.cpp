@@ -1,24 +1,18 @@
 #include "platform/widgets/codebox.h"
 
+#include "platform/widgets/elidededit.h"
 #include "platform/widgets/figurefit.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QScreen>
-#include <QStyleOptionFrame>
 #include <QStylePainter>
-#include <QToolTip>
 
 #include <algorithm>
 
 namespace
 {
-
-// The most characters of a value the list and the tool tip measure: no stored code value is longer.
-constexpr int ShownCharacters = 2000;
 
 // A usual value, some sixteen Chinese characters, shows whole.
 QString usualValue()
@@ -26,48 +20,12 @@ QString usualValue()
     return QString(16, QChar(0x4E2D));
 }
 
-// The edit of the box: while it is not typed into, a value it cuts ends in "…".
-class CodeEdit : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-    int textRoom() const { return textArea().width(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QRect area = textArea();
-        if (hasFocus() || fontMetrics().horizontalAdvance(text()) <= area.width())
-            return QLineEdit::paintEvent(event);
-        QPainter painter(this);
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-        painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter),
-                         fit::shown(fontMetrics(), text(), area.width()));
-    }
-
-private:
-    QRect textArea() const
-    {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        // QLineEdit keeps two pixels of its own inside the contents.
-        return style()
-            ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-            .marginsRemoved(textMargins())
-            .adjusted(2, 0, -2, 0);
-    }
-};
-
 } // namespace
 
 CodeBox::CodeBox(bool editable, QWidget *parent) : QComboBox(parent)
 {
     if (editable) {
-        setLineEdit(new CodeEdit(this));
+        setLineEdit(new ElidedEdit(this));
         setInsertPolicy(QComboBox::NoInsert);
     }
     // The list wraps a long value over lines instead of cutting it.
@@ -99,7 +57,7 @@ QSize CodeBox::minimumSizeHint() const
 
 int CodeBox::textRoom() const
 {
-    if (auto *edit = dynamic_cast<const CodeEdit *>(lineEdit()))
+    if (auto *edit = qobject_cast<const ElidedEdit *>(lineEdit()))
         return edit->textRoom();
     QStyleOptionComboBox option;
     initStyleOption(&option);
@@ -109,7 +67,7 @@ int CodeBox::textRoom() const
 
 bool CodeBox::isTextCut() const
 {
-    return fontMetrics().horizontalAdvance(currentText().left(ShownCharacters)) > textRoom();
+    return fontMetrics().horizontalAdvance(currentText().left(ShownValueCharacters)) > textRoom();
 }
 
 void CodeBox::showPopup()
@@ -120,7 +78,8 @@ void CodeBox::showPopup()
     const QRect screen = this->screen()->availableGeometry();
     int widest = 0;
     for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i).left(ShownCharacters)));
+        widest =
+            std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i).left(ShownValueCharacters)));
     const int frame = popup->width() - view()->viewport()->width();
     QRect area = popup->geometry();
     area.setWidth(std::min(std::max(widest + frame + 8, popup->width()), screen.width()));
@@ -134,10 +93,7 @@ void CodeBox::showPopup()
 bool CodeBox::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && isTextCut()) {
-        // Rich text, so the tip wraps the value over lines instead of running off the screen.
-        const QString whole = currentText().left(ShownCharacters).toHtmlEscaped();
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           QStringLiteral("<p>%1</p>").arg(whole), this);
+        showWholeText(this, static_cast<QHelpEvent *>(event), currentText());
         return true;
     }
     return QComboBox::event(event);
