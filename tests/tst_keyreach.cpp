@@ -46,6 +46,13 @@ struct Fixture {
         main = openMainWindow();
     }
     ~Fixture() { closeMainWindow(); }
+    // Runs a command of the main window and fn on the window it opens.
+    void inWindow(const QString &command, const std::function<void(QWidget *)> &fn)
+    {
+        QAction *action = main->findChild<QAction *>(command);
+        QVERIFY2(action, qPrintable(command));
+        QVERIFY2(onModal([action] { action->trigger(); }, fn), qPrintable(command));
+    }
 };
 
 // The view's last shown cell, or its first.
@@ -258,10 +265,7 @@ void TestKeyReach::gridsOfEveryWindowAreLeftByKeys()
     QFETCH(QString, command);
     QFETCH(QStringList, reached);
     Fixture f;
-    QAction *action = f.main->findChild<QAction *>(command);
-    QVERIFY2(action, qPrintable(command));
-    QVERIFY2(onModal([action] { action->trigger(); }, [&](QWidget *w) { checkWindow(w, reached); }),
-             qPrintable(command));
+    f.inWindow(command, [&](QWidget *w) { checkWindow(w, reached); });
 }
 
 void TestKeyReach::gridsOfTheMainWindowAreLeftByKeys()
@@ -288,27 +292,21 @@ void TestKeyReach::boxesThatTakeDigitsLetTabThrough()
     QFETCH(QString, command);
     QFETCH(QString, box);
     Fixture f;
-    QAction *action = f.main->findChild<QAction *>(command);
-    QVERIFY2(action, qPrintable(command));
-    const bool opened =
-        onModal([action] { action->trigger(); },
-                [&](QWidget *w) {
-                    QApplication::setActiveWindow(w);
-                    auto *edit = w->findChild<QLineEdit *>(box);
-                    QVERIFY(edit);
-                    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-                        edit->setFocus(Qt::OtherFocusReason);
-                        QTest::keyClick(edit, key, key == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
-                        QVERIFY2(w->focusWidget() && w->focusWidget() != edit,
-                                 qPrintable(QKeySequence(key).toString()));
-                    }
-                    // The box still takes digits alone.
-                    edit->setFocus(Qt::OtherFocusReason);
-                    edit->clear();
-                    QTest::keyClicks(edit, QStringLiteral("4a"));
-                    QCOMPARE(edit->text(), QStringLiteral("4"));
-                });
-    QVERIFY2(opened, qPrintable(command));
+    f.inWindow(command, [&](QWidget *w) {
+        QApplication::setActiveWindow(w);
+        auto *edit = w->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            edit->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(edit, key, key == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
+            QVERIFY2(w->focusWidget() && w->focusWidget() != edit, qPrintable(QKeySequence(key).toString()));
+        }
+        // The box still takes digits alone.
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("4a"));
+        QCOMPARE(edit->text(), QStringLiteral("4"));
+    });
 }
 
 QTEST_MAIN(TestKeyReach)

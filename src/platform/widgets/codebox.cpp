@@ -104,6 +104,7 @@ void CodeBox::paintEvent(QPaintEvent *event)
     if (isEditable())
         return QComboBox::paintEvent(event);
     QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
     option.currentText = fit::shown(fontMetrics(), option.currentText, textRoom());
