@@ -3,6 +3,7 @@
 #include "core/lzdata.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/codebox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +19,7 @@ SignInForm::SignInForm(const QString &objectName, const QString &caption, QWidge
     setWindowTitle(caption);
     setWindowFlags(FixedSize);
 
-    UserCmb = new QComboBox(this);
+    UserCmb = new CodeBox(false, this);
     UserCmb->setObjectName(QStringLiteral("UserCmb"));
     build(UserCmb);
     Image2 = m_banner;

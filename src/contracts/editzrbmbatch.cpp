@@ -6,6 +6,7 @@
 #include "frames/columnlimit.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/codebox.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -15,10 +16,8 @@
 Tfrmeditzrbmbatch::Tfrmeditzrbmbatch()
     : BatchChangeWindow(QStringLiteral("frmeditzrbmbatch"), QStringLiteral("批量修改责任部门"), "zrbm")
 {
-    Cmbzrbm = new QComboBox(this);
+    Cmbzrbm = new CodeBox(true, this);
     Cmbzrbm->setObjectName(QStringLiteral("Cmbzrbm"));
-    Cmbzrbm->setEditable(true);
-    Cmbzrbm->setInsertPolicy(QComboBox::NoInsert);
     // The value goes into every selected contract.
     BindColumnLimit(Cmbzrbm, QStringLiteral("pactinfo"), QStringLiteral("zrbm"), QStringLiteral("责任部门"));
     Cmbzrbm->setToolTip(QStringLiteral("输入责任部门的首拼快速定位"));

@@ -7,6 +7,7 @@
 #include "frames/pickers.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/buttonedit.h"
+#include "platform/widgets/codebox.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/memoedit.h"
 #include "platform/widgets/recordsteps.h"
@@ -30,9 +31,7 @@ template <typename W> W *named(W *widget, const char *name)
 
 QComboBox *comboBox(const char *name, const QString &hint = {})
 {
-    auto *combo = named(new QComboBox, name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto *combo = named(new CodeBox, name);
     combo->setToolTip(hint);
     return combo;
 }

@@ -10,6 +10,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/dberror.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/codebox.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/enterchain.h"
 #include "platform/widgets/keys.h"
@@ -77,10 +78,8 @@ DatePicker *RecordForm::datePicker(const char *name)
 
 QComboBox *RecordForm::comboBox(const char *name)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new CodeBox;
     combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
 }
 

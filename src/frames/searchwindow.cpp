@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/codebox.h"
 #include "platform/widgets/dateedit.h"
 
 #include <QCheckBox>
@@ -83,9 +84,7 @@ SearchWindow::SearchWindow(const SearchForm &form, QWidget *parent) : FormDialog
         if (!f.items) {
             control = new QLineEdit(this);
         } else {
-            auto *box = new QComboBox(this);
-            box->setEditable(!f.dropDownList);
-            box->setInsertPolicy(QComboBox::NoInsert);
+            auto *box = new CodeBox(!f.dropDownList, this);
             if (f.locate && box->lineEdit())
                 box->lineEdit()->installEventFilter(new LocateOnExit(box, this));
             control = box;

@@ -418,10 +418,7 @@ bool Tfrmhttx::formKeyDown(QWidget *control, QKeyEvent *event)
             ui::guarded([this] { BtnrefreshClick(); });
             return true;
         }
-        // Digits only; keys that type nothing (Backspace, moving, Esc) pass.
-        const QString typed = event->text();
-        if (!typed.isEmpty() && typed[0].isPrint() &&
-            (typed[0] < QLatin1Char('0') || typed[0] > QLatin1Char('9')))
+        if (!typesOnly(*event, u"0123456789"))
             return true;
     }
     return FormDialog::formKeyDown(control, event);

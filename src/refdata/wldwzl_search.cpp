@@ -5,6 +5,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/ui.h"
+#include "platform/widgets/codebox.h"
 #include "refdata/wldwzl.h"
 
 #include <QComboBox>
@@ -48,10 +49,8 @@ Tfrmwldwzl_search::Tfrmwldwzl_search(QWidget *parent) : FormDialog(parent)
     Edtpyjm = lineEdit("Edtpyjm");
     Edtlxdh = lineEdit("Edtlxdh");
     Edtkhyh = lineEdit("Edtkhyh");
-    Edtdwfl = new QComboBox;
+    Edtdwfl = new CodeBox;
     Edtdwfl->setObjectName(QStringLiteral("Edtdwfl"));
-    Edtdwfl->setEditable(true);
-    Edtdwfl->setInsertPolicy(QComboBox::NoInsert);
     Edtdwfl->setToolTip(QStringLiteral("输入分类名称的拼音简码，软件自动识别。"));
     Edtdwfl->installEventFilter(this);
     m_dwflText = Edtdwfl->lineEdit();

@@ -6,6 +6,7 @@
 #include "frames/mainhost.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/editorcolumn.h"
+#include "platform/widgets/keys.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -60,10 +61,7 @@ void Tfrmsystemset::FormShow()
 
 bool Tfrmsystemset::wldwid_len_EdtKeyPress(QKeyEvent *event)
 {
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape)
-        return false;
-    return !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'));
+    return !typesOnly(*event, u"0123456789");
 }
 
 void Tfrmsystemset::wldwid_len_EdtExit()
@@ -74,9 +72,8 @@ void Tfrmsystemset::wldwid_len_EdtExit()
 
 bool Tfrmsystemset::formKeyDown(QWidget *control, QKeyEvent *event)
 {
-    // Enter still moves along the chain; other non-digit characters never reach the box.
-    if (control == wldwid_len_Edt && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter &&
-        wldwid_len_EdtKeyPress(event))
+    // Characters other than digits never reach the box.
+    if (control == wldwid_len_Edt && wldwid_len_EdtKeyPress(event))
         return true;
     return FormDialog::formKeyDown(control, event);
 }

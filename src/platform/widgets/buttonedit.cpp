@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-ButtonEdit::ButtonEdit(QWidget *parent) : QLineEdit(parent)
+ButtonEdit::ButtonEdit(QWidget *parent) : ElidedEdit(parent)
 {
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("button"));
@@ -17,7 +17,7 @@ ButtonEdit::ButtonEdit(QWidget *parent) : QLineEdit(parent)
 
 void ButtonEdit::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
+    ElidedEdit::changeEvent(event);
     if (event->type() != QEvent::ReadOnlyChange)
         return;
     m_button->setFocusPolicy(isReadOnly() ? Qt::TabFocus : Qt::NoFocus);
@@ -34,12 +34,12 @@ void ButtonEdit::keyPressEvent(QKeyEvent *event)
         emit buttonClicked();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    ElidedEdit::keyPressEvent(event);
 }
 
 void ButtonEdit::resizeEvent(QResizeEvent *event)
 {
-    QLineEdit::resizeEvent(event);
+    ElidedEdit::resizeEvent(event);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int side = height() - 2 * frame;
     m_button->setGeometry(width() - frame - side, frame, side, side);

@@ -1,13 +1,14 @@
 #pragma once
 // A line edit with a small button at its right end; F4 or Alt+Down in the edit presses it.
 // Typing can be turned off with setReadOnly(true): the button is then the only way to a
-// value, so Tab stops on it, right after the edit.
+// value, so Tab stops on it, right after the edit. A value longer than the box shows with "…"
+// and whole in its tip.
 
-#include <QLineEdit>
+#include "platform/widgets/elidededit.h"
 
 class QToolButton;
 
-class ButtonEdit : public QLineEdit
+class ButtonEdit : public ElidedEdit
 {
     Q_OBJECT
 public:

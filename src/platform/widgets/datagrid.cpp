@@ -243,14 +243,45 @@ void DataGrid::setDataSet(DataSet *dataSet)
     rowsChanged();
 }
 
+namespace
+{
+// Whether Tab (forward) or Shift+Tab has no cell left to walk to: the current cell is the last
+// (or first) shown cell of the last (or first) row, or there is none.
+bool noCellToWalkTo(const QTableView *view, bool forward)
+{
+    const QModelIndex current = view->currentIndex();
+    const int rows = view->model() ? view->model()->rowCount() : 0;
+    if (!current.isValid() || rows == 0)
+        return true;
+    if (current.row() != (forward ? rows - 1 : 0))
+        return false;
+    const QHeaderView *header = view->horizontalHeader();
+    const int step = forward ? 1 : -1;
+    for (int position = header->visualIndex(current.column()) + step;
+         position >= 0 && position < header->count(); position += step)
+        if (!header->isSectionHidden(header->logicalIndex(position)))
+            return false;
+    return true;
+}
+} // namespace
+
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     // The footer's cells start where the row numbers end.
     if (event->type() == QEvent::Resize)
         m_footer->update();
-    // Shift+F10 opens the pop-up menu as the Menu key does, where the Menu key opens it.
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        // Tab walks the cells and leaves the grid after its last one; Ctrl+Tab always leaves it,
+        // so the controls after a grid are reached by keys. Nothing to go to keeps the focus.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (!(key->modifiers() & Qt::ControlModifier) && !noCellToWalkTo(m_view, forward))
+                return QWidget::eventFilter(watched, event);
+            focusNextPrevChild(forward);
+            return true;
+        }
+        // Shift+F10 opens the pop-up menu as the Menu key does, where the Menu key opens it.
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
             const QPoint at = m_view->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
             QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, m_view->mapToGlobal(at),

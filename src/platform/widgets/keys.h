@@ -24,12 +24,16 @@ inline bool isUserExit(QEvent *event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-// The amount boxes take digits and "."; keys that type nothing (editing, moving) pass.
-inline bool typesIntoAmount(const QKeyEvent &key)
+// Whether a key may reach a box that takes only the characters allowed: keys that type nothing
+// (Tab, editing, moving, Enter, Esc) always pass.
+inline bool typesOnly(const QKeyEvent &key, QStringView allowed)
 {
     const QString text = key.text();
-    if (text.size() != 1 || !text[0].isPrint())
-        return true;
-    const QChar c = text[0];
-    return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    return text.size() != 1 || !text[0].isPrint() || allowed.contains(text[0]);
+}
+
+// The amount boxes take digits and ".".
+inline bool typesIntoAmount(const QKeyEvent &key)
+{
+    return typesOnly(key, u"0123456789.");
 }

@@ -1,0 +1,32 @@
+#pragma once
+// A one-line box whose value may be longer than the box: while it is not typed into, a value it
+// cuts shows with "…" at its end (a figure as "###"), and its tool tip shows the value whole,
+// wrapped within the screen. A value that fits leaves the box's own tip.
+
+#include <QLineEdit>
+
+class QHelpEvent;
+
+class ElidedEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ElidedEdit(QWidget *parent = nullptr);
+
+    // The width the text is shown in.
+    int textRoom() const;
+    bool isTextCut() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect textArea() const;
+};
+
+// Shows text whole in a tool tip for widget, wrapped within the screen.
+void showWholeText(QWidget *widget, const QHelpEvent *help, const QString &text);
+
+// The most characters of a value that are measured and shown: no stored value is longer.
+inline constexpr int ShownValueCharacters = 2000;
