@@ -151,6 +151,10 @@ public:
             for (size_t s = 0; s < m_slices.back().size(); ++s)
                 for (const size_t i : m_slices.back()[s].objects)
                     sliceOf[i] = int(s);
+            std::vector<Role> &roles = m_roles.emplace_back();
+            for (const ReportObject &o : b.objects)
+                roles.push_back(roleOf(o));
+            m_countIn.push_back(countingSlices(b));
         }
     }
 
@@ -267,6 +271,35 @@ private:
         for (const Band &b : m_t.bands)
             if (b.kind == BandKind::ColumnHeader)
                 m_y += placeFixed(b, m_y, m_limit);
+    }
+
+    // By aggregate, the slice of b where a row of b counts in it: where the first memo showing
+    // its field prints, else where the row starts. A page's totals then sum what it shows.
+    std::vector<size_t> countingSlices(const Band &b) const
+    {
+        const size_t band = bandIndex(b);
+        std::vector<size_t> out(m_aggs.size(), 0);
+        for (size_t a = 0; a < m_aggs.size(); ++a) {
+            const Aggregate &agg = m_aggs[a];
+            if (agg.link != b.dataset || agg.column < 0)
+                continue;
+            std::optional<size_t> first;
+            for (size_t i = 0; i < b.objects.size(); ++i)
+                for (const Part &p : m_memos[band][i])
+                    if (p.kind == Part::FieldValue && p.source == m_links.value(agg.link) &&
+                        p.column == agg.column)
+                        first = std::min(first.value_or(m_sliceOf[band][i]), size_t(m_sliceOf[band][i]));
+            out[a] = first.value_or(0);
+        }
+        return out;
+    }
+
+    // Whether text, as memo i of band prints it, is a figure: by the memo's role, or by the
+    // text's shape where the template does not say.
+    bool isFigure(size_t band, size_t i, const QString &text) const
+    {
+        const Role role = m_roles[band][i];
+        return role == Role::Auto ? decimal::isFigure(text) : role != Role::Name;
     }
 
     int rowCount(const QString &link) const
@@ -478,7 +511,7 @@ private:
 
     // A band of the body: it starts a new page when it does not fit on this one, and one taller
     // than a page goes on over as many pages as it needs. counted: a row of data, which counts in
-    // the aggregates of the page it starts on.
+    // the aggregates of the pages that print its figures.
     void place(const Band &b, bool counted = false)
     {
         Grown g = measure(b);
@@ -511,8 +544,8 @@ private:
                     s + 1 < n ? firstPart(b, g, s + 1) - g.top[s] - g.extent[s] : 0; // kept with it
                 if (y + g.extent[s] + next <= m_limit + 0.01 ||
                     (atTop && y + g.extent[s] <= m_limit + 0.01)) {
-                    if (std::exchange(counted, false))
-                        count(b);
+                    if (counted)
+                        count(b, s);
                     putItems(b, g, s, s + 1, y);
                     m_y = y + g.extent[s];
                     break;
@@ -521,14 +554,14 @@ private:
                     std::vector<Flow> flow = flows(b, g, s);
                     m_y = y;
                     if (!flow.empty() && (atTop || plan(b, g, s, flow).fits)) {
-                        split(b, g, s, flow, std::exchange(counted, false));
+                        split(b, g, s, flow, counted);
                         base = m_y;
                         origin = g.top[s] + g.extent[s];
                         break;
                     }
                     if (atTop) { // nothing to break it at: it runs over, cut off at the paper's margin
-                        if (std::exchange(counted, false))
-                            count(b);
+                        if (counted)
+                            count(b, s);
                         putItems(b, g, s, s + 1, y, m_bottom, y + g.extent[s] > m_bottom);
                         m_y = std::min(y + g.extent[s], m_bottom);
                         break;
@@ -563,8 +596,12 @@ private:
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo || !g.texts[i].grows || g.texts[i].text.isEmpty())
                 continue;
-            out.push_back({i, m_measure.breakLines(o, g.texts[i].text, TextMeasure::room(o)), 0,
-                           mmToDots(o.rect.y()) - slice.top, m_measure.metrics(o.font).height()});
+            QList<TextLine> lines = m_measure.breakLines(o, g.texts[i].text, TextMeasure::room(o));
+            // Blank lines at the end print nothing: no part goes on to a page for them alone.
+            while (!lines.isEmpty() && lines.last().length == 0)
+                lines.removeLast();
+            out.push_back({i, std::move(lines), 0, mmToDots(o.rect.y()) - slice.top,
+                           m_measure.metrics(o.font).height()});
         }
         return out;
     }
@@ -625,9 +662,9 @@ private:
             for (size_t k = 0; k < flow.size(); ++k)
                 takeLines(piece.texts[flow[k].object], g.texts[flow[k].object], flow[k], p.take[k]);
             if (!first)
-                continued(b, s, piece.texts);
+                continued(b, s, g, flow, piece.texts);
             if (first && counted)
-                count(b);
+                count(b, s);
             piece.extent[s] = p.height;
             putItems(b, piece, s, s + 1, m_y);
             m_y += p.height;
@@ -643,35 +680,67 @@ private:
         }
     }
 
-    // A part of slice s after its first: its labels and the texts that name the row print again,
-    // the first of them marked, its figures and pictures do not.
-    void continued(const Band &b, size_t s, std::vector<MemoText> &texts)
+    // A part of slice s after its first: its labels and the names of its row print again, the
+    // first of them marked, its figures and pictures do not. A row that no name of its own
+    // names, its numbers being dates, is named by its dates and its texts of one line that have
+    // printed. whole: the slice as its first part began.
+    void continued(const Band &b, size_t s, const Grown &whole, const std::vector<Flow> &flow,
+                   std::vector<MemoText> &texts)
     {
-        MemoText *mark = nullptr;
-        double markAt = 0;
-        for (const size_t i : m_slices[bandIndex(b)][s].objects) {
+        const size_t band = bandIndex(b);
+        std::vector<size_t> repeat, dates;
+        bool named = false;
+        for (const size_t i : m_slices[band][s].objects) {
             const ReportObject &o = b.objects[i];
             MemoText &m = texts[i];
             if (o.kind == ObjectKind::Picture)
                 m.hidden = true;
-            if (o.kind != ObjectKind::Memo || m.broken)
+            if (o.kind != ObjectKind::Memo || m.broken || m.text.isEmpty())
                 continue;
-            if (m.grows || decimal::isFigure(m.text)) {
+            if (m.grows || isFigure(band, i, m.text)) {
+                if (m_roles[band][i] == Role::Date)
+                    dates.push_back(i);
                 m.text.clear();
                 m.totals.clear();
                 continue;
             }
-            // Top to bottom, then left to right.
-            const double at = o.rect.y() * 1e6 + o.rect.x();
-            if (!m.text.isEmpty() && (!mark || at < markAt)) {
-                mark = &m;
-                markAt = at;
+            repeat.push_back(i);
+            named = named || !isLiteral(band, i);
+        }
+        if (!named && !dates.empty()) {
+            for (const size_t i : dates) {
+                texts[i] = whole.texts[i];
+                repeat.push_back(i);
+            }
+            // A text of one line that has printed whole is a name; a longer one is not repeated.
+            for (const Flow &f : flow) {
+                MemoText &m = texts[f.object];
+                if (f.lines.size() != 1 || f.next == 0 || !m.text.isEmpty())
+                    continue;
+                m = MemoText{};
+                m.text = whole.texts[f.object].text.mid(f.lines[0].start, f.lines[0].length);
+                m.fit = m_measure.fitted(b.objects[f.object], m.text);
+                repeat.push_back(f.object);
             }
         }
-        if (mark) {
-            mark->text += QStringLiteral("（续）");
-            mark->fit.reset();
-        }
+        // Top to bottom, then left to right.
+        const auto mark = std::min_element(repeat.begin(), repeat.end(), [&](size_t x, size_t y) {
+            const QRectF &a = b.objects[x].rect, &c = b.objects[y].rect;
+            return std::pair(a.y(), a.x()) < std::pair(c.y(), c.x());
+        });
+        if (mark == repeat.end())
+            return;
+        MemoText &m = texts[*mark];
+        m.text += QStringLiteral("（续）");
+        if (m.fit)
+            m.fit = m_measure.fitted(b.objects[*mark], m.text);
+    }
+
+    // Whether memo i of band prints only what it was written with: a label.
+    bool isLiteral(size_t band, size_t i) const
+    {
+        const Memo &memo = m_memos[band][i];
+        return std::all_of(memo.begin(), memo.end(), [](const Part &p) { return p.kind == Part::Literal; });
     }
 
     // The count lines of whole from f's next on, as the piece m of it that prints here.
@@ -743,7 +812,7 @@ private:
                 continue;
             MemoText &m = g.texts[i];
             memoText(bandIndex(b), i, footer, m);
-            const bool figure = decimal::isFigure(m.text);
+            const bool figure = isFigure(bandIndex(b), i, m.text);
             if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
                 if (!m.text.isEmpty())
                     m.fit = m_measure.fitted(o, m.text);
@@ -776,14 +845,18 @@ private:
         return g;
     }
 
-    void count(const Band &b)
+    // The current row of b in the aggregates that count it where slice prints; in all of them
+    // when the whole band prints on one page.
+    void count(const Band &b, std::optional<size_t> slice = {})
     {
         if (b.dataset.isEmpty())
             return;
         const DataSource *s = m_links.value(b.dataset);
         const int row = m_row[b.dataset];
-        for (Aggregate &a : m_aggs) {
-            if (a.link != b.dataset)
+        const std::vector<size_t> &countIn = m_countIn[bandIndex(b)];
+        for (size_t k = 0; k < m_aggs.size(); ++k) {
+            Aggregate &a = m_aggs[k];
+            if (a.link != b.dataset || (slice && countIn[k] != *slice))
                 continue;
             ++a.reportCount;
             ++a.pageCount;
@@ -925,10 +998,12 @@ private:
     std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
-    const Band *m_repeat = nullptr;           // the heading of the table being printed
-    bool m_titleDone = false;                 // pages from here on start with the column headings
-    std::vector<std::vector<Slice>> m_slices; // by band
-    std::vector<std::vector<int>> m_sliceOf;  // by band and object
+    const Band *m_repeat = nullptr;             // the heading of the table being printed
+    bool m_titleDone = false;                   // pages from here on start with the column headings
+    std::vector<std::vector<Slice>> m_slices;   // by band
+    std::vector<std::vector<int>> m_sliceOf;    // by band and object
+    std::vector<std::vector<Role>> m_roles;     // by band and object
+    std::vector<std::vector<size_t>> m_countIn; // by band and aggregate: see countingSlices
     int m_page = 0;
     // Node-based: the memos' field references point at their link's current row.
     std::map<QString, int> m_row;
