@@ -1,14 +1,10 @@
 #include "platform/report/layout.h"
 
-#include "platform/decimal/figure.h"
-#include "platform/decimal/units.h"
+#include "platform/report/layoutvalues.h"
 #include "platform/report/textmeasure.h"
 
-#include <QRegularExpression>
 #include <cmath>
-#include <map>
 #include <numeric>
-#include <optional>
 
 namespace report
 {
@@ -22,56 +18,6 @@ constexpr double MinReadableSize = 7;
 
 // Each memo brings at most one font of its own.
 static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
-
-struct Aggregate {
-    enum Func { Sum, Count, Avg } func = Sum;
-    QString link;
-    int column = -1;
-    decimal::Wide reportSum = 0, pageSum = 0;
-    qint64 reportCount = 0, pageCount = 0;
-
-    // Money is summed in ten-thousandths, never as running doubles, and printed from them; a
-    // total past what one amount holds is still exact.
-    QString text(bool page, const QString &format) const
-    {
-        const decimal::Wide sum = page ? pageSum : reportSum;
-        const qint64 count = page ? pageCount : reportCount;
-        switch (func) {
-        case Sum:
-            return decimal::format(sum, format);
-        case Count:
-            return formatValue(count, format);
-        case Avg:
-            return decimal::format(count ? (sum + (sum < 0 ? -count : count) / 2) / count : 0, format);
-        }
-        return {};
-    }
-};
-
-const QRegularExpression &aggregatePattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"re(^(SUM|COUNT|AVG)\(\s*(\w+)(?:\."([^"]*)")?\s*\)$)re"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-const QRegularExpression &fieldPattern()
-{
-    static const QRegularExpression re(QStringLiteral(R"re(^(\w+)\."([^"]*)"$)re"));
-    return re;
-}
-
-// A piece of a memo's text: as written, or evaluated as each row is placed.
-struct Part {
-    enum Kind { Literal, PageNumber, TotalPages, AggregateValue, FieldValue } kind = Literal;
-    QString text;                       // Literal
-    int aggregate = -1;                 // AggregateValue: its index among the aggregates
-    const DataSource *source = nullptr; // FieldValue
-    int column = -1;
-    const int *row = nullptr; // the current row of the field's link
-};
-using Memo = std::vector<Part>;
 
 // A memo's text for one placing, and what measuring the band found of it.
 struct MemoText {
@@ -118,6 +64,29 @@ std::vector<Slice> slicesOf(const Band &b)
     return out;
 }
 
+std::vector<std::vector<Slice>> slicesOf(const Template &t)
+{
+    std::vector<std::vector<Slice>> out;
+    for (const Band &b : t.bands)
+        out.push_back(slicesOf(b));
+    return out;
+}
+
+// By band and object, the slice the object lies in.
+std::vector<std::vector<int>> sliceIndex(const std::vector<std::vector<Slice>> &slices)
+{
+    std::vector<std::vector<int>> out;
+    for (const std::vector<Slice> &band : slices) {
+        std::vector<int> &sliceOf = out.emplace_back();
+        for (size_t s = 0; s < band.size(); ++s)
+            for (const size_t i : band[s].objects) {
+                sliceOf.resize(std::max(sliceOf.size(), i + 1));
+                sliceOf[i] = int(s);
+            }
+    }
+    return out;
+}
+
 // A band as its content grows it for one placing.
 struct Grown {
     std::vector<MemoText> texts;     // by object
@@ -131,8 +100,9 @@ public:
     // fillTotal: the total of pages is filled in once every page is laid out; else it reads 0.
     Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, bool fillTotal,
            PreparedReport *out, const Progress &progress, int progressTotal)
-        : m_t(t), m_links(links), m_today(today), m_fillTotal(fillTotal), m_out(out), m_progress(progress),
-          m_progressTotal(progressTotal)
+        : m_t(t), m_links(links), m_out(out), m_progress(progress), m_progressTotal(progressTotal),
+          m_slices(slicesOf(t)), m_sliceOf(sliceIndex(m_slices)),
+          m_values(t, links, today, fillTotal, m_sliceOf)
     {
         const QSizeF page = t.pageSizeMM();
         m_left = mmToDots(t.margins.left());
@@ -143,19 +113,6 @@ public:
             if (b.kind == BandKind::PageFooter)
                 footer += mmToDots(b.height);
         m_limit = m_bottom - std::min(footer, m_bottom - m_top);
-        collectAggregates();
-        compileMemos();
-        for (const Band &b : t.bands) {
-            m_slices.push_back(slicesOf(b));
-            std::vector<int> &sliceOf = m_sliceOf.emplace_back(b.objects.size());
-            for (size_t s = 0; s < m_slices.back().size(); ++s)
-                for (const size_t i : m_slices.back()[s].objects)
-                    sliceOf[i] = int(s);
-            std::vector<Role> &roles = m_roles.emplace_back();
-            for (const ReportObject &o : b.objects)
-                roles.push_back(roleOf(o));
-            m_countIn.push_back(countingSlices(b));
-        }
     }
 
     // Returns the pages laid out, or -1 when cancelled.
@@ -176,7 +133,7 @@ public:
             const int rows = b.dataset.isEmpty() ? 1 : rowCount(b.dataset);
             for (int r = 0; r < rows; ++r) {
                 if (!b.dataset.isEmpty())
-                    m_row[b.dataset] = r;
+                    m_values.setRow(b.dataset, r);
                 dataBand(b);
                 const Band *header = nullptr;
                 for (size_t j = i + 1; j < m_t.bands.size() && m_t.bands[j].kind != BandKind::MasterData;
@@ -190,7 +147,7 @@ public:
                         const int n = rowCount(d.dataset);
                         m_repeat = header;
                         for (int k = 0; k < n; ++k) {
-                            m_row[d.dataset] = k;
+                            m_values.setRow(d.dataset, k);
                             dataBand(d);
                             if (m_cancelled)
                                 return -1;
@@ -233,7 +190,7 @@ private:
     {
         if (!data || rowCount(data->dataset) == 0 || m_y <= m_bodyTop + 0.01)
             return false;
-        m_row[data->dataset] = 0;
+        m_values.setRow(data->dataset, 0);
         const Grown row = measure(*data);
         const double need = head + (head + row.height <= room ? row.height : firstPart(*data, row, 0));
         return !fits(need) && need <= room + 0.01;
@@ -273,121 +230,10 @@ private:
                 m_y += placeFixed(b, m_y, m_limit);
     }
 
-    // By aggregate, the slice of b where a row of b counts in it: where the first memo showing
-    // its field prints, else where the row starts. A page's totals then sum what it shows.
-    std::vector<size_t> countingSlices(const Band &b) const
-    {
-        const size_t band = bandIndex(b);
-        std::vector<size_t> out(m_aggs.size(), 0);
-        for (size_t a = 0; a < m_aggs.size(); ++a) {
-            const Aggregate &agg = m_aggs[a];
-            if (agg.link != b.dataset || agg.column < 0)
-                continue;
-            std::optional<size_t> first;
-            for (size_t i = 0; i < b.objects.size(); ++i)
-                for (const Part &p : m_memos[band][i])
-                    if (p.kind == Part::FieldValue && p.source == m_links.value(agg.link) &&
-                        p.column == agg.column)
-                        first = std::min(first.value_or(m_sliceOf[band][i]), size_t(m_sliceOf[band][i]));
-            out[a] = first.value_or(0);
-        }
-        return out;
-    }
-
-    // Whether text, as memo i of band prints it, is a figure: by the memo's role, or by the
-    // text's shape where the template does not say.
-    bool isFigure(size_t band, size_t i, const QString &text) const
-    {
-        const Role role = m_roles[band][i];
-        return role == Role::Auto ? decimal::isFigure(text) : role != Role::Name;
-    }
-
     int rowCount(const QString &link) const
     {
         const DataSource *s = m_links.value(link);
         return s ? s->rowCount() : 0;
-    }
-
-    void collectAggregates()
-    {
-        static const QRegularExpression expr(QStringLiteral(R"re(\[([^\[\]]*)\])re"));
-        for (const Band &b : m_t.bands)
-            for (const ReportObject &o : b.objects)
-                for (auto it = expr.globalMatch(o.text); it.hasNext();) {
-                    const QString e = it.next().captured(1).trimmed();
-                    const auto m = aggregatePattern().match(e);
-                    if (!m.hasMatch() || m_aggIndex.contains(e))
-                        continue;
-                    Aggregate a;
-                    const QString f = m.captured(1).toUpper();
-                    a.func = f == QLatin1String("SUM")     ? Aggregate::Sum
-                             : f == QLatin1String("COUNT") ? Aggregate::Count
-                                                           : Aggregate::Avg;
-                    a.link = m.captured(2);
-                    if (const DataSource *s = m_links.value(a.link))
-                        a.column = m.captured(3).isEmpty() ? -1 : s->fieldIndex(m.captured(3));
-                    m_aggIndex.insert(e, int(m_aggs.size()));
-                    m_aggs.push_back(a);
-                }
-    }
-
-    // Each memo's text is cut once into what it prints as written and what it evaluates, its
-    // field references resolved against the links: evaluating a row then parses nothing.
-    void compileMemos()
-    {
-        m_memos.resize(m_t.bands.size());
-        for (size_t b = 0; b < m_t.bands.size(); ++b)
-            for (const ReportObject &o : m_t.bands[b].objects)
-                m_memos[b].push_back(o.kind == ObjectKind::Memo ? compile(o) : Memo{});
-    }
-
-    Memo compile(const ReportObject &o)
-    {
-        Memo memo;
-        auto literal = [&](QStringView text) {
-            if (text.isEmpty())
-                return;
-            if (!memo.empty() && memo.back().kind == Part::Literal)
-                memo.back().text += text;
-            else
-                memo.push_back({Part::Literal, text.toString()});
-        };
-        const QString &t = o.text;
-        qsizetype pos = 0;
-        while (pos < t.size()) {
-            const qsizetype open = t.indexOf(QLatin1Char('['), pos);
-            const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
-            if (close < 0) {
-                literal(QStringView(t).mid(pos));
-                break;
-            }
-            literal(QStringView(t).mid(pos, open - pos));
-            const QString e = t.mid(open + 1, close - open - 1).trimmed();
-            pos = close + 1;
-            if (e == QLatin1String("PAGE#")) {
-                memo.push_back({Part::PageNumber, {}});
-            } else if (e == QLatin1String("TOTALPAGES")) {
-                if (m_fillTotal)
-                    memo.push_back({Part::TotalPages, {}});
-                else
-                    literal(u"0");
-            } else if (e == QLatin1String("DATE")) {
-                literal(formatValue(m_today, o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format));
-            } else if (auto agg = m_aggIndex.constFind(e); agg != m_aggIndex.cend()) {
-                memo.push_back({Part::AggregateValue, {}, *agg});
-            } else if (const auto m = fieldPattern().match(e); m.hasMatch()) {
-                Part field{Part::FieldValue, {}};
-                field.source = m_links.value(m.captured(1));
-                field.column = field.source ? field.source->fieldIndex(m.captured(2)) : -1;
-                field.row = &m_row[m.captured(1)];
-                // An unknown link or field prints nothing.
-                if (field.column >= 0)
-                    memo.push_back(field);
-            } else {
-                literal(QLatin1Char('[') + e + QLatin1Char(']'));
-            }
-        }
-        return memo;
     }
 
     void dataBand(const Band &b)
@@ -397,51 +243,6 @@ private:
         // gone whether to show or cancel anything.
         if (m_progress && !m_progress(++m_done, m_progressTotal))
             m_cancelled = true;
-    }
-
-    // The memo's text now; the places the total of pages goes are kept aside, never marked in
-    // the text, so that no stored character can stand for it.
-    void memoText(size_t band, size_t object, bool inPageFooter, MemoText &m) const
-    {
-        const Memo &memo = m_memos[band][object];
-        m.totals.clear();
-        if (memo.size() == 1 && memo.front().kind == Part::Literal) {
-            m.text = memo.front().text;
-            return;
-        }
-        const QString &format = m_t.bands[band].objects[object].format;
-        QString out;
-        for (const Part &part : memo) {
-            switch (part.kind) {
-            case Part::Literal:
-                out += part.text;
-                break;
-            case Part::PageNumber:
-                out += QString::number(m_page);
-                break;
-            case Part::TotalPages:
-                m.totals.append(out.size());
-                break;
-            case Part::AggregateValue:
-                out += m_aggs[size_t(part.aggregate)].text(inPageFooter, format);
-                break;
-            case Part::FieldValue:
-                if (*part.row < part.source->rowCount())
-                    out += lineEnds(formatValue(part.source->value(*part.row, part.column), format));
-                break;
-            }
-        }
-        m.text = std::move(out);
-    }
-
-    // A lone CR, an older version's line end, breaks its line as the screen does.
-    static QString lineEnds(QString text)
-    {
-        if (text.contains(QLatin1Char('\r'))) {
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        }
-        return text;
     }
 
     size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
@@ -521,7 +322,7 @@ private:
         }
         if (fits(g.height)) {
             if (counted)
-                count(b);
+                m_values.count(bandIndex(b));
             putItems(b, g, 0, g.top.size(), m_y);
             m_y += g.height;
             return;
@@ -545,7 +346,7 @@ private:
                 if (y + g.extent[s] + next <= m_limit + 0.01 ||
                     (atTop && y + g.extent[s] <= m_limit + 0.01)) {
                     if (counted)
-                        count(b, s);
+                        m_values.count(bandIndex(b), s);
                     putItems(b, g, s, s + 1, y);
                     m_y = y + g.extent[s];
                     break;
@@ -561,7 +362,7 @@ private:
                     }
                     if (atTop) { // nothing to break it at: it runs over, cut off at the paper's margin
                         if (counted)
-                            count(b, s);
+                            m_values.count(bandIndex(b), s);
                         putItems(b, g, s, s + 1, y, m_bottom, y + g.extent[s] > m_bottom);
                         m_y = std::min(y + g.extent[s], m_bottom);
                         break;
@@ -664,7 +465,7 @@ private:
             if (!first)
                 continued(b, s, g, flow, piece.texts);
             if (first && counted)
-                count(b, s);
+                m_values.count(bandIndex(b), s);
             piece.extent[s] = p.height;
             putItems(b, piece, s, s + 1, m_y);
             m_y += p.height;
@@ -697,15 +498,15 @@ private:
                 m.hidden = true;
             if (o.kind != ObjectKind::Memo || m.broken || m.text.isEmpty())
                 continue;
-            if (m.grows || isFigure(band, i, m.text)) {
-                if (m_roles[band][i] == Role::Date)
+            if (m.grows || m_values.isFigure(band, i, m.text)) {
+                if (m_values.role(band, i) == Role::Date)
                     dates.push_back(i);
                 m.text.clear();
                 m.totals.clear();
                 continue;
             }
             repeat.push_back(i);
-            named = named || !isLiteral(band, i);
+            named = named || !m_values.isLiteral(band, i);
         }
         if (!named && !dates.empty()) {
             for (const size_t i : dates) {
@@ -734,13 +535,6 @@ private:
         m.text += QStringLiteral("（续）");
         if (m.fit)
             m.fit = m_measure.fitted(b.objects[*mark], m.text);
-    }
-
-    // Whether memo i of band prints only what it was written with: a label.
-    bool isLiteral(size_t band, size_t i) const
-    {
-        const Memo &memo = m_memos[band][i];
-        return std::all_of(memo.begin(), memo.end(), [](const Part &p) { return p.kind == Part::Literal; });
     }
 
     // The count lines of whole from f's next on, as the piece m of it that prints here.
@@ -811,8 +605,8 @@ private:
             if (o.kind != ObjectKind::Memo)
                 continue;
             MemoText &m = g.texts[i];
-            memoText(bandIndex(b), i, footer, m);
-            const bool figure = isFigure(bandIndex(b), i, m.text);
+            m.text = m_values.text(bandIndex(b), i, footer, m_page, m.totals);
+            const bool figure = m_values.isFigure(bandIndex(b), i, m.text);
             if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
                 if (!m.text.isEmpty())
                     m.fit = m_measure.fitted(o, m.text);
@@ -843,29 +637,6 @@ private:
         }
         g.height = std::max(mmToDots(b.height) + shift, bottom);
         return g;
-    }
-
-    // The current row of b in the aggregates that count it where slice prints; in all of them
-    // when the whole band prints on one page.
-    void count(const Band &b, std::optional<size_t> slice = {})
-    {
-        if (b.dataset.isEmpty())
-            return;
-        const DataSource *s = m_links.value(b.dataset);
-        const int row = m_row[b.dataset];
-        const std::vector<size_t> &countIn = m_countIn[bandIndex(b)];
-        for (size_t k = 0; k < m_aggs.size(); ++k) {
-            Aggregate &a = m_aggs[k];
-            if (a.link != b.dataset || (slice && countIn[k] != *slice))
-                continue;
-            ++a.reportCount;
-            ++a.pageCount;
-            if (a.column >= 0) {
-                const decimal::Wide v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
-                a.reportSum += v;
-                a.pageSum += v;
-            }
-        }
     }
 
     // The objects of slices [from, to) of the band on the page, slice from's top at y; cut: the
@@ -955,10 +726,7 @@ private:
     {
         ++m_page;
         m_out->pages.emplace_back();
-        for (Aggregate &a : m_aggs) {
-            a.pageSum = 0;
-            a.pageCount = 0;
-        }
+        m_values.newPage();
         m_y = m_top;
         // What frames the top of every page leaves the body at least half of it.
         const double bottom = m_top + (m_limit - m_top) / 2;
@@ -984,12 +752,13 @@ private:
 
     const Template &m_t;
     const QHash<QString, const DataSource *> &m_links;
-    QDate m_today;
-    bool m_fillTotal;
     PreparedReport *m_out;
     const Progress &m_progress;
     int m_done = 0;
     int m_progressTotal;
+    const std::vector<std::vector<Slice>> m_slices; // by band
+    const std::vector<std::vector<int>> m_sliceOf;  // by band and object
+    LayoutValues m_values;
     struct TotalAt {
         size_t page, item;
         const ReportObject *object;
@@ -998,19 +767,10 @@ private:
     std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
     double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
-    const Band *m_repeat = nullptr;             // the heading of the table being printed
-    bool m_titleDone = false;                   // pages from here on start with the column headings
-    std::vector<std::vector<Slice>> m_slices;   // by band
-    std::vector<std::vector<int>> m_sliceOf;    // by band and object
-    std::vector<std::vector<Role>> m_roles;     // by band and object
-    std::vector<std::vector<size_t>> m_countIn; // by band and aggregate: see countingSlices
+    const Band *m_repeat = nullptr; // the heading of the table being printed
+    bool m_titleDone = false;       // pages from here on start with the column headings
     int m_page = 0;
-    // Node-based: the memos' field references point at their link's current row.
-    std::map<QString, int> m_row;
     QHash<FontSpec, quint16> m_fontIndex;
-    std::vector<Aggregate> m_aggs;
-    QHash<QString, int> m_aggIndex;
-    std::vector<std::vector<Memo>> m_memos; // by band and object
     QHash<const ReportObject *, int> m_pictures;
     qint64 m_pixelsLeft = Template::MaxPicturePixels;
     TextMeasure m_measure;
