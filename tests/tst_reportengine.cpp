@@ -54,6 +54,7 @@ Template listTemplate()
               QStringLiteral("L"),
               {memo(0, 0, 60, 8, QStringLiteral("[L.\"htbh\"]"), FrameAll),
                memo(60, 0, 40, 8, QStringLiteral("[L.\"je\"]"), FrameAll)}};
+    data.objects[0].role = Role::Name;
     data.objects[1].format = QStringLiteral("#,##0.00");
     Band footer{
         BandKind::PageFooter, {}, 10, {}, {memo(0, 0, 180, 8, QStringLiteral("本页小计 [SUM(L.\"je\")]"))}};
@@ -640,6 +641,40 @@ private slots:
                          qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(name)));
             QVERIFY2(!shows(out.pages[p], QStringLiteral("1,234.50")), qPrintable(QString::number(p + 1)));
         }
+    }
+
+    // A template that does not say a memo's role: a memo that is one value formatted as a number
+    // or a date, or one total, is a figure; a memo saying something around its value is a text.
+    void rolesOfTemplatesThatDoNotSay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("role");
+        QTest::newRow("amount") << "[L.\"je\"]"
+                                << "#,##0.00" << int(Role::Amount);
+        QTest::newRow("date") << " [L.\"rq\"] "
+                              << "yyyy年M月d日" << int(Role::Date);
+        QTest::newRow("sum") << "[SUM(L.\"je\")]"
+                             << "0.00" << int(Role::Total);
+        QTest::newRow("count") << "[count(L)]"
+                               << "" << int(Role::Count);
+        QTest::newRow("unformatted value") << "[L.\"bh\"]"
+                                           << "" << int(Role::Auto);
+        QTest::newRow("value in a sentence") << "币种：[L.\"bz\"]，金额：[L.\"je\"]。"
+                                             << "#,##0.00" << int(Role::Auto);
+        QTest::newRow("labelled total") << "本页小计 [SUM(L.\"je\")]"
+                                        << "0.00" << int(Role::Auto);
+    }
+    void rolesOfTemplatesThatDoNotSay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(int, role);
+        ReportObject o = memo(0, 0, 30, 8, text);
+        o.format = format;
+        QCOMPARE(int(roleOf(o)), role);
+        o.role = Role::Name;
+        QCOMPARE(roleOf(o), Role::Name);
     }
 
     // The shipped contract prints: a record of each kind whose text runs over pages names itself
