@@ -1,10 +1,9 @@
 #include "platform/report/layout.h"
 
 #include "platform/report/layoutvalues.h"
-#include "platform/report/textmeasure.h"
+#include "platform/report/pagewriter.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace report
 {
@@ -15,84 +14,6 @@ namespace
 // A one-line text shrinks to stay within its cell down to this size in points, and no further:
 // past it the text wraps and its row grows.
 constexpr double MinReadableSize = 7;
-
-// Each memo brings at most one font of its own.
-static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
-
-// A memo's text for one placing, and what measuring the band found of it.
-struct MemoText {
-    QString text;
-    double advance = -1; // of a text of one line; negative when not measured
-    // Where the total of pages goes into the text once it is known.
-    QList<qsizetype> totals;
-    std::optional<Fit> fit; // the size a one-line text keeps to its cell in
-    // The text grows its memo and the band with it: a memo that stretches or wraps, a one-line
-    // text that would shrink past reading, one holding line breaks. A figure never does.
-    bool grows = false;
-    double height = 0; // of a text that grows its band: its own, with its padding
-    // A piece of a text broken over pages: the lines it prints here, already broken.
-    bool broken = false;
-    QList<TextLine> lines;
-    bool hidden = false; // not printed on this part of a band broken over pages
-};
-
-// Objects of a band that overlap from top to bottom, laid out together: the slices of a band
-// stack, and one that grows pushes those below it down.
-struct Slice {
-    double top = 0, bottom = 0; // dots, in the band as designed
-    std::vector<size_t> objects;
-};
-
-std::vector<Slice> slicesOf(const Band &b)
-{
-    auto extent = [&b](size_t i) {
-        const QRectF &r = b.objects[i].rect;
-        return std::pair(mmToDots(std::min(r.top(), r.bottom())), mmToDots(std::max(r.top(), r.bottom())));
-    };
-    std::vector<size_t> order(b.objects.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return extent(x).first < extent(y).first; });
-    std::vector<Slice> out;
-    for (const size_t i : order) {
-        const auto [top, bottom] = extent(i);
-        if (out.empty() || top >= out.back().bottom - 0.01)
-            out.push_back({top, bottom, {}});
-        out.back().bottom = std::max(out.back().bottom, bottom);
-        out.back().objects.push_back(i);
-    }
-    return out;
-}
-
-std::vector<std::vector<Slice>> slicesOf(const Template &t)
-{
-    std::vector<std::vector<Slice>> out;
-    for (const Band &b : t.bands)
-        out.push_back(slicesOf(b));
-    return out;
-}
-
-// By band and object, the slice the object lies in.
-std::vector<std::vector<int>> sliceIndex(const std::vector<std::vector<Slice>> &slices)
-{
-    std::vector<std::vector<int>> out;
-    for (const std::vector<Slice> &band : slices) {
-        std::vector<int> &sliceOf = out.emplace_back();
-        for (size_t s = 0; s < band.size(); ++s)
-            for (const size_t i : band[s].objects) {
-                sliceOf.resize(std::max(sliceOf.size(), i + 1));
-                sliceOf[i] = int(s);
-            }
-    }
-    return out;
-}
-
-// A band as its content grows it for one placing.
-struct Grown {
-    std::vector<MemoText> texts;     // by object
-    std::vector<double> top, extent; // by slice, dots in the band as grown
-    double height = 0;
-};
 
 class Layout
 {
@@ -105,7 +26,6 @@ public:
           m_values(t, links, today, fillTotal, m_sliceOf)
     {
         const QSizeF page = t.pageSizeMM();
-        m_left = mmToDots(t.margins.left());
         m_top = mmToDots(t.margins.top());
         m_bottom = mmToDots(page.height() - t.margins.bottom());
         double footer = 0;
@@ -163,7 +83,7 @@ public:
             if (b.kind == BandKind::ReportSummary)
                 place(b);
         endPage();
-        fillTotal();
+        m_writer.fillTotal(m_page);
         return m_page;
     }
 
@@ -246,49 +166,6 @@ private:
     }
 
     size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
-
-    quint16 fontIndex(const FontSpec &f)
-    {
-        auto it = m_fontIndex.constFind(f);
-        if (it == m_fontIndex.cend()) {
-            it = m_fontIndex.insert(f, quint16(m_out->fonts.size()));
-            m_out->fonts.push_back(f);
-        }
-        return *it;
-    }
-
-    // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
-    // that painting neither measures nor lays out. m: what measuring found of the text, if any.
-    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o,
-                 const MemoText *m = nullptr)
-    {
-        page.lines.remove(index);
-        if (!it.wrap) {
-            const Fit fit = m && m->fit ? *m->fit : m_measure.fitted(o, it.text);
-            it.font = fontIndex(fit.font);
-            it.width = float(fit.width);
-            return;
-        }
-        it.font = fontIndex(o.font);
-        it.width = -1;
-        if (it.text.isEmpty())
-            return;
-        if (m && m->broken) {
-            page.lines.insert(index, m->lines);
-            return;
-        }
-        const double room = it.rect.width() - 2 * MemoPad;
-        if (!it.text.contains(QLatin1Char('\n'))) {
-            double width = m ? m->advance : -1;
-            if (width < 0)
-                width = m_measure.advance(o.font, it.text);
-            if (width <= room) {
-                it.width = float(width);
-                return;
-            }
-        }
-        page.lines.insert(index, m_measure.breakLines(o, it.text, room));
-    }
 
     bool fits(double height) const { return m_y + height <= m_limit + 0.01; }
 
@@ -639,87 +516,10 @@ private:
         return g;
     }
 
-    // The objects of slices [from, to) of the band on the page, slice from's top at y; cut: the
-    // band was shortened, so its texts may overrun.
     void putItems(const Band &b, Grown &g, size_t from, size_t to, double y,
                   double clipBottom = std::numeric_limits<double>::infinity(), bool cut = false)
     {
-        PreparedPage &page = m_out->pages.back();
-        const std::vector<Slice> &slices = m_slices[bandIndex(b)];
-        const std::vector<int> &sliceOf = m_sliceOf[bandIndex(b)];
-        for (size_t i = 0; i < b.objects.size(); ++i) {
-            const size_t s = size_t(sliceOf[i]);
-            MemoText &m = g.texts[i];
-            if (s < from || s >= to || m.hidden)
-                continue;
-            const ReportObject &o = b.objects[i];
-            const double top = y + g.top[s] - g.top[from], bottom = top + g.extent[s];
-            const bool grown = g.extent[s] > slices[s].bottom - slices[s].top + 0.01;
-            PageItem it;
-            it.rect = QRectF(m_left + mmToDots(o.rect.x()), top + mmToDots(o.rect.y()) - slices[s].top,
-                             mmToDots(o.rect.width()), mmToDots(o.rect.height()));
-            if (m.grows || (grown && o.frame && mmToDots(o.rect.bottom()) >= slices[s].bottom - 0.01)) {
-                // In a row grown taller, the text keeps to its own lines at the top.
-                const double own = it.rect.top() + (m.grows ? m.height : it.rect.height());
-                it.rect.setBottom(bottom);
-                if (o.kind == ObjectKind::Memo && own < it.rect.bottom() - 0.5)
-                    it.textBottom = float(own);
-            }
-            if (it.rect.top() > clipBottom)
-                continue;
-            if (cut || it.rect.bottom() > clipBottom)
-                it.clipBottom = float(clipBottom);
-            it.frame = quint8(o.frame);
-            it.lineWidth = float(mmToDots(o.lineWidth));
-            switch (o.kind) {
-            case ObjectKind::Memo:
-                it.kind = PageItem::Text;
-                it.text = std::move(m.text);
-                it.align = quint16(o.align);
-                it.wrap = m.grows || (o.wordWrap && !m.fit);
-                setFont(page, int(page.items.size()), it, o, &m);
-                if (!m.totals.isEmpty())
-                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o, m.totals});
-                break;
-            case ObjectKind::Line:
-                it.kind = PageItem::Line;
-                break;
-            case ObjectKind::Rect:
-                it.kind = PageItem::Rect;
-                break;
-            case ObjectKind::Picture:
-                it.kind = PageItem::Picture;
-                it.picture = pictureIndex(o);
-                break;
-            }
-            page.items.push_back(std::move(it));
-        }
-    }
-
-    // The texts that name the total of pages get it, and a one-line text its fitting size again.
-    void fillTotal()
-    {
-        const QString total = QString::number(m_page);
-        for (const TotalAt &at : m_totals) {
-            PreparedPage &page = m_out->pages[at.page];
-            PageItem &it = page.items[at.item];
-            for (qsizetype k = at.offsets.size() - 1; k >= 0; --k)
-                it.text.insert(at.offsets[k], total);
-            setFont(page, int(at.item), it, *at.object);
-        }
-    }
-
-    int pictureIndex(const ReportObject &o)
-    {
-        if (auto it = m_pictures.constFind(&o); it != m_pictures.cend())
-            return *it;
-        // Each picture is decoded once, and all of them together within the template's cap.
-        QImage image = decodePicture(o.picture, m_pixelsLeft);
-        m_pixelsLeft -= qint64(image.width()) * image.height();
-        m_out->pictures.push_back(std::move(image));
-        const int index = int(m_out->pictures.size() - 1);
-        m_pictures.insert(&o, index);
-        return index;
+        m_writer.put(b, m_slices[bandIndex(b)], m_sliceOf[bandIndex(b)], g, from, to, y, clipBottom, cut);
     }
 
     void startPage()
@@ -759,21 +559,13 @@ private:
     const std::vector<std::vector<Slice>> m_slices; // by band
     const std::vector<std::vector<int>> m_sliceOf;  // by band and object
     LayoutValues m_values;
-    struct TotalAt {
-        size_t page, item;
-        const ReportObject *object;
-        QList<qsizetype> offsets;
-    };
-    std::vector<TotalAt> m_totals;
     bool m_cancelled = false;
-    double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
+    double m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
     const Band *m_repeat = nullptr; // the heading of the table being printed
     bool m_titleDone = false;       // pages from here on start with the column headings
     int m_page = 0;
-    QHash<FontSpec, quint16> m_fontIndex;
-    QHash<const ReportObject *, int> m_pictures;
-    qint64 m_pixelsLeft = Template::MaxPicturePixels;
     TextMeasure m_measure;
+    PageWriter m_writer{m_out, m_measure, mmToDots(m_t.margins.left())};
 };
 
 } // namespace
