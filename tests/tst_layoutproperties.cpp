@@ -6,6 +6,7 @@
 // naming its row, and no page holding nothing of any row but its name.
 
 #include "platform/report/engine.h"
+#include "reportrows.h"
 #include "testenv.h"
 
 #include <QMap>
@@ -18,17 +19,6 @@ using namespace report;
 
 namespace
 {
-
-class Rows : public DataSource
-{
-public:
-    QStringList fields;
-    QList<QVariantList> rows;
-    int rowCount() const override { return int(rows.size()); }
-    int fieldIndex(const QString &name) const override { return int(fields.indexOf(name)); }
-    QStringList fieldNames() const override { return fields; }
-    QVariant value(int row, int column) const override { return rows.at(row).at(column); }
-};
 
 const QString Link = QStringLiteral("L");
 const QString Mark = QStringLiteral("（续）");
@@ -88,7 +78,7 @@ int lineCount(QRandomGenerator &rng)
 
 struct Drawn {
     Template templ;
-    Rows rows;
+    ReportRows rows;
     QStringList names;   // by row: what names it
     QList<qint64> cents; // by row
     QString tags;        // the letters of the texts

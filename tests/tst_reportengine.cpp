@@ -3,6 +3,7 @@
 #include "platform/data/currency.h"
 #include "platform/report/engine.h"
 #include "platform/report/gridprint.h"
+#include "reportrows.h"
 #include "shippedreports.h"
 #include "testenv.h"
 
@@ -15,16 +16,7 @@ using namespace report;
 namespace
 {
 
-class Rows : public DataSource
-{
-public:
-    QStringList fields;
-    QList<QVariantList> rows;
-    int rowCount() const override { return int(rows.size()); }
-    int fieldIndex(const QString &name) const override { return int(fields.indexOf(name)); }
-    QStringList fieldNames() const override { return fields; }
-    QVariant value(int row, int column) const override { return rows.at(row).at(column); }
-};
+using Rows = ReportRows;
 
 ReportObject memo(double x, double y, double w, double h, const QString &text, int frame = 0)
 {
