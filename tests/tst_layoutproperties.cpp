@@ -58,8 +58,9 @@ QString text(QRandomGenerator &rng, QChar letter, int row, int lines)
         out << line;
     }
     QString joined = out.join(QLatin1Char('\n'));
+    static const QStringList endings = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\n\n")};
     if (rng.bounded(3) == 0) // line breaks at the end
-        joined += QString(int(1 + rng.bounded(2)), QLatin1Char('\n'));
+        joined += endings[rng.bounded(endings.size())];
     return joined;
 }
 
@@ -197,6 +198,8 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
         static const QRegularExpression tag(QStringLiteral(R"re(([ab])(\d+)x(\d+))re"));
+        static const QRegularExpression frame(
+            QStringLiteral(R"re(^(第|页|\d+|.*（续）|(HT-)?\d{4}-[\d-]+|进度R\d+)$)re"));
         static const QRegularExpression amount(QStringLiteral(R"re(^\d{1,3}(,\d{3})*\.\d\d$)re"));
         const QList<QList<PdfWord>> pages = pdfWords(pdf);
         QCOMPARE(pages.size(), r.prepared().pageCount());
@@ -220,10 +223,12 @@ private slots:
                 const QString &w = words[i].text;
                 if (w == Subtotal && i + 1 < words.size()) {
                     subtotal = centsOf(words[++i].text);
-                } else if (amount.match(w).hasMatch()) {
-                    shown += centsOf(w);
-                    content = true;
+                    continue;
                 }
+                if (amount.match(w).hasMatch())
+                    shown += centsOf(w);
+                // Anything but the page's number and what names a row is some of a row.
+                content = content || !frame.match(w).hasMatch();
                 for (auto it = tag.globalMatch(w); it.hasNext();) {
                     const auto m = it.next();
                     const QChar letter = m.captured(1).at(0);
@@ -232,7 +237,6 @@ private slots:
                         goesOn[letter].insert(row);
                     seen.insert({letter, row});
                     read[letter].append({row, line});
-                    content = true;
                     // The row is named on every page that prints its lines.
                     QVERIFY2(joined.contains(d.names[row - 1]),
                              qPrintable(where + d.names[row - 1] + QStringLiteral(" not named")));
@@ -240,14 +244,15 @@ private slots:
             }
             QVERIFY2(content, qPrintable(where + QStringLiteral("nothing of any row")));
             QCOMPARE(subtotal, shown);
-            // A part going on from the page before is marked as such, with its name.
+            // A part going on from the page before is marked as such, with its name; a dated
+            // row's with its progress too.
             for (auto it = goesOn.cbegin(); it != goesOn.cend(); ++it)
                 for (const int row : it.value()) {
                     const QString name = d.names[row - 1];
-                    QVERIFY2(joined.contains(name + Mark) ||
-                                 (d.dated && joined.contains(QStringLiteral("进度R%1").arg(row))),
+                    QVERIFY2(joined.contains(name + Mark),
                              qPrintable(where + name + QStringLiteral(" goes on unmarked")));
-                    QVERIFY2(joined.contains(Mark), qPrintable(where + QStringLiteral("no mark")));
+                    QVERIFY2(!d.dated || joined.contains(QStringLiteral("进度R%1").arg(row)),
+                             qPrintable(where + name + QStringLiteral(" without its progress")));
                 }
         }
         // Every line of every text once and in order.
