@@ -1,6 +1,7 @@
 // The report designer and the report-design window: edits and their undo, what a saved
 // template prints, a missing template, and the preview's keys.
 
+#include "reportrows.h"
 #include "testenv.h"
 
 #include "app/contractlist.h"
@@ -38,16 +39,7 @@ namespace
 
 const QString Shipped = QStringLiteral(TESTS_SOURCE_DIR "/../dist/report");
 
-class Rows : public DataSource
-{
-public:
-    QStringList fields;
-    QList<QVariantList> rows;
-    int rowCount() const override { return int(rows.size()); }
-    int fieldIndex(const QString &name) const override { return int(fields.indexOf(name)); }
-    QStringList fieldNames() const override { return fields; }
-    QVariant value(int row, int column) const override { return rows.at(row).at(column); }
-};
+using Rows = ReportRows;
 
 // Contracts as the contract list shows them.
 Rows contracts(int n)

@@ -4,6 +4,8 @@
 #include "platform/data/currency.h"
 #include "platform/report/engine.h"
 #include "platform/report/gridprint.h"
+#include "reportrows.h"
+#include "shippedreports.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -15,16 +17,7 @@ using namespace report;
 namespace
 {
 
-class Rows : public DataSource
-{
-public:
-    QStringList fields;
-    QList<QVariantList> rows;
-    int rowCount() const override { return int(rows.size()); }
-    int fieldIndex(const QString &name) const override { return int(fields.indexOf(name)); }
-    QStringList fieldNames() const override { return fields; }
-    QVariant value(int row, int column) const override { return rows.at(row).at(column); }
-};
+using Rows = ReportRows;
 
 ReportObject memo(double x, double y, double w, double h, const QString &text, int frame = 0)
 {
@@ -54,6 +47,7 @@ Template listTemplate()
               QStringLiteral("L"),
               {memo(0, 0, 60, 8, QStringLiteral("[L.\"htbh\"]"), FrameAll),
                memo(60, 0, 40, 8, QStringLiteral("[L.\"je\"]"), FrameAll)}};
+    data.objects[0].role = Role::Name;
     data.objects[1].format = QStringLiteral("#,##0.00");
     Band footer{
         BandKind::PageFooter, {}, 10, {}, {memo(0, 0, 180, 8, QStringLiteral("本页小计 [SUM(L.\"je\")]"))}};
@@ -588,6 +582,253 @@ private slots:
         QVERIFY(shows(out.pages.last(), QStringLiteral("第 %1 页 共 %1 页").arg(out.pages.size())));
     }
 
+    // A row broken over pages says on each part after its first whose row it goes on with: its
+    // number, whatever the number looks like, or when its only names are figures, its date and
+    // its progress. Figures by role print once, where the row starts.
+    void continuedRowsNameTheirRecord_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("dated"); // named by its date and progress: no number printed
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("digits and dashes") << "2024-0001" << false << QStringList{"2024-0001（续）"};
+        QTest::newRow("letters and digits") << "HT-2024-0001" << false << QStringList{"HT-2024-0001（续）"};
+        QTest::newRow("digits only") << "20240001" << false << QStringList{"20240001（续）"};
+        QTest::newRow("a dated entry") << "2024-0001" << true << QStringList{"2024-03-05（续）", "过半"};
+    }
+    void continuedRowsNameTheirRecord()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, dated);
+        QFETCH(QStringList, named);
+        Rows rows;
+        rows.fields = {QStringLiteral("bh"), QStringLiteral("rq"), QStringLiteral("jd"), QStringLiteral("je"),
+                       QStringLiteral("sm")};
+        rows.rows.append(
+            {number, QDate(2024, 3, 5), QStringLiteral("过半"), QStringLiteral("1234.5"), clauses(200, 40)});
+        Band row{BandKind::MasterData, {}, 8, QStringLiteral("L"), {}};
+        if (dated) {
+            row.objects = {memo(0, 0, 25, 8, QStringLiteral("[L.\"rq\"]"), FrameAll),
+                           memo(25, 0, 20, 8, QStringLiteral("[L.\"jd\"]"), FrameAll)};
+            row.objects[0].role = Role::Date;
+            row.objects[1].role = Role::Name;
+            row.objects[1].stretch = true;
+        } else {
+            row.objects = {memo(0, 0, 45, 8, QStringLiteral("[L.\"bh\"]"), FrameAll)};
+            row.objects[0].role = Role::Name;
+        }
+        row.objects.push_back(memo(45, 0, 30, 8, QStringLiteral("[L.\"je\"]"), FrameAll));
+        row.objects.back().format = QStringLiteral("#,##0.00");
+        row.objects.push_back(memo(75, 0, 105, 8, QStringLiteral("[L.\"sm\"]"), FrameAll));
+        row.objects.back().stretch = true;
+        Report r;
+        r.templ().bands = {row};
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const Printed out = printed(r);
+        QVERIFY2(out.pages.size() >= 3, qPrintable(QString::number(out.pages.size())));
+        QVERIFY(shows(out.pages[0], QStringLiteral("1,234.50")));
+        QVERIFY(!out.pages[0].contains(QStringLiteral("（续）")));
+        for (int p = 1; p < out.pages.size(); ++p) {
+            for (const QString &name : named)
+                QVERIFY2(shows(out.pages[p], name),
+                         qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(name)));
+            QVERIFY2(!shows(out.pages[p], QStringLiteral("1,234.50")), qPrintable(QString::number(p + 1)));
+        }
+    }
+
+    // A template that does not say a memo's role: a memo that is one value formatted as a number
+    // or a date, or one total, is a figure; a memo saying something around its value is a text.
+    void rolesOfTemplatesThatDoNotSay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("role");
+        QTest::newRow("amount") << "[L.\"je\"]"
+                                << "#,##0.00" << int(Role::Amount);
+        QTest::newRow("date") << " [L.\"rq\"] "
+                              << "yyyy年M月d日" << int(Role::Date);
+        QTest::newRow("sum") << "[SUM(L.\"je\")]"
+                             << "0.00" << int(Role::Total);
+        QTest::newRow("count") << "[count(L)]"
+                               << "" << int(Role::Count);
+        QTest::newRow("unformatted value") << "[L.\"bh\"]"
+                                           << "" << int(Role::Auto);
+        QTest::newRow("value in a sentence") << "币种：[L.\"bz\"]，金额：[L.\"je\"]。"
+                                             << "#,##0.00" << int(Role::Auto);
+        QTest::newRow("labelled total") << "本页小计 [SUM(L.\"je\")]"
+                                        << "0.00" << int(Role::Auto);
+    }
+    void rolesOfTemplatesThatDoNotSay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(int, role);
+        ReportObject o = memo(0, 0, 30, 8, text);
+        o.format = format;
+        QCOMPARE(int(roleOf(o)), role);
+        o.role = Role::Name;
+        QCOMPARE(roleOf(o), Role::Name);
+    }
+
+    // The shipped contract prints: a record of each kind whose text runs over pages names itself
+    // on every page it goes on to.
+    void shippedRecordsNameTheirContinuedParts_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<int>("link"); // the record kind's link, 2 to 6
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("named");
+        const QStringList number{QStringLiteral("2024-0007（续）")};
+        const QStringList dated{QStringLiteral("2024-03-05（续）"), QStringLiteral("过半")};
+        QTest::newRow("执行情况") << "CurrentHt_Zxqk" << 3 << "htzxqksm" << dated;
+        QTest::newRow("当前合同详单 执行情况") << "CurrentHt" << 3 << "htzxqksm" << dated;
+        QTest::newRow("收付款") << "CurrentHt_Sfkinfo" << 2 << "bz" << number;
+        QTest::newRow("变更") << "CurrentHt_Htbg" << 4 << "bgh" << number;
+        QTest::newRow("违约") << "CurrentHt_Htwy" << 5 << "wyyy" << number;
+        QTest::newRow("审批") << "CurrentHt_Htsp" << 6 << "spyy" << number;
+        QTest::newRow("当前合同详单 审批") << "CurrentHt" << 6 << "spyy" << number;
+    }
+    void shippedRecordsNameTheirContinuedParts()
+    {
+        QFETCH(QString, templ);
+        QFETCH(int, link);
+        QFETCH(QString, text);
+        QFETCH(QStringList, named);
+        Rows links[7];
+        links[1].fields = {QStringLiteral("htbh")};
+        links[1].rows.append({QStringLiteral("HT-2024-0001")});
+        Rows &records = links[link];
+        records.fields = {QStringLiteral("sfbh"),
+                          QStringLiteral("bgbh"),
+                          QStringLiteral("wybh"),
+                          QStringLiteral("spbh"),
+                          QStringLiteral("rq"),
+                          QStringLiteral("zxjd"),
+                          text};
+        records.rows.append({QStringLiteral("2024-0007"), QStringLiteral("2024-0007"),
+                             QStringLiteral("2024-0007"), QStringLiteral("2024-0007"), QDate(2024, 3, 5),
+                             QStringLiteral("过半"), clauses(150, 30)});
+        Report r;
+        r.loadFromFile(shippedPath(templ));
+        for (int i = 1; i <= 6; ++i)
+            r.bind(QStringLiteral("RMDBDataSet%1").arg(i), &links[i]);
+        QVERIFY(r.prepare());
+        const Printed out = printed(r);
+        int parts = 0;
+        for (int p = 0, seen = 0; p < out.pages.size(); ++p) {
+            if (!shows(out.pages[p], QStringLiteral("条")))
+                continue;
+            if (seen++ == 0)
+                continue;
+            ++parts;
+            for (const QString &name : named)
+                QVERIFY2(shows(out.pages[p], name),
+                         qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(name)));
+        }
+        QVERIFY(parts >= 1);
+    }
+
+    // A page's subtotal sums the figures printed on it: a row counts where its amount prints,
+    // however far a text above it has run.
+    void pageSubtotalsSumWhatThePageShows_data()
+    {
+        QTest::addColumn<int>("lines");    // of the name of the second row
+        QTest::addColumn<int>("amountAt"); // the amount's slice: 0 above the name, 1 beside, 2 below
+        QTest::newRow("80 lines above the amount") << 80 << 2;
+        QTest::newRow("80 lines beside the amount") << 80 << 1;
+        QTest::newRow("80 lines below the amount") << 80 << 0;
+        QTest::newRow("a page of lines above the amount") << 60 << 2;
+        QTest::newRow("200 lines above the amount") << 200 << 2;
+    }
+    void pageSubtotalsSumWhatThePageShows()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, amountAt);
+        Rows rows;
+        rows.fields = {QStringLiteral("mc"), QStringLiteral("je")};
+        for (int i = 1; i <= 6; ++i)
+            rows.rows.append({i == 2 ? clauses(lines, 20) : QStringLiteral("名称%1").arg(i), 100.0 * i});
+        Band row{BandKind::MasterData, {}, 16, QStringLiteral("L"), {}};
+        row.objects = {memo(0, amountAt == 0 ? 8 : 0, 120, 8, QStringLiteral("[L.\"mc\"]"), FrameAll),
+                       memo(amountAt == 1 ? 120 : 0, amountAt == 2 ? 8 : 0, 60, 8,
+                            QStringLiteral("[L.\"je\"]"), FrameAll)};
+        row.objects[0].stretch = true;
+        row.objects[1].format = QStringLiteral("#,##0.00");
+        if (amountAt == 1)
+            row.height = 8;
+        Band footer{BandKind::PageFooter,
+                    {},
+                    10,
+                    {},
+                    {memo(0, 0, 180, 8, QStringLiteral("本页小计 [SUM(L.\"je\")]"))}};
+        footer.objects[0].format = QStringLiteral("0.00");
+        Report r;
+        r.templ().bands = {row, footer};
+        r.bind(QStringLiteral("L"), &rows);
+        QVERIFY(r.prepare());
+        const Printed out = printed(r);
+        QVERIFY(out.pages.size() >= 2);
+        static const QRegularExpression amount(QStringLiteral(R"re(^\d[\d,]*\.\d\d$)re"));
+        double all = 0;
+        for (int p = 0; p < out.words.size(); ++p) {
+            double shown = 0, subtotal = -1;
+            const QList<PdfWord> &words = out.words[p];
+            for (int i = 0; i < words.size(); ++i) {
+                if (words[i].text == QStringLiteral("本页小计") && i + 1 < words.size())
+                    subtotal = words[++i].text.toDouble();
+                else if (amount.match(words[i].text).hasMatch())
+                    shown += QString(words[i].text).remove(QLatin1Char(',')).toDouble();
+            }
+            QCOMPARE(subtotal, shown);
+            all += shown;
+        }
+        QCOMPARE(all, 2100.0);
+    }
+
+    // A text ending in line breaks takes no more pages than the text without them: no part
+    // goes on to a page holding nothing but the row's labels.
+    void textsEndingInLineBreaksTakeNoPageMore_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("line feed") << "\n";
+        QTest::newRow("carriage return and line feed") << "\r\n";
+        QTest::newRow("two line feeds") << "\n\n";
+        QTest::newRow("a blank line of spaces") << "\n   ";
+    }
+    void textsEndingInLineBreaksTakeNoPageMore()
+    {
+        QFETCH(QString, ending);
+        Rows rows;
+        rows.fields = {QStringLiteral("nr")};
+        rows.rows.append({QString()});
+        Band row{BandKind::MasterData,
+                 {},
+                 8,
+                 QStringLiteral("L"),
+                 {memo(0, 0, 30, 8, QStringLiteral("主要内容"), FrameAll),
+                  memo(30, 0, 150, 8, QStringLiteral("[L.\"nr\"]"), FrameAll)}};
+        row.objects[1].stretch = true;
+        Report r;
+        r.templ().bands = {row};
+        r.bind(QStringLiteral("L"), &rows);
+        // Line counts around one and two pages, so that one of them ends at a page's foot.
+        for (const int first : {50, 110}) {
+            for (int lines = first; lines < first + 25; ++lines) {
+                const QString text = clauses(lines, 10);
+                rows.rows[0][0] = text;
+                QVERIFY(r.prepare());
+                const int pages = r.prepared().pageCount();
+                rows.rows[0][0] = text + ending;
+                QVERIFY(r.prepare());
+                QVERIFY2(r.prepared().pageCount() == pages,
+                         qPrintable(QStringLiteral("%1 lines: %2 pages, not %3")
+                                        .arg(lines)
+                                        .arg(r.prepared().pageCount())
+                                        .arg(pages)));
+            }
+        }
+    }
+
     // A company name that grows pushes the title, the rule and the column headings under it
     // down, over as many pages as it takes; the headings stand on the page of the first row, and
     // no page prints anything over its footer.
@@ -957,6 +1198,7 @@ private slots:
         QTest::newRow("margins beyond the page")
             << QByteArray("<report version=\"1\"><page size=\"A4\" left=\"150\" right=\"60\"/></report>")
             << "页边距超出纸张";
+        QTest::newRow("unknown role") << repeated("<memo role=\"money\"/>", 1) << "未知的取值类别 money";
         QTest::newRow("frame beyond its bits") << repeated("<rect frame=\"16\"/>", 1) << "边框 16 无效";
         QTest::newRow("frame not whole") << repeated("<memo frame=\"2.5\"/>", 1) << "边框 2.5 无效";
         QTest::newRow("frame huge") << repeated("<memo frame=\"1e300\"/>", 1) << "边框 1e300 无效";

@@ -1,14 +1,9 @@
 #include "platform/report/layout.h"
 
-#include "platform/decimal/figure.h"
-#include "platform/decimal/units.h"
-#include "platform/report/textmeasure.h"
+#include "platform/report/layoutvalues.h"
+#include "platform/report/pagewriter.h"
 
-#include <QRegularExpression>
 #include <cmath>
-#include <map>
-#include <numeric>
-#include <optional>
 
 namespace report
 {
@@ -20,122 +15,17 @@ namespace
 // past it the text wraps and its row grows.
 constexpr double MinReadableSize = 7;
 
-// Each memo brings at most one font of its own.
-static_assert(Template::MaxObjects <= std::numeric_limits<decltype(PageItem::font)>::max() + 1);
-
-struct Aggregate {
-    enum Func { Sum, Count, Avg } func = Sum;
-    QString link;
-    int column = -1;
-    decimal::Wide reportSum = 0, pageSum = 0;
-    qint64 reportCount = 0, pageCount = 0;
-
-    // Money is summed in ten-thousandths, never as running doubles, and printed from them; a
-    // total past what one amount holds is still exact.
-    QString text(bool page, const QString &format) const
-    {
-        const decimal::Wide sum = page ? pageSum : reportSum;
-        const qint64 count = page ? pageCount : reportCount;
-        switch (func) {
-        case Sum:
-            return decimal::format(sum, format);
-        case Count:
-            return formatValue(count, format);
-        case Avg:
-            return decimal::format(count ? (sum + (sum < 0 ? -count : count) / 2) / count : 0, format);
-        }
-        return {};
-    }
-};
-
-const QRegularExpression &aggregatePattern()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"re(^(SUM|COUNT|AVG)\(\s*(\w+)(?:\."([^"]*)")?\s*\)$)re"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-const QRegularExpression &fieldPattern()
-{
-    static const QRegularExpression re(QStringLiteral(R"re(^(\w+)\."([^"]*)"$)re"));
-    return re;
-}
-
-// A piece of a memo's text: as written, or evaluated as each row is placed.
-struct Part {
-    enum Kind { Literal, PageNumber, TotalPages, AggregateValue, FieldValue } kind = Literal;
-    QString text;                       // Literal
-    int aggregate = -1;                 // AggregateValue: its index among the aggregates
-    const DataSource *source = nullptr; // FieldValue
-    int column = -1;
-    const int *row = nullptr; // the current row of the field's link
-};
-using Memo = std::vector<Part>;
-
-// A memo's text for one placing, and what measuring the band found of it.
-struct MemoText {
-    QString text;
-    double advance = -1; // of a text of one line; negative when not measured
-    // Where the total of pages goes into the text once it is known.
-    QList<qsizetype> totals;
-    std::optional<Fit> fit; // the size a one-line text keeps to its cell in
-    // The text grows its memo and the band with it: a memo that stretches or wraps, a one-line
-    // text that would shrink past reading, one holding line breaks. A figure never does.
-    bool grows = false;
-    double height = 0; // of a text that grows its band: its own, with its padding
-    // A piece of a text broken over pages: the lines it prints here, already broken.
-    bool broken = false;
-    QList<TextLine> lines;
-    bool hidden = false; // not printed on this part of a band broken over pages
-};
-
-// Objects of a band that overlap from top to bottom, laid out together: the slices of a band
-// stack, and one that grows pushes those below it down.
-struct Slice {
-    double top = 0, bottom = 0; // dots, in the band as designed
-    std::vector<size_t> objects;
-};
-
-std::vector<Slice> slicesOf(const Band &b)
-{
-    auto extent = [&b](size_t i) {
-        const QRectF &r = b.objects[i].rect;
-        return std::pair(mmToDots(std::min(r.top(), r.bottom())), mmToDots(std::max(r.top(), r.bottom())));
-    };
-    std::vector<size_t> order(b.objects.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t x, size_t y) { return extent(x).first < extent(y).first; });
-    std::vector<Slice> out;
-    for (const size_t i : order) {
-        const auto [top, bottom] = extent(i);
-        if (out.empty() || top >= out.back().bottom - 0.01)
-            out.push_back({top, bottom, {}});
-        out.back().bottom = std::max(out.back().bottom, bottom);
-        out.back().objects.push_back(i);
-    }
-    return out;
-}
-
-// A band as its content grows it for one placing.
-struct Grown {
-    std::vector<MemoText> texts;     // by object
-    std::vector<double> top, extent; // by slice, dots in the band as grown
-    double height = 0;
-};
-
 class Layout
 {
 public:
     // fillTotal: the total of pages is filled in once every page is laid out; else it reads 0.
     Layout(const Template &t, const QHash<QString, const DataSource *> &links, QDate today, bool fillTotal,
            PreparedReport *out, const Progress &progress, int progressTotal)
-        : m_t(t), m_links(links), m_today(today), m_fillTotal(fillTotal), m_out(out), m_progress(progress),
-          m_progressTotal(progressTotal)
+        : m_t(t), m_links(links), m_out(out), m_progress(progress), m_progressTotal(progressTotal),
+          m_slices(slicesOf(t)), m_sliceOf(sliceIndex(m_slices)),
+          m_values(t, links, today, fillTotal, m_sliceOf)
     {
         const QSizeF page = t.pageSizeMM();
-        m_left = mmToDots(t.margins.left());
         m_top = mmToDots(t.margins.top());
         m_bottom = mmToDots(page.height() - t.margins.bottom());
         double footer = 0;
@@ -143,15 +33,6 @@ public:
             if (b.kind == BandKind::PageFooter)
                 footer += mmToDots(b.height);
         m_limit = m_bottom - std::min(footer, m_bottom - m_top);
-        collectAggregates();
-        compileMemos();
-        for (const Band &b : t.bands) {
-            m_slices.push_back(slicesOf(b));
-            std::vector<int> &sliceOf = m_sliceOf.emplace_back(b.objects.size());
-            for (size_t s = 0; s < m_slices.back().size(); ++s)
-                for (const size_t i : m_slices.back()[s].objects)
-                    sliceOf[i] = int(s);
-        }
     }
 
     // Returns the pages laid out, or -1 when cancelled.
@@ -172,7 +53,7 @@ public:
             const int rows = b.dataset.isEmpty() ? 1 : rowCount(b.dataset);
             for (int r = 0; r < rows; ++r) {
                 if (!b.dataset.isEmpty())
-                    m_row[b.dataset] = r;
+                    m_values.setRow(b.dataset, r);
                 dataBand(b);
                 const Band *header = nullptr;
                 for (size_t j = i + 1; j < m_t.bands.size() && m_t.bands[j].kind != BandKind::MasterData;
@@ -186,7 +67,7 @@ public:
                         const int n = rowCount(d.dataset);
                         m_repeat = header;
                         for (int k = 0; k < n; ++k) {
-                            m_row[d.dataset] = k;
+                            m_values.setRow(d.dataset, k);
                             dataBand(d);
                             if (m_cancelled)
                                 return -1;
@@ -202,7 +83,7 @@ public:
             if (b.kind == BandKind::ReportSummary)
                 place(b);
         endPage();
-        fillTotal();
+        m_writer.fillTotal(m_page);
         return m_page;
     }
 
@@ -229,7 +110,7 @@ private:
     {
         if (!data || rowCount(data->dataset) == 0 || m_y <= m_bodyTop + 0.01)
             return false;
-        m_row[data->dataset] = 0;
+        m_values.setRow(data->dataset, 0);
         const Grown row = measure(*data);
         const double need = head + (head + row.height <= room ? row.height : firstPart(*data, row, 0));
         return !fits(need) && need <= room + 0.01;
@@ -275,88 +156,6 @@ private:
         return s ? s->rowCount() : 0;
     }
 
-    void collectAggregates()
-    {
-        static const QRegularExpression expr(QStringLiteral(R"re(\[([^\[\]]*)\])re"));
-        for (const Band &b : m_t.bands)
-            for (const ReportObject &o : b.objects)
-                for (auto it = expr.globalMatch(o.text); it.hasNext();) {
-                    const QString e = it.next().captured(1).trimmed();
-                    const auto m = aggregatePattern().match(e);
-                    if (!m.hasMatch() || m_aggIndex.contains(e))
-                        continue;
-                    Aggregate a;
-                    const QString f = m.captured(1).toUpper();
-                    a.func = f == QLatin1String("SUM")     ? Aggregate::Sum
-                             : f == QLatin1String("COUNT") ? Aggregate::Count
-                                                           : Aggregate::Avg;
-                    a.link = m.captured(2);
-                    if (const DataSource *s = m_links.value(a.link))
-                        a.column = m.captured(3).isEmpty() ? -1 : s->fieldIndex(m.captured(3));
-                    m_aggIndex.insert(e, int(m_aggs.size()));
-                    m_aggs.push_back(a);
-                }
-    }
-
-    // Each memo's text is cut once into what it prints as written and what it evaluates, its
-    // field references resolved against the links: evaluating a row then parses nothing.
-    void compileMemos()
-    {
-        m_memos.resize(m_t.bands.size());
-        for (size_t b = 0; b < m_t.bands.size(); ++b)
-            for (const ReportObject &o : m_t.bands[b].objects)
-                m_memos[b].push_back(o.kind == ObjectKind::Memo ? compile(o) : Memo{});
-    }
-
-    Memo compile(const ReportObject &o)
-    {
-        Memo memo;
-        auto literal = [&](QStringView text) {
-            if (text.isEmpty())
-                return;
-            if (!memo.empty() && memo.back().kind == Part::Literal)
-                memo.back().text += text;
-            else
-                memo.push_back({Part::Literal, text.toString()});
-        };
-        const QString &t = o.text;
-        qsizetype pos = 0;
-        while (pos < t.size()) {
-            const qsizetype open = t.indexOf(QLatin1Char('['), pos);
-            const qsizetype close = open < 0 ? -1 : t.indexOf(QLatin1Char(']'), open);
-            if (close < 0) {
-                literal(QStringView(t).mid(pos));
-                break;
-            }
-            literal(QStringView(t).mid(pos, open - pos));
-            const QString e = t.mid(open + 1, close - open - 1).trimmed();
-            pos = close + 1;
-            if (e == QLatin1String("PAGE#")) {
-                memo.push_back({Part::PageNumber, {}});
-            } else if (e == QLatin1String("TOTALPAGES")) {
-                if (m_fillTotal)
-                    memo.push_back({Part::TotalPages, {}});
-                else
-                    literal(u"0");
-            } else if (e == QLatin1String("DATE")) {
-                literal(formatValue(m_today, o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format));
-            } else if (auto agg = m_aggIndex.constFind(e); agg != m_aggIndex.cend()) {
-                memo.push_back({Part::AggregateValue, {}, *agg});
-            } else if (const auto m = fieldPattern().match(e); m.hasMatch()) {
-                Part field{Part::FieldValue, {}};
-                field.source = m_links.value(m.captured(1));
-                field.column = field.source ? field.source->fieldIndex(m.captured(2)) : -1;
-                field.row = &m_row[m.captured(1)];
-                // An unknown link or field prints nothing.
-                if (field.column >= 0)
-                    memo.push_back(field);
-            } else {
-                literal(QLatin1Char('[') + e + QLatin1Char(']'));
-            }
-        }
-        return memo;
-    }
-
     void dataBand(const Band &b)
     {
         place(b, true);
@@ -366,95 +165,7 @@ private:
             m_cancelled = true;
     }
 
-    // The memo's text now; the places the total of pages goes are kept aside, never marked in
-    // the text, so that no stored character can stand for it.
-    void memoText(size_t band, size_t object, bool inPageFooter, MemoText &m) const
-    {
-        const Memo &memo = m_memos[band][object];
-        m.totals.clear();
-        if (memo.size() == 1 && memo.front().kind == Part::Literal) {
-            m.text = memo.front().text;
-            return;
-        }
-        const QString &format = m_t.bands[band].objects[object].format;
-        QString out;
-        for (const Part &part : memo) {
-            switch (part.kind) {
-            case Part::Literal:
-                out += part.text;
-                break;
-            case Part::PageNumber:
-                out += QString::number(m_page);
-                break;
-            case Part::TotalPages:
-                m.totals.append(out.size());
-                break;
-            case Part::AggregateValue:
-                out += m_aggs[size_t(part.aggregate)].text(inPageFooter, format);
-                break;
-            case Part::FieldValue:
-                if (*part.row < part.source->rowCount())
-                    out += lineEnds(formatValue(part.source->value(*part.row, part.column), format));
-                break;
-            }
-        }
-        m.text = std::move(out);
-    }
-
-    // A lone CR, an older version's line end, breaks its line as the screen does.
-    static QString lineEnds(QString text)
-    {
-        if (text.contains(QLatin1Char('\r'))) {
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        }
-        return text;
-    }
-
     size_t bandIndex(const Band &b) const { return size_t(&b - m_t.bands.data()); }
-
-    quint16 fontIndex(const FontSpec &f)
-    {
-        auto it = m_fontIndex.constFind(f);
-        if (it == m_fontIndex.cend()) {
-            it = m_fontIndex.insert(f, quint16(m_out->fonts.size()));
-            m_out->fonts.push_back(f);
-        }
-        return *it;
-    }
-
-    // The font the item's text prints in, and for a wrapped text the lines it breaks into, so
-    // that painting neither measures nor lays out. m: what measuring found of the text, if any.
-    void setFont(PreparedPage &page, int index, PageItem &it, const ReportObject &o,
-                 const MemoText *m = nullptr)
-    {
-        page.lines.remove(index);
-        if (!it.wrap) {
-            const Fit fit = m && m->fit ? *m->fit : m_measure.fitted(o, it.text);
-            it.font = fontIndex(fit.font);
-            it.width = float(fit.width);
-            return;
-        }
-        it.font = fontIndex(o.font);
-        it.width = -1;
-        if (it.text.isEmpty())
-            return;
-        if (m && m->broken) {
-            page.lines.insert(index, m->lines);
-            return;
-        }
-        const double room = it.rect.width() - 2 * MemoPad;
-        if (!it.text.contains(QLatin1Char('\n'))) {
-            double width = m ? m->advance : -1;
-            if (width < 0)
-                width = m_measure.advance(o.font, it.text);
-            if (width <= room) {
-                it.width = float(width);
-                return;
-            }
-        }
-        page.lines.insert(index, m_measure.breakLines(o, it.text, room));
-    }
 
     bool fits(double height) const { return m_y + height <= m_limit + 0.01; }
 
@@ -478,7 +189,7 @@ private:
 
     // A band of the body: it starts a new page when it does not fit on this one, and one taller
     // than a page goes on over as many pages as it needs. counted: a row of data, which counts in
-    // the aggregates of the page it starts on.
+    // the aggregates of the pages that print its figures.
     void place(const Band &b, bool counted = false)
     {
         Grown g = measure(b);
@@ -488,7 +199,7 @@ private:
         }
         if (fits(g.height)) {
             if (counted)
-                count(b);
+                m_values.count(bandIndex(b));
             putItems(b, g, 0, g.top.size(), m_y);
             m_y += g.height;
             return;
@@ -511,8 +222,8 @@ private:
                     s + 1 < n ? firstPart(b, g, s + 1) - g.top[s] - g.extent[s] : 0; // kept with it
                 if (y + g.extent[s] + next <= m_limit + 0.01 ||
                     (atTop && y + g.extent[s] <= m_limit + 0.01)) {
-                    if (std::exchange(counted, false))
-                        count(b);
+                    if (counted)
+                        m_values.count(bandIndex(b), s);
                     putItems(b, g, s, s + 1, y);
                     m_y = y + g.extent[s];
                     break;
@@ -521,14 +232,14 @@ private:
                     std::vector<Flow> flow = flows(b, g, s);
                     m_y = y;
                     if (!flow.empty() && (atTop || plan(b, g, s, flow).fits)) {
-                        split(b, g, s, flow, std::exchange(counted, false));
+                        split(b, g, s, flow, counted);
                         base = m_y;
                         origin = g.top[s] + g.extent[s];
                         break;
                     }
                     if (atTop) { // nothing to break it at: it runs over, cut off at the paper's margin
-                        if (std::exchange(counted, false))
-                            count(b);
+                        if (counted)
+                            m_values.count(bandIndex(b), s);
                         putItems(b, g, s, s + 1, y, m_bottom, y + g.extent[s] > m_bottom);
                         m_y = std::min(y + g.extent[s], m_bottom);
                         break;
@@ -563,8 +274,12 @@ private:
             const ReportObject &o = b.objects[i];
             if (o.kind != ObjectKind::Memo || !g.texts[i].grows || g.texts[i].text.isEmpty())
                 continue;
-            out.push_back({i, m_measure.breakLines(o, g.texts[i].text, TextMeasure::room(o)), 0,
-                           mmToDots(o.rect.y()) - slice.top, m_measure.metrics(o.font).height()});
+            QList<TextLine> lines = m_measure.breakLines(o, g.texts[i].text, TextMeasure::room(o));
+            // Blank lines at the end print nothing: no part goes on to a page for them alone.
+            while (!lines.isEmpty() && lines.last().length == 0)
+                lines.removeLast();
+            out.push_back({i, std::move(lines), 0, mmToDots(o.rect.y()) - slice.top,
+                           m_measure.metrics(o.font).height()});
         }
         return out;
     }
@@ -625,9 +340,9 @@ private:
             for (size_t k = 0; k < flow.size(); ++k)
                 takeLines(piece.texts[flow[k].object], g.texts[flow[k].object], flow[k], p.take[k]);
             if (!first)
-                continued(b, s, piece.texts);
+                continued(b, s, g, flow, piece.texts);
             if (first && counted)
-                count(b);
+                m_values.count(bandIndex(b), s);
             piece.extent[s] = p.height;
             putItems(b, piece, s, s + 1, m_y);
             m_y += p.height;
@@ -643,35 +358,60 @@ private:
         }
     }
 
-    // A part of slice s after its first: its labels and the texts that name the row print again,
-    // the first of them marked, its figures and pictures do not.
-    void continued(const Band &b, size_t s, std::vector<MemoText> &texts)
+    // A part of slice s after its first: its labels and the names of its row print again, the
+    // first of them marked, its figures and pictures do not. A row that no name of its own
+    // names, its numbers being dates, is named by its dates and its texts of one line that have
+    // printed. whole: the slice as its first part began.
+    void continued(const Band &b, size_t s, const Grown &whole, const std::vector<Flow> &flow,
+                   std::vector<MemoText> &texts)
     {
-        MemoText *mark = nullptr;
-        double markAt = 0;
-        for (const size_t i : m_slices[bandIndex(b)][s].objects) {
+        const size_t band = bandIndex(b);
+        std::vector<size_t> repeat, dates;
+        bool named = false;
+        for (const size_t i : m_slices[band][s].objects) {
             const ReportObject &o = b.objects[i];
             MemoText &m = texts[i];
             if (o.kind == ObjectKind::Picture)
                 m.hidden = true;
-            if (o.kind != ObjectKind::Memo || m.broken)
+            if (o.kind != ObjectKind::Memo || m.broken || m.text.isEmpty())
                 continue;
-            if (m.grows || decimal::isFigure(m.text)) {
+            if (m.grows || m_values.isFigure(band, i, m.text)) {
+                if (m_values.role(band, i) == Role::Date)
+                    dates.push_back(i);
                 m.text.clear();
                 m.totals.clear();
                 continue;
             }
-            // Top to bottom, then left to right.
-            const double at = o.rect.y() * 1e6 + o.rect.x();
-            if (!m.text.isEmpty() && (!mark || at < markAt)) {
-                mark = &m;
-                markAt = at;
+            repeat.push_back(i);
+            named = named || !m_values.isLiteral(band, i);
+        }
+        if (!named && !dates.empty()) {
+            for (const size_t i : dates) {
+                texts[i] = whole.texts[i];
+                repeat.push_back(i);
+            }
+            // A text of one line that has printed whole is a name; a longer one is not repeated.
+            for (const Flow &f : flow) {
+                MemoText &m = texts[f.object];
+                if (f.lines.size() != 1 || f.next == 0 || !m.text.isEmpty())
+                    continue;
+                m = MemoText{};
+                m.text = whole.texts[f.object].text.mid(f.lines[0].start, f.lines[0].length);
+                m.fit = m_measure.fitted(b.objects[f.object], m.text);
+                repeat.push_back(f.object);
             }
         }
-        if (mark) {
-            mark->text += QStringLiteral("（续）");
-            mark->fit.reset();
-        }
+        // Top to bottom, then left to right.
+        const auto mark = std::min_element(repeat.begin(), repeat.end(), [&](size_t x, size_t y) {
+            const QRectF &a = b.objects[x].rect, &c = b.objects[y].rect;
+            return std::pair(a.y(), a.x()) < std::pair(c.y(), c.x());
+        });
+        if (mark == repeat.end())
+            return;
+        MemoText &m = texts[*mark];
+        m.text += QStringLiteral("（续）");
+        if (m.fit)
+            m.fit = m_measure.fitted(b.objects[*mark], m.text);
     }
 
     // The count lines of whole from f's next on, as the piece m of it that prints here.
@@ -742,8 +482,8 @@ private:
             if (o.kind != ObjectKind::Memo)
                 continue;
             MemoText &m = g.texts[i];
-            memoText(bandIndex(b), i, footer, m);
-            const bool figure = decimal::isFigure(m.text);
+            m.text = m_values.text(bandIndex(b), i, footer, m_page, m.totals);
+            const bool figure = m_values.isFigure(bandIndex(b), i, m.text);
             if (figure || (!o.stretch && !o.wordWrap && !m.text.contains(QLatin1Char('\n')))) {
                 if (!m.text.isEmpty())
                     m.fit = m_measure.fitted(o, m.text);
@@ -776,116 +516,17 @@ private:
         return g;
     }
 
-    void count(const Band &b)
-    {
-        if (b.dataset.isEmpty())
-            return;
-        const DataSource *s = m_links.value(b.dataset);
-        const int row = m_row[b.dataset];
-        for (Aggregate &a : m_aggs) {
-            if (a.link != b.dataset)
-                continue;
-            ++a.reportCount;
-            ++a.pageCount;
-            if (a.column >= 0) {
-                const decimal::Wide v = decimal::wideUnits(s->value(row, a.column)).value_or(0);
-                a.reportSum += v;
-                a.pageSum += v;
-            }
-        }
-    }
-
-    // The objects of slices [from, to) of the band on the page, slice from's top at y; cut: the
-    // band was shortened, so its texts may overrun.
     void putItems(const Band &b, Grown &g, size_t from, size_t to, double y,
                   double clipBottom = std::numeric_limits<double>::infinity(), bool cut = false)
     {
-        PreparedPage &page = m_out->pages.back();
-        const std::vector<Slice> &slices = m_slices[bandIndex(b)];
-        const std::vector<int> &sliceOf = m_sliceOf[bandIndex(b)];
-        for (size_t i = 0; i < b.objects.size(); ++i) {
-            const size_t s = size_t(sliceOf[i]);
-            MemoText &m = g.texts[i];
-            if (s < from || s >= to || m.hidden)
-                continue;
-            const ReportObject &o = b.objects[i];
-            const double top = y + g.top[s] - g.top[from], bottom = top + g.extent[s];
-            const bool grown = g.extent[s] > slices[s].bottom - slices[s].top + 0.01;
-            PageItem it;
-            it.rect = QRectF(m_left + mmToDots(o.rect.x()), top + mmToDots(o.rect.y()) - slices[s].top,
-                             mmToDots(o.rect.width()), mmToDots(o.rect.height()));
-            if (m.grows || (grown && o.frame && mmToDots(o.rect.bottom()) >= slices[s].bottom - 0.01)) {
-                // In a row grown taller, the text keeps to its own lines at the top.
-                const double own = it.rect.top() + (m.grows ? m.height : it.rect.height());
-                it.rect.setBottom(bottom);
-                if (o.kind == ObjectKind::Memo && own < it.rect.bottom() - 0.5)
-                    it.textBottom = float(own);
-            }
-            if (it.rect.top() > clipBottom)
-                continue;
-            if (cut || it.rect.bottom() > clipBottom)
-                it.clipBottom = float(clipBottom);
-            it.frame = quint8(o.frame);
-            it.lineWidth = float(mmToDots(o.lineWidth));
-            switch (o.kind) {
-            case ObjectKind::Memo:
-                it.kind = PageItem::Text;
-                it.text = std::move(m.text);
-                it.align = quint16(o.align);
-                it.wrap = m.grows || (o.wordWrap && !m.fit);
-                setFont(page, int(page.items.size()), it, o, &m);
-                if (!m.totals.isEmpty())
-                    m_totals.push_back({m_out->pages.size() - 1, page.items.size(), &o, m.totals});
-                break;
-            case ObjectKind::Line:
-                it.kind = PageItem::Line;
-                break;
-            case ObjectKind::Rect:
-                it.kind = PageItem::Rect;
-                break;
-            case ObjectKind::Picture:
-                it.kind = PageItem::Picture;
-                it.picture = pictureIndex(o);
-                break;
-            }
-            page.items.push_back(std::move(it));
-        }
-    }
-
-    // The texts that name the total of pages get it, and a one-line text its fitting size again.
-    void fillTotal()
-    {
-        const QString total = QString::number(m_page);
-        for (const TotalAt &at : m_totals) {
-            PreparedPage &page = m_out->pages[at.page];
-            PageItem &it = page.items[at.item];
-            for (qsizetype k = at.offsets.size() - 1; k >= 0; --k)
-                it.text.insert(at.offsets[k], total);
-            setFont(page, int(at.item), it, *at.object);
-        }
-    }
-
-    int pictureIndex(const ReportObject &o)
-    {
-        if (auto it = m_pictures.constFind(&o); it != m_pictures.cend())
-            return *it;
-        // Each picture is decoded once, and all of them together within the template's cap.
-        QImage image = decodePicture(o.picture, m_pixelsLeft);
-        m_pixelsLeft -= qint64(image.width()) * image.height();
-        m_out->pictures.push_back(std::move(image));
-        const int index = int(m_out->pictures.size() - 1);
-        m_pictures.insert(&o, index);
-        return index;
+        m_writer.put(b, m_slices[bandIndex(b)], m_sliceOf[bandIndex(b)], g, from, to, y, clipBottom, cut);
     }
 
     void startPage()
     {
         ++m_page;
         m_out->pages.emplace_back();
-        for (Aggregate &a : m_aggs) {
-            a.pageSum = 0;
-            a.pageCount = 0;
-        }
+        m_values.newPage();
         m_y = m_top;
         // What frames the top of every page leaves the body at least half of it.
         const double bottom = m_top + (m_limit - m_top) / 2;
@@ -911,34 +552,20 @@ private:
 
     const Template &m_t;
     const QHash<QString, const DataSource *> &m_links;
-    QDate m_today;
-    bool m_fillTotal;
     PreparedReport *m_out;
     const Progress &m_progress;
     int m_done = 0;
     int m_progressTotal;
-    struct TotalAt {
-        size_t page, item;
-        const ReportObject *object;
-        QList<qsizetype> offsets;
-    };
-    std::vector<TotalAt> m_totals;
+    const std::vector<std::vector<Slice>> m_slices; // by band
+    const std::vector<std::vector<int>> m_sliceOf;  // by band and object
+    LayoutValues m_values;
     bool m_cancelled = false;
-    double m_left = 0, m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
-    const Band *m_repeat = nullptr;           // the heading of the table being printed
-    bool m_titleDone = false;                 // pages from here on start with the column headings
-    std::vector<std::vector<Slice>> m_slices; // by band
-    std::vector<std::vector<int>> m_sliceOf;  // by band and object
+    double m_top = 0, m_bottom = 0, m_limit = 0, m_y = 0, m_bodyTop = 0;
+    const Band *m_repeat = nullptr; // the heading of the table being printed
+    bool m_titleDone = false;       // pages from here on start with the column headings
     int m_page = 0;
-    // Node-based: the memos' field references point at their link's current row.
-    std::map<QString, int> m_row;
-    QHash<FontSpec, quint16> m_fontIndex;
-    std::vector<Aggregate> m_aggs;
-    QHash<QString, int> m_aggIndex;
-    std::vector<std::vector<Memo>> m_memos; // by band and object
-    QHash<const ReportObject *, int> m_pictures;
-    qint64 m_pixelsLeft = Template::MaxPicturePixels;
     TextMeasure m_measure;
+    PageWriter m_writer{m_out, m_measure, mmToDots(m_t.margins.left())};
 };
 
 } // namespace

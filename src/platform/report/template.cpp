@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -31,6 +32,12 @@ const std::pair<ObjectKind, const char *> ObjectNames[] = {{ObjectKind::Memo, "m
 const std::pair<Qt::AlignmentFlag, const char *> AlignNames[] = {
     {Qt::AlignLeft, "left"}, {Qt::AlignRight, "right"},   {Qt::AlignHCenter, "hcenter"},
     {Qt::AlignTop, "top"},   {Qt::AlignBottom, "bottom"}, {Qt::AlignVCenter, "vcenter"}};
+
+const std::pair<Role, const char *> RoleNames[] = {{Role::Name, "name"},
+                                                   {Role::Amount, "amount"},
+                                                   {Role::Total, "total"},
+                                                   {Role::Count, "count"},
+                                                   {Role::Date, "date"}};
 
 const std::pair<QPageSize::PageSizeId, const char *> PageNames[] = {{QPageSize::A4, "A4"},
                                                                     {QPageSize::A3, "A3"},
@@ -191,6 +198,13 @@ private:
         o.name = attr("name");
         o.rect = QRectF(number("x"), number("y"), length("w"), length("h"));
         o.format = attr("format");
+        if (const QString role = attr("role"); !role.isEmpty()) {
+            const auto *it = std::find_if(std::begin(RoleNames), std::end(RoleNames),
+                                          [&](const auto &r) { return role == QLatin1String(r.second); });
+            if (it == std::end(RoleNames))
+                error(QStringLiteral("未知的取值类别 %1").arg(role));
+            o.role = it->first;
+        }
         if (!attr("font").isEmpty())
             o.font.family = attr("font");
         o.font.size = number("size", o.font.size);
@@ -256,6 +270,27 @@ QString bandKindName(BandKind kind)
         if (k == kind)
             return QLatin1String(name);
     return {};
+}
+
+Role roleOf(const ReportObject &o)
+{
+    // Only a memo that is one expression is its value; one that also says something around it
+    // ("金额：[...]。") is a text, whatever format its value takes.
+    static const QRegularExpression one(
+        QStringLiteral(R"re(^\s*\[\s*(?:(SUM|AVG|COUNT)\()?[^\[\]]*\]\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (o.role != Role::Auto || o.kind != ObjectKind::Memo)
+        return o.role;
+    const auto m = one.match(o.text);
+    if (!m.hasMatch())
+        return Role::Auto;
+    if (!m.captured(1).isEmpty())
+        return m.captured(1).compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0 ? Role::Count
+                                                                                       : Role::Total;
+    // The display format is the one formatValue follows: a number's, else a date's.
+    if (o.format.contains(QLatin1Char('0')) || o.format.contains(QLatin1Char('#')))
+        return Role::Amount;
+    return o.format.isEmpty() ? Role::Auto : Role::Date;
 }
 
 QSizeF Template::pageSizeMM() const
@@ -344,6 +379,9 @@ QByteArray Template::toXml() const
                     w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
                 if (!o.format.isEmpty())
                     w.writeAttribute(QStringLiteral("format"), o.format);
+                for (const auto &[role, name] : RoleNames)
+                    if (o.role == role)
+                        w.writeAttribute(QStringLiteral("role"), QLatin1String(name));
             }
             if (o.frame)
                 w.writeAttribute(QStringLiteral("frame"), QString::number(o.frame));

@@ -42,12 +42,19 @@ inline size_t qHash(const FontSpec &f, size_t seed = 0)
     return qHashMulti(seed, f.family, f.size, f.bold, f.italic);
 }
 
+// What a memo's value is, which decides how it is laid out. A figure (an amount, a total, a
+// count, a date) is kept whole on its line and printed where its row starts; a name (a number,
+// a title, a person) prints again on each part of a row broken over pages, so that every part
+// says whose row it is. Auto: the memo's format and totals tell, else its text as it prints.
+enum class Role { Auto, Name, Amount, Total, Count, Date };
+
 struct ReportObject {
     ObjectKind kind = ObjectKind::Memo;
     QString name;
     QRectF rect;    // within the band
     QString text;   // literal text with [expressions]
     QString format; // display format of the expressions' values
+    Role role = Role::Auto;
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     // A memo that neither wraps nor stretches keeps its text to one line, shrinking it down to
@@ -60,7 +67,7 @@ struct ReportObject {
     // beside them print again on each page it goes on to, the first marked （续）, so that each
     // part says whose row it is, and its figures only where the row starts.
     bool stretch = false;
-    int frame = 0;        // FrameSide bits
+    int frame = 0; // FrameSide bits
     double lineWidth = 0.2;
     QByteArray picture; // PNG data
     bool operator==(const ReportObject &) const = default;
@@ -121,6 +128,9 @@ struct Template {
 };
 
 QString bandKindName(BandKind kind);
+
+// o's role as it says, or as its format or its totals tell; Auto when neither does.
+Role roleOf(const ReportObject &o);
 
 // Pictures are PNG data. The size comes from the header alone; decoding gives a null image when
 // the data is not a picture or holds more than maxPixels.
