@@ -38,6 +38,14 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableMo
     connect(m_ds, &DataSet::currentChanged, this, &DataSetModel::syncViews);
 }
 
+ColumnBinding ColumnBinding::of(Role role, QString field, QString title, Qt::Alignment alignment)
+{
+    ColumnBinding binding(std::move(field), std::move(title), alignment,
+                          role == Amount ? QStringLiteral("###0.00") : QString());
+    binding.role = role;
+    return binding;
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_ds->recordCount();
@@ -129,6 +137,11 @@ QString DataSetModel::columnField(int column) const
     return m_columns.value(column).field;
 }
 
+bool DataSetModel::isFigureColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns[column].isFigure();
+}
+
 QString DataSetModel::columnTitle(int column) const
 {
     return m_columns.isEmpty() ? columnField(column) : m_columns.value(column).title;
@@ -146,7 +159,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const QStringList bits = keys[i].split(QLatin1Char(':'));
         if (bits[0].trimmed().compare(field, Qt::CaseInsensitive) != 0)
             continue;
-        const bool desc = bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        const bool desc =
+            bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
         title += desc ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
         if (keys.size() > 1)
             title += QString::number(i + 1);

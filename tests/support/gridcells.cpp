@@ -1,0 +1,80 @@
+#include "gridcells.h"
+
+#include "paintedtext.h"
+
+#include "platform/widgets/datagrid.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+#include <algorithm>
+
+namespace
+{
+
+// The tool tip the cell shows when the mouse rests on it; empty when it shows none.
+QString toolTipOf(QWidget *viewport, const QRect &cell)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("<an earlier tool tip stays up>");
+    const QPoint at = cell.center();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+} // namespace
+
+QStringList paintedCellFaults(DataGrid *grid)
+{
+    QCoreApplication::processEvents();
+    QTableView *view = grid->view();
+    QWidget *viewport = view->viewport();
+    const QList<PaintedText> painted = paintedTexts(viewport);
+    const DataSetModel *model = grid->model();
+    QStringList faults;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QRect cell = view->visualRect(index);
+            if (grid->isColumnHidden(column) || !viewport->rect().contains(cell))
+                continue;
+            const QString whole = index.data().toString();
+            QList<PaintedText> pieces;
+            for (const PaintedText &piece : painted)
+                if (cell.contains(piece.box.center().toPoint()))
+                    pieces << piece;
+            std::sort(pieces.begin(), pieces.end(),
+                      [](const PaintedText &a, const PaintedText &b) { return a.box.left() < b.box.left(); });
+            QString drawn;
+            QRectF box;
+            for (const PaintedText &piece : std::as_const(pieces)) {
+                drawn += piece.text;
+                box |= piece.box;
+            }
+            const auto fault = [&](const QString &what) {
+                faults << QStringLiteral("row %1, %2: drew \"%3\" of \"%4\": %5")
+                              .arg(row)
+                              .arg(model->columnTitle(column), drawn, whole, what);
+            };
+            if (whole.isEmpty())
+                continue;
+            // The style's text area lies inside the cell; the text must not run past it.
+            if (box.left() < cell.left() || box.right() > cell.right() + 1)
+                fault(QStringLiteral("past its cell"));
+            const bool hashes = !drawn.isEmpty() && drawn == QString(drawn.size(), QLatin1Char('#'));
+            const bool shortened = drawn.endsWith(QChar(0x2026)) && whole.startsWith(drawn.chopped(1));
+            if (drawn != whole && !(model->isFigureColumn(column) ? hashes : shortened))
+                fault(model->isFigureColumn(column) ? QStringLiteral("a part of a figure")
+                                                    : QStringLiteral("not shortened at its end"));
+            const QString tip = toolTipOf(viewport, cell);
+            if (tip != (drawn == whole ? QString() : whole))
+                fault(QStringLiteral("tool tip \"%1\"").arg(tip));
+        }
+    }
+    return faults;
+}
