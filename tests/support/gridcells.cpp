@@ -6,25 +6,24 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QTest>
 #include <QToolTip>
 #include <algorithm>
 
 namespace
 {
 
-// The tool tip the cell shows when the mouse rests on it; empty when it shows none.
+// The tool tip the cell shows when the mouse rests on it; empty when it shows none. A tip is put
+// up first, so that the cell's answer is seen at once: a new tip replaces its text, and none
+// leaves it as it was.
 QString toolTipOf(QWidget *viewport, const QRect &cell)
 {
-    QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
-        return QStringLiteral("<an earlier tool tip stays up>");
+    const QString none = QStringLiteral("<no tool tip>");
+    QToolTip::showText(viewport->mapToGlobal(QPoint()), none, viewport);
     const QPoint at = cell.center();
     QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &help);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-    QToolTip::hideText();
-    return text;
+    const QString text = QToolTip::text();
+    return text == none ? QString() : text;
 }
 
 } // namespace
@@ -71,10 +70,12 @@ QStringList paintedCellFaults(DataGrid *grid)
             if (drawn != whole && !(model->isFigureColumn(column) ? hashes : shortened))
                 fault(model->isFigureColumn(column) ? QStringLiteral("a part of a figure")
                                                     : QStringLiteral("not shortened at its end"));
+            // A cell drawn whole leaves the grid's own tip, if it has one.
             const QString tip = toolTipOf(viewport, cell);
-            if (tip != (drawn == whole ? QString() : whole))
+            if (drawn == whole ? !tip.isEmpty() && tip != view->toolTip() : tip != whole)
                 fault(QStringLiteral("tool tip \"%1\"").arg(tip));
         }
     }
+    QToolTip::hideText();
     return faults;
 }

@@ -159,8 +159,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const QStringList bits = keys[i].split(QLatin1Char(':'));
         if (bits[0].trimmed().compare(field, Qt::CaseInsensitive) != 0)
             continue;
-        const bool desc =
-            bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        const bool desc = bits.size() > 1 && bits[1].trimmed().startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
         title += desc ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
         if (keys.size() > 1)
             title += QString::number(i + 1);

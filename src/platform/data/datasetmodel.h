@@ -16,9 +16,8 @@ struct ColumnBinding {
     // date) is shown whole or as "###"; a text, a record number, an account or a telephone
     // number among them, is shortened with "…".
     enum Role { Text, Amount, Count, Date };
-    ColumnBinding(QString field = {}, QString title = {},
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, QString displayFormat = {},
-                  bool checkBox = false)
+    ColumnBinding(QString field = {}, QString title = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                  QString displayFormat = {}, bool checkBox = false)
         : field(std::move(field)), title(std::move(title)), alignment(alignment),
           displayFormat(std::move(displayFormat)), checkBox(checkBox)
     {
@@ -36,8 +35,7 @@ struct ColumnBinding {
     bool isFigure() const { return role != Text || !displayFormat.isEmpty(); }
 };
 
-class DataSetModel : public QAbstractTableModel
-{
+class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSetModel(DataSet *dataSet, QObject *parent = nullptr);

@@ -16,8 +16,7 @@ class GridCellDelegate;
 class GridFooter;
 class QMenu;
 
-class DataGrid : public QWidget
-{
+class DataGrid : public QWidget {
     Q_OBJECT
 public:
     struct Footer {
