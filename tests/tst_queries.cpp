@@ -621,21 +621,12 @@ private slots:
         QVERIFY(grid->model()->rowCount() > 0);
         QStringList faults = paintedCellFaults(grid);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        QHeaderView *header = grid->view()->horizontalHeader();
-        for (const QString &field : fields) {
-            const int column = gridColumn(grid, field);
-            QVERIFY2(column >= 0, qPrintable(field));
-            emit header->sectionHandleDoubleClicked(column);
-            const int fitted = header->sectionSize(column);
-            for (int narrower = 0; narrower <= 4; ++narrower) {
-                header->resizeSection(column, fitted - narrower);
-                faults = paintedCellFaults(grid);
-                QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 narrowed by %2:\n%3")
-                                                          .arg(field)
-                                                          .arg(narrower)
-                                                          .arg(faults.join('\n'))));
-            }
-        }
+        QList<int> columns;
+        for (const QString &field : fields)
+            columns << gridColumn(grid, field);
+        QVERIFY(!columns.contains(-1));
+        faults = narrowedCellFaults(grid, columns);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // One 付款 contract of 99,999,999,999,999 with nine records of -99,999,999,999,999 each

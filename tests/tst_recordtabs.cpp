@@ -460,20 +460,8 @@ void TestRecordTabs::gridsDrawEachCellWholeOrMarked()
         QStringList faults = paintedCellFaults(grid);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
-    DataGrid *grid = f.main->PageControl1->RecordGrids[tab];
-    QHeaderView *header = grid->view()->horizontalHeader();
-    for (int column : columns) {
-        emit header->sectionHandleDoubleClicked(column);
-        const int fitted = header->sectionSize(column);
-        for (int narrower = 0; narrower <= 4; ++narrower) {
-            header->resizeSection(column, fitted - narrower);
-            const QStringList faults = paintedCellFaults(grid);
-            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 narrowed by %2:\n%3")
-                                                      .arg(grid->model()->columnTitle(column))
-                                                      .arg(narrower)
-                                                      .arg(faults.join('\n'))));
-        }
-    }
+    const QStringList faults = narrowedCellFaults(f.main->PageControl1->RecordGrids[tab], columns);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QTEST_MAIN(TestRecordTabs)

@@ -404,19 +404,8 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), numbers.size());
         QStringList faults = paintedCellFaults(grid);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        QHeaderView *header = grid->view()->horizontalHeader();
-        for (int column : columns) {
-            emit header->sectionHandleDoubleClicked(column);
-            const int fitted = header->sectionSize(column);
-            for (int narrower = 0; narrower <= 4; ++narrower) {
-                header->resizeSection(column, fitted - narrower);
-                faults = paintedCellFaults(grid);
-                QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 narrowed by %2:\n%3")
-                                                          .arg(grid->model()->columnTitle(column))
-                                                          .arg(narrower)
-                                                          .arg(faults.join('\n'))));
-            }
-        }
+        faults = narrowedCellFaults(grid, columns);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // Once the number column is fitted to its texts (a double click on its edge), the print shows

@@ -5,6 +5,7 @@
 #include "platform/widgets/datagrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <algorithm>
@@ -77,5 +78,21 @@ QStringList paintedCellFaults(DataGrid *grid)
         }
     }
     QToolTip::hideText();
+    return faults;
+}
+
+QStringList narrowedCellFaults(DataGrid *grid, const QList<int> &columns, int pixels)
+{
+    QHeaderView *header = grid->view()->horizontalHeader();
+    QStringList faults;
+    for (int column : columns) {
+        emit header->sectionHandleDoubleClicked(column);
+        const int fitted = header->sectionSize(column);
+        for (int narrower = 0; narrower <= pixels; ++narrower) {
+            header->resizeSection(column, fitted - narrower);
+            for (const QString &fault : paintedCellFaults(grid))
+                faults << QStringLiteral("%1 pixels narrower than fitted: %2").arg(narrower).arg(fault);
+        }
+    }
     return faults;
 }

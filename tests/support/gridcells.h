@@ -10,3 +10,6 @@ class DataGrid;
 // The cells that break a promise, each said with its row, its column title and what it drew;
 // empty when every shown cell keeps them.
 QStringList paintedCellFaults(DataGrid *grid);
+// The same at each width of each of columns: fitted to its cells (a double click on its edge),
+// then narrowed a pixel at a time, down by pixels.
+QStringList narrowedCellFaults(DataGrid *grid, const QList<int> &columns, int pixels = 4);
