@@ -496,6 +496,7 @@ void TestDataGrid::cellsKeepWhatTheyPaint_data()
     QTest::newRow("record numbers") << text << QStringList{"2024-0001", "2024-0002-01", "HT-2024-0001"};
     QTest::newRow("bank accounts") << text << QStringList{"6222021234567890123", "6222 0212 3456 7890"};
     QTest::newRow("telephone numbers") << text << QStringList{"010-12345678", "+86 755 8888 6666"};
+    QTest::newRow("line breaks") << text << QStringList{"第一行\n第二行", "2024-0001\n2024-0002"};
 }
 
 void TestDataGrid::cellsKeepWhatTheyPaint()
@@ -523,11 +524,13 @@ void TestDataGrid::cellsKeepWhatTheyPaint()
             faults.isEmpty(),
             qPrintable(
                 QStringLiteral("%1 pixels narrower than fitted:\n%2").arg(narrower).arg(faults.join('\n'))));
-        // Fitted, every cell shows whole; a text that only looks like a figure is never "###".
+        // Fitted, every cell of one line shows whole, one of several lines its first and its tool
+        // tip; a text that only looks like a figure is never "###".
         for (int row = 0; row < values.size(); ++row) {
-            QVERIFY(narrower > 0 || !f.grid.isCellTextCut(row, 0));
+            QVERIFY(narrower > 0 || f.grid.isCellTextCut(row, 0) == values[row].contains('\n'));
             if (role == ColumnBinding::Text)
-                QCOMPARE(f.grid.shownCellText(row, 0), values[row]);
+                QCOMPARE(f.grid.shownCellText(row, 0),
+                         QString(values[row]).replace('\n', QChar::LineSeparator));
         }
     }
     bool cut = false;
