@@ -606,8 +606,7 @@ private slots:
                             {"20240002", "收款", "99999999999999.9", "6222021234567890123", "-9999999996.25"},
                             {"HT-2024-0003", "收款", "100", "010-12345678", "999999999999.99"}};
         for (const Row &r : rows) {
-            f.contract(r.htbh, QStringLiteral("合同") + r.htbh, r.sfklx, r.htje, "0",
-                       QStringLiteral("ywy='%1'").arg(r.htbh));
+            f.contract(r.htbh, QStringLiteral("合同") + r.htbh, r.sfklx, r.htje, "0");
             f.record(r.htbh, r.sfbh, r.amount, r.amount, QStringLiteral("2024-01-05"));
             f.env.exec(QStringLiteral("insert into htzxqk (htbh, rq, zxjd) values ('%1', '2024-02-29', '%2')")
                            .arg(r.htbh, r.sfbh));

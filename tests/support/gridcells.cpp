@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 #include <algorithm>
 
@@ -27,9 +29,8 @@ QString toolTipOf(QWidget *viewport, const QRect &cell)
     return text == none ? QString() : text;
 }
 
-} // namespace
-
-QStringList paintedCellFaults(DataGrid *grid)
+// The faults of the cells shown whole at the grid's present scrolling and not yet in seen.
+QStringList shownCellFaults(DataGrid *grid, QSet<QModelIndex> &seen)
 {
     QCoreApplication::processEvents();
     QTableView *view = grid->view();
@@ -41,8 +42,9 @@ QStringList paintedCellFaults(DataGrid *grid)
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex index = model->index(row, column);
             const QRect cell = view->visualRect(index);
-            if (grid->isColumnHidden(column) || !viewport->rect().contains(cell))
+            if (grid->isColumnHidden(column) || !viewport->rect().contains(cell) || seen.contains(index))
                 continue;
+            seen.insert(index);
             const QString whole = index.data().toString();
             QList<PaintedText> pieces;
             for (const PaintedText &piece : painted)
@@ -77,6 +79,28 @@ QStringList paintedCellFaults(DataGrid *grid)
                 fault(QStringLiteral("tool tip \"%1\"").arg(tip));
         }
     }
+    return faults;
+}
+
+} // namespace
+
+QStringList paintedCellFaults(DataGrid *grid)
+{
+    // Scrolled across, so that every column is once shown whole.
+    QScrollBar *bar = grid->view()->horizontalScrollBar();
+    const int kept = bar->value();
+    const int step = grid->view()->horizontalScrollMode() == QAbstractItemView::ScrollPerItem
+                         ? 1
+                         : std::max(1, bar->pageStep() / 2);
+    QSet<QModelIndex> seen;
+    QStringList faults;
+    for (int at = bar->minimum();; at = std::min(at + step, bar->maximum())) {
+        bar->setValue(at);
+        faults += shownCellFaults(grid, seen);
+        if (at == bar->maximum())
+            break;
+    }
+    bar->setValue(kept);
     QToolTip::hideText();
     return faults;
 }
