@@ -10,6 +10,7 @@
 #include "platform/widgets/elidedlabel.h"
 #include "platform/widgets/figurefit.h"
 
+#include "gridcells.h"
 #include "paintedtext.h"
 
 #include <QApplication>
@@ -84,6 +85,8 @@ private slots:
     void cutFooterShowsWholeInToolTip();
     void figuresShowWholeOrNotAtAll_data();
     void figuresShowWholeOrNotAtAll();
+    void cellsKeepWhatTheyPaint_data();
+    void cellsKeepWhatTheyPaint();
     void textAroundAFigureGivesWayFirst_data();
     void textAroundAFigureGivesWayFirst();
     void labelShowsAFigureWholeOrNotAtAll();
@@ -415,7 +418,8 @@ void TestDataGrid::figuresShowWholeOrNotAtAll()
     f.grid.setColumns(
         {{QStringLiteral("htbh"), QStringLiteral("编号")},
          {QStringLiteral("je"), QStringLiteral("金额"), Qt::AlignCenter, QStringLiteral("###0.00")},
-         {QStringLiteral("n"), QStringLiteral("数")}});
+         ColumnBinding::of(ColumnBinding::Count, QStringLiteral("n"), QStringLiteral("数"),
+                           Qt::AlignLeft | Qt::AlignVCenter)});
     f.grid.clearFooters();
     f.grid.setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合计：")});
     f.grid.setFooter(1, {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter});
@@ -453,6 +457,8 @@ void TestDataGrid::figuresShowWholeOrNotAtAll()
     else
         QCOMPARE(f.grid.shownCellText(0, 2), QString(f.grid.shownCellText(0, 2).size(), QLatin1Char('#')));
 
+    const QStringList faults = paintedCellFaults(&f.grid);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     for (int row = 1; row <= amounts.size(); ++row)
         figures << QString::number(row); // the row numbers
     for (const PaintedText &painted : paintedTexts(&f.grid)) {
@@ -473,6 +479,66 @@ void TestDataGrid::figuresShowWholeOrNotAtAll()
     }
 }
 
+// A column of each role, at every width from its fitted one down by a few pixels: each cell is
+// held to what the view paints (its rectangle less the grid line, the style's text margins, text
+// laid out in fractions of a pixel). Numbers that only look like figures are texts by their role.
+void TestDataGrid::cellsKeepWhatTheyPaint_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QStringList>("values");
+    const int amount = ColumnBinding::Amount, text = ColumnBinding::Text;
+    QTest::newRow("negative amounts")
+        << amount << QStringList{"-99999999966.5", "-9999999996.25", "-99999999999999.9"};
+    QTest::newRow("amounts of every digit")
+        << amount << QStringList{"11111111111111.11", "44444444444444.44", "77777777777777.77"};
+    QTest::newRow("dates") << int(ColumnBinding::Date) << QStringList{"2026-12-28", "1999-01-01"};
+    QTest::newRow("counts") << int(ColumnBinding::Count) << QStringList{"20261228", "7"};
+    QTest::newRow("record numbers") << text << QStringList{"2024-0001", "2024-0002-01", "HT-2024-0001"};
+    QTest::newRow("bank accounts") << text << QStringList{"6222021234567890123", "6222 0212 3456 7890"};
+    QTest::newRow("telephone numbers") << text << QStringList{"010-12345678", "+86 755 8888 6666"};
+    QTest::newRow("line breaks") << text << QStringList{"第一行\n第二行", "2024-0001\n2024-0002"};
+}
+
+void TestDataGrid::cellsKeepWhatTheyPaint()
+{
+    QFETCH(int, role);
+    QFETCH(QStringList, values);
+    GridFixture f;
+    QStringList selects;
+    for (int i = 0; i < values.size(); ++i)
+        selects << QStringLiteral("select :v%1 as v").arg(i);
+    f.query->setSql({selects.join(QStringLiteral(" union all "))});
+    for (int i = 0; i < values.size(); ++i)
+        f.query->bindValue(QStringLiteral("v%1").arg(i), values[i]);
+    f.query->open();
+    f.grid.setColumns({ColumnBinding::of(ColumnBinding::Role(role), QStringLiteral("v"), QStringLiteral("值"),
+                                         Qt::AlignCenter)});
+    f.grid.clearFooters();
+    QTableView *view = f.grid.view();
+    emit view->horizontalHeader()->sectionHandleDoubleClicked(0);
+    const int fitted = view->columnWidth(0);
+    for (int narrower = 0; narrower <= 6; ++narrower) {
+        view->setColumnWidth(0, fitted - narrower);
+        const QStringList faults = paintedCellFaults(&f.grid);
+        QVERIFY2(
+            faults.isEmpty(),
+            qPrintable(
+                QStringLiteral("%1 pixels narrower than fitted:\n%2").arg(narrower).arg(faults.join('\n'))));
+        // Fitted, every cell of one line shows whole, one of several lines its first and its tool
+        // tip; a text that only looks like a figure is never "###".
+        for (int row = 0; row < values.size(); ++row) {
+            QVERIFY(narrower > 0 || f.grid.isCellTextCut(row, 0) == values[row].contains('\n'));
+            if (role == ColumnBinding::Text)
+                QCOMPARE(f.grid.shownCellText(row, 0),
+                         QString(values[row]).replace('\n', QChar::LineSeparator));
+        }
+    }
+    bool cut = false;
+    for (int row = 0; row < values.size(); ++row)
+        cut = cut || f.grid.isCellTextCut(row, 0);
+    QVERIFY(cut);
+}
+
 // Each case: label, figure, suffix, a text as wide as the cell, and what it shows ("#": only "#").
 void TestDataGrid::textAroundAFigureGivesWayFirst_data()
 {
@@ -490,10 +556,10 @@ void TestDataGrid::textAroundAFigureGivesWayFirst_data()
 void TestDataGrid::textAroundAFigureGivesWayFirst()
 {
     QFETCH(QStringList, parts);
-    const QFontMetrics metrics(QApplication::font());
-    const int width = metrics.horizontalAdvance(parts[3]) + 1;
-    const QString result = fit::shown(metrics, parts[0], parts[1], parts[2], width);
-    QVERIFY(metrics.horizontalAdvance(result) <= width);
+    const QFont font = QApplication::font();
+    const qreal width = fit::advance(font, parts[3]) + 0.5;
+    const QString result = fit::shown(font, parts[0], parts[1], parts[2], width);
+    QVERIFY(fit::advance(font, result) <= width);
     if (parts[4] == QLatin1String("#")) {
         QVERIFY(!result.isEmpty());
         QCOMPARE(result, QString(result.size(), QLatin1Char('#')));

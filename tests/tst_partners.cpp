@@ -4,6 +4,8 @@
 
 #include "testenv.h"
 
+#include "gridcells.h"
+
 #include "app/main.h"
 #include "app/recordtabs.h"
 #include "contracts/htbg_add.h"
@@ -169,6 +171,8 @@ private slots:
     void quickFindRefusesQuotesAndFilters();
     void printShowsTheRowCount();
     void exportWritesTheGrid();
+    void numbersShowAsText_data();
+    void numbersShowAsText();
     void menuOpensForMaintenance();
     void contractFormPicksPartyAndContact_data();
     void contractFormPicksPartyAndContact();
@@ -972,6 +976,50 @@ void TestPartners::changeFormPicksPartnerAndContact()
     QVERIFY(picked);
     QCOMPARE(after ? afterValue : before, QStringLiteral("丙公司"));
     QCOMPARE(contact, QStringLiteral("老丙"));
+}
+
+// Partner numbers, telephone and fax numbers, post codes, bank accounts and tax numbers that look
+// like figures are texts: a column too narrow shortens them with "…" and shows them whole in the
+// tool tip, never as "###".
+void TestPartners::numbersShowAsText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("partner number") << "dwbh"
+                                    << "2024-000000000001";
+    QTest::newRow("telephone") << "lxdh"
+                               << "0571-88886666-8001";
+    QTest::newRow("fax") << "lxcz"
+                         << "+86 571 8888 6666";
+    QTest::newRow("mobile") << "mobile"
+                            << "139 0000 0001 / 138 0000 0002";
+    QTest::newRow("post code") << "yzbm"
+                               << "310000-310012";
+    QTest::newRow("bank account") << "yhzh"
+                                  << "6222 0212 3456 7890 123";
+    QTest::newRow("tax number") << "sh"
+                                << "91330100123456789012";
+}
+
+void TestPartners::numbersShowAsText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    Fixture f;
+    f.env.exec(QStringLiteral("update wldwzl set %1='%2' where dwbh='0002'").arg(field, value));
+    Tfrmwldwzl *w = f.open();
+    DataGrid *grid = w->DBGridEh1;
+    int column = 0;
+    while (grid->model()->columnField(column) != field)
+        ++column;
+    int row = 0;
+    while (grid->model()->index(row, column).data().toString() != value)
+        ++row;
+    grid->setColumnWidth(column, 60);
+    QVERIFY(grid->isCellTextCut(row, column));
+    QCOMPARE(grid->shownCellText(row, column), value);
+    const QStringList faults = paintedCellFaults(grid);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QTEST_MAIN(TestPartners)

@@ -3,6 +3,8 @@
 
 #include "testenv.h"
 
+#include "gridcells.h"
+
 #include "app/contractlist.h"
 #include "app/main.h"
 #include "core/lzdata.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
@@ -574,6 +577,55 @@ private slots:
         QVERIFY(f.env.script.boxes.isEmpty());
         QCOMPARE(shownCell(w->DBGridEh1, 0, "htje"), QStringLiteral("1000000000000000.00"));
         QCOMPARE(shownCell(w->DBGridEh1, 0, "sqje"), QStringLiteral("999999999999998.00"));
+    }
+
+    // Each list draws every cell whole, a figure as "###" with its tool tip, a text shortened with
+    // its tool tip: what is owed and not invoiced of 14 characters and more, negative; contract,
+    // record and account numbers that look like figures; at the list's own widths and as its
+    // columns narrow pixel by pixel from their fitted widths.
+    void listsDrawEachCellWholeOrMarked_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("fields"); // narrowed from their fitted widths
+        const QStringList owed = {"sqje", "wkpje"};
+        QTest::newRow("summary by contract") << "htsfkhz" << QStringList{"htbh", "htje"} + owed;
+        QTest::newRow("summary by partners") << "wldwhz" << owed;
+        QTest::newRow("summary by salesperson") << "ywyhz" << owed;
+        QTest::newRow("payment details") << "htsfkmx" << QStringList{"htbh", "sfbh", "fpje", "sjje", "sfrq"};
+        QTest::newRow("execution records") << "htzxqk" << QStringList{"htbh", "rq", "zxjd"};
+    }
+    void listsDrawEachCellWholeOrMarked()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, fields);
+        Fixture f;
+        struct Row {
+            const char *htbh, *sfklx, *htje, *sfbh, *amount;
+        };
+        const Row rows[] = {{"2024-0001", "付款", "1", "2024-0001-01", "99999999967.5"},
+                            {"20240002", "收款", "99999999999999.9", "6222021234567890123", "-9999999996.25"},
+                            {"HT-2024-0003", "收款", "100", "010-12345678", "999999999999.99"}};
+        for (const Row &r : rows) {
+            f.contract(r.htbh, QStringLiteral("合同") + r.htbh, r.sfklx, r.htje, "0");
+            f.record(r.htbh, r.sfbh, r.amount, r.amount, QStringLiteral("2024-01-05"));
+            f.env.exec(QStringLiteral("insert into htzxqk (htbh, rq, zxjd) values ('%1', '2024-02-29', '%2')")
+                           .arg(r.htbh, r.sfbh));
+        }
+        QueryListWindow *w = f.open(window == "htsfkhz"   ? Htsfkhztj()
+                                    : window == "wldwhz"  ? Wldwsfkhztj()
+                                    : window == "ywyhz"   ? Ywysfkhztj()
+                                    : window == "htsfkmx" ? Htsfkmxtj()
+                                                          : Htzxqkinfo());
+        DataGrid *grid = w->DBGridEh1;
+        QVERIFY(grid->model()->rowCount() > 0);
+        QStringList faults = paintedCellFaults(grid);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QList<int> columns;
+        for (const QString &field : fields)
+            columns << gridColumn(grid, field);
+        QVERIFY(!columns.contains(-1));
+        faults = narrowedCellFaults(grid, columns);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // One 付款 contract of 99,999,999,999,999 with nine records of -99,999,999,999,999 each

@@ -2,6 +2,8 @@
 
 #include "testenv.h"
 
+#include "gridcells.h"
+
 #include "app/contractlist.h"
 #include "app/main.h"
 #include "app/recordtabs.h"
@@ -71,6 +73,8 @@ private slots:
     void recordsComeInTheOrderEntered_data();
     void recordsComeInTheOrderEntered();
     void receiptFootersInAnyOrder();
+    void gridsDrawEachCellWholeOrMarked_data();
+    void gridsDrawEachCellWholeOrMarked();
 };
 
 void TestRecordTabs::visibleTabFollowsCurrentContract()
@@ -407,6 +411,57 @@ void TestRecordTabs::receiptFootersInAnyOrder()
         QCOMPARE(grid->footerText(3), QStringLiteral("100000000000000.00"));
         QCOMPARE(grid->footerText(4), QStringLiteral("100000000000000.00"));
     }
+}
+
+void TestRecordTabs::gridsDrawEachCellWholeOrMarked_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("record");     // inserted for the first contract
+    QTest::addColumn<QList<int>>("columns"); // narrowed from their fitted widths
+    QTest::newRow("收付款记录")
+        << 0
+        << "insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq) values "
+           "('2024-0001', '2024-0001-01', -99999999966.5, 99999999999999.9, '2024-02-29')"
+        << QList<int>{0, 1, 3, 4, 5};
+    QTest::newRow("执行情况")
+        << 1 << "insert into htzxqk (htbh, rq, zxjd) values ('2024-0001', '2024-02-29', '2024-0001')"
+        << QList<int>{0, 2};
+    QTest::newRow("合同变更")
+        << 2
+        << "insert into htbgqk (htbh, bgbh, bgq, bgh, sqrq) values "
+           "('2024-0001', '20240001', '6222021234567890123', '010-12345678', '2024-02-29')"
+        << QList<int>{1, 3, 4, 5};
+    QTest::newRow("合同违约") << 3
+                              << "insert into htwyqk (htbh, wybh, wyje, wyksrq) values "
+                                 "('2024-0001', '2024-0001-9', -9999999996.25, '2024-02-29')"
+                              << QList<int>{1, 4, 8};
+    QTest::newRow("合同索赔") << 4
+                              << "insert into htspqk (htbh, spbh, spje, sprq) values "
+                                 "('2024-0001', '2024-0001-9', 99999999999999.9, '2024-02-29')"
+                              << QList<int>{1, 2, 6};
+}
+
+// The contract list and each record tab draw every cell whole, a figure as "###" with its tool
+// tip, a text shortened with its tool tip: record numbers, accounts and telephone numbers that
+// look like figures among them, at the grid's own widths and as a column narrows pixel by pixel.
+void TestRecordTabs::gridsDrawEachCellWholeOrMarked()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, record);
+    QFETCH(QList<int>, columns);
+    TabsFixture f;
+    f.env.exec(QStringLiteral("update pactinfo set htbh='2024-0001', htje=-99999999966.5, "
+                              "htqdrq='2024-02-29' where htbh='HT-1'"));
+    f.env.exec(record);
+    f.main->Contracts->pop_RefreshClick();
+    f.main->PageControl1->setCurrentIndex(tab);
+    for (DataGrid *grid : {f.main->Contracts->DBGridEh1, f.main->PageControl1->RecordGrids[tab]}) {
+        QVERIFY(grid->model()->rowCount() > 0);
+        QStringList faults = paintedCellFaults(grid);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+    const QStringList faults = narrowedCellFaults(f.main->PageControl1->RecordGrids[tab], columns);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QTEST_MAIN(TestRecordTabs)

@@ -3,6 +3,8 @@
 
 #include "testenv.h"
 
+#include "gridcells.h"
+
 #include "app/main.h"
 #include "app/startup.h"
 #include "core/lzdata.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,6 +368,85 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("98765432109876.50")), qPrintable(text));
         QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    }
+
+    // Every page draws each cell whole, a figure as "###" with its tool tip, a text shortened
+    // with its tool tip: 14-digit amounts owed either way, record numbers that look like
+    // figures, at the page's own widths and as its amount and number columns narrow pixel by pixel.
+    void pagesDrawEachCellWholeOrMarked_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<int>>("columns"); // narrowed from their fitted widths
+        QTest::newRow("即将开始的合同") << 0 << QList<int>{0, 2, 6};
+        QTest::newRow("即将结束的合同") << 1 << QList<int>{0, 3, 6};
+        QTest::newRow("即将结束的合同应收(应付)款") << 2 << QList<int>{0, 2, 6, 7};
+        QTest::newRow("即将开始的通知") << 3 << QList<int>{0, 3};
+        QTest::newRow("正在提醒的通知") << 4 << QList<int>{0, 4};
+    }
+    void pagesDrawEachCellWholeOrMarked()
+    {
+        QFETCH(int, index);
+        QFETCH(QList<int>, columns);
+        Fixture f;
+        const QStringList numbers = {"2024-0001", "20240002", "HT-2024-0003", "6222021234567890123"};
+        const QStringList amounts = {"1", "99999999999999.9", "-9999999996.25", "0.5"};
+        for (int i = 0; i < numbers.size(); ++i) {
+            f.contract(numbers[i], QStringLiteral("2024-03-16"), QStringLiteral("2024-03-20"), amounts[i]);
+            f.notice(numbers[i], QStringLiteral("2024-03-15"), QStringLiteral("2024-03-20"));
+        }
+        f.env.exec(QStringLiteral("insert into sfkjl (htbh, sjje) values ('2024-0001', 99999999967.5), "
+                                  "('HT-2024-0003', -99999999999.75)"));
+        Tfrmhttx window;
+        window.show();
+        window.PageControl1->setCurrentIndex(index);
+        DataGrid *grid = QList<DataGrid *>{window.DBGridEh1, window.DBGridEh2, window.DBGridEh5,
+                                           window.DBGridEh3, window.DBGridEh4}[index];
+        QCOMPARE(grid->model()->rowCount(), numbers.size());
+        QStringList faults = paintedCellFaults(grid);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        faults = narrowedCellFaults(grid, columns);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // Once the number column is fitted to its texts (a double click on its edge), the print shows
+    // every number whole, each one word of the page as its reader reads it.
+    void printKeepsAFittedColumnWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("即将开始的合同") << 0;
+        QTest::newRow("即将结束的合同") << 1;
+        QTest::newRow("即将结束的合同应收(应付)款") << 2;
+        QTest::newRow("即将开始的通知") << 3;
+        QTest::newRow("正在提醒的通知") << 4;
+    }
+    void printKeepsAFittedColumnWhole()
+    {
+        QFETCH(int, index);
+        Fixture f;
+        const QStringList numbers = {"HT-0000000000000000001", "2024-0000000000000002",
+                                     "HT-0000000000000000003-建安"};
+        for (const QString &number : numbers) {
+            f.contract(number, QStringLiteral("2024-03-16"), QStringLiteral("2024-03-20"));
+            f.notice(number, QStringLiteral("2024-03-15"), QStringLiteral("2024-03-20"));
+        }
+        Tfrmhttx window;
+        window.show();
+        window.PageControl1->setCurrentIndex(index);
+        DataGrid *grid = QList<DataGrid *>{window.DBGridEh1, window.DBGridEh2, window.DBGridEh5,
+                                           window.DBGridEh3, window.DBGridEh4}[index];
+        QVERIFY(!grid->showsColumnWhole(0));
+        emit grid->view()->horizontalHeader()->sectionHandleDoubleClicked(0);
+        QVERIFY(grid->showsColumnWhole(0));
+        const QString pdf =
+            printToPdf(f.env, f.env.dir() + QStringLiteral("/page.pdf"), [&] { window.BtnPrint->click(); });
+        QStringList words;
+        for (const QList<PdfWord> &page : pdfWords(pdf))
+            for (const PdfWord &word : page)
+                words << word.text;
+        for (const QString &number : numbers)
+            QVERIFY2(words.count(number) == 1, qPrintable(number + QStringLiteral(" in ") + words.join(' ')));
+        const QStringList faults = pageFaults(pdf);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void exportWritesTheActivePage()

@@ -1455,6 +1455,7 @@ private slots:
     {
         QTest::addColumn<QList<double>>("widths"); // screen pixels
         QTest::addColumn<QStringList>("cells");    // the one row, and each column's footer
+        QTest::addColumn<QList<bool>>("whole");    // the columns kept whole
         QTest::addColumn<QString>("cut");          // the cell printed short, if any
         QTest::addColumn<bool>("smaller");         // figures print smaller than the grid's type
         const QString amount = QStringLiteral("98765432109876.50");
@@ -1462,20 +1463,30 @@ private slots:
         QTest::newRow("free room") << QList<double>{120, 30, 40}
                                    << QStringList{QStringLiteral("办公楼"), amount,
                                                   QStringLiteral("2024-03-15")}
-                                   << QString() << false;
-        QTest::newRow("taken from a text")
-            << QList<double>{1000, 47} << QStringList{longText, amount} << longText << false;
+                                   << QList<bool>{false, true, true} << QString() << false;
+        QTest::newRow("taken from a text") << QList<double>{1000, 47} << QStringList{longText, amount}
+                                           << QList<bool>{false, true} << longText << false;
         QTest::newRow("nothing to give")
-            << QList<double>(12, 87) << QStringList(12, amount) << QString() << true;
+            << QList<double>(12, 87) << QStringList(12, amount) << QList<bool>(12, true) << QString() << true;
         QTest::newRow("negative and grouped")
             << QList<double>{30, 30}
-            << QStringList{QStringLiteral("-98,765,432,109,876.50"), QStringLiteral("1,000")} << QString()
-            << false;
+            << QStringList{QStringLiteral("-98,765,432,109,876.50"), QStringLiteral("1,000")}
+            << QList<bool>{true, true} << QString() << false;
+        // A number that only looks like a figure is a text: its column gives way.
+        QTest::newRow("record number beside an amount")
+            << QList<double>{30, 47} << QStringList{QStringLiteral("2024-0001-0001"), amount}
+            << QList<bool>{false, true} << QStringLiteral("2024-0001-0001") << false;
+        // A text the screen shows whole prints whole.
+        QTest::newRow("text shown whole")
+            << QList<double>{40, 30}
+            << QStringList{QStringLiteral("HT-2024-000001-合同"), QStringLiteral("2024-0001")}
+            << QList<bool>{true, true} << QString() << false;
     }
     void gridFiguresPrintWhole()
     {
         QFETCH(QList<double>, widths);
         QFETCH(QStringList, cells);
+        QFETCH(QList<bool>, whole);
         QFETCH(QString, cut);
         QFETCH(bool, smaller);
         GridPrint grid;
@@ -1483,7 +1494,7 @@ private slots:
         for (int c = 0; c < widths.size(); ++c)
             grid.columns.push_back({QStringLiteral("列%1").arg(c), widths[c],
                                     Qt::AlignRight | Qt::AlignVCenter, cells[c],
-                                    Qt::AlignRight | Qt::AlignVCenter});
+                                    Qt::AlignRight | Qt::AlignVCenter, whole[c]});
         grid.rowCount = 1;
         grid.cell = [&cells](int, int column) { return cells[column]; };
         GridReport report(grid);

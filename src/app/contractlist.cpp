@@ -49,6 +49,8 @@ const QStringList ListFields = {
     "swhtwz",   "htsfgd", "ywy",      "htlrrq", "lrr",      "xgr",        "htxgrq", "bz",
     "zdy1",     "zdy2",   "zdy3",     "zdy4",   "zdy5",     "zdy6"};
 
+const QStringList Dates = {"htqdrq", "start_date", "end_date", "htlrrq", "htxgrq"};
+
 const QStringList LeftAligned = {"htbh",   "htmc",   "zrbm",   "htbd",   "htjf", "htyf",
                                  "htzynr", "htycqk", "dzhtlj", "swhtwz", "bz",   "zdy1",
                                  "zdy2",   "zdy3",   "zdy4",   "zdy5",   "zdy6", "ssxm"};
@@ -249,6 +251,9 @@ void ContractList::LoadGirdView()
         c.alignment = LeftAligned.contains(field) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         c.displayFormat = field == QLatin1String("htje") ? QStringLiteral("###0.00") : QString();
         c.checkBox = field == QLatin1String("htsfgd");
+        c.role = field == QLatin1String("htje") ? ColumnBinding::Amount
+                 : Dates.contains(field)        ? ColumnBinding::Date
+                                                : ColumnBinding::Text;
         widths << qMakePair(i, int(q->field(QStringLiteral("f_width")).asInteger()));
         if (field == QLatin1String("htje"))
             sumColumn = i;

@@ -19,12 +19,15 @@
 
 namespace {
 
+constexpr ColumnBinding::Role Text = ColumnBinding::Text, Amount = ColumnBinding::Amount,
+                              Date = ColumnBinding::Date;
+
 struct TabColumn {
     const char *field;
     const char *title;
     int width;
     bool left;
-    bool amount;
+    ColumnBinding::Role role;
 };
 
 // One tab: what it shows and the texts of its commands.
@@ -56,17 +59,17 @@ const QList<RecordTab> &recordTabs()
             .statement = "select htbh,sfbh,jsfs,fpje,sjje,sfrq,lrr,lrrq,xgr,xgrq,bz "
                          "from sfkjl where htbh=:htbh order by id",
             .columns = {
-                {"htbh", "合同编号", 110, true, false},
-                {"sfbh", "收付编号", 110, true, false},
-                {"jsfs", "结算方式", 60, false, false},
-                {"fpje", "发票金额", 76, false, true},
-                {"sjje", "实际金额", 76, false, true},
-                {"sfrq", "收付日期", 70, false, false},
-                {"lrr", "录入人", 80, false, false},
-                {"lrrq", "录入日期", 70, false, false},
-                {"xgr", "修改人", 80, false, false},
-                {"xgrq", "修改日期", 70, false, false},
-                {"bz", "备注", 150, true, false},
+                {"htbh", "合同编号", 110, true, Text},
+                {"sfbh", "收付编号", 110, true, Text},
+                {"jsfs", "结算方式", 60, false, Text},
+                {"fpje", "发票金额", 76, false, Amount},
+                {"sjje", "实际金额", 76, false, Amount},
+                {"sfrq", "收付日期", 70, false, Date},
+                {"lrr", "录入人", 80, false, Text},
+                {"lrrq", "录入日期", 70, false, Date},
+                {"xgr", "修改人", 80, false, Text},
+                {"xgrq", "修改日期", 70, false, Date},
+                {"bz", "备注", 150, true, Text},
             },
             .totalCaption = "合计：",
             .sums = {3, 4},
@@ -89,14 +92,14 @@ const QList<RecordTab> &recordTabs()
             .statement = "select rq,htzxqksm,zxjd,zrr,lrr,lrrq,xgr,xgrq,htbh "
                          "from htzxqk where htbh=:htbh order by id",
             .columns = {
-                {"rq", "执行日期", 76, true, false},
-                {"htzxqksm", "合同执行情况说明", 300, true, false},
-                {"zxjd", "执行进度", 88, false, false},
-                {"zrr", "执行责任人", 80, false, false},
-                {"lrr", "录入人", 76, false, false},
-                {"lrrq", "录入日期", 70, false, false},
-                {"xgr", "修改人", 76, false, false},
-                {"xgrq", "修改日期", 70, false, false},
+                {"rq", "执行日期", 76, true, Date},
+                {"htzxqksm", "合同执行情况说明", 300, true, Text},
+                {"zxjd", "执行进度", 88, false, Text},
+                {"zrr", "执行责任人", 80, false, Text},
+                {"lrr", "录入人", 76, false, Text},
+                {"lrrq", "录入日期", 70, false, Date},
+                {"xgr", "修改人", 76, false, Text},
+                {"xgrq", "修改日期", 70, false, Date},
             },
             .totalCaption = "合计：",
             .sums = {},
@@ -119,22 +122,22 @@ const QList<RecordTab> &recordTabs()
             .statement = "select htbh,bgbh,bgxm,bgq,bgh,sqrq,sqr,bgsm,bgrq,pzr,pzrq,bz,lrr,lrrq,xgr,xgrq "
                          "from htbgqk where htbh=:htbh order by id",
             .columns = {
-                {"htbh", "合同编号", 110, true, false},
-                {"bgbh", "变更编号", 110, true, false},
-                {"bgxm", "变更项目", 90, false, false},
-                {"bgq", "变更前", 100, false, false},
-                {"bgh", "变更后", 100, false, false},
-                {"sqrq", "申请日期", 76, false, false},
-                {"sqr", "申请人", 76, false, false},
-                {"bgsm", "变更说明", 150, true, false},
-                {"bgrq", "变更日期", 76, false, false},
-                {"pzr", "批准人", 76, false, false},
-                {"pzrq", "批准日期", 76, false, false},
-                {"bz", "备注", 150, true, false},
-                {"lrr", "录入人", 76, false, false},
-                {"lrrq", "录入日期", 76, false, false},
-                {"xgr", "修改人", 76, false, false},
-                {"xgrq", "修改日期", 76, false, false},
+                {"htbh", "合同编号", 110, true, Text},
+                {"bgbh", "变更编号", 110, true, Text},
+                {"bgxm", "变更项目", 90, false, Text},
+                {"bgq", "变更前", 100, false, Text},
+                {"bgh", "变更后", 100, false, Text},
+                {"sqrq", "申请日期", 76, false, Date},
+                {"sqr", "申请人", 76, false, Text},
+                {"bgsm", "变更说明", 150, true, Text},
+                {"bgrq", "变更日期", 76, false, Date},
+                {"pzr", "批准人", 76, false, Text},
+                {"pzrq", "批准日期", 76, false, Date},
+                {"bz", "备注", 150, true, Text},
+                {"lrr", "录入人", 76, false, Text},
+                {"lrrq", "录入日期", 76, false, Date},
+                {"xgr", "修改人", 76, false, Text},
+                {"xgrq", "修改日期", 76, false, Date},
             },
             .totalCaption = "合计：",
             .sums = {},
@@ -157,21 +160,21 @@ const QList<RecordTab> &recordTabs()
             .statement = "select htbh,wybh,dfdsr,htjd,wyje,wyyy,clcx,cljg,wyksrq,wyjsrq,bz,lrr,lrrq,xgr,xgrq "
                          "from htwyqk where htbh=:htbh order by id",
             .columns = {
-                {"htbh", "合同编号", 110, true, false},
-                {"wybh", "违约编号", 110, true, false},
-                {"dfdsr", "对方当事人", 76, false, false},
-                {"htjd", "合同阶段", 66, false, false},
-                {"wyje", "违约金额", 76, false, true},
-                {"wyyy", "违约原因", 150, true, false},
-                {"clcx", "处理程序", 150, true, false},
-                {"cljg", "处理结果", 150, true, false},
-                {"wyksrq", "违约开始日期", 80, false, false},
-                {"wyjsrq", "违约结束日期", 80, false, false},
-                {"bz", "备注", 150, true, false},
-                {"lrr", "录入人", 76, false, false},
-                {"lrrq", "录入日期", 76, false, false},
-                {"xgr", "修改人", 76, false, false},
-                {"xgrq", "修改日期", 76, false, false},
+                {"htbh", "合同编号", 110, true, Text},
+                {"wybh", "违约编号", 110, true, Text},
+                {"dfdsr", "对方当事人", 76, false, Text},
+                {"htjd", "合同阶段", 66, false, Text},
+                {"wyje", "违约金额", 76, false, Amount},
+                {"wyyy", "违约原因", 150, true, Text},
+                {"clcx", "处理程序", 150, true, Text},
+                {"cljg", "处理结果", 150, true, Text},
+                {"wyksrq", "违约开始日期", 80, false, Date},
+                {"wyjsrq", "违约结束日期", 80, false, Date},
+                {"bz", "备注", 150, true, Text},
+                {"lrr", "录入人", 76, false, Text},
+                {"lrrq", "录入日期", 76, false, Date},
+                {"xgr", "修改人", 76, false, Text},
+                {"xgrq", "修改日期", 76, false, Date},
             },
             .totalCaption = "合计：",
             .sums = {4},
@@ -194,18 +197,18 @@ const QList<RecordTab> &recordTabs()
             .statement = "select htbh,spbh,sprq,spyj,spyy,spfs,spje,bz,lrr,lrrq,xgr,xgrq "
                          "from htspqk where htbh=:htbh order by id",
             .columns = {
-                {"htbh", "合同编号", 110, true, false},
-                {"spbh", "索赔编号", 110, true, false},
-                {"sprq", "索赔日期", 80, false, false},
-                {"spyj", "索赔依据", 120, false, false},
-                {"spyy", "索赔原因", 150, true, false},
-                {"spfs", "索赔方式", 90, false, false},
-                {"spje", "索赔金额", 86, false, true},
-                {"bz", "备注", 150, true, false},
-                {"lrr", "录入人", 80, false, false},
-                {"lrrq", "录入日期", 80, false, false},
-                {"xgr", "修改人", 80, false, false},
-                {"xgrq", "修改日期", 80, false, false},
+                {"htbh", "合同编号", 110, true, Text},
+                {"spbh", "索赔编号", 110, true, Text},
+                {"sprq", "索赔日期", 80, false, Date},
+                {"spyj", "索赔依据", 120, false, Text},
+                {"spyy", "索赔原因", 150, true, Text},
+                {"spfs", "索赔方式", 90, false, Text},
+                {"spje", "索赔金额", 86, false, Amount},
+                {"bz", "备注", 150, true, Text},
+                {"lrr", "录入人", 80, false, Text},
+                {"lrrq", "录入日期", 80, false, Date},
+                {"xgr", "修改人", 80, false, Text},
+                {"xgrq", "修改日期", 80, false, Date},
             },
             .totalCaption = "商品合计：",
             .sums = {6},
@@ -291,9 +294,8 @@ RecordTabs::RecordTabs(QWidget *parent) : QTabWidget(parent)
         grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
         QList<ColumnBinding> columns;
         for (const TabColumn &c : def.columns)
-            columns << ColumnBinding(QString::fromLatin1(c.field), text(c.title),
-                                     c.left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
-                                     c.amount ? QStringLiteral("###0.00") : QString());
+            columns << ColumnBinding::of(c.role, QString::fromLatin1(c.field), text(c.title),
+                                         c.left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         grid->setColumns(columns);
         for (int c = 0; c < def.columns.size(); ++c)
             grid->setColumnWidth(c, def.columns[c].width);

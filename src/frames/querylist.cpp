@@ -66,8 +66,7 @@ QueryListWindow::QueryListWindow(const QueryList &list, QWidget *parent)
     DBGridEh1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     QList<ColumnBinding> columns;
     for (const QueryColumn &c : list.columns)
-        columns << ColumnBinding(QLatin1String(c.field), QString::fromUtf8(c.title), c.cells,
-                                 c.money ? QStringLiteral("###0.00") : QString());
+        columns << ColumnBinding::of(c.role, QLatin1String(c.field), QString::fromUtf8(c.title), c.cells);
     DBGridEh1->setColumns(columns);
     for (int i = 0; i < list.columns.size(); ++i) {
         const QueryColumn &c = list.columns[i];

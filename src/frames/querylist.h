@@ -18,7 +18,7 @@ struct QueryColumn {
     const char *title;
     int width;
     Qt::Alignment cells = Qt::AlignCenter;
-    bool money = false;
+    ColumnBinding::Role role = ColumnBinding::Text;
     DataGrid::Footer footer = {};
 };
 

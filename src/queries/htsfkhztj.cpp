@@ -53,13 +53,13 @@ const QString SameHtfl = QStringLiteral("case when min(htfl)=max(htfl) then min(
 QList<QueryColumn> amountColumns(const char *typeTitle)
 {
     const DataGrid::Footer sum{DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter};
-    return {{"htje", "合同金额", 90, Qt::AlignCenter, true, sum},
+    return {{"htje", "合同金额", 90, Qt::AlignCenter, ColumnBinding::Amount, sum},
             {"money_type", "货币类型", 60},
             {"sfklx", typeTitle, 76},
-            {"sjzje", "实际金额", 90, Qt::AlignCenter, true, sum},
-            {"sqje", "所欠金额", 90, Qt::AlignCenter, true, sum},
-            {"fpzje", "发票金额", 90, Qt::AlignCenter, true, sum},
-            {"wkpje", "未开票金额", 90, Qt::AlignCenter, true, sum}};
+            {"sjzje", "实际金额", 90, Qt::AlignCenter, ColumnBinding::Amount, sum},
+            {"sqje", "所欠金额", 90, Qt::AlignCenter, ColumnBinding::Amount, sum},
+            {"fpzje", "发票金额", 90, Qt::AlignCenter, ColumnBinding::Amount, sum},
+            {"wkpje", "未开票金额", 90, Qt::AlignCenter, ColumnBinding::Amount, sum}};
 }
 
 const QList<QueryFilter> Types = {{"Rdo_All", "全部", QColor(0, 0, 128), ""},
@@ -121,8 +121,8 @@ const DataGrid::Footer Count{DataGrid::Footer::Count, {}, {}, Qt::AlignCenter};
 
 const QueryList Contract = summary(
     "Tfrmhtsfkhztj", "合同收付款汇总统计    (红色行代表“收款”)", {791, 442},
-    QList<QueryColumn>{{"htbh", "合同编号", 110, Left, false, Total},
-                       {"htmc", "合同名称", 150, Left, false, Count},
+    QList<QueryColumn>{{"htbh", "合同编号", 110, Left, ColumnBinding::Text, Total},
+                       {"htmc", "合同名称", 150, Left, ColumnBinding::Text, Count},
                        {"htfl", "合同分类", 90}} +
         amountColumns("收付类型"),
     [](const QString &where) {
@@ -133,8 +133,8 @@ const QueryList Contract = summary(
 
 const QueryList Partners = summary(
     "Tfrmwldwsfkhztj", "往来单位收付款汇总统计    (红色行代表“收款”)", {791, 442},
-    QList<QueryColumn>{{"htjf", "合同甲方", 150, Left, false, Total},
-                       {"htyf", "合同乙方", 150, Left, false, Count},
+    QList<QueryColumn>{{"htjf", "合同甲方", 150, Left, ColumnBinding::Text, Total},
+                       {"htyf", "合同乙方", 150, Left, ColumnBinding::Text, Count},
                        {"htfl", "合同分类", 86}} +
         amountColumns("收付类型"),
     [](const QString &where) {
@@ -149,9 +149,9 @@ const QueryList Salespeople = summary(
                         "业务员",
                         100,
                         Qt::AlignCenter,
-                        false,
+                        ColumnBinding::Text,
                         {DataGrid::Footer::Text, QStringLiteral("合计："), {}, Qt::AlignCenter}},
-                       {"htfl", "合同分类", 120, Qt::AlignCenter, false, Count}} +
+                       {"htfl", "合同分类", 120, Qt::AlignCenter, ColumnBinding::Text, Count}} +
         amountColumns("收付类型 "),
     [](const QString &where) {
         return QStringList{QStringLiteral("select ywy,htfl,") + GroupAmounts,

@@ -136,7 +136,8 @@ Tfrmhttjfx::Tfrmhttjfx(QWidget *parent) : FormDialog(parent)
     DBGridEh1->setDataSet(DM->FDQuery8);
     const auto centred = Qt::AlignCenter;
     DBGridEh1->setColumns({ColumnBinding(QStringLiteral("htfl"), QStringLiteral("合同分类"), centred),
-                           ColumnBinding(QStringLiteral("sumhtsl"), QStringLiteral("该类合同数量"), centred),
+                           ColumnBinding::of(ColumnBinding::Count, QStringLiteral("sumhtsl"),
+                                             QStringLiteral("该类合同数量"), centred),
                            ColumnBinding(QStringLiteral("htslbfb"), QStringLiteral("占合同总数量的百分比"),
                                          centred, QStringLiteral("###0.00%"))});
     const int widths[] = {250, 90, 150};

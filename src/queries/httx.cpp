@@ -30,12 +30,15 @@ namespace
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString DefaultDays = QStringLiteral("7");
 
+constexpr ColumnBinding::Role Text = ColumnBinding::Text, Amount = ColumnBinding::Amount,
+                              Date = ColumnBinding::Date;
+
 struct Column {
     const char *field;
     const char *title;
     int width;
     bool left;
-    bool amount;
+    ColumnBinding::Role role;
 };
 
 struct Page {
@@ -48,12 +51,12 @@ struct Page {
 
 QList<Column> contractColumns(int numberWidth)
 {
-    return {{"htbh", "合同编号", numberWidth, true, false}, {"htmc", "合同名称", 150, true, false},
-            {"start_date", "开始日期", 76, false, false},   {"end_date", "结束日期", 76, false, false},
-            {"htfl", "合同分类", 90, false, false},         {"sfklx", "收付类型", 66, false, false},
-            {"htje", "合同金额", 76, false, true},          {"money_type", "货币类型", 60, false, false},
-            {"jsfs", "结算方式", 66, false, false},         {"htqdrq", "签订日期", 66, false, false},
-            {"htzt", "合同状态", 66, false, false}};
+    return {{"htbh", "合同编号", numberWidth, true, Text}, {"htmc", "合同名称", 150, true, Text},
+            {"start_date", "开始日期", 76, false, Date},   {"end_date", "结束日期", 76, false, Date},
+            {"htfl", "合同分类", 90, false, Text},         {"sfklx", "收付类型", 66, false, Text},
+            {"htje", "合同金额", 76, false, Amount},       {"money_type", "货币类型", 60, false, Text},
+            {"jsfs", "结算方式", 66, false, Text},         {"htqdrq", "签订日期", 66, false, Date},
+            {"htzt", "合同状态", 66, false, Text}};
 }
 
 const Page &page(int index)
@@ -65,41 +68,41 @@ const Page &page(int index)
          "DBGridEh5",
          "即将结束的合同应收(应付)款",
          true,
-         {{"htbh", "合同编号", 110, true, false},
-          {"htmc", "合同名称", 150, true, false},
-          {"end_date", "合同结束日期", 76, false, false},
-          {"sfklx", "收付类型", 66, false, false},
-          {"htje", "合同金额", 76, false, true},
-          {"money_type", "货币类型", 60, false, false},
-          {"ysyfje", "已收(已付)金额", 86, false, true},
-          {"wswfje", "未收(未付)金额", 86, false, true},
-          {"htfl", "合同分类", 90, false, false}}},
+         {{"htbh", "合同编号", 110, true, Text},
+          {"htmc", "合同名称", 150, true, Text},
+          {"end_date", "合同结束日期", 76, false, Date},
+          {"sfklx", "收付类型", 66, false, Text},
+          {"htje", "合同金额", 76, false, Amount},
+          {"money_type", "货币类型", 60, false, Text},
+          {"ysyfje", "已收(已付)金额", 86, false, Amount},
+          {"wswfje", "未收(未付)金额", 86, false, Amount},
+          {"htfl", "合同分类", 90, false, Text}}},
         {"TabSheet3",
          "DBGridEh3",
          "即将开始的通知",
          false,
-         {{"tzbh", "通知编号", 110, false, false},
-          {"tzmc", "通知名称", 150, true, false},
-          {"tznr", "通知内容", 200, true, false},
-          {"kstx_date", "开始提醒时间", 80, false, false},
-          {"tzry", "通知人员", 100, false, false},
-          {"zycd", "重要程度", 76, false, false},
-          {"tznb", "通知类别", 80, false, false},
-          {"jstx_date", "结束提醒时间", 80, false, false},
-          {"bz", "备注", 150, true, false}}},
+         {{"tzbh", "通知编号", 110, false, Text},
+          {"tzmc", "通知名称", 150, true, Text},
+          {"tznr", "通知内容", 200, true, Text},
+          {"kstx_date", "开始提醒时间", 80, false, Date},
+          {"tzry", "通知人员", 100, false, Text},
+          {"zycd", "重要程度", 76, false, Text},
+          {"tznb", "通知类别", 80, false, Text},
+          {"jstx_date", "结束提醒时间", 80, false, Date},
+          {"bz", "备注", 150, true, Text}}},
         {"TabSheet4",
          "DBGridEh4",
          "正在提醒的通知",
          false,
-         {{"tzbh", "通知编号", 110, false, false},
-          {"tzmc", "通知名称", 150, true, false},
-          {"tznr", "通知内容", 200, true, false},
-          {"kstx_date", "开始提醒时间", 80, false, false},
-          {"jstx_date", "结束提醒时间", 80, false, false},
-          {"tzry", "通知人员", 100, false, false},
-          {"zycd", "重要程度", 76, false, false},
-          {"tznb", "通知类别", 80, false, false},
-          {"bz", "备注", 150, true, false}}},
+         {{"tzbh", "通知编号", 110, false, Text},
+          {"tzmc", "通知名称", 150, true, Text},
+          {"tznr", "通知内容", 200, true, Text},
+          {"kstx_date", "开始提醒时间", 80, false, Date},
+          {"jstx_date", "结束提醒时间", 80, false, Date},
+          {"tzry", "通知人员", 100, false, Text},
+          {"zycd", "重要程度", 76, false, Text},
+          {"tznb", "通知类别", 80, false, Text},
+          {"bz", "备注", 150, true, Text}}},
     };
     return pages[index];
 }
@@ -201,6 +204,7 @@ report::GridPrint gridPrint(const DataGrid *grid, const Page &p)
         column.align = model->columns().at(c).alignment;
         column.footer = grid->footerText(c);
         column.footerAlign = footerAlignment(p, c);
+        column.whole = model->isFigureColumn(c) || grid->showsColumnWhole(c);
         print.columns.push_back(column);
     }
     print.rowCount = model->rowCount();
@@ -239,12 +243,12 @@ void Tfrmhttx::build()
             grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
         QList<ColumnBinding> columns;
         for (const Column &c : p.columns)
-            columns << ColumnBinding(QString::fromLatin1(c.field), text(c.title), cellAlignment(c),
-                                     c.amount ? QStringLiteral("###0.00") : QString());
+            columns << ColumnBinding::of(c.role, QString::fromLatin1(c.field), text(c.title),
+                                         cellAlignment(c));
         grid->setColumns(columns);
         for (int c = 0; c < p.columns.size(); ++c) {
             grid->setColumnWidth(c, p.columns[c].width);
-            if (p.columns[c].amount)
+            if (p.columns[c].role == Amount)
                 grid->setFooter(c, {DataGrid::Footer::Sum, {}, {}, footerAlignment(p, c)});
         }
         grid->setFooter(0, {DataGrid::Footer::Text, QStringLiteral("合计："), {}, footerAlignment(p, 0)});

@@ -20,14 +20,21 @@ QList<QueryColumn> columns(QList<QueryColumn> own)
          "合同编号",
          110,
          Left,
-         false,
+         ColumnBinding::Text,
          {DataGrid::Footer::Text, QStringLiteral("合计："), {}, Qt::AlignRight | Qt::AlignVCenter}},
-        {"htmc", "合同名称", 150, Left, false, {DataGrid::Footer::Count, {}, {}, Qt::AlignCenter}}};
+        {"htmc",
+         "合同名称",
+         150,
+         Left,
+         ColumnBinding::Text,
+         {DataGrid::Footer::Count, {}, {}, Qt::AlignCenter}}};
     return all + own;
 }
 
-const QList<QueryColumn> Entered = {
-    {"lrr", "录入人", 76}, {"lrrq", "录入日期", 76}, {"xgr", "修改人", 76}, {"xgrq", "修改日期", 76}};
+const QList<QueryColumn> Entered = {{"lrr", "录入人", 76},
+                                    {"lrrq", "录入日期", 76, Qt::AlignCenter, ColumnBinding::Date},
+                                    {"xgr", "修改人", 76},
+                                    {"xgrq", "修改日期", 76, Qt::AlignCenter, ColumnBinding::Date}};
 
 const QList<QueryFilter> Archive = {{"Rdo_All", "全部", QColor(0, 0, 128), ""},
                                     {"Rdo_Wgd", "未归档", QColor(255, 0, 0), "pactinfo.htsfgd=0 and "},
@@ -113,7 +120,7 @@ const QueryList Zxqk = list({
     .templateName = "htzxqkinfo",
     .columns = QList<QueryColumn>{{"htfl", "合同分类", 90},
                                   {"htzt", "合同状态", 66},
-                                  {"rq", "执行日期", 76},
+                                  {"rq", "执行日期", 76, Qt::AlignCenter, ColumnBinding::Date},
                                   {"zxjd", "执行进度", 80},
                                   {"zrr", "执行责任人", 80},
                                   {"htzxqksm", "合同执行情况说明", 150, Left}} +
@@ -166,14 +173,14 @@ const QueryList Bgqk = list({
     .templateName = "htbgqkinfo",
     .columns = QList<QueryColumn>{{"bgxm", "变更项目", 86},
                                   {"bgbh", "变更编号", 110},
-                                  {"bgrq", "变更日期", 76},
+                                  {"bgrq", "变更日期", 76, Qt::AlignCenter, ColumnBinding::Date},
                                   {"bgq", "变更前", 120},
                                   {"bgh", "变更后", 120},
                                   {"bgsm", "变更说明", 150, Left},
                                   {"sqr", "申请人", 76},
-                                  {"sqrq", "申请日期", 76},
+                                  {"sqrq", "申请日期", 76, Qt::AlignCenter, ColumnBinding::Date},
                                   {"pzr", "批准人", 76},
-                                  {"pzrq", "批准日期", 76},
+                                  {"pzrq", "批准日期", 76, Qt::AlignCenter, ColumnBinding::Date},
                                   {"bz", "备注", 150, Left}} +
                Entered,
     .head = {"select pactinfo.htbh,pactinfo.htmc,pactinfo.htsfgd,htbgqk.bgxm,",
@@ -214,19 +221,22 @@ const QueryList Wyqk = list({
     .caption = "合同违约情况查询    (红色行代表合同“未归档”)",
     .subject = "合同违约情况",
     .templateName = "htwyqkinfo",
-    .columns =
-        QList<QueryColumn>{
-            {"wybh", "违约编号", 110},
-            {"dfdsr", "对方当事人", 76},
-            {"htjd", "合同阶段", 70},
-            {"wyje", "违约金额", 80, Qt::AlignCenter, true, {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter}},
-            {"wyyy", "违约原因", 120, Left},
-            {"clcx", "处理程序", 100},
-            {"cljg", "处理结果", 150, Left},
-            {"wyksrq", "违约开始日期", 76},
-            {"wyjsrq", "违约结束日期", 76},
-            {"bz", "备注", 150, Left}} +
-        Entered,
+    .columns = QList<QueryColumn>{{"wybh", "违约编号", 110},
+                                  {"dfdsr", "对方当事人", 76},
+                                  {"htjd", "合同阶段", 70},
+                                  {"wyje",
+                                   "违约金额",
+                                   80,
+                                   Qt::AlignCenter,
+                                   ColumnBinding::Amount,
+                                   {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter}},
+                                  {"wyyy", "违约原因", 120, Left},
+                                  {"clcx", "处理程序", 100},
+                                  {"cljg", "处理结果", 150, Left},
+                                  {"wyksrq", "违约开始日期", 76, Qt::AlignCenter, ColumnBinding::Date},
+                                  {"wyjsrq", "违约结束日期", 76, Qt::AlignCenter, ColumnBinding::Date},
+                                  {"bz", "备注", 150, Left}} +
+               Entered,
     .head = {"select pactinfo.htbh,pactinfo.htmc,pactinfo.htsfgd,htwyqk.wybh,",
              "htwyqk.dfdsr,htwyqk.htjd,htwyqk.wyje,htwyqk.wyyy,htwyqk.clcx,",
              "htwyqk.cljg,htwyqk.wyksrq,htwyqk.wyjsrq,htwyqk.bz,htwyqk.lrr,",
@@ -260,16 +270,19 @@ const QueryList Spqk = list({
     .caption = "合同索赔情况查询    (红色行代表合同“未归档”)",
     .subject = "合同索赔情况",
     .templateName = "htspqkinfo",
-    .columns =
-        QList<QueryColumn>{
-            {"spbh", "索赔编号", 110},
-            {"sprq", "索赔日期", 76},
-            {"spyj", "索赔依据", 120},
-            {"spfs", "索赔方式", 90},
-            {"spje", "索赔金额", 80, Qt::AlignCenter, true, {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter}},
-            {"spyy", "索赔原因", 150, Left},
-            {"bz", "备注", 150, Left}} +
-        Entered,
+    .columns = QList<QueryColumn>{{"spbh", "索赔编号", 110},
+                                  {"sprq", "索赔日期", 76, Qt::AlignCenter, ColumnBinding::Date},
+                                  {"spyj", "索赔依据", 120},
+                                  {"spfs", "索赔方式", 90},
+                                  {"spje",
+                                   "索赔金额",
+                                   80,
+                                   Qt::AlignCenter,
+                                   ColumnBinding::Amount,
+                                   {DataGrid::Footer::Sum, {}, {}, Qt::AlignCenter}},
+                                  {"spyy", "索赔原因", 150, Left},
+                                  {"bz", "备注", 150, Left}} +
+               Entered,
     .head = {"select pactinfo.htbh,pactinfo.htmc,pactinfo.htsfgd,htspqk.spbh,",
              "htspqk.sprq,htspqk.spyj,htspqk.spfs,htspqk.spje,htspqk.spyy,",
              "htspqk.bz,htspqk.lrr,htspqk.lrrq,htspqk.xgr,htspqk.xgrq "},

@@ -38,6 +38,8 @@ const Column Columns[] = {
     {"xgr", "修改人", 80},
 };
 
+const QStringList Dates = {"kstx_date", "jstx_date", "lrrq", "xgrq"};
+
 const QString Caption = QStringLiteral("提示");
 
 void loadAll()
@@ -106,8 +108,9 @@ Tfrmtzsjtx::Tfrmtzsjtx(QWidget *parent) : FormDialog(parent)
         const QString field = QLatin1String(c.field);
         const bool left =
             field == QLatin1String("tzmc") || field == QLatin1String("tznr") || field == QLatin1String("bz");
-        columns << ColumnBinding(field, QString::fromUtf8(c.title),
-                                 left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        columns << ColumnBinding::of(Dates.contains(field) ? ColumnBinding::Date : ColumnBinding::Text, field,
+                                     QString::fromUtf8(c.title),
+                                     left ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     }
     DBGridEh1->setColumns(columns);
     for (int c = 0; c < int(std::size(Columns)); ++c)

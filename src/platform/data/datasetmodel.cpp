@@ -38,6 +38,14 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableMo
     connect(m_ds, &DataSet::currentChanged, this, &DataSetModel::syncViews);
 }
 
+ColumnBinding ColumnBinding::of(Role role, QString field, QString title, Qt::Alignment alignment)
+{
+    ColumnBinding binding(std::move(field), std::move(title), alignment,
+                          role == Amount ? QStringLiteral("###0.00") : QString());
+    binding.role = role;
+    return binding;
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_ds->recordCount();
@@ -127,6 +135,11 @@ QString DataSetModel::columnField(int column) const
     if (m_columns.isEmpty())
         return column < m_ds->fieldCount() ? m_ds->fieldName(column) : QString();
     return m_columns.value(column).field;
+}
+
+bool DataSetModel::isFigureColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() && m_columns[column].isFigure();
 }
 
 QString DataSetModel::columnTitle(int column) const

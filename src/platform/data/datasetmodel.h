@@ -12,18 +12,27 @@ class QAbstractItemView;
 
 // How a view column shows a dataset field.
 struct ColumnBinding {
+    // What the column holds, whatever its values look like. A figure (an amount, a count, a
+    // date) is shown whole or as "###"; a text, a record number, an account or a telephone
+    // number among them, is shortened with "…".
+    enum Role { Text, Amount, Count, Date };
     ColumnBinding(QString field = {}, QString title = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                   QString displayFormat = {}, bool checkBox = false)
         : field(std::move(field)), title(std::move(title)), alignment(alignment),
           displayFormat(std::move(displayFormat)), checkBox(checkBox)
     {
     }
+    // A column of role; an amount shows two decimals.
+    static ColumnBinding of(Role role, QString field, QString title, Qt::Alignment alignment);
     QString field;
     QString title;
     Qt::Alignment alignment;
     QString displayFormat; // "###0.00" shows the value as an amount with two decimals,
                            // "###0.00%" a number with two decimals and a percent sign
     bool checkBox;         // yes/no values as a check box
+    Role role = Text;
+    // A formatted number is a figure whatever its role says.
+    bool isFigure() const { return role != Text || !displayFormat.isEmpty(); }
 };
 
 class DataSetModel : public QAbstractTableModel {
@@ -49,6 +58,8 @@ public:
     // A column's title without sort markers, and the field it shows.
     QString columnTitle(int column) const;
     QString columnField(int column) const;
+    // The column holds figures by its binding; without bindings every column is text.
+    bool isFigureColumn(int column) const;
     // The text a cell shows.
     QString displayText(int row, int column) const;
     // The text colour of a whole row, selected or not; an invalid colour keeps the view's.

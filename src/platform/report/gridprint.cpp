@@ -1,6 +1,5 @@
 #include "platform/report/gridprint.h"
 
-#include "platform/decimal/figure.h"
 #include "platform/report/drawnline.h"
 #include "platform/report/textmeasure.h"
 
@@ -35,20 +34,21 @@ ReportObject memo(double x, double width, double height, const QString &text, co
     return o;
 }
 
-// Widens the columns whose figures do not fit them: into the page's free room first, then at the
-// cost of the other columns, each keeping half its width and its own figures. A figure that
-// still does not fit prints in a smaller type.
-void fitFigures(const GridPrint &grid, std::vector<double> &widths, double room)
+// Widens the whole columns whose texts do not fit them: into the page's free room first, then at
+// the cost of the other columns, each keeping half its width and its own texts. A text that still
+// does not fit prints in a smaller type.
+void fitWholeColumns(const GridPrint &grid, std::vector<double> &widths, double room)
 {
     const QFontMetricsF metrics(layoutFont(grid.font));
     const size_t n = widths.size();
     std::vector<double> need(n, 0);
     auto measure = [&](size_t column, const QString &text) {
-        if (decimal::isFigure(text))
-            need[column] =
-                std::max(need[column], metrics.horizontalAdvance(text) * 25.4 / DotsPerInch + 2 * TextPad);
+        need[column] =
+            std::max(need[column], metrics.horizontalAdvance(text) * 25.4 / DotsPerInch + 2 * TextPad);
     };
     for (size_t c = 0; c < n; ++c) {
+        if (!grid.columns[c].whole)
+            continue;
         measure(c, grid.columns[c].footer);
         for (int row = 0; row < grid.rowCount; ++row)
             measure(c, grid.cell(row, int(c)));
@@ -102,7 +102,7 @@ public:
     QVariant value(int row, int column) const override
     {
         const QString text = shownText(m_grid.cell(row, column).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        if (decimal::isFigure(text))
+        if (m_grid.columns[size_t(column)].whole)
             return text;
         const double room = mmToDots(std::max(m_widths[column] - 2 * TextPad, 1.0));
         return m_metrics.elidedText(text, Qt::ElideRight, room);
@@ -132,7 +132,7 @@ GridReport::GridReport(GridPrint grid) : m_grid(std::move(grid))
     std::vector<double> widths;
     for (const GridColumn &c : m_grid.columns)
         widths.push_back(c.width * MmPerPixel * scale);
-    fitFigures(m_grid, widths, room);
+    fitWholeColumns(m_grid, widths, room);
     const double rowHeight = std::max(5.0, m_grid.font.size * 25.4 / 72 * 1.6);
 
     Band header{BandKind::PageHeader, QStringLiteral("PageHeader"), 12, {}, {}};

@@ -18,6 +18,8 @@ struct GridColumn {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QString footer;
     Qt::Alignment footerAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    // Its texts print whole: figures, or what the screen shows whole.
+    bool whole = false;
 };
 
 struct GridPrint {
@@ -30,8 +32,9 @@ struct GridPrint {
 };
 
 // A4 portrait when the columns fit across it, else landscape; only columns wider than a
-// landscape page are narrowed to it. A figure (an amount, a date) is never cut: its column
-// widens, or it prints smaller. Another text longer than its column is cut.
+// landscape page are narrowed to it. The texts of a whole column (figures, or what the screen
+// shows whole) are never cut: the column widens, or they print smaller. Another text longer than
+// its column is cut.
 class GridReport
 {
 public:

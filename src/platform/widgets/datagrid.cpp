@@ -2,7 +2,6 @@
 
 #include "platform/data/currency.h"
 #include "platform/data/dataset.h"
-#include "platform/decimal/figure.h"
 #include "platform/ui/ui.h"
 #include "platform/widgets/figurefit.h"
 
@@ -24,18 +23,20 @@
 // out at each repaint.
 constexpr int ShownCharacters = 2000;
 
-// Shows the whole text of a cell that its column cuts, and a figure whole or not at all.
+// Shows the whole text of a cell that its column cuts, and a figure whole or not at all. Each is
+// measured in the rectangle the view paints and the room the style leaves the text there.
 class GridCellDelegate : public QStyledItemDelegate
 {
 public:
     explicit GridCellDelegate(QTableView *view) : QStyledItemDelegate(view), m_view(view) {}
 
+    // The cell does not show its whole text: a figure drawn as "###", a text shortened.
     bool textCut(const QModelIndex &index) const
     {
         QStyleOptionViewItem option = cellOption(index);
         initCell(&option, index);
-        return !option.text.isEmpty() &&
-               option.fontMetrics.horizontalAdvance(option.text) > textWidth(option);
+        return !option.text.isEmpty() && (option.text.contains(QChar::LineSeparator) ||
+                                          fit::advance(option.font, option.text) > textWidth(option));
     }
 
     // The text the cell draws.
@@ -71,18 +72,19 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         initCell(option, index);
-        if (option->rect.width() > 0 && decimal::isFigure(option->text))
-            option->text = fit::shown(option->fontMetrics, option->text, textWidth(*option));
+        const auto *model = static_cast<const DataSetModel *>(index.model());
+        if (option->rect.width() > 0 && model->isFigureColumn(index.column()))
+            option->text = fit::shown(option->font, option->text, true, textWidth(*option));
     }
 
 private:
+    // Where the view paints the cell: its column's width less the grid line.
     QStyleOptionViewItem cellOption(const QModelIndex &index) const
     {
         QStyleOptionViewItem option;
         option.initFrom(m_view);
         option.widget = m_view;
         option.rect = m_view->visualRect(index);
-        option.rect.setWidth(m_view->columnWidth(index.column()));
         return option;
     }
 
@@ -131,7 +133,7 @@ public:
     bool textCut(int column) const
     {
         const QRect area = cell(column);
-        return !area.isEmpty() && fontMetrics().horizontalAdvance(m_grid->footerText(column)) > area.width();
+        return !area.isEmpty() && fit::advance(font(), m_grid->footerText(column)) > area.width();
     }
 
     QString shownText(int column) const
@@ -140,7 +142,7 @@ public:
         if (area.isEmpty())
             return {};
         const DataGrid::FooterParts parts = m_grid->footerParts(column);
-        return fit::shown(fontMetrics(), parts.label, parts.figure, parts.suffix, area.width());
+        return fit::shown(font(), parts.label, parts.figure, parts.suffix, area.width());
     }
 
 protected:
@@ -213,7 +215,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     // A double click on a column's edge fits it to its cells (the view does that) and its footer.
     connect(header, &QHeaderView::sectionHandleDoubleClicked, this, [this, header](int column) {
         if (isFooterTextCut(column))
-            header->resizeSection(column, m_footer->fontMetrics().horizontalAdvance(footerText(column)) + 4);
+            header->resizeSection(column,
+                                  int(std::ceil(fit::advance(m_footer->font(), footerText(column)))) + 4);
     });
     auto repaintFooter = [this] { m_footer->update(); };
     connect(header, &QHeaderView::sectionResized, this, repaintFooter);
@@ -368,6 +371,14 @@ QString DataGrid::shownCellText(int row, int column) const
     return m_delegate->shownText(m_model->index(row, column));
 }
 
+bool DataGrid::showsColumnWhole(int column) const
+{
+    for (int row = 0; m_model && row < m_model->rowCount(); ++row)
+        if (isCellTextCut(row, column))
+            return false;
+    return true;
+}
+
 void DataGrid::setColumnHidden(int column, bool hidden)
 {
     m_view->setColumnHidden(column, hidden);
@@ -440,7 +451,7 @@ DataGrid::FooterParts DataGrid::footerParts(int column) const
         return {};
     switch (it->kind) {
     case Footer::Text:
-        return decimal::isFigure(it->text) ? FooterParts{{}, it->text, {}} : FooterParts{it->text, {}, {}};
+        return {it->text, {}, {}};
     case Footer::Count:
         return {it->text, QString::number(m_model->rowCount()), it->suffix};
     case Footer::Sum: {

@@ -52,10 +52,13 @@ public:
     int widthForAllColumns() const;
     // Narrows a column, down to minimum units, until every column shows within the grid.
     void narrowColumnToFit(int column, int minimum);
-    // The cell's text does not fit its column; its tool tip then shows the whole text.
+    // The cell's text does not fit where its column paints it; its tool tip then shows the whole
+    // text.
     bool isCellTextCut(int row, int column) const;
     // What the cell draws: a figure too wide for its column is drawn as "###".
     QString shownCellText(int row, int column) const;
+    // Every cell of the column shows its whole text, as after its edge is double-clicked.
+    bool showsColumnWhole(int column) const;
     void setColumnHidden(int column, bool hidden);
     bool isColumnHidden(int column) const;
     // Columns may be moved by the user: the position a column is shown at, and back.
@@ -87,7 +90,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A footer's text around its figure; a text footer that is no figure is all label.
+    // A footer's text around its figure; a text footer is all label.
     struct FooterParts {
         QString label, figure, suffix;
     };

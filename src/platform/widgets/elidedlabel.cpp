@@ -1,5 +1,6 @@
 #include "platform/widgets/elidedlabel.h"
 
+#include "platform/decimal/figure.h"
 #include "platform/widgets/figurefit.h"
 
 #include <QPainter>
@@ -25,7 +26,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fit::shown(fontMetrics(), text(), area.width());
+    const QString shown = fit::shown(font(), text(), decimal::isFigure(text()), area.width());
     painter.drawText(area, int(alignment()), shown);
     // What had to be shortened can still be read whole.
     setToolTip(shown == text() ? QString() : text());
