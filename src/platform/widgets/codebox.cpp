@@ -67,7 +67,7 @@ int CodeBox::textRoom() const
 
 bool CodeBox::isTextCut() const
 {
-    return fontMetrics().horizontalAdvance(currentText().left(ShownValueCharacters)) > textRoom();
+    return fit::advance(font(), currentText().left(ShownValueCharacters)) > textRoom();
 }
 
 void CodeBox::showPopup()
@@ -107,7 +107,7 @@ void CodeBox::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText = fit::shown(fontMetrics(), option.currentText, textRoom());
+    option.currentText = fit::shown(font(), option.currentText, false, textRoom());
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

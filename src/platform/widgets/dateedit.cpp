@@ -12,6 +12,7 @@ DateEdit::DateEdit(QWidget *parent) : ButtonEdit(parent)
     setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     // What it stores is a date in its own format, never the text as typed.
     MarkNotStored(this);
+    setHoldsFigure(true);
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setWindowFlags(Qt::Popup);
@@ -107,7 +108,10 @@ bool datesAccepted(QWidget *window)
         QString field = edit->objectName();
         for (const QLabel *label : window->findChildren<QLabel *>())
             if (label->buddy() == edit)
-                field = label->text().remove(QLatin1Char('&')).remove(QStringLiteral("：")).remove(QLatin1Char(' '));
+                field = label->text()
+                            .remove(QLatin1Char('&'))
+                            .remove(QStringLiteral("："))
+                            .remove(QLatin1Char(' '));
         ui::messageBox(QStringLiteral("%1：“%2”不是有效的日期，请按“yyyy-mm-dd”输入！")
                            .arg(field, edit->text().trimmed()),
                        QStringLiteral("提示"), ui::Icon::Warning);

@@ -27,7 +27,7 @@ int ElidedEdit::textRoom() const
 
 bool ElidedEdit::isTextCut() const
 {
-    return fontMetrics().horizontalAdvance(text().left(ShownValueCharacters)) > textRoom();
+    return fit::advance(font(), text().left(ShownValueCharacters)) > textRoom();
 }
 
 bool ElidedEdit::event(QEvent *event)
@@ -50,7 +50,7 @@ void ElidedEdit::paintEvent(QPaintEvent *event)
     const QRect area = textArea();
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     painter.drawText(area, int(Qt::AlignLeft | Qt::AlignVCenter),
-                     fit::shown(fontMetrics(), text().left(ShownValueCharacters), area.width()));
+                     fit::shown(font(), text().left(ShownValueCharacters), m_figure, area.width()));
 }
 
 void showWholeText(QWidget *widget, const QHelpEvent *help, const QString &text)

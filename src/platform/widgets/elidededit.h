@@ -1,7 +1,8 @@
 #pragma once
 // A one-line box whose value may be longer than the box: while it is not typed into, a value it
-// cuts shows with "…" at its end (a figure as "###"), and its tool tip shows the value whole,
-// wrapped within the screen. A value that fits leaves the box's own tip.
+// cuts shows with "…" at its end (a box that holds a figure, such as a date, shows "###"), and
+// its tool tip shows the value whole, wrapped within the screen. A value that fits leaves the
+// box's own tip.
 
 #include <QLineEdit>
 
@@ -16,6 +17,8 @@ public:
     // The width the text is shown in.
     int textRoom() const;
     bool isTextCut() const;
+    // Whether the box holds a figure, shown whole or not at all: what it holds, not its look.
+    void setHoldsFigure(bool figure) { m_figure = figure; }
 
 protected:
     bool event(QEvent *event) override;
@@ -23,6 +26,7 @@ protected:
 
 private:
     QRect textArea() const;
+    bool m_figure = false;
 };
 
 // Shows text whole in a tool tip for widget, wrapped within the screen.
