@@ -26,14 +26,16 @@ using Check = std::function<void(sqlite3 *db)>;
 using Prepare = std::function<void(const QString &copy)>;
 
 // Opens path read-only under key and checks it: every page authenticates under the key, also
-// where no table reaches, quick_check is ok (with complete, integrity_check: every index
-// agrees with its table), every one of tables is there and check passes. Returns the file's
-// cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path and what is wrong.
+// where no table reaches, quick_check is ok, every one of tables is there and check passes.
+// The backup, the restore and the conversion check their copies alike, so a backup is never
+// refused by its restore. Returns the file's cipher page size (4 KB, or the legacy 1 KB).
+// Throws DbError naming path and what is wrong.
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
-           const Progress &progress = {}, bool complete = false);
+           const Progress &progress = {});
 
-// Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, and checks
-// that copy completely as verify() does: what is checked is what is written. The engine opens
+// Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, checks that
+// copy as verify() does and rebuilds its indexes from its tables (an index that disagrees with
+// its table is derived data, not a fault of the backup): what is checked is what is written. The engine opens
 // the copy only, with nothing beside it; the copy is no more open than the file at model, where
 // there is one. Returns source's cipher page size. Throws Unsound naming source when it is no
 // sound database or a check fails, DbError when it cannot be read or the copy cannot be written.
@@ -45,8 +47,7 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file
 // beside source (a path the engine takes, where target's folder may be deeper than the
-// engine's paths reach), prepared, every page of it authenticated under key, quick_check passed
-// on it and its tables and rows checked as verify() does, then moved over target. The copy is
+// engine's paths reach), prepared and checked as verify() does, then moved over target. The copy is
 // as open as source's file. On failure target is as it was and no temporary file is left.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
            const Check &check, const Progress &progress = {}, const Prepare &prepare = {});
