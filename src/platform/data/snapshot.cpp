@@ -228,7 +228,8 @@ void openWhole(files::AtomicFile &out)
         throw named(out.target(), out.error());
 }
 
-void commitWhole(files::AtomicFile &out, const std::function<bool(const QString &, QString &)> &checkCopy = {})
+void commitWhole(files::AtomicFile &out,
+                 const std::function<bool(const QString &, QString &)> &checkCopy = {})
 {
     if (!out.commit(checkCopy))
         throw named(out.target(), out.error());
@@ -628,11 +629,13 @@ void keepCopy(const QString &existing, const QString &path)
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly))
                 throw fileError(file, in);
-            copyBytes(readFrom(in), in.size(), [&](const char *data, qint64 size) {
-                errno = 0;
-                if (out.write(data, size) != size)
-                    throw named(path, files::reason(errno));
-            }, {});
+            copyBytes(readFrom(in), in.size(),
+                      [&](const char *data, qint64 size) {
+                          errno = 0;
+                          if (out.write(data, size) != size)
+                              throw named(path, files::reason(errno));
+                      },
+                      {});
             out.close();
             syncFile(path);
         } catch (...) {

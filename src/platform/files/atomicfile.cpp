@@ -203,12 +203,13 @@ QString fileBehind(const QString &path)
 int createNew(const QString &path, int mode)
 {
 #ifdef Q_OS_WIN
-    const int handle = ::_wopen(reinterpret_cast<const wchar_t *>(path.utf16()),
-                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
+    const int handle =
+        ::_wopen(reinterpret_cast<const wchar_t *>(path.utf16()),
+                 _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 #else
-    const int handle = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode < 0 ? 0666 : mode));
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               mode_t(mode < 0 ? 0666 : mode));
     // The umask may have taken from the new file what it is to have.
     if (handle >= 0 && mode >= 0 && ::fchmod(handle, mode_t(mode)) != 0) {
         const int error = errno;
@@ -276,7 +277,8 @@ bool AtomicFile::open()
             return true;
         const int error = errno;
         if (error == EEXIST)
-            return giveUp(QStringLiteral("临时文件〖%1〗已存在，无法删除").arg(QDir::toNativeSeparators(m_fixed)));
+            return giveUp(
+                QStringLiteral("临时文件〖%1〗已存在，无法删除").arg(QDir::toNativeSeparators(m_fixed)));
         return giveUp(error);
     }
     removeLeftovers(folder, target.fileName());
@@ -396,7 +398,8 @@ bool AtomicFile::giveUp(const QString &reason)
     m_error = reason;
     // Words of a write given up further down already say what became of the target.
     if (!m_error.endsWith(QStringLiteral("。")))
-        m_error += QFileInfo::exists(m_target) ? QStringLiteral("。原来的文件保持不变。") : QStringLiteral("。");
+        m_error +=
+            QFileInfo::exists(m_target) ? QStringLiteral("。原来的文件保持不变。") : QStringLiteral("。");
     return false;
 }
 
