@@ -3,6 +3,7 @@
 // after the next start; what an export writes reads back as it was; an oversized template is
 // refused before it is read.
 
+#include "maintfixture.h"
 #include "testenv.h"
 
 #include "app/contractlist.h"
@@ -112,7 +113,12 @@ private:
 struct Writer {
     std::function<QString(const QString &folder, const QString &name)> file;
     std::function<QString(const QString &path)> write;
-    bool namesItsFile = true; // false: the program names the file
+    // The situations that do not arise for it: a name it does not take, a file it cannot start from.
+    QStringList skips;
+    // A copy of a database: its temporaries take the partial names.
+    bool database = false;
+    // The file it replaces, made in a scratch folder; empty: a few bytes.
+    std::function<QByteArray(const QString &scratch)> earlier = {};
 };
 
 QString templateWrite(const QString &path)
@@ -165,11 +171,53 @@ QString backupWrite(const QString &path)
     return {};
 }
 
+// A restore, into path, of a backup of the open database made in a folder beside path's.
+QString restoreWrite(const QString &path)
+{
+    const QString backups = QDir::cleanPath(QFileInfo(path).absolutePath() + QStringLiteral("/../backups"));
+    QDir().mkpath(backups);
+    try {
+        const QString backup = BackupDatabase(*DM->FDCon1, backups, BackupTime);
+        RestoreDatabase(*DM->FDCon1, backup, path, SafetyCopyName(backups, BackupTime));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString conversionWrite(const QString &path)
+{
+    try {
+        ConvertLegacyDatabase(path, LegacyCopyName(path, BackupTime));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The bytes of a database of the program with legacy 1 KB pages.
+QByteArray legacyDatabase(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("legacy.mdb"));
+    QFile::copy(QStringLiteral(SHIPPED_DB_PATH), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    rewriteWithLegacyPages(path);
+    const QByteArray bytes = fileContents(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+QString namedDatabase(const QString &folder, const QString &)
+{
+    return QDir(folder).filePath(QStringLiteral("lzdeal.mdb"));
+}
+
 Writer namedBy(const std::function<QString(const QString &)> &write, const QString &suffix)
 {
     return {
         [suffix](const QString &folder, const QString &name) { return QDir(folder).filePath(name + suffix); },
-        write};
+        write,
+        {}};
 }
 
 } // namespace
@@ -243,7 +291,12 @@ private slots:
             {"backup", Writer{[](const QString &folder, const QString &) {
                                   return BackupFileName(folder, BackupTime.date());
                               },
-                              backupWrite, false}},
+                              backupWrite, QStringList{"249-byte name"}, true}},
+            {"restore",
+             Writer{namedDatabase, restoreWrite, QStringList{"249-byte name", "dangling link"}, true}},
+            {"conversion",
+             Writer{namedDatabase, conversionWrite, QStringList{"249-byte name", "dangling link", "folder"},
+                    true, legacyDatabase}},
         };
         const QList<std::pair<const char *, QString>> situations = {
             {"link", ""},
@@ -257,7 +310,7 @@ private slots:
         };
         for (const auto &[name, writer] : writers)
             for (const auto &[situation, error] : situations) {
-                if (!writer.namesItsFile && QLatin1String(situation) == QLatin1String("249-byte name"))
+                if (writer.skips.contains(QString::fromUtf8(situation)))
                     continue;
                 QTest::addRow("%s, %s", name, situation) << writer << QString::fromUtf8(situation) << error;
             }
@@ -283,7 +336,8 @@ private slots:
         const QString real = QDir(elsewhere).filePath(QStringLiteral("real"));
         const QString victim = QDir(elsewhere).filePath(QStringLiteral("victim"));
         writeFileContents(victim, "another user's");
-        const QByteArray earlier("earlier");
+        QStringList planted;
+        const QByteArray earlier = writer.earlier ? writer.earlier(env.dir()) : QByteArray("earlier");
         if (situation == QLatin1String("link")) {
             writeFileContents(real, earlier);
             QVERIFY(QFile::link(real, path));
@@ -302,15 +356,16 @@ private slots:
             writeFileContents(path, earlier);
             disk.fill();
         } else if (situation == QLatin1String("link at the temporary's name")) {
+            writeFileContents(path, earlier);
             // The names a temporary of the file takes: the program's hidden one, and for a copy
             // of the database its partial names beside the file and beside the database.
-            QStringList planted{
-                QDir(folder).filePath("." + QFileInfo(path).fileName() + ".htgl-save-Ab12Cd")};
-            if (!writer.namesItsFile)
+            planted << QDir(folder).filePath("." + QFileInfo(path).fileName() + ".htgl-save-Ab12Cd");
+            if (writer.database)
                 planted << path + QStringLiteral(".part") << env.dbPath() + QStringLiteral(".part");
             for (const QString &name : planted)
                 QVERIFY(QFile::link(victim, name));
         } else {
+            writeFileContents(path, earlier);
             QVERIFY2(QFile::encodeName(QFileInfo(path).fileName()).size() >= 249, qPrintable(path));
         }
         const QString written = QFileInfo(path).isSymLink() ? real : path;
@@ -335,8 +390,9 @@ private slots:
         // Nothing is left of a temporary, beside the file or beside the database.
         for (const QString &dir : {folder, elsewhere, env.dir()})
             for (const QString &left : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
-                QVERIFY2(!left.contains(QLatin1String(".htgl-save-")) &&
-                             !left.endsWith(QLatin1String(".part")),
+                QVERIFY2(planted.contains(QDir(dir).filePath(left)) ||
+                             !(left.contains(QLatin1String(".htgl-save-")) ||
+                               left.endsWith(QLatin1String(".part"))),
                          qPrintable(left));
     }
 

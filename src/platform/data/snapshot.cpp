@@ -38,8 +38,13 @@ QString reasonOf(sqlite3 *db, int rc)
     case SQLITE_CORRUPT:
         return reason(rc);
     default:
-        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : reason(rc);
+        break;
     }
+    if (!db)
+        return reason(rc);
+    // A statement that reports a full disk as its own error, as the export of pages does.
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    return message == QLatin1String(sqlite3_errstr(SQLITE_FULL)) ? reason(SQLITE_FULL) : message;
 }
 
 // A connection that closes itself.
