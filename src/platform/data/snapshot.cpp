@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -428,8 +429,26 @@ QString rowsFault(const Handle &h, const QStringList &tables, const Check &check
 }
 } // namespace
 
+namespace
+{
+// A complete check that found nothing wrong but indexes that disagree with their tables.
+class IndexFault : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+bool onlyIndexes(const QStringList &faults)
+{
+    static const QRegularExpression index(QStringLiteral("^(row \\d+ missing from|wrong # of entries in|"
+                                                         "non-unique entry in) index "));
+    return std::all_of(faults.begin(), faults.end(),
+                       [](const QString &fault) { return index.match(fault).hasMatch(); });
+}
+} // namespace
+
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check,
-           const Progress &progress)
+           const Progress &progress, bool complete)
 {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
@@ -438,7 +457,13 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
     // Up to three readers at once: the engine's check reads the pages of the tables through
     // the cipher, the program's checks read the rows, and each page is checked on its own, the
     // free ones too.
-    auto sound = std::async(std::launch::async, [&h] { return h->column("pragma quick_check"); });
+    // The complete check looks every row up in each of its table's indexes: with the file in
+    // the cache, no page is deciphered twice.
+    if (complete)
+        h->exec("pragma cache_size = -262144");
+    auto checked = std::async(std::launch::async, [&h, complete] {
+        return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
+    });
     std::unique_ptr<Handle> rows;
     std::future<QString> fit;
     if (check || !tables.isEmpty()) {
@@ -447,13 +472,19 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
                          [&rows, &tables, &check] { return rowsFault(*rows, tables, check); });
     }
     authenticate(path, key, pageSize, part(progress, 0, 90));
-    const QStringList result = sound.get();
-    if (result != QStringList{QStringLiteral("ok")})
-        throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
-                          .arg(QDir::toNativeSeparators(path), result.value(0)));
+    const QStringList result = checked.get();
+    const bool sound = result == QStringList{QStringLiteral("ok")};
+    const QString unsound =
+        QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), result.value(0));
+    // Where only indexes disagree with their tables, the rows are read soundly, and a fault
+    // in them is the one to name.
+    if (!sound && !onlyIndexes(result))
+        throw DbError(unsound);
     const QString fault = fit.valid() ? fit.get() : QString();
     if (!fault.isEmpty())
         throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), fault));
+    if (!sound)
+        throw IndexFault(unsound);
     if (progress)
         progress(100);
     return pageSize;
@@ -528,11 +559,12 @@ namespace
 {
 // Indexes are derived from their tables: rebuilt, one that disagrees with its table is mended,
 // and a unique one over values that repeat is refused.
-void rebuildIndexes(const QString &path, const QByteArray &key, int pageSize)
+void rebuildIndexes(const QString &path, const QByteArray &key)
 {
-    const Handle h(path, key, SQLITE_OPEN_READWRITE, pageSize);
+    int pageSize = 0;
+    const auto h = openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize);
     // A copy killed midway is thrown away: it needs no journal.
-    h.exec("pragma journal_mode = off; pragma synchronous = off; reindex");
+    h->exec("pragma journal_mode = off; pragma synchronous = off; reindex");
 }
 
 // stage(); where flush is set, the copy goes to disk while it is checked (syncBeside()).
@@ -550,8 +582,12 @@ int stageCopy(const QString &source, files::AtomicFile &out, const QByteArray &k
         flushed = syncBeside(path);
     int pageSize = 0;
     try {
-        pageSize = verify(path, key, tables, check, part(progress, 40, 90));
-        rebuildIndexes(path, key, pageSize);
+        try {
+            pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
+        } catch (const IndexFault &) {
+            rebuildIndexes(path, key);
+            pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
+        }
     } catch (const DbError &e) {
         throw Unsound(renamed(e.message(), path, source));
     }

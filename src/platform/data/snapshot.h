@@ -26,16 +26,16 @@ using Check = std::function<void(sqlite3 *db)>;
 using Prepare = std::function<void(const QString &copy)>;
 
 // Opens path read-only under key and checks it: every page authenticates under the key, also
-// where no table reaches, quick_check is ok, every one of tables is there and check passes.
-// The backup, the restore and the conversion check their copies alike, so a backup is never
-// refused by its restore. Returns the file's cipher page size (4 KB, or the legacy 1 KB).
-// Throws DbError naming path and what is wrong.
+// where no table reaches, quick_check is ok (with complete, integrity_check: every index
+// agrees with its table), every one of tables is there and check passes. Returns the file's
+// cipher page size (4 KB, or the legacy 1 KB). Throws DbError naming path and what is wrong.
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check = {},
-           const Progress &progress = {});
+           const Progress &progress = {}, bool complete = false);
 
-// Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, checks that
-// copy as verify() does and rebuilds its indexes from its tables (an index that disagrees with
-// its table is derived data, not a fault of the backup): what is checked is what is written. The engine opens
+// Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, and checks
+// that copy completely as verify() does: what is checked is what is written. Indexes are
+// derived from their tables: where one disagrees with its table, which the backup's check does
+// not see, the copy's indexes are rebuilt and it is checked again. The engine opens
 // the copy only, with nothing beside it; the copy is no more open than the file at model, where
 // there is one. Returns source's cipher page size. Throws Unsound naming source when it is no
 // sound database or a check fails, DbError when it cannot be read or the copy cannot be written.
