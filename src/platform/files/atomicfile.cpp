@@ -123,38 +123,34 @@ bool closeHandle(int handle)
 QString reason(const std::error_code &error)
 {
     using std::errc;
-    if (error == errc::no_space_on_device || error == errc::file_too_large)
-        return QStringLiteral("磁盘空间不足");
+    static const std::pair<errc, const char *> Reasons[] = {
+        {errc::no_space_on_device, "磁盘空间不足"},
+        {errc::file_too_large, "磁盘空间不足"},
+        {errc::permission_denied, "没有写入的权限"},
+        {errc::operation_not_permitted, "没有写入的权限"},
+        {errc::read_only_file_system, "磁盘是只读的"},
+        {errc::io_error, "写入磁盘时出错"},
+        {errc::no_such_file_or_directory, "文件夹不存在"},
+        {errc::is_a_directory, "已有同名的文件夹"},
+        {errc::filename_too_long, "文件名太长"},
+        {errc::device_or_resource_busy, "文件正被其他程序使用"},
+        {errc::text_file_busy, "文件正被其他程序使用"},
+        {errc::too_many_symbolic_link_levels, "链接层层相指，找不到文件"},
+        {errc::not_a_directory, "路径中有一项不是文件夹"},
+        {errc::cross_device_link, "不在同一个磁盘上"},
+        {errc::file_exists, "已有同名的文件"},
+        {errc::too_many_files_open, "打开的文件太多"},
+        {errc::too_many_files_open_in_system, "打开的文件太多"},
+        {errc::not_enough_memory, "内存不足"},
+    };
+    // Compared as conditions, so that a Win32 code finds its errno's words.
+    for (const auto &[code, words] : Reasons)
+        if (error == code)
+            return QString::fromUtf8(words);
 #ifdef EDQUOT
     if (error.default_error_condition() == std::error_condition(EDQUOT, std::generic_category()))
         return QStringLiteral("磁盘空间不足");
 #endif
-    if (error == errc::permission_denied || error == errc::operation_not_permitted)
-        return QStringLiteral("没有写入的权限");
-    if (error == errc::read_only_file_system)
-        return QStringLiteral("磁盘是只读的");
-    if (error == errc::io_error)
-        return QStringLiteral("写入磁盘时出错");
-    if (error == errc::no_such_file_or_directory)
-        return QStringLiteral("文件夹不存在");
-    if (error == errc::is_a_directory)
-        return QStringLiteral("已有同名的文件夹");
-    if (error == errc::filename_too_long)
-        return QStringLiteral("文件名太长");
-    if (error == errc::device_or_resource_busy || error == errc::text_file_busy)
-        return QStringLiteral("文件正被其他程序使用");
-    if (error == errc::too_many_symbolic_link_levels)
-        return QStringLiteral("链接层层相指，找不到文件");
-    if (error == errc::not_a_directory)
-        return QStringLiteral("路径中有一项不是文件夹");
-    if (error == errc::cross_device_link)
-        return QStringLiteral("不在同一个磁盘上");
-    if (error == errc::file_exists)
-        return QStringLiteral("已有同名的文件");
-    if (error == errc::too_many_files_open || error == errc::too_many_files_open_in_system)
-        return QStringLiteral("打开的文件太多");
-    if (error == errc::not_enough_memory)
-        return QStringLiteral("内存不足");
     return QStringLiteral("读写文件时出错（错误代码 %1）").arg(error.value());
 }
 
