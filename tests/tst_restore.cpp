@@ -1075,10 +1075,15 @@ void TestRestore::killedMidWayLeavesWholeDatabase()
         QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files).size(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
         QVERIFY(QFile::copy(backup, snapshot::partialName(BackupFileName(folder, Today))));
+        QVERIFY(
+            QFile::copy(backup, QDir(folder).filePath(QStringLiteral(".") +
+                                                      QFileInfo(BackupFileName(folder, Today)).fileName() +
+                                                      QStringLiteral(".htgl-save-Ab12Cd"))));
         Connection db;
         OpenDatabase(db, env.dbPath());
         QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files), QStringList());
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(backup).fileName()});
     }
 }
 

@@ -408,6 +408,8 @@ void removePartials(const QString &folder, const QString &pattern)
     for (const QString &name :
          dir.entryList({partialName(pattern), partialName(partialName(pattern))}, QDir::Files))
         removeFile(dir.filePath(name));
+    // A copy that went to another disk was written beside its target under a hidden name.
+    files::removeLeftovers(folder, pattern);
 }
 
 namespace

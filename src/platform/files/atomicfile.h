@@ -88,8 +88,9 @@ private:
 // Saves data as path whole, or leaves path as it was; empty when saved, else why not.
 QString saveWhole(const QString &path, const QByteArray &data);
 
-// Removes from folder the temporaries of saves that were killed midway, of target only when
-// given; the program's own only, told by their names.
+// Removes from folder the temporaries of saves that were killed midway, and what the database
+// engine left beside them; of target only when given ('*' in it stands for any characters);
+// the program's own only, told by their names.
 void removeLeftovers(const QString &folder, const QString &target = {});
 
 } // namespace files
