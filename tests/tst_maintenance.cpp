@@ -49,6 +49,7 @@ private slots:
     void failedBackupKeepsEarlierOne_data();
     void failedBackupKeepsEarlierOne();
     void backupRefusesBrokenTables();
+    void indexThatDisagreesBacksUpAndRestores();
     void olderValuesAreNamedNeverBackedUpAsDone_data();
     void olderValuesAreNamedNeverBackedUpAsDone();
     void compactionRunsVacuum();
@@ -249,6 +250,47 @@ void TestMaintenance::backupRefusesBrokenTables()
     QVERIFY2(refused.startsWith(QStringLiteral("〖%1〗完整性检查未通过").arg(f.env.dbPath())),
              qPrintable(refused));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
+}
+
+// An index that disagrees with its table passes the backup's check, which does not look each
+// row up in every index: the restore rebuilds it from the table rather than refuse the backup.
+void TestMaintenance::indexThatDisagreesBacksUpAndRestores()
+{
+    Fixture f;
+    f.env.exec(QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙')"));
+    DM->FDCon1->close();
+    // The index keeps HT-2 where the table comes to hold HT-3: a connection that reads the
+    // index as one on htmc changes htbh without it.
+    const QString onHtmc =
+        QStringLiteral("update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON pactinfo (htmc)' "
+                       "where name='pactinfo_htbh'");
+    for (const QStringList &statements :
+         {QStringList{QStringLiteral("pragma writable_schema=1"), onHtmc},
+          QStringList{QStringLiteral("update pactinfo set htbh='HT-3' where id=2"),
+                      QStringLiteral("pragma writable_schema=1"),
+                      QString(onHtmc).replace(QStringLiteral("(htmc)"), QStringLiteral("(htbh)"))}}) {
+        Connection raw;
+        raw.params << QStringLiteral("Database=") + f.env.dbPath()
+                   << QStringLiteral("Password=") + QLatin1String(kDatabasePassword);
+        raw.open();
+        for (const QString &sql : statements)
+            raw.exec(sql);
+    }
+    DM->FDCon1->open();
+    QVERIFY(integrity(f.env.dbPath()).contains(QStringLiteral("missing from index pactinfo_htbh")));
+
+    f.backupInto(f.folder(QStringLiteral("bak")));
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    const QString backup = f.folder(QStringLiteral("bak")) + DayName;
+    QVERIFY(QFileInfo::exists(backup));
+
+    f.restoreFrom(backup);
+    QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Information);
+    QCOMPARE(integrity(f.env.dbPath()), QStringLiteral("ok"));
+    QCOMPARE(
+        valueIn(f.env.dbPath(), QStringLiteral("select group_concat(htbh) from (select htbh from pactinfo "
+                                               "indexed by pactinfo_htbh where htbh > '' order by htbh)")),
+        QStringLiteral("HT-1,HT-3"));
 }
 
 // Values an older version let into the live database: the backup window never says done for a

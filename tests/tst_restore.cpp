@@ -201,7 +201,8 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << QByteArray(
                "insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'), ('HT-1', '丙')")
         << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、3 的行）");
-    // The number stays unique to the damaged index, which has HT-2 where the table has HT-1.
+    // The number stays unique to the damaged index, which has HT-2 where the table has HT-1:
+    // the index is rebuilt from the table, whose repeated number is named.
     QTest::newRow("index that disagrees with its table")
         << "crafted"
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-2', '乙'); pragma "
@@ -210,7 +211,7 @@ void TestRestore::restoreRefusesForeignFiles_data()
                       "name='pactinfo_htbh'\n---\nupdate pactinfo set htbh='HT-1' where id=2; pragma "
                       "writable_schema=1; update sqlite_master set sql='CREATE INDEX pactinfo_htbh ON "
                       "pactinfo (htbh)' where name='pactinfo_htbh'")
-        << QStringLiteral("完整性检查未通过");
+        << QStringLiteral("数据表 pactinfo 中字段 htbh 的值“HT-1”重复（id 为 1、2 的行）");
     // A batch change or a record of the odd one would reach HT-1.
     QTest::newRow("contract number with a blank after it")
         << "crafted" << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-1 ', '乙')")
@@ -1074,10 +1075,15 @@ void TestRestore::killedMidWayLeavesWholeDatabase()
         QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files).size(), 1);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
         QVERIFY(QFile::copy(backup, snapshot::partialName(BackupFileName(folder, Today))));
+        QVERIFY(
+            QFile::copy(backup, QDir(folder).filePath(QStringLiteral(".") +
+                                                      QFileInfo(BackupFileName(folder, Today)).fileName() +
+                                                      QStringLiteral(".htgl-save-Ab12Cd"))));
         Connection db;
         OpenDatabase(db, env.dbPath());
         QCOMPARE(QDir(env.dir()).entryList(partials, QDir::Files), QStringList());
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(backup).fileName()});
     }
 }
 

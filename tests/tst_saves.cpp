@@ -3,11 +3,14 @@
 // after the next start; what an export writes reads back as it was; an oversized template is
 // refused before it is read.
 
+#include "maintfixture.h"
 #include "testenv.h"
 
 #include "app/contractlist.h"
 #include "app/main.h"
+#include "core/dbmaintenance.h"
 #include "core/lzdata.h"
+#include "platform/data/connection.h"
 #include "platform/files/atomicfile.h"
 #include "platform/report/designer.h"
 #include "platform/report/engine.h"
@@ -105,10 +108,123 @@ private:
     QProcess m_process;
 };
 
+// A writer of whole files: the file it writes in a folder, and a write of it that gives why it
+// failed, or nothing.
+struct Writer {
+    std::function<QString(const QString &folder, const QString &name)> file;
+    std::function<QString(const QString &path)> write;
+    // The situations that do not arise for it: a name it does not take, a file it cannot start from.
+    QStringList skips;
+    // A copy of a database: its temporaries take the partial names.
+    bool database = false;
+    // The file it replaces, made in a scratch folder; empty: a few bytes.
+    std::function<QByteArray(const QString &scratch)> earlier = {};
+};
+
+QString templateWrite(const QString &path)
+{
+    report::Report r;
+    try {
+        r.loadFromFile(ShippedReports.filePath(QStringLiteral("AllHtInfo.rmf")));
+        r.saveToFile(path);
+    } catch (const report::TemplateError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString pdfWrite(const QString &path)
+{
+    report::Report r;
+    try {
+        r.loadFromFile(ShippedReports.filePath(QStringLiteral("AllHtInfo.rmf")));
+        if (!r.prepare())
+            return QStringLiteral("not prepared");
+        r.prepared().writePdf(path);
+    } catch (const report::TemplateError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString workbookWrite(const QString &path)
+{
+    wb::XlsxWriter w;
+    w.setText(0, 0, QStringLiteral("新"));
+    try {
+        w.save(path);
+    } catch (const wb::WorkbookError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+const QDateTime BackupTime(QDate(2024, 5, 6), QTime(9, 30));
+
+QString backupWrite(const QString &path)
+{
+    try {
+        BackupDatabase(*DM->FDCon1, QFileInfo(path).absolutePath(), BackupTime);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A restore, into path, of a backup of the open database made in a folder beside path's.
+QString restoreWrite(const QString &path)
+{
+    const QString backups = QDir::cleanPath(QFileInfo(path).absolutePath() + QStringLiteral("/../backups"));
+    QDir().mkpath(backups);
+    try {
+        const QString backup = BackupDatabase(*DM->FDCon1, backups, BackupTime);
+        RestoreDatabase(*DM->FDCon1, backup, path, SafetyCopyName(backups, BackupTime));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString conversionWrite(const QString &path)
+{
+    try {
+        ConvertLegacyDatabase(path, LegacyCopyName(path, BackupTime));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// The bytes of a database of the program with legacy 1 KB pages.
+QByteArray legacyDatabase(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("legacy.mdb"));
+    QFile::copy(QStringLiteral(SHIPPED_DB_PATH), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    rewriteWithLegacyPages(path);
+    const QByteArray bytes = fileContents(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+QString namedDatabase(const QString &folder, const QString &)
+{
+    return QDir(folder).filePath(QStringLiteral("lzdeal.mdb"));
+}
+
+Writer namedBy(const std::function<QString(const QString &)> &write, const QString &suffix)
+{
+    return {
+        [suffix](const QString &folder, const QString &name) { return QDir(folder).filePath(name + suffix); },
+        write,
+        {}};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
 Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Writer)
 
 class TestSaves : public QObject
 {
@@ -158,6 +274,126 @@ private slots:
         QCOMPARE(fileContents(path), QByteArray("new"));
         if (permissions)
             QCOMPARE(QFile::permissions(path), permissions);
+    }
+
+    // Every writer of whole files writes through a link to the file it names, refuses a
+    // read-only file and a folder, keeps the earlier file on a full disk, never writes through a
+    // link planted at its temporary's name, and takes a name as long as the folder takes.
+    void everyWriterWritesWhole_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("error"); // what the failure says; empty: written
+        const QList<std::pair<const char *, Writer>> writers = {
+            {"template", namedBy(templateWrite, ".rmf")},
+            {"存为PDF", namedBy(pdfWrite, ".pdf")},
+            {"export", namedBy(workbookWrite, ".xlsx")},
+            {"backup", Writer{[](const QString &folder, const QString &) {
+                                  return BackupFileName(folder, BackupTime.date());
+                              },
+                              backupWrite, QStringList{"249-byte name"}, true}},
+            {"restore",
+             Writer{namedDatabase, restoreWrite, QStringList{"249-byte name", "dangling link"}, true}},
+            {"conversion",
+             Writer{namedDatabase, conversionWrite, QStringList{"249-byte name", "dangling link", "folder"},
+                    true, legacyDatabase}},
+        };
+        const QList<std::pair<const char *, QString>> situations = {
+            {"link", ""},
+            {"link to a link", ""},
+            {"dangling link", ""},
+            {"read-only file", "文件是只读的"},
+            {"folder", "已有同名的文件夹"},
+            {"full disk", "磁盘空间不足"},
+            {"link at the temporary's name", ""},
+            {"249-byte name", ""},
+        };
+        for (const auto &[name, writer] : writers)
+            for (const auto &[situation, error] : situations) {
+                if (writer.skips.contains(QString::fromUtf8(situation)))
+                    continue;
+                QTest::addRow("%s, %s", name, situation) << writer << QString::fromUtf8(situation) << error;
+            }
+    }
+
+    void everyWriterWritesWhole()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(QString, situation);
+        QFETCH(QString, error);
+        TestEnv env;
+        QVERIFY(env.openDataModule());
+        const QString folder = env.dir() + QStringLiteral("/out"),
+                      elsewhere = env.dir() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+        FullDisk disk(folder);
+        if (situation == QLatin1String("full disk") && !disk.mounted())
+            QSKIP("this machine lets no test mount a small file system (mount needs root)");
+        // 83 ideographs of three bytes each and the longest suffix: 249 bytes or more.
+        const QString name =
+            situation == QLatin1String("249-byte name") ? QString(82, QChar(u'长')) : QStringLiteral("合同");
+        const QString path = writer.file(folder, name);
+        const QString real = QDir(elsewhere).filePath(QStringLiteral("real"));
+        const QString victim = QDir(elsewhere).filePath(QStringLiteral("victim"));
+        writeFileContents(victim, "another user's");
+        QStringList planted;
+        const QByteArray earlier = writer.earlier ? writer.earlier(env.dir()) : QByteArray("earlier");
+        if (situation == QLatin1String("link")) {
+            writeFileContents(real, earlier);
+            QVERIFY(QFile::link(real, path));
+        } else if (situation == QLatin1String("link to a link")) {
+            writeFileContents(real, earlier);
+            QVERIFY(QFile::link(real, QDir(elsewhere).filePath(QStringLiteral("middle"))));
+            QVERIFY(QFile::link(QDir(elsewhere).filePath(QStringLiteral("middle")), path));
+        } else if (situation == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(real, path));
+        } else if (situation == QLatin1String("read-only file")) {
+            writeFileContents(path, earlier);
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else if (situation == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (situation == QLatin1String("full disk")) {
+            writeFileContents(path, earlier);
+            disk.fill();
+        } else if (situation == QLatin1String("link at the temporary's name")) {
+            writeFileContents(path, earlier);
+            // The names a temporary of the file takes: the program's hidden one, and for a copy
+            // of the database its partial names beside the file and beside the database.
+            planted << QDir(folder).filePath("." + QFileInfo(path).fileName() + ".htgl-save-Ab12Cd");
+            if (writer.database)
+                planted << path + QStringLiteral(".part") << env.dbPath() + QStringLiteral(".part");
+            for (const QString &name : planted)
+                QVERIFY(QFile::link(victim, name));
+        } else {
+            writeFileContents(path, earlier);
+            QVERIFY2(QFile::encodeName(QFileInfo(path).fileName()).size() >= 249, qPrintable(path));
+        }
+        const QString written = QFileInfo(path).isSymLink() ? real : path;
+
+        const QString why = writer.write(path);
+
+        QVERIFY2(why.contains(error), qPrintable(why));
+        QCOMPARE(fileContents(victim), QByteArray("another user's"));
+        if (situation.contains(QLatin1String("link")) &&
+            situation != QLatin1String("link at the temporary's name"))
+            QVERIFY(QFileInfo(path).isSymLink());
+        if (error.isEmpty()) {
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+            const QByteArray now = fileContents(written);
+            QVERIFY(!now.isEmpty() && now != earlier);
+        } else {
+            QVERIFY(!why.contains(QStringLiteral("Is a directory")) &&
+                    !why.contains(QStringLiteral("denied")));
+            if (!QFileInfo(path).isDir())
+                QCOMPARE(fileContents(written), earlier);
+        }
+        // Nothing is left of a temporary, beside the file or beside the database.
+        for (const QString &dir : {folder, elsewhere, env.dir()})
+            for (const QString &left : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+                QVERIFY2(planted.contains(QDir(dir).filePath(left)) ||
+                             !(left.contains(QLatin1String(".htgl-save-")) ||
+                               left.endsWith(QLatin1String(".part"))),
+                         qPrintable(left));
     }
 
     void fullDiskKeepsEarlierFile_data()

@@ -452,7 +452,7 @@ void TestWorkbook::saveFailures_data()
                QDir().mkdir(sub);
                QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
            })
-        << "不能在文件夹";
+        << "没有写入的权限";
     QTest::newRow("row beyond the sheet")
         << "合同.xlsx" << Prepare([](const QString &folder, wb::XlsxWriter &w) {
                writeFileContents(QDir(folder).filePath("合同.xlsx"), "old");

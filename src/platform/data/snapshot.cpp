@@ -3,11 +3,13 @@
 #include "platform/data/chosenfile.h"
 #include "platform/data/cipher.h"
 #include "platform/data/dberror.h"
+#include "platform/files/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -37,8 +39,13 @@ QString reasonOf(sqlite3 *db, int rc)
     case SQLITE_CORRUPT:
         return reason(rc);
     default:
-        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : reason(rc);
+        break;
     }
+    if (!db)
+        return reason(rc);
+    // A statement that reports a full disk as its own error, as the export of pages does.
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    return message == QLatin1String(sqlite3_errstr(SQLITE_FULL)) ? reason(SQLITE_FULL) : message;
 }
 
 // A connection that closes itself.
@@ -154,39 +161,6 @@ void clearBeside(const QString &path)
     }
 }
 
-// Makes a rename in folder survive a power cut.
-void syncFolder([[maybe_unused]] const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#endif
-}
-
-// Renames from over to; false when they lie on different file systems.
-bool renameOver(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
-    if (error == std::errc::cross_device_link)
-        return false;
-    if (error)
-        throw DbError(QStringLiteral("〖%1〗无法替换：%2")
-                          .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(error.message())));
-    syncFolder(QFileInfo(to).absolutePath());
-    return true;
-}
-
-void replace(const QString &from, const QString &to)
-{
-    if (!renameOver(from, to))
-        throw DbError(QStringLiteral("〖%1〗无法替换：不在同一个磁盘上").arg(QDir::toNativeSeparators(to)));
-}
-
 // A message about the file at from, told of the file at to.
 QString renamed(const QString &message, const QString &from, const QString &to)
 {
@@ -201,60 +175,20 @@ DbError fileError(const QString &path, const QFile &file)
     return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
-// A file that cannot be written, told as a full disk where that is the cause.
-DbError writeError(const QString &path, const QFile &file, int error)
+// A write of the file at path that failed for why.
+DbError named(const QString &path, const QString &why)
 {
-    bool full = error == ENOSPC || error == EFBIG || file.error() == QFileDevice::ResourceError;
-#ifdef EDQUOT
-    full = full || error == EDQUOT;
-#endif
-    if (!full)
-        return fileError(path, file);
-    return DbError(
-        QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reasonOf(nullptr, SQLITE_FULL)));
-}
-
-// Opens out, on path, for writing, new or emptied, with the permissions of the file at model
-// where there is one. They are set before any byte is written, so no one who may not read the
-// model ever reads the copy.
-void openLike(QFile &out, const QString &path, const QString &model)
-{
-#ifdef Q_OS_UNIX
-    struct stat info;
-    if (!model.isEmpty() && ::stat(QFile::encodeName(model).constData(), &info) == 0) {
-        const mode_t mode = info.st_mode & 0777;
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-        // The umask may have taken from a new file what the model has; an old file keeps its own.
-        if (fd < 0 || ::fchmod(fd, mode) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                ::close(fd);
-            throw DbError(QStringLiteral("〖%1〗%2")
-                              .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(error))));
-        }
-        if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            throw fileError(path, out);
-        }
-        return;
-    }
-#endif
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw fileError(path, out);
+    return DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), why));
 }
 
 // Reads the next bytes into data, at most max; 0 at the end. Throws DbError.
 using Read = std::function<qint64(char *data, qint64 max)>;
+// Writes size bytes of data; throws DbError.
+using Write = std::function<void(const char *data, qint64 size)>;
 
-// What read gives, total bytes in all, written to the file at to, which is made as open as the
-// file at model (openLike()); syncFile() waits until they are on disk.
-void copyBytes(const Read &read, qint64 total, const QString &to, const QString &model,
-               const Progress &progress)
+// What read gives, total bytes in all, handed to write.
+void copyBytes(const Read &read, qint64 total, const Write &write, const Progress &progress)
 {
-    QFile out(to);
-    // Unbuffered, so that a failed write leaves its cause in errno.
-    openLike(out, to, model);
     QByteArray buffer(4 << 20, Qt::Uninitialized);
     // Linux gives a write() to a new file pages of its cache as large as the write spans, and
     // where few such are free it must first assemble them: writes of 1 MB can then take ten
@@ -265,12 +199,8 @@ void copyBytes(const Read &read, qint64 total, const QString &to, const QString 
         const qint64 n = read(buffer.data(), buffer.size());
         if (n == 0)
             break;
-        for (qint64 at = 0; at < n; at += piece) {
-            const qint64 size = std::min(piece, n - at);
-            errno = 0;
-            if (out.write(buffer.constData() + at, size) != size || !out.flush())
-                throw writeError(to, out, errno);
-        }
+        for (qint64 at = 0; at < n; at += piece)
+            write(buffer.constData() + at, std::min(piece, n - at));
         done += n;
         if (progress)
             progress(total > 0 ? int(100 * done / total) : 100);
@@ -279,18 +209,36 @@ void copyBytes(const Read &read, qint64 total, const QString &to, const QString 
         progress(100);
 }
 
-void copyBytes(const QString &from, const QString &to, const Progress &progress)
+Write into(files::AtomicFile &out)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw fileError(from, in);
-    const auto read = [&](char *data, qint64 max) {
+    return [&out](const char *data, qint64 size) {
+        if (!out.write(data, size))
+            throw named(out.target(), out.error());
+    };
+}
+
+Read readFrom(QFile &in)
+{
+    return [&in](char *data, qint64 max) {
         const qint64 n = in.read(data, max);
         if (n < 0)
-            throw fileError(from, in);
+            throw fileError(in.fileName(), in);
         return n;
     };
-    copyBytes(read, in.size(), to, from, progress);
+}
+
+// Opens out on target for a whole write; throws DbError.
+void openWhole(files::AtomicFile &out)
+{
+    if (!out.open())
+        throw named(out.target(), out.error());
+}
+
+void commitWhole(files::AtomicFile &out,
+                 const std::function<bool(const QString &, QString &)> &checkCopy = {})
+{
+    if (!out.commit(checkCopy))
+        throw named(out.target(), out.error());
 }
 
 // Waits until the file at path is on disk.
@@ -300,11 +248,10 @@ void syncFile([[maybe_unused]] const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
-        const QString reason = error == ENOSPC || error == EDQUOT ? reasonOf(nullptr, SQLITE_FULL)
-                                                                  : QString::fromLocal8Bit(strerror(error));
+        const QString reason = files::reason(error);
         if (fd >= 0)
             ::close(fd);
-        throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), reason));
+        throw named(path, reason);
     }
     ::close(fd);
 #endif
@@ -394,18 +341,13 @@ int reportExport(void *data)
     return 0;
 }
 
-// Writes the legacy file source with 4 KB pages into partial, which must not exist.
+// Writes the legacy file source with 4 KB pages into partial, an empty file.
 void exportPages(const QString &source, const QString &partial, const QByteArray &key,
                  const Progress &progress)
 {
     int pageSize = 0;
     const auto in = openChecked(source, key, SQLITE_OPEN_READWRITE, pageSize);
     const QString version = in->column("pragma user_version").value(0);
-    {
-        // The engine attaches only a file that exists.
-        QFile out(partial);
-        openLike(out, partial, source);
-    }
     sqlite3_stmt *attach = nullptr;
     in->check(sqlite3_prepare_v2(in->db(), "attach ?1 as converted key ?2", -1, &attach, nullptr));
     const QByteArray path = partial.toUtf8();
@@ -435,43 +377,27 @@ QString partialName(const QString &target)
 
 QString fileBehind(const QString &path)
 {
-    const std::filesystem::path link(path.toStdU16String());
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, error)))
-        return path;
-    const std::filesystem::path named = std::filesystem::canonical(link, error);
-    return error ? path : QString::fromStdU16String(named.u16string());
+    return files::fileBehind(path);
 }
 
 namespace
 {
-// Every file is written beside its target under a partial name and renamed over it only when
-// whole; a failure leaves no partial file behind.
-template <class Make> void throughPartial(const QString &target, Make make)
+// Every database file is written whole (files::AtomicFile) under its partial name beside the
+// file target names, as open as model (or the target); what the engine left beside a partial
+// of a killed process goes first, and a failure leaves nothing behind.
+template <class Make> void throughPartial(const QString &target, const QString &model, Make make)
 {
-    const QString partial = partialName(target);
+    const QString partial = partialName(files::fileBehind(target));
     removeFile(partial);
+    files::AtomicFile out(target, {model, partial});
     try {
-        make(partial);
-        replace(partial, target);
+        openWhole(out);
+        make(out);
+        commitWhole(out);
     } catch (...) {
         removeFile(partial);
         throw;
     }
-}
-
-// Puts the checked copy at from in target's place. Where target lies on another file system
-// the copy is copied beside it, its pages authenticated under key, and renamed over it.
-void moveInto(const QString &from, const QString &target, const QByteArray &key, int pageSize)
-{
-    if (renameOver(from, target))
-        return;
-    throughPartial(target, [&](const QString &partial) {
-        copyBytes(from, partial, {});
-        authenticate(partial, key, pageSize, {});
-        syncFile(partial);
-    });
-    QFile::remove(from);
 }
 } // namespace
 
@@ -482,6 +408,8 @@ void removePartials(const QString &folder, const QString &pattern)
     for (const QString &name :
          dir.entryList({partialName(pattern), partialName(partialName(pattern))}, QDir::Files))
         removeFile(dir.filePath(name));
+    // A copy that went to another disk was written beside its target under a hidden name.
+    files::removeLeftovers(folder, pattern);
 }
 
 namespace
@@ -503,6 +431,24 @@ QString rowsFault(const Handle &h, const QStringList &tables, const Check &check
 }
 } // namespace
 
+namespace
+{
+// A complete check that found nothing wrong but indexes that disagree with their tables.
+class IndexFault : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+bool onlyIndexes(const QStringList &faults)
+{
+    static const QRegularExpression index(QStringLiteral("^(row \\d+ missing from|wrong # of entries in|"
+                                                         "non-unique entry in) index "));
+    return std::all_of(faults.begin(), faults.end(),
+                       [](const QString &fault) { return index.match(fault).hasMatch(); });
+}
+} // namespace
+
 int verify(const QString &path, const QByteArray &key, const QStringList &tables, const Check &check,
            const Progress &progress, bool complete)
 {
@@ -510,14 +456,14 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
         throw DbError(QStringLiteral("〖%1〗文件不存在").arg(QDir::toNativeSeparators(path)));
     int pageSize = 0;
     const auto h = openChecked(path, key, SQLITE_OPEN_READONLY, pageSize);
+    // Up to three readers at once: the engine's check reads the pages of the tables through
+    // the cipher, the program's checks read the rows, and each page is checked on its own, the
+    // free ones too.
     // The complete check looks every row up in each of its table's indexes: with the file in
     // the cache, no page is deciphered twice.
     if (complete)
         h->exec("pragma cache_size = -262144");
-    // Up to three readers at once: the engine's check reads the pages of the tables through
-    // the cipher, the program's checks read the rows, and each page is checked on its own, the
-    // free ones too.
-    auto sound = std::async(std::launch::async, [&h, complete] {
+    auto checked = std::async(std::launch::async, [&h, complete] {
         return h->column(complete ? "pragma integrity_check" : "pragma quick_check");
     });
     std::unique_ptr<Handle> rows;
@@ -528,13 +474,19 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
                          [&rows, &tables, &check] { return rowsFault(*rows, tables, check); });
     }
     authenticate(path, key, pageSize, part(progress, 0, 90));
-    const QStringList result = sound.get();
-    if (result != QStringList{QStringLiteral("ok")})
-        throw DbError(QStringLiteral("〖%1〗完整性检查未通过：%2")
-                          .arg(QDir::toNativeSeparators(path), result.value(0)));
+    const QStringList result = checked.get();
+    const bool sound = result == QStringList{QStringLiteral("ok")};
+    const QString unsound =
+        QStringLiteral("〖%1〗完整性检查未通过：%2").arg(QDir::toNativeSeparators(path), result.value(0));
+    // Where only indexes disagree with their tables, the rows are read soundly, and a fault
+    // in them is the one to name.
+    if (!sound && !onlyIndexes(result))
+        throw DbError(unsound);
     const QString fault = fit.valid() ? fit.get() : QString();
     if (!fault.isEmpty())
         throw DbError(QStringLiteral("〖%1〗%2").arg(QDir::toNativeSeparators(path), fault));
+    if (!sound)
+        throw IndexFault(unsound);
     if (progress)
         progress(100);
     return pageSize;
@@ -563,13 +515,19 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
     // the copy is checked beside the database, which the engine opens, then moved into place.
     const QString staging = partialName(database);
     removeFile(staging);
+    files::AtomicFile out(target, {database, staging});
     try {
+        openWhole(out);
         clearBeside(staging);
         {
             leaveLog(source);
             const ReadLock lock(source);
-            copyBytes(database, staging, part(progress, 0, 40));
+            QFile in(database);
+            if (!in.open(QIODevice::ReadOnly))
+                throw fileError(database, in);
+            copyBytes(readFrom(in), in.size(), into(out), part(progress, 0, 40));
         }
+        out.release();
         if (prepare)
             prepare(staging);
         // A copy of the open database: its pages as they were, each one whole, its tables sound
@@ -583,7 +541,16 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
             throw DbError(renamed(e.message(), staging, database));
         }
         synced.get();
-        moveInto(staging, target, key, pageSize);
+        // Where target lies on another disk, the copy written there is authenticated again.
+        commitWhole(out, [&key, pageSize](const QString &copy, QString &why) {
+            try {
+                authenticate(copy, key, pageSize, {});
+            } catch (const DbError &e) {
+                why = e.message();
+                return false;
+            }
+            return true;
+        });
     } catch (...) {
         removeFile(staging);
         throw;
@@ -592,20 +559,37 @@ void write(sqlite3 *source, const QString &target, const QByteArray &key, const 
 
 namespace
 {
+// Indexes are derived from their tables: rebuilt, one that disagrees with its table is mended,
+// and a unique one over values that repeat is refused.
+void rebuildIndexes(const QString &path, const QByteArray &key)
+{
+    int pageSize = 0;
+    const auto h = openChecked(path, key, SQLITE_OPEN_READWRITE, pageSize);
+    // A copy killed midway is thrown away: it needs no journal.
+    h->exec("pragma journal_mode = off; pragma synchronous = off; reindex");
+}
+
 // stage(); where flush is set, the copy goes to disk while it is checked (syncBeside()).
-int stageCopy(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
-              const Check &check, const Progress &progress, const QString &model, bool flush)
+int stageCopy(const QString &source, files::AtomicFile &out, const QByteArray &key, const QStringList &tables,
+              const Check &check, const Progress &progress, bool flush)
 {
     ChosenFile chosen(source, key);
+    const QString path = out.temporaryPath();
     clearBeside(path);
-    copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), path,
-              model, part(progress, 0, 40));
+    copyBytes([&chosen](char *data, qint64 max) { return chosen.read(data, max); }, chosen.size(), into(out),
+              part(progress, 0, 40));
+    out.release();
     std::future<void> flushed;
     if (flush)
         flushed = syncBeside(path);
     int pageSize = 0;
     try {
-        pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
+        try {
+            pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
+        } catch (const IndexFault &) {
+            rebuildIndexes(path, key);
+            pageSize = verify(path, key, tables, check, part(progress, 40, 90), true);
+        }
     } catch (const DbError &e) {
         throw Unsound(renamed(e.message(), path, source));
     }
@@ -621,19 +605,21 @@ int stageCopy(const QString &source, const QString &path, const QByteArray &key,
 int stage(const QString &source, const QString &path, const QByteArray &key, const QStringList &tables,
           const Check &check, const Progress &progress, const QString &model)
 {
-    return stageCopy(source, path, key, tables, check, progress, model, false);
+    int pageSize = 0;
+    throughPartial(path, model, [&](files::AtomicFile &out) {
+        pageSize = stageCopy(source, out, key, tables, check, progress, false);
+    });
+    return pageSize;
 }
 
 void restore(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
              const Check &check, const Progress &progress, const Prepare &prepare)
 {
     // Where the database is a link, the file it names takes the restored bytes, as open as it was.
-    const QString file = fileBehind(target);
-    throughPartial(file, [&](const QString &partial) {
-        stageCopy(source, partial, key, tables, check, part(progress, 0, 90), file, true);
+    throughPartial(target, {}, [&](files::AtomicFile &out) {
+        stageCopy(source, out, key, tables, check, part(progress, 0, 90), true);
         if (prepare)
-            prepare(partial);
-        syncFile(partial);
+            prepare(out.temporaryPath());
     });
     if (progress)
         progress(100);
@@ -642,7 +628,10 @@ void restore(const QString &source, const QString &target, const QByteArray &key
 void convert(const QString &source, const QString &target, const QByteArray &key, const QStringList &tables,
              const Progress &progress, const Prepare &prepare)
 {
-    throughPartial(fileBehind(target), [&](const QString &partial) {
+    throughPartial(target, source, [&](files::AtomicFile &out) {
+        // The engine attaches only a file that exists: the empty temporary.
+        out.release();
+        const QString partial = out.temporaryPath();
         QMap<QString, QString> rows;
         {
             int pageSize = 0;
@@ -671,18 +660,33 @@ void keepCopy(const QString &existing, const QString &path)
     std::error_code error;
     std::filesystem::create_hard_link(from, to, error);
     if (error == std::errc::file_exists)
-        throw DbError(QStringLiteral("〖%1〗无法保留：%2")
-                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message())));
+        throw named(path, QStringLiteral("无法保留：") + files::reason(error));
     if (error) {
+        // Made new, never through a link planted at its name.
+        const int handle = files::createNew(path, files::permissionsOf(file));
+        if (handle < 0)
+            throw named(path, QStringLiteral("无法保留：") + files::reason(errno));
+        QFile out;
+        out.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
         try {
-            copyBytes(file, path, {});
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                throw fileError(file, in);
+            copyBytes(readFrom(in), in.size(),
+                      [&](const char *data, qint64 size) {
+                          errno = 0;
+                          if (out.write(data, size) != size)
+                              throw named(path, files::reason(errno));
+                      },
+                      {});
+            out.close();
             syncFile(path);
         } catch (...) {
             QFile::remove(path);
             throw;
         }
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    files::syncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace snapshot

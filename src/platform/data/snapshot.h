@@ -33,7 +33,9 @@ int verify(const QString &path, const QByteArray &key, const QStringList &tables
            const Progress &progress = {}, bool complete = false);
 
 // Copies the file source, read alone as a ChosenFile, to path, with 4 KB pages, and checks
-// that copy completely as verify() does: what is checked is what is written. The engine opens
+// that copy completely as verify() does: what is checked is what is written. Indexes are
+// derived from their tables: where one disagrees with its table, which the backup's check does
+// not see, the copy's indexes are rebuilt and it is checked again. The engine opens
 // the copy only, with nothing beside it; the copy is no more open than the file at model, where
 // there is one. Returns source's cipher page size. Throws Unsound naming source when it is no
 // sound database or a check fails, DbError when it cannot be read or the copy cannot be written.
@@ -45,8 +47,7 @@ bool hasLegacyPages(const QString &path, const QByteArray &key);
 
 // A copy of the open database source written to target: its bytes into a temporary file
 // beside source (a path the engine takes, where target's folder may be deeper than the
-// engine's paths reach), prepared, every page of it authenticated under key, quick_check passed
-// on it and its tables and rows checked as verify() does, then moved over target. The copy is
+// engine's paths reach), prepared and checked as verify() does, then moved over target. The copy is
 // as open as source's file. On failure target is as it was and no temporary file is left.
 void write(sqlite3 *source, const QString &target, const QByteArray &key, const QStringList &tables,
            const Check &check, const Progress &progress = {}, const Prepare &prepare = {});

@@ -364,22 +364,11 @@ void XlsxWriter::save(const QString &path) const
         fail(path, QStringLiteral("第%1行第%2列超出了工作表的范围。")
                        .arg(d->outside->first + 1)
                        .arg(d->outside->second + 1));
-    const QFileInfo target(path);
-    const QDir folder = target.absoluteDir();
-    if (!folder.exists())
-        fail(path, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.absolutePath())));
-    if (target.isDir())
-        fail(path, QStringLiteral("已有同名的文件夹。"));
-    // Like a spreadsheet program, never write over a file that is marked read-only.
-    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
-        fail(path, QStringLiteral("文件是只读的。"));
-
-    // The library writes the temporary file beside the target, which then replaces the target
-    // only once it is whole on disk.
+    // The library writes the temporary file, which then replaces the target only once it is
+    // whole on disk; a read-only target is refused, like a spreadsheet program refuses it.
     files::AtomicFile file(path);
     if (!file.open())
-        fail(path, QStringLiteral("不能在文件夹“%1”中写入文件：%2")
-                       .arg(QDir::toNativeSeparators(folder.absolutePath()), file.error()));
+        fail(path, file.error());
     file.release();
 
     const QByteArray encodedName = QFile::encodeName(file.temporaryPath());
