@@ -290,6 +290,38 @@ struct Part {
     std::vector<std::vector<Key>> keys; // by the table's rules; empty but for the unique ones
 };
 
+// A record's contract number with blanks at its ends that names no contract, while the trimmed
+// number names one: no window shows the record, and trimming would hand it to that contract.
+// The program keeps it as it is, and so does every check.
+class StrandedRecords
+{
+public:
+    explicit StrandedRecords(sqlite3 *db) : m_db(db) {}
+    bool operator()(const ColumnRule &rule, const QString &value)
+    {
+        // A NUL is told all the same: searches would match the number wrongly.
+        if (rule.column != QLatin1String("htbh") || rule.table == QLatin1String("pactinfo") ||
+            value.contains(QChar(0)))
+            return false;
+        if (!m_held)
+            m_held.emplace(m_db, QStringLiteral("select exists(select 1 from pactinfo where htbh=?1), "
+                                                "exists(select 1 from pactinfo where htbh=?2)"));
+        sqlite3_stmt *st = m_held->get();
+        sqlite3_reset(st);
+        const QByteArray exact = value.toUtf8(), trimmed = value.trimmed().toUtf8();
+        sqlite3_bind_text(st, 1, exact.constData(), int(exact.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, trimmed.constData(), int(trimmed.size()), SQLITE_STATIC);
+        m_held->step();
+        const bool stranded = sqlite3_column_int(st, 0) == 0 && sqlite3_column_int(st, 1) == 1;
+        sqlite3_reset(st);
+        return stranded;
+    }
+
+private:
+    sqlite3 *m_db;
+    std::optional<Prepared> m_held;
+};
+
 // Every value of table with rowid in [from, to] against its column's rule, in one pass, and
 // the keys of its unique columns that keep their rules; stops at the first fault unless all.
 Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, qint64 from, qint64 to,
@@ -306,6 +338,7 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
     sqlite3_bind_int64(st, 2, to);
     Part part;
     part.keys.resize(rules.size());
+    StrandedRecords stranded(db);
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
@@ -318,6 +351,11 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                                                    bytes))});
                 continue;
             }
+            if (broken->property == ColumnProperty::Trimmed &&
+                stranded(rules[i],
+                         QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(st, i + 1)),
+                                           sqlite3_column_bytes(st, i + 1))))
+                continue;
             const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
                                                 ? ContentFault::Untrimmed
                                             : broken->property == ColumnProperty::Scale ? ContentFault::Finer
@@ -326,7 +364,8 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                                   i,
                                   {kind, table, row, rules[i].column,
                                    rowName(table, byId, row) + QStringLiteral("，字段 ") + rules[i].column +
-                                       QStringLiteral("：") + broken->why}});
+                                       QStringLiteral("：") + broken->why,
+                                   broken->why}});
             if (!all)
                 return part;
         }
@@ -353,7 +392,8 @@ void checkUnique(sqlite3 *db, const QString &table, const QList<ColumnRule> &rul
                           QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
                               .arg(table, rules[i].column, shown(QString::fromUtf8(seen.valueOf(key.row))))
                               .arg(*earlier)
-                              .arg(key.row)}});
+                              .arg(key.row),
+                          QStringLiteral("重复")}});
     }
 }
 
@@ -519,7 +559,8 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn, con
                 QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）%4")
                     .arg(table)
                     .arg(rows[row].first)
-                    .arg(shown(QString::fromUtf8(name.bytes(0))), what)});
+                    .arg(shown(QString::fromUtf8(name.bytes(0))), what),
+                what});
     };
     for (qsizetype row = 0; row < qsizetype(rows.size()); ++row)
         if (rows[row].second > 0 && parentOf(row) < 0)
@@ -527,26 +568,42 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn, con
                   QStringLiteral("的上级（id 为 %1）不存在").arg(rows[row].second));
     std::vector<int> depth(rows.size(), 0); // 0: not known yet; -1: on the walk being made
     std::vector<qsizetype> walk;
+    // A row in a circle or below the deepest level is told, then taken as on the top level, where
+    // the start moves it: what is told is what the start mends.
+    const auto cut = [&](qsizetype row) { rows[row].second = 0; };
     for (qsizetype start = 0; start < qsizetype(rows.size()); ++start) {
         walk.clear();
         qsizetype row = start;
         int known = 0;
+        bool circle = false;
         while (row >= 0) {
             if (depth[row] > 0) {
                 known = depth[row];
                 break;
             }
-            // The shape past a circle or past the deepest level is not told row by row.
-            if (depth[row] < 0)
-                return fault(ContentFault::Other, row, QStringLiteral("的上级关系形成循环"));
+            if (depth[row] < 0) {
+                fault(ContentFault::Shape, row, QStringLiteral("的上级关系形成循环"));
+                cut(row);
+                circle = true;
+                break;
+            }
             depth[row] = -1;
             walk.push_back(row);
             row = parentOf(row);
         }
+        if (circle) {
+            for (const qsizetype walked : walk)
+                depth[walked] = 0;
+            --start;
+            continue;
+        }
         for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
             depth[*it] = ++known;
-            if (known > kMaxTreeDepth)
-                return fault(ContentFault::Other, *it, QStringLiteral("的层次超过了%1级").arg(kMaxTreeDepth));
+            if (known > kMaxTreeDepth) {
+                fault(ContentFault::Shape, *it, QStringLiteral("的层次超过了%1级").arg(kMaxTreeDepth));
+                cut(*it);
+                depth[*it] = known = 1;
+            }
         }
     }
 }
@@ -599,7 +656,7 @@ ReadHandle::~ReadHandle()
 void CheckContents(sqlite3 *db)
 {
     checkAll(
-        db, [](const ContentFault &fault) { throw DbError(fault.message); }, false);
+        db, [](ContentFault fault) { throw ContentRefused(std::move(fault)); }, false);
 }
 
 QList<ContentFault> FindContentFaults(sqlite3 *db)

@@ -12,15 +12,17 @@
 class Connection;
 
 struct ContentMends {
-    QStringList mended;            // what was changed, each as the restore named it and how
+    QStringList mended;            // what was changed, each in a clerk's words and how
     QList<ContentFault> remaining; // what the user must mend
+    QStringList toMend;            // each of remaining in a clerk's words, with its window
 };
 
-// Brings into line, in one transaction: a tree row whose parent is no row moves to the top
-// level; an amount finer than the program keeps becomes the amount every window and sum reads
-// (four decimals); white space at the ends of a contract number (and of its records' numbers)
-// or of a record's own number goes, where no other contract holds the trimmed number. Then
-// finds what is left. Throws DbError.
+// Brings into line, in one transaction: a tree row whose parent is no row, or which stands in a
+// circle of parents or below the deepest level, moves to the top level; a tree name another row
+// holds takes a distinguishing suffix (MendRepeatedTreeName); an amount finer than the program keeps becomes
+// the amount every window and sum reads (four decimals); white space at the ends of a contract number (and of
+// its records' numbers) or of a record's own number goes, where no other contract holds the trimmed number.
+// Then finds what is left. Throws DbError.
 ContentMends MendContents(Connection &db);
 
 // The one message telling both; empty when nothing was found.
