@@ -1,0 +1,259 @@
+// Every kind of fault the content check names, put into a live register: the start mends it
+// without loss and says so, or names the window that reaches the row, and that window mends it;
+// either way the backup is then made and restores. What no window reaches and no mend may
+// change is admitted by the check, the backup and the restore alike.
+#include "maintfixture.h"
+
+#include "frames/treewindow.h"
+#include "refdata/trees.h"
+
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+namespace
+{
+
+// What the clerk does after the start, where the start leaves it to a window.
+enum class Path {
+    None,       // the start mended it, or it is admitted
+    RenameNode, // the tree window renames the node named in the box to 土建
+};
+
+struct Walk {
+    Path path = Path::None;
+    NameTree tree = NameTree::Htfl;
+    QString node; // the caption of the node the clerk selects
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Walk)
+
+class TestFaultPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFaultHasAPath_data();
+    void everyFaultHasAPath();
+};
+
+namespace
+{
+
+void renameNode(const Walk &walk)
+{
+    TreeWindow window(TreeDescriptionOf(walk.tree));
+    window.show();
+    QTreeWidgetItem *node = treeNode(window.TreeView1, walk.node);
+    QVERIFY2(node, qPrintable(walk.node));
+    window.TreeView1->setCurrentItem(node);
+    whenModal([](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *dialog = qobject_cast<TreeNodeDialog *>(w);
+        QVERIFY(dialog);
+        dialog->Edtname->setText(QStringLiteral("土建"));
+        dialog->BtnSave->click();
+    });
+    window.BtnEdtlb->click();
+}
+
+void addCase(const char *name, const QByteArray &sql, const QString &told, const QString &readBack,
+             const QString &expected, const Walk &walk = {})
+{
+    QTest::newRow(name) << sql << told << QVariant::fromValue(walk) << readBack << expected;
+}
+
+const QString Moved = QStringLiteral("，已移到最上一级");
+
+} // namespace
+
+void TestFaultPaths::everyFaultHasAPath_data()
+{
+    QTest::addColumn<QByteArray>("sql");   // run on the live register
+    QTest::addColumn<QString>("told");     // a line of the start's box; empty: no box
+    QTest::addColumn<QVariant>("walk");    // what the clerk does then
+    QTest::addColumn<QString>("readBack"); // after the start and the walk
+    QTest::addColumn<QString>("expected");
+
+    // A repeated tree name: the later row takes a suffix no row holds; its children stay below
+    // it, and partners, which name their category by id too, follow it.
+    addCase("two contract categories of one name, each with a child",
+            "insert into htfl (id, htfl_name, pid, haschild) values (1, '工程', 0, 1), (2, '工程', 0, 1), "
+            "(3, '土建', 1, 0), (4, '安装', 2, 0)",
+            QStringLiteral("合同分类“工程”的合同分类名称与另一个合同分类相同，已改名为“工程（2）”"),
+            QStringLiteral("select group_concat(htfl_name||pid) from htfl"),
+            QStringLiteral("工程0,工程（2）0,土建1,安装2"));
+    addCase("three projects of one name",
+            "insert into xmgl (id, xm_name, pid) values (1, '工程', 0), (2, '工程', 1), (3, '工程', 0)",
+            QStringLiteral("项目“工程”的项目分类名称与另一个项目相同，已改名为“工程（3）”"),
+            QStringLiteral("select group_concat(xm_name||pid) from xmgl"),
+            QStringLiteral("工程0,工程（2）1,工程（3）0"));
+    addCase("two partner categories of one name, a partner in each",
+            "insert into dwfl (id, fl_name, pid) values (1, '客户', 0), (2, '客户', 0), (3, '客户（2）', 0); "
+            "insert into wldwzl (dwbh, dwmc, flmc, lbid) values ('P-1', '甲', '客户', 1), "
+            "('P-2', '乙', '客户', 2)",
+            QStringLiteral("往来单位分类“客户”的单位分类名称与另一个往来单位分类相同，已改名为“客户（3）”"
+                           "（属于它的往来单位随之改正）"),
+            QStringLiteral("select (select group_concat(fl_name) from dwfl)||'|'||"
+                           "(select group_concat(flmc||lbid) from wldwzl)"),
+            QStringLiteral("客户,客户（3）,客户（2）|客户1,客户（3）2"));
+
+    addCase("contract category whose parent is no row",
+            "insert into htfl (id, htfl_name, pid) values (1, '工程', 9), (2, '土建', 1)",
+            QStringLiteral("合同分类“工程”的上级不存在") + Moved,
+            QStringLiteral("select group_concat(pid) from htfl"), QStringLiteral("0,1"));
+    addCase("project whose parent is no row", "insert into xmgl (id, xm_name, pid) values (1, '工程', 9)",
+            QStringLiteral("项目“工程”的上级不存在") + Moved,
+            QStringLiteral("select group_concat(pid) from xmgl"), QStringLiteral("0"));
+    addCase("partner category whose parent is no row",
+            "insert into dwfl (id, fl_name, pid) values (1, '客户', 9)",
+            QStringLiteral("往来单位分类“客户”的上级不存在") + Moved,
+            QStringLiteral("select group_concat(pid) from dwfl"), QStringLiteral("0"));
+
+    // Rows in a circle are drawn by no view: the row where the circle is met moves up, once
+    // for each circle, so one start mends them all.
+    addCase("contract category its own parent",
+            "insert into htfl (id, htfl_name, pid) values (1, '工程', 1), (2, '土建', 1)",
+            QStringLiteral("合同分类“工程”的上级关系形成循环") + Moved,
+            QStringLiteral("select group_concat(pid) from htfl"), QStringLiteral("0,1"));
+    addCase("two circles of projects",
+            "insert into xmgl (id, xm_name, pid) values (1, '甲', 2), (2, '乙', 1), (3, '丙', 4), "
+            "(4, '丁', 5), (5, '戊', 3)",
+            QStringLiteral("项目“丙”的上级关系形成循环") + Moved,
+            QStringLiteral("select group_concat(pid) from xmgl"), QStringLiteral("0,1,0,5,3"));
+    addCase("partner categories in a circle below a sound one",
+            "insert into dwfl (id, fl_name, pid) values (1, '客户', 0), (2, '甲', 3), (3, '乙', 2)",
+            QStringLiteral("往来单位分类“甲”的上级关系形成循环") + Moved,
+            QStringLiteral("select group_concat(pid) from dwfl"), QStringLiteral("0,0,2"));
+    // The views stop at the deepest level: the first row below it moves up with what hangs
+    // from it.
+    addCase("projects 102 levels deep",
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<102) "
+            "insert into xmgl (id, xm_name, pid) select i, '项目'||i, i-1 from n",
+            QStringLiteral("项目“项目101”的层次超过了100级") + Moved,
+            QStringLiteral("select group_concat(pid) from xmgl where id>99"), QStringLiteral("99,0,101"));
+
+    // An amount finer than the program keeps becomes the one every window shows.
+    const struct {
+        const char *name, *table, *column, *sql, *told;
+    } amounts[] = {
+        {"contract amount", "pactinfo", "htje",
+         "insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 2.00006)",
+         "合同“HT-1”（甲）的合同金额"},
+        {"invoiced amount", "sfkjl", "fpje",
+         "insert into sfkjl (htbh, sfbh, fpje) values ('HT-1', 'SF-1', 2.00006)",
+         "合同“HT-1”的收付款记录“SF-1”的发票金额"},
+        {"paid amount", "sfkjl", "sjje",
+         "insert into sfkjl (htbh, sfbh, sjje) values ('HT-1', 'SF-1', 2.00006)",
+         "合同“HT-1”的收付款记录“SF-1”的实际金额"},
+        {"breach amount", "htwyqk", "wyje",
+         "insert into htwyqk (htbh, wybh, wyje) values ('HT-1', 'WY-1', 2.00006)",
+         "合同“HT-1”的违约记录“WY-1”的违约金额"},
+        {"claim amount", "htspqk", "spje",
+         "insert into htspqk (htbh, spbh, spje) values ('HT-1', 'SP-1', 2.00006)",
+         "合同“HT-1”的索赔记录“SP-1”的索赔金额"},
+    };
+    for (const auto &amount : amounts)
+        addCase(amount.name, amount.sql,
+                QString::fromUtf8(amount.told) +
+                    QStringLiteral("：金额“2.00006”的小数超过了4位，已改为本系统显示和计算所用的“2.0001”"),
+                QStringLiteral("select cast(%1 as text) from %2")
+                    .arg(QLatin1String(amount.column), QLatin1String(amount.table)),
+                QStringLiteral("2.0001"));
+
+    // Blanks at the ends of a number go where no other row holds the trimmed number.
+    addCase("blanks at the ends of a contract number and its records'",
+            "insert into pactinfo (htbh, htmc) values ('HT-1 ', '甲'); "
+            "insert into htbgqk (htbh, bgbh) values ('HT-1 ', 'BG-1')",
+            QStringLiteral("合同“HT-1 ”（甲）的合同编号：“HT-1 ”前后有空白或含有空字符，已去掉前后的空白"
+                           "（它的收付款、执行、变更、违约和索赔记录随之改正）"),
+            QStringLiteral("select (select htbh from pactinfo)||'|'||(select htbh from htbgqk)"),
+            QStringLiteral("HT-1|HT-1"));
+    const struct {
+        const char *name, *table, *column, *told;
+    } numbers[] = {
+        {"receipt number", "sfkjl", "sfbh", "合同“HT-1”的收付款记录“ N-1”的收付编号"},
+        {"change number", "htbgqk", "bgbh", "合同“HT-1”的变更记录“ N-1”的变更编号"},
+        {"breach number", "htwyqk", "wybh", "合同“HT-1”的违约记录“ N-1”的违约编号"},
+        {"claim number", "htspqk", "spbh", "合同“HT-1”的索赔记录“ N-1”的索赔编号"},
+    };
+    for (const auto &number : numbers)
+        addCase(number.name,
+                QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', ' N-1')")
+                    .arg(QLatin1String(number.table), QLatin1String(number.column))
+                    .toUtf8(),
+                QString::fromUtf8(number.told) +
+                    QStringLiteral("：“ N-1”前后有空白或含有空字符，已去掉前后的空白"),
+                QStringLiteral("select %1||'|' from %2")
+                    .arg(QLatin1String(number.column), QLatin1String(number.table)),
+                QStringLiteral("N-1|"));
+
+    // No window shows a record whose contract number has blanks no contract has; trimmed, it
+    // would belong to the contract that has the number without them. It stays as it is.
+    addCase("receipt of no contract beside a contract without the blanks",
+            "insert into pactinfo (htbh, htmc) values ('E', '甲'); "
+            "insert into sfkjl (htbh, sfbh) values ('E ', 'SF-1'); insert into htzxqk (htbh) values (' E')",
+            QString(), QStringLiteral("select (select htbh from sfkjl)||'|'||(select htbh from htzxqk)"),
+            QStringLiteral("E | E"));
+
+    // A blank name, which no mend can choose: the tree window reaches the node and renames it.
+    const struct {
+        const char *name;
+        NameTree tree;
+        const char *sql, *told, *readBack;
+    } blankNames[] = {
+        {"contract category of a blank name", NameTree::Htfl,
+         "insert into htfl (id, htfl_name, pid) values (1, char(8203), 0)",
+         "合同分类“\u200b”的合同分类名称：“\u200b”为空白，本系统要求填写（在“合同分类设置”中改正）",
+         "select htfl_name from htfl"},
+        {"project of a blank name", NameTree::Xmgl,
+         "insert into xmgl (id, xm_name, pid) values (1, char(8203), 0)",
+         "项目“\u200b”的项目分类名称：“\u200b”为空白，本系统要求填写（在“项目管理”中改正）",
+         "select xm_name from xmgl"},
+        {"partner category of a blank name", NameTree::Dwfl,
+         "insert into dwfl (id, fl_name, pid) values (1, char(8203), 0)",
+         "往来单位分类“\u200b”的单位分类名称：“\u200b”为空白，本系统要求填写（在“往来单位分类”中改正）",
+         "select fl_name from dwfl"},
+    };
+    for (const auto &blank : blankNames)
+        addCase(blank.name, blank.sql, QString::fromUtf8(blank.told), QString::fromLatin1(blank.readBack),
+                QStringLiteral("土建"), {Path::RenameNode, blank.tree, QStringLiteral("\u200b")});
+}
+
+void TestFaultPaths::everyFaultHasAPath()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(QString, told);
+    QFETCH(QVariant, walk);
+    QFETCH(QString, readBack);
+    QFETCH(QString, expected);
+    Fixture f;
+    QCOMPARE(sqlite3_exec(DM->FDCon1->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    f.env.script.boxes.clear();
+    QVERIFY(f.env.openDataModule());
+    if (told.isEmpty()) {
+        QCOMPARE(f.env.script.boxes.size(), 0);
+    } else {
+        QCOMPARE(f.env.script.boxes.size(), 1);
+        const QStringList lines = f.env.script.lastBox().text.split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(told), qPrintable(f.env.script.lastBox().text));
+    }
+    const Walk w = walk.value<Walk>();
+    if (w.path == Path::RenameNode)
+        renameNode(w);
+    QCOMPARE(f.env.scalar(readBack), expected);
+
+    QCOMPARE(RestoreObstacle(*DM->FDCon1), QString());
+    f.env.script.boxes.clear();
+    const QString folder = f.folder(QStringLiteral("bak"));
+    f.backupInto(folder);
+    QCOMPARE(f.env.script.lastBox().text,
+             QStringLiteral("数据已成功备份为〖%1〗文件！").arg(QDir::toNativeSeparators(folder + DayName)));
+    QCOMPARE(CheckRestoreFile(folder + DayName), 4096);
+    QCOMPARE(valueIn(folder + DayName, readBack), expected);
+}
+
+QTEST_MAIN(TestFaultPaths)
+#include "tst_faultpaths.moc"
