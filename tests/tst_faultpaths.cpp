@@ -4,6 +4,8 @@
 // change is admitted by the check, the backup and the restore alike.
 #include "maintfixture.h"
 
+#include "app/main.h"
+#include "contracts/htgl_add.h"
 #include "frames/treewindow.h"
 #include "refdata/trees.h"
 
@@ -15,8 +17,9 @@ namespace
 
 // What the clerk does after the start, where the start leaves it to a window.
 enum class Path {
-    None,       // the start mended it, or it is admitted
-    RenameNode, // the tree window renames the node named in the box to 土建
+    None,         // the start mended it, or it is admitted
+    RenameNode,   // the tree window renames the node named in the box to 土建
+    NameContract, // the contract form, opened on the contract from the list, names it 土建
 };
 
 struct Walk {
@@ -56,6 +59,21 @@ void renameNode(const Walk &walk)
         dialog->BtnSave->click();
     });
     window.BtnEdtlb->click();
+}
+
+void nameContract()
+{
+    openMainWindow();
+    const auto closer = qScopeGuard([] { closeMainWindow(); });
+    whenModal([](QWidget *w) {
+        const auto closeForm = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmhtgl_add *>(w);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("修改合同信息"));
+        form->Edthtmc->setText(QStringLiteral("土建"));
+        form->BtnSave->click();
+    });
+    frmMain->findChild<QAction *>(QStringLiteral("Menu_htgl_modify"))->trigger();
 }
 
 void addCase(const char *name, const QByteArray &sql, const QString &told, const QString &readBack,
@@ -219,6 +237,14 @@ void TestFaultPaths::everyFaultHasAPath_data()
     for (const auto &blank : blankNames)
         addCase(blank.name, blank.sql, QString::fromUtf8(blank.told), QString::fromLatin1(blank.readBack),
                 QStringLiteral("土建"), {Path::RenameNode, blank.tree, QStringLiteral("\u200b")});
+    addCase("contract of a blank name",
+            "insert into htztset (htzt) values ('执行中'); insert into wldwzl (dwmc, pyjm) values ('甲方', "
+            "'JF'), "
+            "('乙方', 'YF'); insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt) values "
+            "('HT-1', char(8203), '收款', '甲方', '乙方', '执行中')",
+            QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写（在“修改合同信息”中改正）"),
+            QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"),
+            {Path::NameContract, NameTree::Htfl, QString()});
 }
 
 void TestFaultPaths::everyFaultHasAPath()
@@ -243,6 +269,8 @@ void TestFaultPaths::everyFaultHasAPath()
     const Walk w = walk.value<Walk>();
     if (w.path == Path::RenameNode)
         renameNode(w);
+    if (w.path == Path::NameContract)
+        nameContract();
     QCOMPARE(f.env.scalar(readBack), expected);
 
     QCOMPARE(RestoreObstacle(*DM->FDCon1), QString());
