@@ -451,15 +451,21 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
 void checkShippedRows(sqlite3 *db, const Report &report)
 {
     const auto fail = [&report](const QString &message) { report(otherFault(message)); };
+    // A row the program keeps for itself: missing (row 0) or one it has no use for.
+    const auto kept = [&report](const QString &table, qint64 row, const QString &column,
+                                const QString &message) {
+        report({ContentFault::Kept, table, row, column, message, {}});
+    };
     const qint64 settingRows = count(db, QStringLiteral("select count(*) from baseset"));
     if (settingRows == 0)
-        fail(QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
+        kept(QStringLiteral("baseset"), 0, {}, QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
     if (settingRows > 1)
         fail(QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);
         if (count(db, QStringLiteral("select count(*) from zdsz where zd=%1").arg(sqlQuoted(field))) == 0)
-            fail(QStringLiteral("数据表 zdsz 缺少自定义字段 %1 的行").arg(field));
+            kept(QStringLiteral("zdsz"), 0, field,
+                 QStringLiteral("数据表 zdsz 缺少自定义字段 %1 的行").arg(field));
     }
     QSet<QString> fields;
     for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
@@ -468,15 +474,19 @@ void checkShippedRows(sqlite3 *db, const Report &report)
     QSet<QString> listed;
     for (const QStringList &row :
          SqlRows(db, QStringLiteral("select id, field_name, table_name from fieldshow order by id"))) {
+        const QString fieldShow = QStringLiteral("fieldshow");
         if (row[2] != QLatin1String("pactinfo") || !fields.contains(row[1]))
-            fail(QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
+            kept(fieldShow, row[0].toLongLong(), {},
+                 QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
         else if (listed.contains(row[1]))
-            fail(QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
+            kept(fieldShow, row[0].toLongLong(), {},
+                 QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
         listed.insert(row[1]);
     }
     for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
         if (rule.column != QLatin1String("id") && !listed.contains(rule.column))
-            fail(QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(rule.column));
+            kept(QStringLiteral("fieldshow"), 0, rule.column,
+                 QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(rule.column));
 }
 
 // Sign-in looks the chosen name up exactly, and the administrator's rights can be given back
@@ -510,25 +520,36 @@ void checkAdministratorRights(sqlite3 *db, const Report &report)
 void checkCounters(sqlite3 *db, const Report &report)
 {
     QSet<QString> met;
-    const Prepared counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
+    const Prepared counters(db, QStringLiteral("select name, seq, rowid from sqlite_sequence"));
+    const QString sequence = QStringLiteral("sqlite_sequence");
     while (counters.step()) {
         const QString table = QString::fromUtf8(counters.bytes(0));
+        const qint64 rowid = sqlite3_column_int64(counters.get(), 2);
         const QList<ColumnRule> rules =
             ProgramTables().contains(table) ? ColumnRulesOf(table) : QList<ColumnRule>();
         const auto counted =
             std::find_if(rules.begin(), rules.end(), [](const ColumnRule &rule) { return rule.counter; });
         if (counted == rules.end() || met.contains(table)) {
-            report(
-                otherFault(QStringLiteral("数据表 sqlite_sequence 中的编号计数器“%1”不属于本系统的任何数据表")
-                               .arg(shown(table))));
+            report({ContentFault::Kept,
+                    sequence,
+                    rowid,
+                    QStringLiteral("name"),
+                    QStringLiteral("数据表 sqlite_sequence 中的编号计数器“%1”不属于本系统的任何数据表")
+                        .arg(shown(table)),
+                    {}});
             continue;
         }
         met.insert(table);
         sqlite3_stmt *st = counters.get();
         const qint64 seq = sqlite3_column_int64(st, 1);
         if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || seq < 0 || seq > counted->maximum)
-            report(otherFault(QStringLiteral("数据表 %1 的编号计数器“%2”超出范围")
-                                  .arg(table, shown(QString::fromUtf8(counters.bytes(1))))));
+            report({ContentFault::Kept,
+                    sequence,
+                    rowid,
+                    QStringLiteral("seq"),
+                    QStringLiteral("数据表 %1 的编号计数器“%2”超出范围")
+                        .arg(table, shown(QString::fromUtf8(counters.bytes(1)))),
+                    {}});
     }
 }
 

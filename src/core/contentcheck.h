@@ -21,7 +21,9 @@ struct ContentFault {
         Repeated,  // a value of a unique column that an earlier row holds
         Orphan,    // a tree row whose parent is no row: no view draws it
         Shape,     // a tree row in a circle of parents or below the deepest level: nor this
-        Other,     // no one row: the rows the program needs, its counters
+        Kept,      // a row the program keeps for itself (its settings, the grid's fields, the custom
+                   // captions, a counter): missing (row 0), of no use or repeated
+        Other,     // no one row: the settings row repeated, the administrator
     };
     Kind kind = Other;
     QString table;  // where one row is at fault

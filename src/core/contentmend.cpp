@@ -2,6 +2,7 @@
 
 #include "core/columns.h"
 #include "core/faultwords.h"
+#include "core/keptmend.h"
 #include "core/namemend.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
@@ -72,6 +73,8 @@ public:
             return trim(fault);
         case ContentFault::Repeated:
             return MendRepeatedTreeName(m_db, fault);
+        case ContentFault::Kept:
+            return MendKeptRow(m_db, fault);
         default:
             return {};
         }

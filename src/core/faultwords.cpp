@@ -237,7 +237,7 @@ QString recordName(Connection &db, const Record &record, qint64 row)
 QString FaultInWords(Connection &db, const ContentFault &fault)
 {
     const Record *record = recordOf(fault.table);
-    if (!record || fault.table.isEmpty())
+    if (!record || fault.kind == ContentFault::Kept)
         return fault.message;
     const QString name = recordName(db, *record, fault.row);
     const QString caption = captionOf(db, fault.table, fault.column);
