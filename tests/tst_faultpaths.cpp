@@ -8,25 +8,18 @@
 #include "contracts/htgl_add.h"
 #include "frames/treewindow.h"
 #include "refdata/trees.h"
+#include "refdata/wldwzl.h"
+#include "refdata/wldwzl_add.h"
 
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace
 {
 
-// What the clerk does after the start, where the start leaves it to a window.
-enum class Path {
-    None,         // the start mended it, or it is admitted
-    RenameNode,   // the tree window renames the node named in the box to 土建
-    NameContract, // the contract form, opened on the contract from the list, names it 土建
-};
-
-struct Walk {
-    Path path = Path::None;
-    NameTree tree = NameTree::Htfl;
-    QString node; // the caption of the node the clerk selects
-};
+// What the clerk does after the start, where the start leaves the row to a window.
+using Walk = std::function<void()>;
 
 } // namespace
 
@@ -44,23 +37,27 @@ private slots:
 namespace
 {
 
-void renameNode(const Walk &walk)
+// The tree window renames the node of caption to 土建.
+Walk renameNode(NameTree tree, const QString &caption)
 {
-    TreeWindow window(TreeDescriptionOf(walk.tree));
-    window.show();
-    QTreeWidgetItem *node = treeNode(window.TreeView1, walk.node);
-    QVERIFY2(node, qPrintable(walk.node));
-    window.TreeView1->setCurrentItem(node);
-    whenModal([](QWidget *w) {
-        const auto closer = qScopeGuard([w] { w->close(); });
-        auto *dialog = qobject_cast<TreeNodeDialog *>(w);
-        QVERIFY(dialog);
-        dialog->Edtname->setText(QStringLiteral("土建"));
-        dialog->BtnSave->click();
-    });
-    window.BtnEdtlb->click();
+    return [tree, caption] {
+        TreeWindow window(TreeDescriptionOf(tree));
+        window.show();
+        QTreeWidgetItem *node = treeNode(window.TreeView1, caption);
+        QVERIFY2(node, qPrintable(caption));
+        window.TreeView1->setCurrentItem(node);
+        whenModal([](QWidget *w) {
+            const auto closer = qScopeGuard([w] { w->close(); });
+            auto *dialog = qobject_cast<TreeNodeDialog *>(w);
+            QVERIFY(dialog);
+            dialog->Edtname->setText(QStringLiteral("土建"));
+            dialog->BtnSave->click();
+        });
+        window.BtnEdtlb->click();
+    };
 }
 
+// The contract form, opened from the main window on the first contract, names it 土建.
 void nameContract()
 {
     openMainWindow();
@@ -76,10 +73,27 @@ void nameContract()
     frmMain->findChild<QAction *>(QStringLiteral("Menu_htgl_modify"))->trigger();
 }
 
-void addCase(const char *name, const QByteArray &sql, const QString &told, const QString &readBack,
-             const QString &expected, const Walk &walk = {})
+// The partner window's form, opened on the first partner, names it 土建公司.
+void namePartner()
 {
-    QTest::newRow(name) << sql << told << QVariant::fromValue(walk) << readBack << expected;
+    Tfrmwldwzl window;
+    window.show();
+    DM->FDQuery8->setRecNo(0);
+    whenModal([](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmwldwzl_add *>(w);
+        QVERIFY(form);
+        form->Edtdwmc->setText(QStringLiteral("土建公司"));
+        form->BtnSave->click();
+    });
+    window.TBtnModify->click();
+}
+
+void addCase(
+    const char *name, const QByteArray &sql, const QString &told, const QString &readBack,
+    const QString &expected, const Walk &walk = [] {})
+{
+    QTest::newRow(name) << sql << told << walk << readBack << expected;
 }
 
 const QString Moved = QStringLiteral("，已移到最上一级");
@@ -90,7 +104,7 @@ void TestFaultPaths::everyFaultHasAPath_data()
 {
     QTest::addColumn<QByteArray>("sql");   // run on the live register
     QTest::addColumn<QString>("told");     // a line of the start's box; empty: no box
-    QTest::addColumn<QVariant>("walk");    // what the clerk does then
+    QTest::addColumn<Walk>("walk");        // what the clerk does then
     QTest::addColumn<QString>("readBack"); // after the start and the walk
     QTest::addColumn<QString>("expected");
 
@@ -236,7 +250,7 @@ void TestFaultPaths::everyFaultHasAPath_data()
     };
     for (const auto &blank : blankNames)
         addCase(blank.name, blank.sql, QString::fromUtf8(blank.told), QString::fromLatin1(blank.readBack),
-                QStringLiteral("土建"), {Path::RenameNode, blank.tree, QStringLiteral("\u200b")});
+                QStringLiteral("土建"), renameNode(blank.tree, QStringLiteral("\u200b")));
     // The rows the program keeps for itself, which no window adds or removes: a missing one is
     // put back as shipped, one of no use goes, a counter out of range follows its table.
     const QString shipped = QStringLiteral("，已按本系统初始的设置补上");
@@ -283,15 +297,18 @@ void TestFaultPaths::everyFaultHasAPath_data()
             "('乙方', 'YF'); insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt) values "
             "('HT-1', char(8203), '收款', '甲方', '乙方', '执行中')",
             QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写（在“修改合同信息”中改正）"),
-            QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"),
-            {Path::NameContract, NameTree::Htfl, QString()});
+            QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"), nameContract);
+    addCase("partner of a blank name", "insert into wldwzl (dwbh, dwmc) values ('0001', char(8203))",
+            QStringLiteral("往来单位“\u200b”（0001）的单位名称：“\u200b”为空白，本系统要求填写（在“往来单位资"
+                           "料管理”中改正）"),
+            QStringLiteral("select dwmc from wldwzl"), QStringLiteral("土建公司"), namePartner);
 }
 
 void TestFaultPaths::everyFaultHasAPath()
 {
     QFETCH(QByteArray, sql);
     QFETCH(QString, told);
-    QFETCH(QVariant, walk);
+    QFETCH(Walk, walk);
     QFETCH(QString, readBack);
     QFETCH(QString, expected);
     Fixture f;
@@ -306,11 +323,7 @@ void TestFaultPaths::everyFaultHasAPath()
         const QStringList lines = f.env.script.lastBox().text.split(QLatin1Char('\n'));
         QVERIFY2(lines.contains(told), qPrintable(f.env.script.lastBox().text));
     }
-    const Walk w = walk.value<Walk>();
-    if (w.path == Path::RenameNode)
-        renameNode(w);
-    if (w.path == Path::NameContract)
-        nameContract();
+    walk();
     QCOMPARE(f.env.scalar(readBack), expected);
 
     QCOMPARE(RestoreObstacle(*DM->FDCon1), QString());

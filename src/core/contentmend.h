@@ -19,10 +19,11 @@ struct ContentMends {
 
 // Brings into line, in one transaction: a tree row whose parent is no row, or which stands in a
 // circle of parents or below the deepest level, moves to the top level; a tree name another row
-// holds takes a distinguishing suffix (MendRepeatedTreeName); an amount finer than the program keeps becomes
-// the amount every window and sum reads (four decimals); white space at the ends of a contract number (and of
-// its records' numbers) or of a record's own number goes, where no other contract holds the trimmed number.
-// Then finds what is left. Throws DbError.
+// holds takes a distinguishing suffix (MendRepeatedTreeName); a row the program keeps for itself
+// is put back, removed or brought into line (MendKeptRow); an amount finer than the program
+// keeps becomes the amount every window and sum reads (four decimals); white space at the ends
+// of a contract number (and of its records' numbers) or of a record's own number goes, where no
+// other contract holds the trimmed number. Then finds what is left. Throws DbError.
 ContentMends MendContents(Connection &db);
 
 // The one message telling both; empty when nothing was found.
