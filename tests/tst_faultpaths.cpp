@@ -10,6 +10,7 @@
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_add.h"
+#include "system/setquanxian_add.h"
 
 #include <QScopeGuard>
 #include <QToolButton>
@@ -87,6 +88,19 @@ void namePartner()
         form->BtnSave->click();
     });
     window.TBtnModify->click();
+}
+
+// The operators window deletes the operator listed second and adds him again with a password.
+void addOperatorAgain()
+{
+    Tfrmsetquanxian_add window;
+    window.show();
+    DM->FDQuery8->setRecNo(1);
+    const QString name = DM->FDQuery8->field(QStringLiteral("czy")).asString();
+    window.DeleteBtn->click();
+    window.UserEdt->setText(name);
+    window.PassEdt->setText(QStringLiteral("a1"));
+    window.AddBtn->click();
 }
 
 void addCase(
@@ -298,6 +312,11 @@ void TestFaultPaths::everyFaultHasAPath_data()
             "('HT-1', char(8203), '收款', '甲方', '乙方', '执行中')",
             QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写（在“修改合同信息”中改正）"),
             QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"), nameContract);
+    addCase("operator without a password", "insert into operator (czy) values ('张三')",
+            QStringLiteral(
+                "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
+            QStringLiteral("select count(*) from operator where czy='张三' and pass is not null"),
+            QStringLiteral("1"), addOperatorAgain);
     addCase("partner of a blank name", "insert into wldwzl (dwbh, dwmc) values ('0001', char(8203))",
             QStringLiteral("往来单位“\u200b”（0001）的单位名称：“\u200b”为空白，本系统要求填写（在“往来单位资"
                            "料管理”中改正）"),

@@ -274,7 +274,7 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QByteArray("insert into operator (czy) values ('张三')")
         << QStringLiteral("数据表 operator 中 id 为 2 的行，字段 pass：口令不是本系统保存的口令，无法登录")
         << QStringLiteral("操作员“张三”的口令：口令不是本系统保存的口令，无法登录")
-        << QStringLiteral("操作员及权限设置") << QString()
+        << QStringLiteral("添加或删除操作员") << QString()
         << QStringLiteral("select count(*) from operator where pass is null") << QStringLiteral("1");
     QTest::newRow("two contract categories of one name")
         << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '工程', 0)")

@@ -256,6 +256,12 @@ QString FaultInWords(Connection &db, const ContentFault &fault)
 QString FaultToMend(Connection &db, const ContentFault &fault)
 {
     const Record *record = recordOf(fault.table);
-    return FaultInWords(db, fault) +
-           (record ? QStringLiteral("（在“%1”中改正）").arg(QString::fromUtf8(record->window)) : QString());
+    if (!record || fault.kind == ContentFault::Kept)
+        return FaultInWords(db, fault);
+    // No one signs in with a password the program did not store, so no one can change it: the
+    // operator is deleted and added again with a new one.
+    const QString window = fault.table == QLatin1String("operator") && fault.column == QLatin1String("pass")
+                               ? QStringLiteral("添加或删除操作员")
+                               : QString::fromUtf8(record->window);
+    return FaultInWords(db, fault) + QStringLiteral("（在“%1”中改正）").arg(window);
 }
