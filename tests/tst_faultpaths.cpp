@@ -294,6 +294,9 @@ void TestFaultPaths::everyFaultHasAPath_data()
         QStringLiteral("数据表 fieldshow 中合同字段 htbh 的行重复，已删除"),
         QStringLiteral("select group_concat(f_name) from fieldshow where field_name='htbh'"),
         QStringLiteral("合同编号"));
+    addCase("administrator without a right", "update operator set tj_htzxqk=0, sjwh_sjbf=null where id=1",
+            QStringLiteral("数据表 operator 中操作员“系统管理员”缺少权限，已恢复其全部权限"),
+            QStringLiteral("select tj_htzxqk||sjwh_sjbf from operator where id=1"), QStringLiteral("11"));
     addCase("counter of no table", "insert into sqlite_sequence (name, seq) values ('nothing', 5)",
             QStringLiteral(
                 "数据表 sqlite_sequence 中的编号计数器“nothing”不属于本系统的任何数据表，已删除（没有数据表"

@@ -509,9 +509,14 @@ void checkAdministratorRights(sqlite3 *db, const Report &report)
     for (const RightItem &item : RightItems)
         if (item.column)
             rights << QStringLiteral("coalesce(%1, 0) <> 1").arg(QLatin1String(item.column));
-    if (count(db, QStringLiteral("select count(*) from operator where czy=%1 and (%2)")
-                      .arg(sqlQuoted(Administrator), rights.join(QStringLiteral(" or ")))) > 0)
-        report(otherFault(QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator)));
+    if (const qint64 id = count(db, QStringLiteral("select id from operator where czy=%1 and (%2)")
+                                        .arg(sqlQuoted(Administrator), rights.join(QStringLiteral(" or ")))))
+        report({ContentFault::Kept,
+                QStringLiteral("operator"),
+                id,
+                QStringLiteral("rights"),
+                QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator),
+                {}});
 }
 
 // The next row of an AUTOINCREMENT table takes one more than its counter, which stays within

@@ -22,7 +22,8 @@ struct ContentFault {
         Orphan,    // a tree row whose parent is no row: no view draws it
         Shape,     // a tree row in a circle of parents or below the deepest level: nor this
         Kept,      // a row the program keeps for itself (its settings, the grid's fields, the custom
-                   // captions, a counter): missing (row 0), of no use or repeated
+                   // captions, a counter, the administrator's rights): missing (row 0), of no use
+                   // or repeated
         Other,     // no one row: the settings row repeated, the administrator
     };
     Kind kind = Other;

@@ -1,5 +1,6 @@
 #include "core/keptmend.h"
 
+#include "core/rights.h"
 #include "core/sqlrows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dberror.h"
@@ -81,8 +82,18 @@ QString MendKeptRow(Connection &db, const ContentFault &fault)
             {fault.row});
         return QStringLiteral("，已改为该数据表最大的 id");
     }
+    // The administrator holds every right, which no window gives back.
+    if (fault.table == QLatin1String("operator")) {
+        QStringList rights;
+        for (const RightItem &item : RightItems)
+            if (item.column)
+                rights << QLatin1String(item.column) + QStringLiteral("=1");
+        db.exec(QStringLiteral("update operator set %1 where id=?").arg(rights.join(QLatin1Char(','))),
+                {fault.row});
+        return QStringLiteral("，已恢复其全部权限");
+    }
     // A grid column of no field, or a second of one field: the grid would show it twice or fail.
-    if (fault.row > 0) {
+    if (fault.table == QLatin1String("fieldshow") && fault.row > 0) {
         db.exec(QStringLiteral("delete from %1 where id=?").arg(fault.table), {fault.row});
         return QStringLiteral("，已删除");
     }
