@@ -7,12 +7,17 @@
 #include "app/main.h"
 #include "contracts/htgl_add.h"
 #include "frames/treewindow.h"
+#include "platform/widgets/datagrid.h"
+#include "refdata/codelist.h"
+#include "refdata/codelist_add.h"
+#include "refdata/codetables.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_add.h"
 #include "system/setquanxian_add.h"
 
 #include <QScopeGuard>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -90,6 +95,25 @@ void namePartner()
     window.TBtnModify->click();
 }
 
+// The code table's list window gives its first value the text 甲.
+Walk renameCode(const QString &table)
+{
+    return [table] {
+        CodeListWindow window(codeTable(table));
+        window.show();
+        QTableView *view = window.DBGridEh1->view();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        whenModal([](QWidget *w) {
+            const auto closer = qScopeGuard([w] { w->close(); });
+            auto *dialog = qobject_cast<CodeEditDialog *>(w);
+            QVERIFY(dialog);
+            dialog->EdtValue->setText(QStringLiteral("甲"));
+            dialog->BtnSave->click();
+        });
+        window.TBtnModify->click();
+    };
+}
+
 // The operators window deletes the operator listed second and adds him again with a password.
 void addOperatorAgain()
 {
@@ -104,10 +128,10 @@ void addOperatorAgain()
 }
 
 void addCase(
-    const char *name, const QByteArray &sql, const QString &told, const QString &readBack,
+    const QByteArray &name, const QByteArray &sql, const QString &told, const QString &readBack,
     const QString &expected, const Walk &walk = [] {})
 {
-    QTest::newRow(name) << sql << told << walk << readBack << expected;
+    QTest::newRow(name.constData()) << sql << told << walk << readBack << expected;
 }
 
 const QString Moved = QStringLiteral("，已移到最上一级");
@@ -315,6 +339,27 @@ void TestFaultPaths::everyFaultHasAPath_data()
             "('HT-1', char(8203), '收款', '甲方', '乙方', '执行中')",
             QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写（在“修改合同信息”中改正）"),
             QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"), nameContract);
+    // Bytes that are no text, which no mend can read: the code table's window rewrites them.
+    const struct {
+        const char *table, *column, *told;
+    } codes[] = {
+        {"moneytypeset", "moneytype", "货币类型“\ufffd”的货币类型：%1（在“货币类型设置”中改正）"},
+        {"htxsset", "xsmc", "合同形式“\ufffd”的合同形式名称：%1（在“合同形式设置”中改正）"},
+        {"htzxfsset", "htzxfs", "执行方式“\ufffd”的合同执行方式：%1（在“执行方式设置”中改正）"},
+        {"jsfsset", "jsfs", "结算方式“\ufffd”的结算方式：%1（在“结算方式设置”中改正）"},
+        {"departset", "departname", "责任部门“\ufffd”的部门名称：%1（在“责任部门设置”中改正）"},
+        {"zrrset", "zrr", "责任人“\ufffd”的责任人：%1（在“责任人设置”中改正）"},
+        {"ywyset", "ywy", "业务员“\ufffd”的业务员：%1（在“业务员设置”中改正）"},
+        {"htztset", "htzt", "合同状态“\ufffd”的合同状态：%1（在“合同状态设置”中改正）"},
+    };
+    for (const auto &code : codes) {
+        const QString table = QLatin1String(code.table), column = QLatin1String(code.column);
+        addCase(
+            QByteArray(code.table) + " value of no text",
+            QStringLiteral("insert into %1 (%2) values (cast(x'e6' as text))").arg(table, column).toUtf8(),
+            QString::fromUtf8(code.told).arg(QStringLiteral("含有无效的文字编码（不是有效的 UTF-8 文本）")),
+            QStringLiteral("select %1 from %2").arg(column, table), QStringLiteral("甲"), renameCode(table));
+    }
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
