@@ -5,7 +5,9 @@
 #include "maintfixture.h"
 
 #include "app/main.h"
+#include "app/recordtabs.h"
 #include "contracts/htgl_add.h"
+#include "frames/recordform.h"
 #include "frames/treewindow.h"
 #include "platform/widgets/datagrid.h"
 #include "refdata/codelist.h"
@@ -16,7 +18,9 @@
 #include "refdata/wldwzl_add.h"
 #include "system/setquanxian_add.h"
 
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -77,6 +81,27 @@ void nameContract()
         form->BtnSave->click();
     });
     frmMain->findChild<QAction *>(QStringLiteral("Menu_htgl_modify"))->trigger();
+}
+
+// The main window's record tab of the first contract opens its first record, whose field
+// control is given the text 甲.
+Walk editRecord(int tab, const QString &name, const QString &control)
+{
+    return [tab, name, control] {
+        openMainWindow();
+        const auto closer = qScopeGuard([] { closeMainWindow(); });
+        frmMain->PageControl1->setCurrentIndex(tab);
+        whenModal([control](QWidget *w) {
+            const auto closeForm = qScopeGuard([w] { w->close(); });
+            auto *form = qobject_cast<RecordForm *>(w);
+            QVERIFY(form);
+            auto *edit = form->findChild<QLineEdit *>(control);
+            QVERIFY2(edit, qPrintable(control));
+            edit->setText(QStringLiteral("甲"));
+            form->BtnSave->click();
+        });
+        frmMain->findChild<QPushButton *>(QStringLiteral("TBtn%1_Edit").arg(name))->click();
+    };
 }
 
 // The partner window's form, opened on the first partner, names it 土建公司.
@@ -360,6 +385,41 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QString::fromUtf8(code.told).arg(QStringLiteral("含有无效的文字编码（不是有效的 UTF-8 文本）")),
             QStringLiteral("select %1 from %2").arg(column, table), QStringLiteral("甲"), renameCode(table));
     }
+    const QByteArray contract = "insert into pactinfo (htbh, htmc, htje) values ('HT-1', '一号合同', 100); ";
+    const struct {
+        int tab;
+        const char *name, *table, *column, *control, *sql, *told;
+    } records[] = {
+        {0, "sfkjl", "sfkjl", "bz", "Edtbz",
+         "insert into sfkjl (htbh, sfbh, fpje, sjje, sfrq, lrrq, bz) values "
+         "('HT-1', 'SF-1', 1, 1, '2024-01-02', '2024-01-02', cast(x'e6' as text))",
+         "合同“HT-1”的收付款记录“SF-1”的备注：%1（在“主窗口中该合同的收付款记录”中改正）"},
+        {1, "zxqk", "htzxqk", "zxjd", "Edtzxjd",
+         "insert into htzxqk (htbh, rq, lrrq, zxjd) values "
+         "('HT-1', '2024-01-05', '2024-01-02', cast(x'e6' as text))",
+         "合同“HT-1”的执行记录（2024-01-05）的执行进度：%1（在“主窗口中该合同的执行记录”中改正）"},
+        {2, "htbg", "htbgqk", "bz", "Edtbz",
+         "insert into htbgqk (htbh, bgbh, bgxm, bgq, bgh, sqrq, bgrq, lrrq, bz) values "
+         "('HT-1', 'BG-1', '合同标的', '旧', '新', '2024-01-02', '2024-01-05', '2024-01-02', cast(x'e6' as "
+         "text))",
+         "合同“HT-1”的变更记录“BG-1”的备注：%1（在“主窗口中该合同的变更记录”中改正）"},
+        {3, "htwy", "htwyqk", "bz", "Edtbz",
+         "insert into htwyqk (htbh, wybh, wyyy, wyksrq, lrrq, bz) values "
+         "('HT-1', 'WY-1', '延期', '2024-01-05', '2024-01-02', cast(x'e6' as text))",
+         "合同“HT-1”的违约记录“WY-1”的备注：%1（在“主窗口中该合同的违约记录”中改正）"},
+        {4, "htsp", "htspqk", "bz", "Edtbz",
+         "insert into htspqk (htbh, spbh, spyy, sprq, lrrq, bz) values "
+         "('HT-1', 'SP-1', '损失', '2024-01-05', '2024-01-02', cast(x'e6' as text))",
+         "合同“HT-1”的索赔记录“SP-1”的备注：%1（在“主窗口中该合同的索赔记录”中改正）"},
+    };
+    for (const auto &record : records)
+        addCase(
+            QByteArray(record.table) + " text of no text", contract + record.sql,
+            QString::fromUtf8(record.told).arg(QStringLiteral("含有无效的文字编码（不是有效的 UTF-8 文本）")),
+            QStringLiteral("select %1 from %2")
+                .arg(QLatin1String(record.column), QLatin1String(record.table)),
+            QStringLiteral("甲"),
+            editRecord(record.tab, QLatin1String(record.name), QLatin1String(record.control)));
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
