@@ -13,10 +13,12 @@
 #include "refdata/codelist.h"
 #include "refdata/codelist_add.h"
 #include "refdata/codetables.h"
+#include "refdata/gsxx.h"
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_add.h"
 #include "system/setquanxian_add.h"
+#include "system/systemset.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -137,6 +139,24 @@ Walk renameCode(const QString &table)
         });
         window.TBtnModify->click();
     };
+}
+
+// The settings window sets the partner numbers' width to 4.
+void setNumberWidth()
+{
+    Tfrmsystemset window;
+    window.show();
+    window.wldwid_len_Edt->setText(QStringLiteral("4"));
+    window.BitBtn1->click();
+}
+
+// The company window names the company 岚舟.
+void nameCompany()
+{
+    Tfrmgsxx window;
+    window.show();
+    window.GsNameEdt->setText(QStringLiteral("岚舟"));
+    window.SureBtn->click();
 }
 
 // The operators window deletes the operator listed second and adds him again with a password.
@@ -420,6 +440,13 @@ void TestFaultPaths::everyFaultHasAPath_data()
                 .arg(QLatin1String(record.column), QLatin1String(record.table)),
             QStringLiteral("甲"),
             editRecord(record.tab, QLatin1String(record.name), QLatin1String(record.control)));
+    addCase("settings of a partner number no digits wide", "update baseset set wldwid_length=0",
+            QStringLiteral("系统设置的单位编号位数：“0”不是 1 到 10 之间的整数（在“系统参数设置”中改正）"),
+            QStringLiteral("select wldwid_length from baseset"), QStringLiteral("4"), setNumberWidth);
+    addCase("company name of no text", "update baseset set gs_name=cast(x'e6' as text)",
+            QStringLiteral(
+                "系统设置的公司名称：含有无效的文字编码（不是有效的 UTF-8 文本）（在“公司信息修改”中改正）"),
+            QStringLiteral("select gs_name from baseset"), QStringLiteral("岚舟"), nameCompany);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),

@@ -258,10 +258,16 @@ QString FaultToMend(Connection &db, const ContentFault &fault)
     const Record *record = recordOf(fault.table);
     if (!record || fault.kind == ContentFault::Kept)
         return FaultInWords(db, fault);
-    // No one signs in with a password the program did not store, so no one can change it: the
-    // operator is deleted and added again with a new one.
-    const QString window = fault.table == QLatin1String("operator") && fault.column == QLatin1String("pass")
-                               ? QStringLiteral("添加或删除操作员")
-                               : QString::fromUtf8(record->window);
+    // Fields a window of their own writes. No one signs in with a password the program did not
+    // store, so no one can change it: the operator is deleted and added again with a new one.
+    static const QHash<QString, QString> elsewhere = {
+        {QStringLiteral("operator.pass"), QStringLiteral("添加或删除操作员")},
+        {QStringLiteral("baseset.gs_name"), QStringLiteral("公司信息修改")},
+        {QStringLiteral("baseset.gs_fr"), QStringLiteral("公司信息修改")},
+        {QStringLiteral("baseset.gs_dh"), QStringLiteral("公司信息修改")},
+        {QStringLiteral("baseset.gs_dz"), QStringLiteral("公司信息修改")},
+    };
+    const QString window =
+        elsewhere.value(fault.table + QLatin1Char('.') + fault.column, QString::fromUtf8(record->window));
     return FaultInWords(db, fault) + QStringLiteral("（在“%1”中改正）").arg(window);
 }
