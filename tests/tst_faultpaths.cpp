@@ -10,6 +10,8 @@
 #include "frames/recordform.h"
 #include "frames/treewindow.h"
 #include "platform/widgets/datagrid.h"
+#include "queries/tzsjtx.h"
+#include "queries/tzsjtx_add.h"
 #include "refdata/codelist.h"
 #include "refdata/codelist_add.h"
 #include "refdata/codetables.h"
@@ -20,6 +22,7 @@
 #include "system/setquanxian_add.h"
 #include "system/systemset.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -157,6 +160,23 @@ void nameCompany()
     window.show();
     window.GsNameEdt->setText(QStringLiteral("岚舟"));
     window.SureBtn->click();
+}
+
+// The notices window, listing every notice, names the first 会议.
+void nameNotice()
+{
+    Tfrmtzsjtx window;
+    window.show();
+    window.TBtnAlltx->trigger();
+    DM->FDQuery8->setRecNo(0);
+    whenModal([](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmtzsjtx_add *>(w);
+        QVERIFY(form);
+        form->Edttzmc->setText(QStringLiteral("会议"));
+        form->Btnok->click();
+    });
+    window.TBtnEdit_tx->trigger();
 }
 
 // The operators window deletes the operator listed second and adds him again with a password.
@@ -447,6 +467,12 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral(
                 "系统设置的公司名称：含有无效的文字编码（不是有效的 UTF-8 文本）（在“公司信息修改”中改正）"),
             QStringLiteral("select gs_name from baseset"), QStringLiteral("岚舟"), nameCompany);
+    addCase("notice name of no text",
+            "insert into tongzhi (tzbh, tzmc, kstx_date, jstx_date, lrrq) values "
+            "('TZ-1', cast(x'e6' as text), '2024-05-01', '2024-05-31', '2024-05-01')",
+            QStringLiteral("通知“TZ-1”（\ufffd）的通知名称：含有无效的文字编码（不是有效的 UTF-8 "
+                           "文本）（在“通知管理”中改正）"),
+            QStringLiteral("select tzmc from tongzhi"), QStringLiteral("会议"), nameNotice);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
@@ -478,6 +504,8 @@ void TestFaultPaths::everyFaultHasAPath()
         QVERIFY2(lines.contains(told), qPrintable(f.env.script.lastBox().text));
     }
     walk();
+    for (const auto &b : f.env.script.boxes)
+        qWarning("%s", qPrintable(b.text));
     QCOMPARE(f.env.scalar(readBack), expected);
 
     QCOMPARE(RestoreObstacle(*DM->FDCon1), QString());
