@@ -19,6 +19,8 @@
 #include "refdata/trees.h"
 #include "refdata/wldwzl.h"
 #include "refdata/wldwzl_add.h"
+#include "refdata/zdsz.h"
+#include "refdata/zdsz_edit.h"
 #include "system/setquanxian_add.h"
 #include "system/systemset.h"
 
@@ -177,6 +179,22 @@ void nameNotice()
         form->Btnok->click();
     });
     window.TBtnEdit_tx->trigger();
+}
+
+// The custom fields window gives the first custom field the caption 工期.
+void nameCustomField()
+{
+    Tfrmzdsz window;
+    window.show();
+    DM->FDQuery8->setRecNo(0);
+    whenModal([](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmzdsz_edit *>(w);
+        QVERIFY(form);
+        form->NewNameEdt->setText(QStringLiteral("工期"));
+        form->SureBtn->click();
+    });
+    window.ModifyBtn->click();
 }
 
 // The operators window deletes the operator listed second and adds him again with a password.
@@ -473,6 +491,12 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("通知“TZ-1”（\ufffd）的通知名称：含有无效的文字编码（不是有效的 UTF-8 "
                            "文本）（在“通知管理”中改正）"),
             QStringLiteral("select tzmc from tongzhi"), QStringLiteral("会议"), nameNotice);
+    addCase("custom field caption of no text", "update zdsz set new_name=cast(x'e6' as text) where zd='zdy1'",
+            QStringLiteral("自定义字段“自定义1”的现字段名称：含有无效的文字编码（不是有效的 UTF-8 "
+                           "文本）（在“自定义字段设置”中"
+                           "改正）"),
+            QStringLiteral("select new_name from zdsz where zd='zdy1'"), QStringLiteral("工期"),
+            nameCustomField);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
