@@ -23,6 +23,8 @@
 #include "refdata/zdsz_edit.h"
 #include "system/setquanxian_add.h"
 #include "system/systemset.h"
+#include "tools/ybqhinfo.h"
+#include "tools/ybqhinfo_add.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -195,6 +197,22 @@ void nameCustomField()
         form->SureBtn->click();
     });
     window.ModifyBtn->click();
+}
+
+// The area codes window gives the first city the area code 0755.
+void setAreaCode()
+{
+    Tfrmybqhinfo window;
+    window.show();
+    DM->FDQuery8->setRecNo(0);
+    whenModal([](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *form = qobject_cast<Tfrmybqhinfo_add *>(w);
+        QVERIFY(form);
+        form->QuhaoEdt->setText(QStringLiteral("0755"));
+        form->SaveBtn->click();
+    });
+    window.EditBtnClick();
 }
 
 // The operators window deletes the operator listed second and adds him again with a password.
@@ -497,6 +515,12 @@ void TestFaultPaths::everyFaultHasAPath_data()
                            "改正）"),
             QStringLiteral("select new_name from zdsz where zd='zdy1'"), QStringLiteral("工期"),
             nameCustomField);
+    addCase("area code of no text",
+            "delete from ybqh; insert into ybqh (province, city, tel_id, post_id) values "
+            "('广东', '深圳市', cast(x'e6' as text), '518000')",
+            QStringLiteral("邮编区号“深圳市”（广东）的区号：含有无效的文字编码（不是有效的 UTF-8 "
+                           "文本）（在“邮编区号查询”中改正）"),
+            QStringLiteral("select tel_id from ybqh"), QStringLiteral("0755"), setAreaCode);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
