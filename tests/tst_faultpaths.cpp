@@ -393,44 +393,44 @@ void TestFaultPaths::everyFaultHasAPath_data()
     // The rows the program keeps for itself, which no window adds or removes: a missing one is
     // put back as shipped, one of no use goes, a counter out of range follows its table.
     const QString shipped = QStringLiteral("，已按本系统初始的设置补上");
-    addCase("settings row missing", "delete from baseset",
-            QStringLiteral("缺少系统设置：数据表 baseset 没有数据行") + shipped,
+    addCase("settings row missing", "delete from baseset", QStringLiteral("缺少系统设置") + shipped,
             QStringLiteral("select count(*)||typeof(wldwid_length) from baseset"),
             QStringLiteral("1integer"));
+    addCase("settings row twice", "insert into baseset (softname, wldwid_length) values ('另一个', 6)",
+            QStringLiteral("系统设置有2份，应只有一份，已删除不用的另外1行"),
+            QStringLiteral("select count(*)||wldwid_length from baseset"), QStringLiteral("14"));
     addCase("custom field row missing, its caption given",
             "delete from zdsz where zd='zdy3'; update fieldshow set f_name='工期' where field_name='zdy3'",
-            QStringLiteral("数据表 zdsz 缺少自定义字段 zdy3 的行") + shipped,
+            QStringLiteral("缺少自定义字段“自定义3”的设置") + shipped,
             QStringLiteral("select old_name||new_name from zdsz where zd='zdy3'"),
             QStringLiteral("自定义3工期"));
     addCase(
         "grid field row missing", "delete from fieldshow where field_name='htje'",
-        QStringLiteral("数据表 fieldshow 缺少合同字段 htje 的行") + shipped,
+        QStringLiteral("合同表格缺少“合同金额”一栏") + shipped,
         QStringLiteral("select f_name||typeof(index_id)||(index_id=(select max(index_id) from fieldshow)) "
                        "from fieldshow where field_name='htje'"),
         QStringLiteral("合同金额integer1"));
     addCase(
         "grid field row of no field",
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'nothing', '无', 'pactinfo')",
-        QStringLiteral("数据表 fieldshow 中 id 为 90 的行不属于任何合同字段，已删除"),
+        QStringLiteral("合同表格的“无”一栏不属于任何合同字段，已删除"),
         QStringLiteral("select count(*) from fieldshow where id=90"), QStringLiteral("0"));
     addCase(
         "grid field row repeated",
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'htbh', '编号', 'pactinfo')",
-        QStringLiteral("数据表 fieldshow 中合同字段 htbh 的行重复，已删除"),
+        QStringLiteral("合同表格的“编号”一栏重复，已删除"),
         QStringLiteral("select group_concat(f_name) from fieldshow where field_name='htbh'"),
         QStringLiteral("合同编号"));
     addCase("administrator without a right", "update operator set tj_htzxqk=0, sjwh_sjbf=null where id=1",
-            QStringLiteral("数据表 operator 中操作员“系统管理员”缺少权限，已恢复其全部权限"),
+            QStringLiteral("操作员“系统管理员”缺少权限，已恢复其全部权限"),
             QStringLiteral("select tj_htzxqk||sjwh_sjbf from operator where id=1"), QStringLiteral("11"));
     addCase("counter of no table", "insert into sqlite_sequence (name, seq) values ('nothing', 5)",
-            QStringLiteral(
-                "数据表 sqlite_sequence 中的编号计数器“nothing”不属于本系统的任何数据表，已删除（没有数据表"
-                "使用它）"),
+            QStringLiteral("编号计数器“nothing”不属于任何数据表，已删除（没有数据表使用它）"),
             QStringLiteral("select count(*) from sqlite_sequence where name='nothing'"), QStringLiteral("0"));
     addCase("counter out of range",
             "insert into departset (departname) values ('市场部'); "
             "update sqlite_sequence set seq=-1 where name='departset'",
-            QStringLiteral("数据表 departset 的编号计数器“-1”超出范围，已改为该数据表最大的 id"),
+            QStringLiteral("责任部门的编号计数器超出范围，已改为现有的最大编号"),
             QStringLiteral("select seq from sqlite_sequence where name='departset'"), QStringLiteral("1"));
 
     addCase("contract of a blank name",

@@ -450,7 +450,6 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
 // on their first read.
 void checkShippedRows(sqlite3 *db, const Report &report)
 {
-    const auto fail = [&report](const QString &message) { report(otherFault(message)); };
     // A row the program keeps for itself: missing (row 0) or one it has no use for.
     const auto kept = [&report](const QString &table, qint64 row, const QString &column,
                                 const QString &message) {
@@ -460,7 +459,8 @@ void checkShippedRows(sqlite3 *db, const Report &report)
     if (settingRows == 0)
         kept(QStringLiteral("baseset"), 0, {}, QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
     if (settingRows > 1)
-        fail(QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
+        kept(QStringLiteral("baseset"), settingRows, {},
+             QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);
         if (count(db, QStringLiteral("select count(*) from zdsz where zd=%1").arg(sqlQuoted(field))) == 0)
@@ -479,7 +479,7 @@ void checkShippedRows(sqlite3 *db, const Report &report)
             kept(fieldShow, row[0].toLongLong(), {},
                  QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
         else if (listed.contains(row[1]))
-            kept(fieldShow, row[0].toLongLong(), {},
+            kept(fieldShow, row[0].toLongLong(), row[1],
                  QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
         listed.insert(row[1]);
     }

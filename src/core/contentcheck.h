@@ -23,7 +23,7 @@ struct ContentFault {
         Shape,     // a tree row in a circle of parents or below the deepest level: nor this
         Kept,      // a row the program keeps for itself (its settings, the grid's fields, the custom
                    // captions, a counter, the administrator's rights): missing (row 0), of no use
-                   // or repeated
+                   // or repeated (the settings: row holds how many there are)
         Other,     // no one row: the settings row repeated, the administrator
     };
     Kind kind = Other;

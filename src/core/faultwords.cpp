@@ -85,7 +85,9 @@ const QHash<QString, QString> &captions()
                          {"htjf", "合同甲方"},       {"htjf_fzr", "甲方负责人"}, {"htyf", "合同乙方"},
                          {"htyf_fzr", "乙方负责人"}, {"htzynr", "合同主要内容"}, {"htycqk", "合同异常情况"},
                          {"dzhtlj", "电子合同路径"}, {"swhtwz", "实物合同位置"}, {"htsfgd", "合同归档"},
-                         {"ywy", "业务员"},          {"htlrrq", "录入日期"},     {"htxgrq", "修改日期"}});
+                         {"ywy", "业务员"},          {"htlrrq", "录入日期"},     {"htxgrq", "修改日期"},
+                         {"zdy1", "自定义1"},        {"zdy2", "自定义2"},        {"zdy3", "自定义3"},
+                         {"zdy4", "自定义4"},        {"zdy5", "自定义5"},        {"zdy6", "自定义6"}});
         add("sfkjl",
             {{"sfbh", "收付编号"}, {"fpje", "发票金额"}, {"sjje", "实际金额"}, {"sfrq", "收付日期"}});
         add("htzxqk", {{"rq", "执行日期"},
@@ -232,12 +234,44 @@ QString recordName(Connection &db, const Record &record, qint64 row)
     return words;
 }
 
+// A row the program keeps for itself, as the clerk knows what it holds.
+QString keptInWords(Connection &db, const ContentFault &fault)
+{
+    const auto captionOfField = [&db](const QString &field) {
+        return quoted(captionOf(db, QStringLiteral("pactinfo"), field));
+    };
+    if (fault.table == QLatin1String("baseset"))
+        return fault.row > 0 ? QStringLiteral("系统设置有%1份，应只有一份").arg(fault.row)
+                             : QStringLiteral("缺少系统设置");
+    if (fault.table == QLatin1String("zdsz"))
+        return QStringLiteral("缺少自定义字段%1的设置").arg(captionOfField(fault.column));
+    if (fault.table == QLatin1String("fieldshow")) {
+        if (fault.row == 0)
+            return QStringLiteral("合同表格缺少%1一栏").arg(captionOfField(fault.column));
+        const QString shown =
+            quoted(text(db, QStringLiteral("select f_name from fieldshow where id=?"), {fault.row}));
+        return fault.column.isEmpty() ? QStringLiteral("合同表格的%1一栏不属于任何合同字段").arg(shown)
+                                      : QStringLiteral("合同表格的%1一栏重复").arg(shown);
+    }
+    if (fault.table == QLatin1String("operator"))
+        return QStringLiteral("操作员%1缺少权限")
+            .arg(quoted(text(db, QStringLiteral("select czy from operator where id=?"), {fault.row})));
+    const QString counted =
+        text(db, QStringLiteral("select name from sqlite_sequence where rowid=?"), {fault.row});
+    if (fault.column == QLatin1String("name"))
+        return QStringLiteral("编号计数器%1不属于任何数据表").arg(quoted(counted));
+    const Record *record = recordOf(counted);
+    return QStringLiteral("%1的编号计数器超出范围").arg(record ? QString::fromUtf8(record->kind) : counted);
+}
+
 } // namespace
 
 QString FaultInWords(Connection &db, const ContentFault &fault)
 {
+    if (fault.kind == ContentFault::Kept)
+        return keptInWords(db, fault);
     const Record *record = recordOf(fault.table);
-    if (!record || fault.kind == ContentFault::Kept)
+    if (!record)
         return fault.message;
     const QString name = recordName(db, *record, fault.row);
     const QString caption = captionOf(db, fault.table, fault.column);

@@ -80,7 +80,7 @@ QString MendKeptRow(Connection &db, const ContentFault &fault)
             QStringLiteral("update sqlite_sequence set seq=(select ifnull(max(id), 0) from %1) where rowid=?")
                 .arg(table),
             {fault.row});
-        return QStringLiteral("，已改为该数据表最大的 id");
+        return QStringLiteral("，已改为现有的最大编号");
     }
     // The administrator holds every right, which no window gives back.
     if (fault.table == QLatin1String("operator")) {
@@ -98,6 +98,11 @@ QString MendKeptRow(Connection &db, const ContentFault &fault)
         return QStringLiteral("，已删除");
     }
     const QString kept = QStringLiteral("，已按本系统初始的设置补上");
+    // Every window reads and writes the first settings row alone.
+    if (fault.table == QLatin1String("baseset") && fault.row > 0) {
+        db.exec(QStringLiteral("delete from baseset where rowid<>(select min(rowid) from baseset)"));
+        return QStringLiteral("，已删除不用的另外%1行").arg(fault.row - 1);
+    }
     if (fault.table == QLatin1String("baseset")) {
         insert(db, fault.table, shipped(fault.table, QStringLiteral("1")));
         return kept;
