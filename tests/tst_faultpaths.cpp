@@ -76,20 +76,25 @@ Walk renameNode(NameTree tree, const QString &caption)
     };
 }
 
-// The contract form, opened from the main window on the first contract, names it 土建.
-void nameContract()
+// The contract form, opened from the main window on the current contract, gives the field
+// control the text.
+Walk editContract(const QString &control, const QString &text)
 {
-    openMainWindow();
-    const auto closer = qScopeGuard([] { closeMainWindow(); });
-    whenModal([](QWidget *w) {
-        const auto closeForm = qScopeGuard([w] { w->close(); });
-        auto *form = qobject_cast<Tfrmhtgl_add *>(w);
-        QVERIFY(form);
-        QCOMPARE(form->windowTitle(), QStringLiteral("修改合同信息"));
-        form->Edthtmc->setText(QStringLiteral("土建"));
-        form->BtnSave->click();
-    });
-    frmMain->findChild<QAction *>(QStringLiteral("Menu_htgl_modify"))->trigger();
+    return [control, text] {
+        openMainWindow();
+        const auto closer = qScopeGuard([] { closeMainWindow(); });
+        whenModal([control, text](QWidget *w) {
+            const auto closeForm = qScopeGuard([w] { w->close(); });
+            auto *form = qobject_cast<Tfrmhtgl_add *>(w);
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QStringLiteral("修改合同信息"));
+            auto *edit = form->findChild<QLineEdit *>(control);
+            QVERIFY2(edit, qPrintable(control));
+            edit->setText(text);
+            form->BtnSave->click();
+        });
+        frmMain->findChild<QAction *>(QStringLiteral("Menu_htgl_modify"))->trigger();
+    };
 }
 
 // The main window's record tab of the first contract opens its first record, whose field
@@ -113,20 +118,24 @@ Walk editRecord(int tab, const QString &name, const QString &control)
     };
 }
 
-// The partner window's form, opened on the first partner, names it 土建公司.
-void namePartner()
+// The partner window's form, opened on the first partner, gives the field control the text.
+Walk editPartner(const QString &control, const QString &text)
 {
-    Tfrmwldwzl window;
-    window.show();
-    DM->FDQuery8->setRecNo(0);
-    whenModal([](QWidget *w) {
-        const auto closer = qScopeGuard([w] { w->close(); });
-        auto *form = qobject_cast<Tfrmwldwzl_add *>(w);
-        QVERIFY(form);
-        form->Edtdwmc->setText(QStringLiteral("土建公司"));
-        form->BtnSave->click();
-    });
-    window.TBtnModify->click();
+    return [control, text] {
+        Tfrmwldwzl window;
+        window.show();
+        DM->FDQuery8->setRecNo(0);
+        whenModal([control, text](QWidget *w) {
+            const auto closer = qScopeGuard([w] { w->close(); });
+            auto *form = qobject_cast<Tfrmwldwzl_add *>(w);
+            QVERIFY(form);
+            auto *edit = form->findChild<QLineEdit *>(control);
+            QVERIFY2(edit, qPrintable(control));
+            edit->setText(text);
+            form->BtnSave->click();
+        });
+        window.TBtnModify->click();
+    };
 }
 
 // The code table's list window gives its first value the text 甲.
@@ -226,6 +235,15 @@ void addOperatorAgain()
     window.UserEdt->setText(name);
     window.PassEdt->setText(QStringLiteral("a1"));
     window.AddBtn->click();
+}
+
+// The operators window deletes the operator listed second.
+void deleteOperator()
+{
+    Tfrmsetquanxian_add window;
+    window.show();
+    DM->FDQuery8->setRecNo(1);
+    window.DeleteBtn->click();
 }
 
 void addCase(
@@ -439,7 +457,8 @@ void TestFaultPaths::everyFaultHasAPath_data()
             "('乙方', 'YF'); insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt) values "
             "('HT-1', char(8203), '收款', '甲方', '乙方', '执行中')",
             QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写（在“修改合同信息”中改正）"),
-            QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"), nameContract);
+            QStringLiteral("select htmc from pactinfo"), QStringLiteral("土建"),
+            editContract(QStringLiteral("Edthtmc"), QStringLiteral("土建")));
     // Bytes that are no text, which no mend can read: the code table's window rewrites them.
     const struct {
         const char *table, *column, *told;
@@ -521,6 +540,28 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("邮编区号“深圳市”（广东）的区号：含有无效的文字编码（不是有效的 UTF-8 "
                            "文本）（在“邮编区号查询”中改正）"),
             QStringLiteral("select tel_id from ybqh"), QStringLiteral("0755"), setAreaCode);
+    // A repeated number or name, which only the clerk can tell apart: the window of one of the
+    // rows gives it another.
+    addCase(
+        "two contracts of one number",
+        "insert into htztset (htzt) values ('执行中'); insert into wldwzl (dwmc, pyjm) values ('甲方', "
+        "'JF'), "
+        "('乙方', 'YF'); insert into pactinfo (htbh, htmc, sfklx, htjf, htyf, htzt) values "
+        "('HT-1', '甲', '收款', '甲方', '乙方', '执行中'), ('HT-1', '乙', '收款', '甲方', '乙方', '执行中')",
+        QStringLiteral("合同“HT-1”（乙）的合同编号与另一个合同相同（在“修改合同信息”中改正）"),
+        QStringLiteral("select group_concat(htbh) from (select htbh from pactinfo order by htbh)"),
+        QStringLiteral("HT-1,HT-2"), editContract(QStringLiteral("Edthtbh"), QStringLiteral("HT-2")));
+    addCase("two partners of one number",
+            "insert into wldwzl (dwbh, dwmc) values ('P-1', '甲'), ('P-1', '乙')",
+            QStringLiteral("往来单位“乙”（P-1）的单位编号与另一个往来单位相同（在“往来单位资料管理”中改正）"),
+            QStringLiteral("select group_concat(dwbh) from (select dwbh from wldwzl order by dwbh)"),
+            QStringLiteral("P-1,P-2"), editPartner(QStringLiteral("Edtdwbh"), QStringLiteral("P-2")));
+    addCase("two operators of one name",
+            "insert into operator (czy, pass) select '张三', pass from operator where id=1; "
+            "insert into operator (czy, pass) select '张三', pass from operator where id=1",
+            QStringLiteral("操作员“张三”的名称与另一个操作员相同（在“添加或删除操作员”中改正）"),
+            QStringLiteral("select count(*) from operator where czy='张三'"), QStringLiteral("1"),
+            deleteOperator);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
@@ -529,7 +570,8 @@ void TestFaultPaths::everyFaultHasAPath_data()
     addCase("partner of a blank name", "insert into wldwzl (dwbh, dwmc) values ('0001', char(8203))",
             QStringLiteral("往来单位“\u200b”（0001）的单位名称：“\u200b”为空白，本系统要求填写（在“往来单位资"
                            "料管理”中改正）"),
-            QStringLiteral("select dwmc from wldwzl"), QStringLiteral("土建公司"), namePartner);
+            QStringLiteral("select dwmc from wldwzl"), QStringLiteral("土建公司"),
+            editPartner(QStringLiteral("Edtdwmc"), QStringLiteral("土建公司")));
 }
 
 void TestFaultPaths::everyFaultHasAPath()

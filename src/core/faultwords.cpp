@@ -154,7 +154,7 @@ const QHash<QString, QString> &captions()
         add("zrrset", {{"zrr", "责任人"}});
         add("ywyset", {{"ywy", "业务员"}});
         add("htztset", {{"htzt", "合同状态"}});
-        add("operator", {{"czy", "操作员"}, {"pass", "口令"}});
+        add("operator", {{"czy", "名称"}, {"pass", "口令"}});
         add("baseset", {{"softname", "软件名称"},
                         {"gs_name", "公司名称"},
                         {"gs_fr", "法人代表"},
@@ -292,9 +292,11 @@ QString FaultToMend(Connection &db, const ContentFault &fault)
     const Record *record = recordOf(fault.table);
     if (!record || fault.kind == ContentFault::Kept)
         return FaultInWords(db, fault);
-    // Fields a window of their own writes. No one signs in with a password the program did not
-    // store, so no one can change it: the operator is deleted and added again with a new one.
+    // Fields a window of their own writes. Operators are not renamed, and no one signs in with a
+    // password the program did not store, so no one can change it: the operator is deleted and
+    // added again.
     static const QHash<QString, QString> elsewhere = {
+        {QStringLiteral("operator.czy"), QStringLiteral("添加或删除操作员")},
         {QStringLiteral("operator.pass"), QStringLiteral("添加或删除操作员")},
         {QStringLiteral("baseset.gs_name"), QStringLiteral("公司信息修改")},
         {QStringLiteral("baseset.gs_fr"), QStringLiteral("公司信息修改")},
