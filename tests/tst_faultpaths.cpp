@@ -56,6 +56,17 @@ private slots:
 namespace
 {
 
+// Runs act on the dialog of type D that the next click opens, then closes it.
+template <class D> void onDialog(const std::function<void(D *)> &act)
+{
+    whenModal([act](QWidget *w) {
+        const auto closer = qScopeGuard([w] { w->close(); });
+        auto *dialog = qobject_cast<D *>(w);
+        QVERIFY(dialog);
+        act(dialog);
+    });
+}
+
 // The tree window renames the node of caption to 土建.
 Walk renameNode(NameTree tree, const QString &caption)
 {
@@ -65,10 +76,7 @@ Walk renameNode(NameTree tree, const QString &caption)
         QTreeWidgetItem *node = treeNode(window.TreeView1, caption);
         QVERIFY2(node, qPrintable(caption));
         window.TreeView1->setCurrentItem(node);
-        whenModal([](QWidget *w) {
-            const auto closer = qScopeGuard([w] { w->close(); });
-            auto *dialog = qobject_cast<TreeNodeDialog *>(w);
-            QVERIFY(dialog);
+        onDialog<TreeNodeDialog>([](TreeNodeDialog *dialog) {
             dialog->Edtname->setText(QStringLiteral("土建"));
             dialog->BtnSave->click();
         });
@@ -83,10 +91,7 @@ Walk editContract(const QString &control, const QString &text)
     return [control, text] {
         openMainWindow();
         const auto closer = qScopeGuard([] { closeMainWindow(); });
-        whenModal([control, text](QWidget *w) {
-            const auto closeForm = qScopeGuard([w] { w->close(); });
-            auto *form = qobject_cast<Tfrmhtgl_add *>(w);
-            QVERIFY(form);
+        onDialog<Tfrmhtgl_add>([control, text](Tfrmhtgl_add *form) {
             QCOMPARE(form->windowTitle(), QStringLiteral("修改合同信息"));
             auto *edit = form->findChild<QLineEdit *>(control);
             QVERIFY2(edit, qPrintable(control));
@@ -105,10 +110,7 @@ Walk editRecord(int tab, const QString &name, const QString &control)
         openMainWindow();
         const auto closer = qScopeGuard([] { closeMainWindow(); });
         frmMain->PageControl1->setCurrentIndex(tab);
-        whenModal([control](QWidget *w) {
-            const auto closeForm = qScopeGuard([w] { w->close(); });
-            auto *form = qobject_cast<RecordForm *>(w);
-            QVERIFY(form);
+        onDialog<RecordForm>([control](RecordForm *form) {
             auto *edit = form->findChild<QLineEdit *>(control);
             QVERIFY2(edit, qPrintable(control));
             edit->setText(QStringLiteral("甲"));
@@ -125,10 +127,7 @@ Walk editPartner(const QString &control, const QString &text)
         Tfrmwldwzl window;
         window.show();
         DM->FDQuery8->setRecNo(0);
-        whenModal([control, text](QWidget *w) {
-            const auto closer = qScopeGuard([w] { w->close(); });
-            auto *form = qobject_cast<Tfrmwldwzl_add *>(w);
-            QVERIFY(form);
+        onDialog<Tfrmwldwzl_add>([control, text](Tfrmwldwzl_add *form) {
             auto *edit = form->findChild<QLineEdit *>(control);
             QVERIFY2(edit, qPrintable(control));
             edit->setText(text);
@@ -146,10 +145,7 @@ Walk renameCode(const QString &table)
         window.show();
         QTableView *view = window.DBGridEh1->view();
         view->setCurrentIndex(view->model()->index(0, 0));
-        whenModal([](QWidget *w) {
-            const auto closer = qScopeGuard([w] { w->close(); });
-            auto *dialog = qobject_cast<CodeEditDialog *>(w);
-            QVERIFY(dialog);
+        onDialog<CodeEditDialog>([](CodeEditDialog *dialog) {
             dialog->EdtValue->setText(QStringLiteral("甲"));
             dialog->BtnSave->click();
         });
@@ -182,10 +178,7 @@ void nameNotice()
     window.show();
     window.TBtnAlltx->trigger();
     DM->FDQuery8->setRecNo(0);
-    whenModal([](QWidget *w) {
-        const auto closer = qScopeGuard([w] { w->close(); });
-        auto *form = qobject_cast<Tfrmtzsjtx_add *>(w);
-        QVERIFY(form);
+    onDialog<Tfrmtzsjtx_add>([](Tfrmtzsjtx_add *form) {
         form->Edttzmc->setText(QStringLiteral("会议"));
         form->Btnok->click();
     });
@@ -198,10 +191,7 @@ void nameCustomField()
     Tfrmzdsz window;
     window.show();
     DM->FDQuery8->setRecNo(0);
-    whenModal([](QWidget *w) {
-        const auto closer = qScopeGuard([w] { w->close(); });
-        auto *form = qobject_cast<Tfrmzdsz_edit *>(w);
-        QVERIFY(form);
+    onDialog<Tfrmzdsz_edit>([](Tfrmzdsz_edit *form) {
         form->NewNameEdt->setText(QStringLiteral("工期"));
         form->SureBtn->click();
     });
@@ -214,10 +204,7 @@ void setAreaCode()
     Tfrmybqhinfo window;
     window.show();
     DM->FDQuery8->setRecNo(0);
-    whenModal([](QWidget *w) {
-        const auto closer = qScopeGuard([w] { w->close(); });
-        auto *form = qobject_cast<Tfrmybqhinfo_add *>(w);
-        QVERIFY(form);
+    onDialog<Tfrmybqhinfo_add>([](Tfrmybqhinfo_add *form) {
         form->QuhaoEdt->setText(QStringLiteral("0755"));
         form->SaveBtn->click();
     });
