@@ -402,7 +402,7 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("select count(*)||typeof(wldwid_length) from baseset"),
             QStringLiteral("1integer"));
     addCase("settings row twice", "insert into baseset (softname, wldwid_length) values ('另一个', 6)",
-            QStringLiteral("系统设置有2份，应只有一份，已删除不用的另外1行"),
+            QStringLiteral("系统设置有2份，应只有一份，已删除不用的另外1份"),
             QStringLiteral("select count(*)||wldwid_length from baseset"), QStringLiteral("14"));
     addCase("custom field row missing, its caption given",
             "delete from zdsz where zd='zdy3'; update fieldshow set f_name='工期' where field_name='zdy3'",

@@ -101,7 +101,7 @@ QString MendKeptRow(Connection &db, const ContentFault &fault)
     // Every window reads and writes the first settings row alone.
     if (fault.table == QLatin1String("baseset") && fault.row > 0) {
         db.exec(QStringLiteral("delete from baseset where rowid<>(select min(rowid) from baseset)"));
-        return QStringLiteral("，已删除不用的另外%1行").arg(fault.row - 1);
+        return QStringLiteral("，已删除不用的另外%1份").arg(fault.row - 1);
     }
     if (fault.table == QLatin1String("baseset")) {
         insert(db, fault.table, shipped(fault.table, QStringLiteral("1")));
