@@ -224,6 +224,16 @@ void addOperatorAgain()
     window.AddBtn->click();
 }
 
+// The operators window adds the administrator with a password.
+void addAdministrator()
+{
+    Tfrmsetquanxian_add window;
+    window.show();
+    window.UserEdt->setText(QStringLiteral("系统管理员"));
+    window.PassEdt->setText(QStringLiteral("a1"));
+    window.AddBtn->click();
+}
+
 // The operators window deletes the operator listed second.
 void deleteOperator()
 {
@@ -549,6 +559,11 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("操作员“张三”的名称与另一个操作员相同（在“添加或删除操作员”中改正）"),
             QStringLiteral("select count(*) from operator where czy='张三'"), QStringLiteral("1"),
             deleteOperator);
+    // Added again by the operator signed in, he is given every right by the next start.
+    addCase("administrator missing", "delete from operator where czy='系统管理员'",
+            QStringLiteral("没有可以登录的操作员“系统管理员”（在“添加或删除操作员”中改正）"),
+            QStringLiteral("select count(*)||sjwh_sjbf from operator where czy='系统管理员'"),
+            QStringLiteral("11"), addAdministrator);
     addCase("operator without a password", "insert into operator (czy) values ('张三')",
             QStringLiteral(
                 "操作员“张三”的口令：口令不是本系统保存的口令，无法登录（在“添加或删除操作员”中改正）"),
@@ -581,8 +596,11 @@ void TestFaultPaths::everyFaultHasAPath()
         QVERIFY2(lines.contains(told), qPrintable(f.env.script.lastBox().text));
     }
     walk();
-    for (const auto &b : f.env.script.boxes)
-        qWarning("%s", qPrintable(b.text));
+    // Started again, the program leaves nothing to the clerk.
+    f.env.script.boxes.clear();
+    QVERIFY(f.env.openDataModule());
+    for (const ui::BoxRecord &box : f.env.script.boxes)
+        QVERIFY2(!box.text.contains(QStringLiteral("改正之前无法备份数据")), qPrintable(box.text));
     QCOMPARE(f.env.scalar(readBack), expected);
 
     QCOMPARE(RestoreObstacle(*DM->FDCon1), QString());

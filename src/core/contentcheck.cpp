@@ -495,8 +495,11 @@ void checkAdministratorSignsIn(sqlite3 *db, const Report &report)
 {
     const QList<QStringList> rows =
         SqlRows(db, QStringLiteral("select pass from operator where czy=%1").arg(sqlQuoted(Administrator)));
+    // The operators window adds him again.
     if (rows.isEmpty())
-        report(otherFault(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator)));
+        report({ContentFault::Other, QStringLiteral("operator"), 0, QStringLiteral("czy"),
+                QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator),
+                QStringLiteral("没有可以登录的操作员“%1”").arg(Administrator)});
     else if (!KeepsText(ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("pass")),
                         ColumnProperty::Password, rows[0][0]))
         report(otherFault(

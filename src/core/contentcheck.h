@@ -24,7 +24,7 @@ struct ContentFault {
         Kept,      // a row the program keeps for itself (its settings, the grid's fields, the custom
                    // captions, a counter, the administrator's rights): missing (row 0), of no use
                    // or repeated (the settings: row holds how many there are)
-        Other,     // no one row: the settings row repeated, the administrator
+        Other,     // no one row: the administrator missing (told by why) or who cannot sign in
     };
     Kind kind = Other;
     QString table;  // where one row is at fault

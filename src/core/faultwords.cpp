@@ -273,6 +273,8 @@ QString FaultInWords(Connection &db, const ContentFault &fault)
     const Record *record = recordOf(fault.table);
     if (!record)
         return fault.message;
+    if (fault.kind == ContentFault::Other)
+        return fault.why;
     const QString name = recordName(db, *record, fault.row);
     const QString caption = captionOf(db, fault.table, fault.column);
     switch (fault.kind) {
