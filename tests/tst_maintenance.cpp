@@ -294,43 +294,54 @@ void TestMaintenance::indexThatDisagreesBacksUpAndRestores()
 }
 
 // Values an older version let into the live database: the backup window never says done for a
-// file its restore refuses, but names the row in the restore's words; the next start mends
-// what needs no choice, says so, and names the rest.
+// file its restore refuses, but names the row as a clerk knows it and the window that mends it;
+// the restore of a file names it by table and column; the next start mends what needs no
+// choice, says so, and names the rest.
 void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
 {
     QTest::addColumn<QByteArray>("sql");   // run on the live database
-    QTest::addColumn<QString>("fault");    // as the restore names it
+    QTest::addColumn<QString>("fault");    // as the restore of a file names it
+    QTest::addColumn<QString>("told");     // as the backup and the start name it
+    QTest::addColumn<QString>("window");   // where the clerk mends it
     QTest::addColumn<QString>("mended");   // what the start says it did; empty: left to the user
     QTest::addColumn<QString>("readBack"); // after the start
     QTest::addColumn<QString>("expected");
+    const QString contractForm = QStringLiteral("修改合同信息");
     QTest::newRow("contract name of a zero-width space")
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', char(8203))")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htmc：“\u200b”为空白，本系统要求填写")
-        << QString() << QStringLiteral("select hex(htmc) from pactinfo") << QStringLiteral("E2808B");
+        << QStringLiteral("合同“HT-1”的合同名称：“\u200b”为空白，本系统要求填写") << contractForm << QString()
+        << QStringLiteral("select hex(htmc) from pactinfo") << QStringLiteral("E2808B");
     QTest::newRow("operator without a password")
         << QByteArray("insert into operator (czy) values ('张三')")
         << QStringLiteral("数据表 operator 中 id 为 2 的行，字段 pass：口令不是本系统保存的口令，无法登录")
-        << QString() << QStringLiteral("select count(*) from operator where pass is null")
-        << QStringLiteral("1");
+        << QStringLiteral("操作员“张三”的口令：口令不是本系统保存的口令，无法登录")
+        << QStringLiteral("添加或删除操作员") << QString()
+        << QStringLiteral("select count(*) from operator where pass is null") << QStringLiteral("1");
     QTest::newRow("two contract categories of one name")
         << QByteArray("insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '工程', 0)")
-        << QStringLiteral("数据表 htfl 中字段 htfl_name 的值“工程”重复（id 为 1、2 的行）") << QString()
-        << QStringLiteral("select group_concat(htfl_name) from htfl") << QStringLiteral("工程,工程");
+        << QStringLiteral("数据表 htfl 中字段 htfl_name 的值“工程”重复（id 为 1、2 的行）")
+        << QStringLiteral("合同分类“工程”的合同分类名称与另一个合同分类相同")
+        << QStringLiteral("合同分类设置") << QStringLiteral("，已改名为“工程（2）”")
+        << QStringLiteral("select group_concat(htfl_name) from htfl") << QStringLiteral("工程,工程（2）");
     // Trimmed, it would be the other contract's number.
     QTest::newRow("contract number with blanks another holds without")
         << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-1 ', '乙')")
         << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符")
+        << QStringLiteral("合同“HT-1 ”（乙）的合同编号：“HT-1 ”前后有空白或含有空字符") << contractForm
         << QString() << QStringLiteral("select htbh||'|' from pactinfo where id=2")
         << QStringLiteral("HT-1 |");
     QTest::newRow("category whose parent is no row")
         << QByteArray(
                "insert into htfl (id, htfl_name, pid) values (1, '工程', 0), (2, '土建', 9), (3, '基础', 2)")
         << QStringLiteral("数据表 htfl 中 id 为 2 的行（土建）的上级（id 为 9）不存在")
+        << QStringLiteral("合同分类“土建”的上级不存在") << QStringLiteral("合同分类设置")
         << QStringLiteral("，已移到最上一级") << QStringLiteral("select group_concat(pid) from htfl")
         << QStringLiteral("0,0,2");
     QTest::newRow("amount finer than ten-thousandths")
         << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 1234567890.12345)")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“1234567890.12345”的小数超过了4位")
+        << QStringLiteral("合同“HT-1”（甲）的合同金额：金额“1234567890.12345”的小数超过了4位") << contractForm
         << QStringLiteral("，已改为本系统显示和计算所用的“1234567890.1235”")
         << QStringLiteral("select cast(htje as text) from pactinfo") << QStringLiteral("1234567890.1235");
     // Four decimals would make it 10^14, which no amount reaches.
@@ -338,12 +349,15 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QByteArray("insert into pactinfo (htbh, htmc, htje) values ('HT-1', '甲', 99999999999999.99)")
         << QStringLiteral(
                "数据表 pactinfo 中 id 为 1 的行，字段 htje：金额“99999999999999.98”超过了15位有效数字")
-        << QString() << QStringLiteral("select htje < 1e14 from pactinfo") << QStringLiteral("1");
+        << QStringLiteral("合同“HT-1”（甲）的合同金额：金额“99999999999999.98”超过了15位有效数字")
+        << contractForm << QString() << QStringLiteral("select htje < 1e14 from pactinfo")
+        << QStringLiteral("1");
     QTest::newRow("blanks at the ends of a contract number")
         << QByteArray(
                "insert into pactinfo (htbh, htmc) values (' HT-1　', '甲'); insert into sfkjl (htbh, sfbh) "
                "values (' HT-1　', 'SF-1'); insert into htzxqk (htbh) values ('HT-2 ')")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“ HT-1　”前后有空白或含有空字符")
+        << QStringLiteral("合同“ HT-1　”（甲）的合同编号：“ HT-1　”前后有空白或含有空字符") << contractForm
         << QStringLiteral("，已去掉前后的空白（它的收付款、执行、变更、违约和索赔记录随之改正）")
         << QStringLiteral(
                "select (select htbh from pactinfo)||(select htbh from sfkjl)||(select htbh from htzxqk)")
@@ -377,14 +391,17 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
     QTest::newRow("blanks at the ends of a record number")
         << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', 'SF-1 ')")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“SF-1 ”前后有空白或含有空字符")
-        << QStringLiteral("，已去掉前后的空白") << QStringLiteral("select sfbh||'|' from sfkjl")
-        << QStringLiteral("SF-1|");
+        << QStringLiteral("合同“HT-1”的收付款记录“SF-1 ”的收付编号：“SF-1 ”前后有空白或含有空字符")
+        << QStringLiteral("主窗口中该合同的收付款记录") << QStringLiteral("，已去掉前后的空白")
+        << QStringLiteral("select sfbh||'|' from sfkjl") << QStringLiteral("SF-1|");
 }
 
 void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone()
 {
     QFETCH(QByteArray, sql);
     QFETCH(QString, fault);
+    QFETCH(QString, told);
+    QFETCH(QString, window);
     QFETCH(QString, mended);
     QFETCH(QString, readBack);
     QFETCH(QString, expected);
@@ -396,16 +413,17 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone()
             f.env.script.boxes.begin(), f.env.script.boxes.end(),
             [](const ui::BoxRecord &box) { return box.text.startsWith(QStringLiteral("数据已成功备份为")); });
     };
+    const QString toMend = told + QStringLiteral("（在“%1”中改正）").arg(window);
 
     f.backupInto(folder);
     QVERIFY(!succeeded());
     QCOMPARE(f.env.script.lastBox().icon, ui::Icon::Error);
     QCOMPARE(f.env.script.lastBox().text,
-             QStringLiteral("数据备份失败，原来的备份文件没有改变。\n〖%1〗").arg(f.env.dbPath()) + fault +
+             QStringLiteral("数据备份失败，原来的备份文件没有改变。\n〖%1〗").arg(f.env.dbPath()) + toMend +
                  QStringLiteral("\n这样备份的文件将无法恢复。请先在相应的窗口中改正这项数据，再重新备份。"));
     QVERIFY(!QFileInfo::exists(folder + DayName));
     QCOMPARE(f.setting(QStringLiteral("LastBackDate")), QString());
-    // The restore refuses a file of these very rows in the same words.
+    // The restore refuses a file of these very rows, named by table and column.
     const QString raw = f.folder(QStringLiteral("raw")) + QStringLiteral("lzdeal20240101.bak");
     QVERIFY(QFile::copy(f.env.dbPath(), raw));
     try {
@@ -419,12 +437,13 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone()
     f.env.asAnEarlierVersionLeftIt();
     QVERIFY(f.env.openDataModule());
     QCOMPARE(f.env.script.boxes.size(), 1);
-    const ui::BoxRecord told = f.env.script.lastBox();
-    QCOMPARE(told.caption, QStringLiteral("提示"));
-    QVERIFY2(told.text.contains(QLatin1Char('\n') + fault + mended + QLatin1Char('\n')) ||
-                 told.text.endsWith(QLatin1Char('\n') + fault + mended),
-             qPrintable(told.text));
-    QCOMPARE(told.icon, mended.isEmpty() ? ui::Icon::Warning : ui::Icon::Information);
+    const ui::BoxRecord start = f.env.script.lastBox();
+    QCOMPARE(start.caption, QStringLiteral("提示"));
+    const QString line = mended.isEmpty() ? toMend : told + mended;
+    QVERIFY2(start.text.contains(QLatin1Char('\n') + line + QLatin1Char('\n')) ||
+                 start.text.endsWith(QLatin1Char('\n') + line),
+             qPrintable(start.text));
+    QCOMPARE(start.icon, mended.isEmpty() ? ui::Icon::Warning : ui::Icon::Information);
     QCOMPARE(f.env.scalar(readBack), expected);
     if (mended.isEmpty())
         return;

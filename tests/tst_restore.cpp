@@ -783,8 +783,8 @@ void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored()
     f.restoreFrom(backup);
     QCOMPARE(f.env.script.boxes.first().text,
              QStringLiteral(
-                 "现在的数据中有本系统恢复时不接受的内容：\n数据表 pactinfo 中 id 为 1 的行，字段 htmc："
-                 "“ ”为空白，本系统要求填写\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
+                 "现在的数据中有本系统恢复时不接受的内容：\n合同“HT-1”的合同名称：“ ”为空白，本系统要求"
+                 "填写（在“修改合同信息”中改正）\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
                  "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
     QCOMPARE(f.env.script.boxes.first().icon, ui::Icon::Question);
     const QStringList safety =

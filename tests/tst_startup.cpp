@@ -277,19 +277,16 @@ void TestStartup::startMendsAndNamesWhatARestoreWouldRefuse()
     }
     QStringList named;
     for (int id = 1; id <= 20; ++id)
-        named << QStringLiteral("数据表 pactinfo 中 id 为 %1 的行，字段 htmc：为空，本系统要求填写")
-                     .arg(id * 1000);
+        named << QStringLiteral("合同“HT-%1”的合同名称：为空，本系统要求填写（在“修改合同信息”中改正）")
+                     .arg(id);
     const QString remaining =
         QStringLiteral("以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
         named.join(QLatin1Char('\n')) + QStringLiteral("\n……另有5处");
     QVERIFY(env.openDataModule());
     QCOMPARE(env.script.boxes.size(), 1);
-    QCOMPARE(
-        env.script.lastBox().text,
-        QStringLiteral(
-            "以下数据不符合本系统的要求，已自动改正：\n数据表 dwfl 中 id 为 7 的行（供应商）的上级（id 为 "
-            "3）不存在，已移到最上一级\n\n") +
-            remaining);
+    QCOMPARE(env.script.lastBox().text, QStringLiteral("以下数据不符合本系统的要求，已自动改正：\n往来单位分"
+                                                       "类“供应商”的上级不存在，已移到最上一级\n\n") +
+                                            remaining);
     QCOMPARE(env.script.lastBox().caption, QStringLiteral("提示"));
     QCOMPARE(env.script.lastBox().icon, ui::Icon::Warning);
     QCOMPARE(env.scalar(QStringLiteral("select pid from dwfl where id=7")), QStringLiteral("0"));

@@ -290,6 +290,38 @@ struct Part {
     std::vector<std::vector<Key>> keys; // by the table's rules; empty but for the unique ones
 };
 
+// A record's contract number with blanks at its ends that names no contract, while the trimmed
+// number names one: no window shows the record, and trimming would hand it to that contract.
+// The program keeps it as it is, and so does every check.
+class StrandedRecords
+{
+public:
+    explicit StrandedRecords(sqlite3 *db) : m_db(db) {}
+    bool operator()(const ColumnRule &rule, const QString &value)
+    {
+        // A NUL is told all the same: searches would match the number wrongly.
+        if (rule.column != QLatin1String("htbh") || rule.table == QLatin1String("pactinfo") ||
+            value.contains(QChar(0)))
+            return false;
+        if (!m_held)
+            m_held.emplace(m_db, QStringLiteral("select exists(select 1 from pactinfo where htbh=?1), "
+                                                "exists(select 1 from pactinfo where htbh=?2)"));
+        sqlite3_stmt *st = m_held->get();
+        sqlite3_reset(st);
+        const QByteArray exact = value.toUtf8(), trimmed = value.trimmed().toUtf8();
+        sqlite3_bind_text(st, 1, exact.constData(), int(exact.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, trimmed.constData(), int(trimmed.size()), SQLITE_STATIC);
+        m_held->step();
+        const bool stranded = sqlite3_column_int(st, 0) == 0 && sqlite3_column_int(st, 1) == 1;
+        sqlite3_reset(st);
+        return stranded;
+    }
+
+private:
+    sqlite3 *m_db;
+    std::optional<Prepared> m_held;
+};
+
 // Every value of table with rowid in [from, to] against its column's rule, in one pass, and
 // the keys of its unique columns that keep their rules; stops at the first fault unless all.
 Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules, qint64 from, qint64 to,
@@ -306,6 +338,7 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
     sqlite3_bind_int64(st, 2, to);
     Part part;
     part.keys.resize(rules.size());
+    StrandedRecords stranded(db);
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
@@ -318,6 +351,11 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                                                    bytes))});
                 continue;
             }
+            if (broken->property == ColumnProperty::Trimmed &&
+                stranded(rules[i],
+                         QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(st, i + 1)),
+                                           sqlite3_column_bytes(st, i + 1))))
+                continue;
             const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
                                                 ? ContentFault::Untrimmed
                                             : broken->property == ColumnProperty::Scale ? ContentFault::Finer
@@ -326,7 +364,8 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                                   i,
                                   {kind, table, row, rules[i].column,
                                    rowName(table, byId, row) + QStringLiteral("，字段 ") + rules[i].column +
-                                       QStringLiteral("：") + broken->why}});
+                                       QStringLiteral("：") + broken->why,
+                                   broken->why}});
             if (!all)
                 return part;
         }
@@ -353,7 +392,8 @@ void checkUnique(sqlite3 *db, const QString &table, const QList<ColumnRule> &rul
                           QStringLiteral("数据表 %1 中字段 %2 的值“%3”重复（id 为 %4、%5 的行）")
                               .arg(table, rules[i].column, shown(QString::fromUtf8(seen.valueOf(key.row))))
                               .arg(*earlier)
-                              .arg(key.row)}});
+                              .arg(key.row),
+                          QStringLiteral("重复")}});
     }
 }
 
@@ -410,16 +450,22 @@ void checkValues(sqlite3 *db, const QString &table, const Report &report, bool a
 // on their first read.
 void checkShippedRows(sqlite3 *db, const Report &report)
 {
-    const auto fail = [&report](const QString &message) { report(otherFault(message)); };
+    // A row the program keeps for itself: missing (row 0) or one it has no use for.
+    const auto kept = [&report](const QString &table, qint64 row, const QString &column,
+                                const QString &message) {
+        report({ContentFault::Kept, table, row, column, message, {}});
+    };
     const qint64 settingRows = count(db, QStringLiteral("select count(*) from baseset"));
     if (settingRows == 0)
-        fail(QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
+        kept(QStringLiteral("baseset"), 0, {}, QStringLiteral("缺少系统设置：数据表 baseset 没有数据行"));
     if (settingRows > 1)
-        fail(QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
+        kept(QStringLiteral("baseset"), settingRows, {},
+             QStringLiteral("数据表 baseset 有%1行系统设置，应只有一行").arg(settingRows));
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);
         if (count(db, QStringLiteral("select count(*) from zdsz where zd=%1").arg(sqlQuoted(field))) == 0)
-            fail(QStringLiteral("数据表 zdsz 缺少自定义字段 %1 的行").arg(field));
+            kept(QStringLiteral("zdsz"), 0, field,
+                 QStringLiteral("数据表 zdsz 缺少自定义字段 %1 的行").arg(field));
     }
     QSet<QString> fields;
     for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
@@ -428,15 +474,19 @@ void checkShippedRows(sqlite3 *db, const Report &report)
     QSet<QString> listed;
     for (const QStringList &row :
          SqlRows(db, QStringLiteral("select id, field_name, table_name from fieldshow order by id"))) {
+        const QString fieldShow = QStringLiteral("fieldshow");
         if (row[2] != QLatin1String("pactinfo") || !fields.contains(row[1]))
-            fail(QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
+            kept(fieldShow, row[0].toLongLong(), {},
+                 QStringLiteral("数据表 fieldshow 中 id 为 %1 的行不属于任何合同字段").arg(row[0]));
         else if (listed.contains(row[1]))
-            fail(QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
+            kept(fieldShow, row[0].toLongLong(), row[1],
+                 QStringLiteral("数据表 fieldshow 中合同字段 %1 的行重复").arg(row[1]));
         listed.insert(row[1]);
     }
     for (const ColumnRule &rule : ColumnRulesOf(QStringLiteral("pactinfo")))
         if (rule.column != QLatin1String("id") && !listed.contains(rule.column))
-            fail(QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(rule.column));
+            kept(QStringLiteral("fieldshow"), 0, rule.column,
+                 QStringLiteral("数据表 fieldshow 缺少合同字段 %1 的行").arg(rule.column));
 }
 
 // Sign-in looks the chosen name up exactly, and the administrator's rights can be given back
@@ -445,8 +495,11 @@ void checkAdministratorSignsIn(sqlite3 *db, const Report &report)
 {
     const QList<QStringList> rows =
         SqlRows(db, QStringLiteral("select pass from operator where czy=%1").arg(sqlQuoted(Administrator)));
+    // The operators window adds him again.
     if (rows.isEmpty())
-        report(otherFault(QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator)));
+        report({ContentFault::Other, QStringLiteral("operator"), 0, QStringLiteral("czy"),
+                QStringLiteral("数据表 operator 中没有可以登录的操作员“%1”").arg(Administrator),
+                QStringLiteral("没有可以登录的操作员“%1”").arg(Administrator)});
     else if (!KeepsText(ColumnRuleOf(QStringLiteral("operator"), QStringLiteral("pass")),
                         ColumnProperty::Password, rows[0][0]))
         report(otherFault(
@@ -459,9 +512,14 @@ void checkAdministratorRights(sqlite3 *db, const Report &report)
     for (const RightItem &item : RightItems)
         if (item.column)
             rights << QStringLiteral("coalesce(%1, 0) <> 1").arg(QLatin1String(item.column));
-    if (count(db, QStringLiteral("select count(*) from operator where czy=%1 and (%2)")
-                      .arg(sqlQuoted(Administrator), rights.join(QStringLiteral(" or ")))) > 0)
-        report(otherFault(QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator)));
+    if (const qint64 id = count(db, QStringLiteral("select id from operator where czy=%1 and (%2)")
+                                        .arg(sqlQuoted(Administrator), rights.join(QStringLiteral(" or ")))))
+        report({ContentFault::Kept,
+                QStringLiteral("operator"),
+                id,
+                QStringLiteral("rights"),
+                QStringLiteral("数据表 operator 中操作员“%1”缺少权限").arg(Administrator),
+                {}});
 }
 
 // The next row of an AUTOINCREMENT table takes one more than its counter, which stays within
@@ -470,25 +528,36 @@ void checkAdministratorRights(sqlite3 *db, const Report &report)
 void checkCounters(sqlite3 *db, const Report &report)
 {
     QSet<QString> met;
-    const Prepared counters(db, QStringLiteral("select name, seq from sqlite_sequence"));
+    const Prepared counters(db, QStringLiteral("select name, seq, rowid from sqlite_sequence"));
+    const QString sequence = QStringLiteral("sqlite_sequence");
     while (counters.step()) {
         const QString table = QString::fromUtf8(counters.bytes(0));
+        const qint64 rowid = sqlite3_column_int64(counters.get(), 2);
         const QList<ColumnRule> rules =
             ProgramTables().contains(table) ? ColumnRulesOf(table) : QList<ColumnRule>();
         const auto counted =
             std::find_if(rules.begin(), rules.end(), [](const ColumnRule &rule) { return rule.counter; });
         if (counted == rules.end() || met.contains(table)) {
-            report(
-                otherFault(QStringLiteral("数据表 sqlite_sequence 中的编号计数器“%1”不属于本系统的任何数据表")
-                               .arg(shown(table))));
+            report({ContentFault::Kept,
+                    sequence,
+                    rowid,
+                    QStringLiteral("name"),
+                    QStringLiteral("数据表 sqlite_sequence 中的编号计数器“%1”不属于本系统的任何数据表")
+                        .arg(shown(table)),
+                    {}});
             continue;
         }
         met.insert(table);
         sqlite3_stmt *st = counters.get();
         const qint64 seq = sqlite3_column_int64(st, 1);
         if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || seq < 0 || seq > counted->maximum)
-            report(otherFault(QStringLiteral("数据表 %1 的编号计数器“%2”超出范围")
-                                  .arg(table, shown(QString::fromUtf8(counters.bytes(1))))));
+            report({ContentFault::Kept,
+                    sequence,
+                    rowid,
+                    QStringLiteral("seq"),
+                    QStringLiteral("数据表 %1 的编号计数器“%2”超出范围")
+                        .arg(table, shown(QString::fromUtf8(counters.bytes(1)))),
+                    {}});
     }
 }
 
@@ -519,7 +588,8 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn, con
                 QStringLiteral("数据表 %1 中 id 为 %2 的行（%3）%4")
                     .arg(table)
                     .arg(rows[row].first)
-                    .arg(shown(QString::fromUtf8(name.bytes(0))), what)});
+                    .arg(shown(QString::fromUtf8(name.bytes(0))), what),
+                what});
     };
     for (qsizetype row = 0; row < qsizetype(rows.size()); ++row)
         if (rows[row].second > 0 && parentOf(row) < 0)
@@ -527,26 +597,42 @@ void checkTree(sqlite3 *db, const QString &table, const QString &nameColumn, con
                   QStringLiteral("的上级（id 为 %1）不存在").arg(rows[row].second));
     std::vector<int> depth(rows.size(), 0); // 0: not known yet; -1: on the walk being made
     std::vector<qsizetype> walk;
+    // A row in a circle or below the deepest level is told, then taken as on the top level, where
+    // the start moves it: what is told is what the start mends.
+    const auto cut = [&](qsizetype row) { rows[row].second = 0; };
     for (qsizetype start = 0; start < qsizetype(rows.size()); ++start) {
         walk.clear();
         qsizetype row = start;
         int known = 0;
+        bool circle = false;
         while (row >= 0) {
             if (depth[row] > 0) {
                 known = depth[row];
                 break;
             }
-            // The shape past a circle or past the deepest level is not told row by row.
-            if (depth[row] < 0)
-                return fault(ContentFault::Other, row, QStringLiteral("的上级关系形成循环"));
+            if (depth[row] < 0) {
+                fault(ContentFault::Shape, row, QStringLiteral("的上级关系形成循环"));
+                cut(row);
+                circle = true;
+                break;
+            }
             depth[row] = -1;
             walk.push_back(row);
             row = parentOf(row);
         }
+        if (circle) {
+            for (const qsizetype walked : walk)
+                depth[walked] = 0;
+            --start;
+            continue;
+        }
         for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
             depth[*it] = ++known;
-            if (known > kMaxTreeDepth)
-                return fault(ContentFault::Other, *it, QStringLiteral("的层次超过了%1级").arg(kMaxTreeDepth));
+            if (known > kMaxTreeDepth) {
+                fault(ContentFault::Shape, *it, QStringLiteral("的层次超过了%1级").arg(kMaxTreeDepth));
+                cut(*it);
+                depth[*it] = known = 1;
+            }
         }
     }
 }
@@ -599,7 +685,7 @@ ReadHandle::~ReadHandle()
 void CheckContents(sqlite3 *db)
 {
     checkAll(
-        db, [](const ContentFault &fault) { throw DbError(fault.message); }, false);
+        db, [](ContentFault fault) { throw ContentRefused(std::move(fault)); }, false);
 }
 
 QList<ContentFault> FindContentFaults(sqlite3 *db)

@@ -4,6 +4,8 @@
 // shipped database holds, texts and amounts within the program's limits, and category and
 // project trees the views can draw. One check serves the restore, the backup and the start.
 
+#include "platform/data/dberror.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,16 +20,29 @@ struct ContentFault {
         Finer,     // an amount finer than the program keeps
         Repeated,  // a value of a unique column that an earlier row holds
         Orphan,    // a tree row whose parent is no row: no view draws it
-        Other,     // no one row: the rows the program needs, its counters, a tree's shape
+        Shape,     // a tree row in a circle of parents or below the deepest level: nor this
+        Kept,      // a row the program keeps for itself (its settings, the grid's fields, the custom
+                   // captions, a counter, the administrator's rights): missing (row 0), of no use
+                   // or repeated (the settings: row holds how many there are)
+        Other,     // no one row: the administrator missing (told by why) or who cannot sign in
     };
     Kind kind = Other;
     QString table;  // where one row is at fault
     qint64 row = 0; // its id, or its rowid where the table has none
     QString column;
     QString message; // as the restore names it: the table, the row and the column
+    QString why;     // what is wrong with the value, or with a tree row where it stands
 };
 
-// Throws DbError naming the first fault found: the table, the row and the column, or the
+// The first fault CheckContents found.
+class ContentRefused : public DbError
+{
+public:
+    explicit ContentRefused(ContentFault found) : DbError(found.message), fault(std::move(found)) {}
+    ContentFault fault;
+};
+
+// Throws ContentRefused naming the first fault found: the table, the row and the column, or the
 // repeated contract number.
 void CheckContents(sqlite3 *db);
 

@@ -1,6 +1,9 @@
 #include "core/contentmend.h"
 
 #include "core/columns.h"
+#include "core/faultwords.h"
+#include "core/keptmend.h"
+#include "core/namemend.h"
 #include "core/schemaupgrade.h"
 #include "platform/data/connection.h"
 #include "platform/data/currency.h"
@@ -68,6 +71,7 @@ public:
     {
         switch (fault.kind) {
         case ContentFault::Orphan:
+        case ContentFault::Shape:
             write(m_db, fault, 0);
             return QStringLiteral("，已移到最上一级");
         case ContentFault::Finer: {
@@ -80,6 +84,10 @@ public:
         }
         case ContentFault::Untrimmed:
             return trim(fault);
+        case ContentFault::Repeated:
+            return MendRepeatedTreeName(m_db, fault);
+        case ContentFault::Kept:
+            return MendKeptRow(m_db, fault);
         default:
             return {};
         }
@@ -167,15 +175,27 @@ ContentMends MendContents(Connection &db)
     }
     Transaction transaction(db);
     Mender mender(db);
+    // Only the lines a message shows are put in a clerk's words, each read from its row; the
+    // rest are counted.
+    const auto words = [&db](const QList<QString> &lines, const ContentFault &fault, auto told) {
+        return lines.size() < ShownRows ? told(db, fault) : fault.message;
+    };
     for (const ContentFault &fault : found) {
+        // A value, or what is no one row: the clerk chooses.
+        if (fault.kind == ContentFault::Value || fault.kind == ContentFault::Other)
+            continue;
+        // Named as the row was before it is mended.
+        const QString before = words(result.mended, fault, FaultInWords);
         const QString how = mender.mend(fault);
         if (!how.isEmpty())
-            result.mended << fault.message + how;
+            result.mended << before + how;
     }
     transaction.commit();
     result.remaining = result.mended.isEmpty() ? found : FindContentFaults(db.handle());
     if (result.remaining.isEmpty())
         markChecked(db);
+    for (const ContentFault &fault : result.remaining)
+        result.toMend << words(result.toMend, fault, FaultToMend);
     return result;
 }
 
@@ -191,12 +211,9 @@ QString ContentMendsMessage(const ContentMends &mends)
     if (!mends.mended.isEmpty())
         parts << QStringLiteral("以下数据不符合本系统的要求，已自动改正：\n") + listed(mends.mended);
     if (!mends.remaining.isEmpty()) {
-        QStringList lines;
-        for (const ContentFault &fault : mends.remaining)
-            lines << fault.message;
         parts << QStringLiteral(
                      "以下数据不符合本系统的要求，改正之前无法备份数据，请在相应的窗口中改正：\n") +
-                     listed(lines);
+                     listed(mends.toMend);
     }
     return parts.join(QStringLiteral("\n\n"));
 }

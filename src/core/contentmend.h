@@ -12,17 +12,21 @@
 class Connection;
 
 struct ContentMends {
-    QStringList mended;            // what was changed, each as the restore named it and how
+    QStringList mended;            // what was changed, each in a clerk's words and how
     QList<ContentFault> remaining; // what the user must mend
+    QStringList toMend;            // each of remaining in a clerk's words, with its window
 };
 
-// Brings into line, in one transaction: a tree row whose parent is no row moves to the top
-// level; an amount finer than the program keeps becomes the amount every window and sum reads
-// (four decimals); white space at the ends of a number goes where the trimmed number names no
-// other row: a contract's, where no other contract and no record holds it (its records follow
-// it); a record's own, where no other record of its table holds it; a record's contract number,
-// where no contract holds it either way. Then finds what is left, and where nothing is, marks
-// the file as checked (ContentsChecked). Throws DbError.
+// Brings into line, in one transaction: a tree row whose parent is no row, or which stands in a
+// circle of parents or below the deepest level, moves to the top level; a tree name another row
+// holds takes a distinguishing suffix (MendRepeatedTreeName); a row the program keeps for itself
+// is put back, removed or brought into line (MendKeptRow); an amount finer than the program
+// keeps becomes the amount every window and sum reads (four decimals); white space at the ends
+// of a number goes where the trimmed number names no other row: a contract's, where no other
+// contract and no record holds it (its records follow it); a record's own, where no other record
+// of its table holds it; a record's contract number, where no contract holds it either way. Then
+// finds what is left, and where nothing is, marks the file as checked (ContentsChecked). Throws
+// DbError.
 ContentMends MendContents(Connection &db);
 
 // Whether the rows passed MendContents under this version's rules and schema since they last

@@ -2,6 +2,7 @@
 
 #include "core/columns.h"
 #include "core/contentcheck.h"
+#include "core/faultwords.h"
 #include "core/lzdata.h"
 #include "core/schemacheck.h"
 #include "platform/data/cipher.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <future>
+#include <optional>
 
 namespace
 {
@@ -96,12 +98,17 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
     if (reader.db())
         live = std::async(std::launch::async, [&reader] { checkRows(reader.db()); });
     bool rowsRefused = false;
+    std::optional<ContentFault> refusedRow;
     const auto check = [&](sqlite3 *copy) {
         try {
             if (live.valid())
                 live.get();
             else
                 checkRows(copy);
+        } catch (const ContentRefused &e) {
+            rowsRefused = true;
+            refusedRow = e.fault;
+            throw;
         } catch (const DbError &) {
             rowsRefused = true;
             throw;
@@ -111,9 +118,15 @@ QString BackupDatabase(Connection &db, const QString &folder, const QDateTime &n
         snapshot::write(db.handle(), target, key(), ProgramTables(), check, progress,
                         [&](const QString &copy) { stampBackup(copy, folder, now); });
     } catch (const DbError &e) {
-        if (rowsRefused)
-            throw BackupRefused(e.message());
-        throw;
+        if (!rowsRefused)
+            throw;
+        // The clerk mends the row in the live database: it is named as the windows show it.
+        QString message = e.message();
+        if (refusedRow && message.endsWith(refusedRow->message)) {
+            message.chop(refusedRow->message.size());
+            message += FaultToMend(db, *refusedRow);
+        }
+        throw BackupRefused(message);
     }
     return target;
 }
@@ -122,6 +135,8 @@ QString RestoreObstacle(Connection &db)
 {
     try {
         checkRows(db.handle());
+    } catch (const ContentRefused &e) {
+        return FaultToMend(db, e.fault);
     } catch (const DbError &e) {
         return e.message();
     }

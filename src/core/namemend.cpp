@@ -1,0 +1,57 @@
+#include "core/namemend.h"
+
+#include "core/columns.h"
+#include "platform/data/connection.h"
+
+namespace
+{
+
+struct Tree {
+    const char *table;
+    const char *name;
+};
+
+constexpr Tree Trees[] = {{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}};
+
+bool held(Connection &db, const Tree &tree, const QString &name)
+{
+    Statement find(db, QStringLiteral("select 1 from %1 where %2=?")
+                           .arg(QLatin1String(tree.table), QLatin1String(tree.name)));
+    find.bind(1, name);
+    return find.step();
+}
+
+} // namespace
+
+QString MendRepeatedTreeName(Connection &db, const ContentFault &fault)
+{
+    if (fault.kind != ContentFault::Repeated)
+        return {};
+    const auto tree = std::find_if(std::begin(Trees), std::end(Trees), [&](const Tree &t) {
+        return fault.table == QLatin1String(t.table) && fault.column == QLatin1String(t.name);
+    });
+    if (tree == std::end(Trees))
+        return {};
+    Statement read(db, QStringLiteral("select %1 from %2 where id=?")
+                           .arg(QLatin1String(tree->name), QLatin1String(tree->table)));
+    read.bind(1, fault.row);
+    if (!read.step())
+        return {};
+    const QString name = read.columnText(0);
+    QString renamed;
+    for (int n = 2; renamed.isEmpty() || held(db, *tree, renamed); ++n)
+        renamed = name + QStringLiteral("（%1）").arg(n);
+    if (renamed.size() > TextLimit(fault.table, fault.column))
+        return {};
+    db.exec(QStringLiteral("update %1 set %2=? where id=?")
+                .arg(QLatin1String(tree->table), QLatin1String(tree->name)),
+            {renamed, fault.row});
+    // A partner names its category by id as well as by name; contracts name theirs by name
+    // alone, and keep the row that kept it.
+    if (fault.table == QLatin1String("dwfl")) {
+        db.exec(QStringLiteral("update wldwzl set flmc=? where lbid=? and flmc=?"),
+                {renamed, fault.row, name});
+        return QStringLiteral("，已改名为“%1”（属于它的往来单位随之改正）").arg(renamed);
+    }
+    return QStringLiteral("，已改名为“%1”").arg(renamed);
+}
