@@ -45,6 +45,8 @@ QString field(const char *name)
 const QStringList Fillers = {
     QStringLiteral("合同履行情况"), QStringLiteral("Lanzhou"),          QStringLiteral("\u3000"),
     QStringLiteral("한국어"),       QStringLiteral("工程款按进度支付"), QStringLiteral("岚舟建设"),
+    QStringLiteral("\t"),          QStringLiteral("e\u0301"),         QStringLiteral("שלום"),
+    QStringLiteral("سلام"),         QStringLiteral("été"),              QStringLiteral("Ελληνικά"),
 };
 
 // A text of lines, each led by its tag: the text's letter, the row and the line's number.
