@@ -131,6 +131,15 @@ QString shownText(QString text)
     return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
+QString withoutTrailingBlanks(QString line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace())
+        --end;
+    line.truncate(end);
+    return line;
+}
+
 DrawnLine::DrawnLine(const QString &line, const QFont &font, const QFontMetricsF &metrics)
     : m_metrics(metrics)
 {
