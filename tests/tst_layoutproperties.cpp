@@ -1,9 +1,10 @@
 // The layout held to what a reader relies on, over bands and values of shapes drawn at random
-// from a seed: texts that stretch above, beside and below the figures, mixed scripts, wide
-// blanks, line breaks at the ends, rows near a page high. Each print read back from its
-// PDF: every line of every text once and in order, no word over another or off the paper, each
-// page's subtotal the sum of the figures it shows, every part going on from a page before
-// naming its row, and no page holding nothing of any row but its name.
+// from a seed: texts that stretch above, beside and below the figures, mixed scripts of both
+// directions, tabs, accents typed after their letters, wide blanks, line breaks at the ends, rows
+// near a page high. Each print read back from its PDF: every line of every text once and in
+// order, no word over another or off the paper, each page's subtotal the sum of the figures it
+// shows, every part going on from a page before naming its row, and no page holding nothing of
+// any row but its name.
 
 #include "platform/report/engine.h"
 #include "reportrows.h"
@@ -40,11 +41,22 @@ QString field(const char *name)
     return QStringLiteral("[%1.\"%2\"]").arg(Link, QLatin1String(name));
 }
 
-// Words of a text's lines after each line's tag: scripts and blanks of several kinds, and no
-// digit, so that no filler reads as a tag or a figure.
+// Words of a text's lines after each line's tag: scripts of both directions, blanks of several
+// kinds, tabs and an accent typed after its letter, and no digit, so that no filler reads as a
+// tag or a figure.
 const QStringList Fillers = {
-    QStringLiteral("合同履行情况"), QStringLiteral("Lanzhou"),          QStringLiteral("\u3000"),
-    QStringLiteral("한국어"),       QStringLiteral("工程款按进度支付"), QStringLiteral("岚舟建设"),
+    QStringLiteral("合同履行情况"),
+    QStringLiteral("Lanzhou"),
+    QStringLiteral("\u3000"),
+    QStringLiteral("한국어"),
+    QStringLiteral("工程款按进度支付"),
+    QStringLiteral("岚舟建设"),
+    QStringLiteral("\t"),
+    QStringLiteral("e\u0301"),
+    QStringLiteral("שלום"),
+    QStringLiteral("سلام"),
+    QStringLiteral("été"),
+    QStringLiteral("Ελληνικά"),
 };
 
 // A text of lines, each led by its tag: the text's letter, the row and the line's number.

@@ -299,7 +299,8 @@ private slots:
             {"decomposed accents", QStringLiteral("Rene\u0301e Jose\u0301")},
             {"300 marked letters", QStringLiteral("x\u0301").repeated(300)},
             {"right-to-left and Latin", QStringLiteral("مرحبا Hello بالعالم")},
-            {"figures after Latin letters", QStringLiteral("HT2024合同 No.7")}};
+            {"figures after Latin letters", QStringLiteral("HT2024合同 No.7")},
+            {"figures before accented and Greek letters", QStringLiteral("A2座： été 7 Ελληνικά")}};
         for (const QString &file : ShippedReports.entryList({QStringLiteral("*.rmf")}))
             for (const auto &[what, value] : values)
                 QTest::addRow("%s: %s", qPrintable(QFileInfo(file).completeBaseName()), what)

@@ -1074,6 +1074,10 @@ private slots:
         QTest::newRow("right-to-left with Latin") << QStringLiteral("مرحبا Hello بالعالم");
         QTest::newRow("right-to-left with ideographs") << QStringLiteral("2024 مرحبا 合同 بالعالم");
         QTest::newRow("figures after Latin letters") << QStringLiteral("HT2024合同 No.7 乙方");
+        QTest::newRow("figures before accented, Greek and Cyrillic letters")
+            << QStringLiteral("a2x2： été 7 Ελληνικά 3 Дом ß9ª");
+        QTest::newRow("ideographic blanks where the lines break")
+            << QStringLiteral("Lanzhou　合同　").repeated(150);
         QTest::newRow("2,000 characters of two directions")
             << QStringLiteral("مرحبا Hello ").repeated(167).left(2000);
     }

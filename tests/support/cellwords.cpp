@@ -98,7 +98,9 @@ CellWords cellWords(const QList<PdfWord> &page, const QRectF &cell)
 
 QStringList wordsOf(const QString &text)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // Every blank a reader sees as one, the ideographic blank too.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     QString seen = text;
     seen.removeIf([](QChar c) { return c.category() == QChar::Other_Format; }); // no glyph to read
     QStringList words = seen.split(blanks, Qt::SkipEmptyParts);

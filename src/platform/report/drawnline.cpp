@@ -12,11 +12,20 @@ namespace report
 namespace
 {
 
-// The PDF writer loses the text of digits that follow Latin letters in one run, so ASCII letters
-// and what is not go out as runs of their own.
+// Beside a Latin, Greek or Cyrillic letter in one run, the CJK fonts shape a digit with a glyph
+// their character map does not reach, and the PDF writer's text map leaves such a glyph out: the
+// digit prints but cannot be read, searched or copied. Letters of those scripts and what is not
+// go out as runs of their own.
 bool latin(QChar c)
 {
-    return c.unicode() < 128 && c.isLetter();
+    switch (c.script()) {
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool rightToLeft(const QString &line)
@@ -120,6 +129,15 @@ QVarLengthArray<Piece, 2> bidiPieces(const QString &line, const QFont &font)
 QString shownText(QString text)
 {
     return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QString withoutTrailingBlanks(QString line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace())
+        --end;
+    line.truncate(end);
+    return line;
 }
 
 DrawnLine::DrawnLine(const QString &line, const QFont &font, const QFontMetricsF &metrics)

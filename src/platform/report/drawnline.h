@@ -34,5 +34,9 @@ private:
 
 // The text as the report shows it: a tab as a blank.
 QString shownText(QString text);
+// A line without the blanks it ends in (of any width, an ideographic one too): they print
+// nothing, and counted in its width they would push a line that fits past its cell's edge or
+// set it off-centre.
+QString withoutTrailingBlanks(QString line);
 
 } // namespace report

@@ -47,8 +47,7 @@ void drawText(QPainter &p, const QRectF &rect, const PageItem &it, const QList<T
         y = rect.top() + (rect.height() - total) / 2;
     for (Line &line : lines) {
         const qsizetype length = line.text.size();
-        while (line.text.endsWith(QLatin1Char(' ')) || line.text.endsWith(QLatin1Char('\t')))
-            line.text.chop(1);
+        line.text = withoutTrailingBlanks(line.text);
         const DrawnLine drawn(line.text, font, fm);
         double x = rect.left();
         if (align & (Qt::AlignRight | Qt::AlignHCenter)) {

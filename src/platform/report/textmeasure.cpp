@@ -96,9 +96,7 @@ QList<TextLine> TextMeasure::breakLines(const ReportObject &o, const QString &te
         layout.beginLayout();
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
             l.setLineWidth(room);
-            QString line = para.mid(l.textStart(), l.textLength());
-            while (line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\t')))
-                line.chop(1);
+            const QString line = withoutTrailingBlanks(para.mid(l.textStart(), l.textLength()));
             lines.append({int(start + l.textStart()), int(line.size()),
                           aligned ? float(DrawnLine(line, m.font, m.metrics).width()) : -1.0f});
         }
