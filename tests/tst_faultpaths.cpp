@@ -142,7 +142,8 @@ void TestFaultPaths::everyFaultHasAPath_data()
     };
     for (const auto &number : numbers)
         addCase(number.name,
-                QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', ' N-1')")
+                QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); "
+                               "insert into %1 (htbh, %2) values ('HT-1', ' N-1')")
                     .arg(QLatin1String(number.table), QLatin1String(number.column))
                     .toUtf8(),
                 QString::fromUtf8(number.told) +
@@ -158,6 +159,15 @@ void TestFaultPaths::everyFaultHasAPath_data()
             "insert into sfkjl (htbh, sfbh) values ('E ', 'SF-1'); insert into htzxqk (htbh) values (' E')",
             QString(), QStringLiteral("select (select htbh from sfkjl)||'|'||(select htbh from htzxqk)"),
             QStringLiteral("E | E"));
+    // Records a deleted contract left behind: no window shows them, so their texts stay as they
+    // are, one trimmed onto another's number or not.
+    addCase("records of a deleted contract with texts no window can mend",
+            "insert into sfkjl (htbh, sfbh, jsfs) values ('D', 'S-X ', char(8203)), ('D', 'S-X', ' 现金'); "
+            "insert into htzxqk (htbh, zxjd, zrr) values ('D', char(39, 0), ' 甲 ')",
+            QString(),
+            QStringLiteral("select (select group_concat(sfbh||jsfs, '|') from sfkjl)||'|'||"
+                           "(select hex(zxjd)||zrr from htzxqk)"),
+            QStringLiteral("S-X \u200b|S-X 现金|2700 甲 "));
 
     // A blank name, which no mend can choose: the tree window reaches the node and renames it.
     const struct {
@@ -361,6 +371,8 @@ void TestFaultPaths::everyFaultHasAPath()
     QFETCH(QString, expected);
     Fixture f;
     QCOMPARE(sqlite3_exec(DM->FDCon1->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // Only rows from elsewhere are read at the start: such as an earlier version left them.
+    f.env.asAnEarlierVersionLeftIt();
 
     f.env.script.boxes.clear();
     QVERIFY(f.env.openDataModule());

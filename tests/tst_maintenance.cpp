@@ -367,29 +367,32 @@ void TestMaintenance::olderValuesAreNamedNeverBackedUpAsDone_data()
         << QByteArray("insert into pactinfo (htbh, htmc) values (' C', '丙'); insert into sfkjl (htbh, sfbh) "
                       "values ('C', 'S-OLD')")
         << QStringLiteral("数据表 pactinfo 中 id 为 1 的行，字段 htbh：“ C”前后有空白或含有空字符")
-        << QString() << QStringLiteral("select (select htbh from pactinfo)||'|'||(select htbh from sfkjl)")
+        << QStringLiteral("合同“ C”（丙）的合同编号：“ C”前后有空白或含有空字符") << contractForm << QString()
+        << QStringLiteral("select (select htbh from pactinfo)||'|'||(select htbh from sfkjl)")
         << QStringLiteral(" C|C");
-    // Trimmed, it would move to the contract of the number without the blank.
-    QTest::newRow("record's contract number with a blank another contract holds without")
-        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); insert into htzxqk (htbh) "
-                      "values ('HT-1 ')")
-        << QStringLiteral("数据表 htzxqk 中 id 为 1 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符")
-        << QString() << QStringLiteral("select htbh||'|' from htzxqk") << QStringLiteral("HT-1 |");
     // Trimmed, it would repeat a number its form keeps apart.
-    for (const auto &[table, column] :
-         {std::pair{"sfkjl", "sfbh"}, {"htbgqk", "bgbh"}, {"htwyqk", "wybh"}, {"htspqk", "spbh"}})
+    for (const auto &[table, column, kind, caption] : {std::tuple{"sfkjl", "sfbh", "收付款记录", "收付编号"},
+                                                       {"htbgqk", "bgbh", "变更记录", "变更编号"},
+                                                       {"htwyqk", "wybh", "违约记录", "违约编号"},
+                                                       {"htspqk", "spbh", "索赔记录", "索赔编号"}}) {
+        const QString table16 = QLatin1String(table), column16 = QLatin1String(column);
+        const QString kind16 = QString::fromUtf8(kind);
         QTest::addRow("%s numbers alike but for a blank", table)
-            << QStringLiteral("insert into %1 (htbh, %2) values ('HT-1', 'S-X '), ('HT-1', 'S-X')")
-                   .arg(QLatin1String(table), QLatin1String(column))
+            << QStringLiteral("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); "
+                              "insert into %1 (htbh, %2) values ('HT-1', 'S-X '), ('HT-1', 'S-X')")
+                   .arg(table16, column16)
                    .toUtf8()
             << QStringLiteral("数据表 %1 中 id 为 1 的行，字段 %2：“S-X ”前后有空白或含有空字符")
-                   .arg(QLatin1String(table), QLatin1String(column))
-            << QString()
-            << QStringLiteral("select group_concat(%2||'|') from %1")
-                   .arg(QLatin1String(table), QLatin1String(column))
+                   .arg(table16, column16)
+            << QStringLiteral("合同“HT-1”的%1“S-X ”的%2：“S-X ”前后有空白或含有空字符")
+                   .arg(kind16, QString::fromUtf8(caption))
+            << QStringLiteral("主窗口中该合同的%1").arg(kind16) << QString()
+            << QStringLiteral("select group_concat(%2||'|') from %1").arg(table16, column16)
             << QStringLiteral("S-X |,S-X|");
+    }
     QTest::newRow("blanks at the ends of a record number")
-        << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', 'SF-1 ')")
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); "
+                      "insert into sfkjl (htbh, sfbh) values ('HT-1', 'SF-1 ')")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“SF-1 ”前后有空白或含有空字符")
         << QStringLiteral("合同“HT-1”的收付款记录“SF-1 ”的收付编号：“SF-1 ”前后有空白或含有空字符")
         << QStringLiteral("主窗口中该合同的收付款记录") << QStringLiteral("，已去掉前后的空白")

@@ -284,6 +284,42 @@ struct Key {
     size_t hash;
 };
 
+// A record whose contract number names no contract (清除合同数据 leaves them behind): no window
+// shows it, so a text of it the check would refuse could never be mended, and would keep every
+// backup out. Such texts are kept as they are; its amounts are still checked, for sums read them.
+class UnreachableRecords
+{
+public:
+    UnreachableRecords(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules) : m_db(db)
+    {
+        if (table == QLatin1String("pactinfo"))
+            return;
+        for (int i = 0; i < rules.size(); ++i)
+            if (rules[i].column == QLatin1String("htbh"))
+                m_number = i + 1;
+    }
+    // Whether the fault of rule in the row st stands on is one no window can reach.
+    bool operator()(const ColumnRule &rule, sqlite3_stmt *st)
+    {
+        if (m_number == 0 || rule.kind != ColumnRule::Text || rule.column == QLatin1String("htbh"))
+            return false;
+        if (!m_held)
+            m_held.emplace(m_db, QStringLiteral("select exists(select 1 from pactinfo where htbh=?1)"));
+        sqlite3_stmt *held = m_held->get();
+        sqlite3_reset(held);
+        sqlite3_bind_value(held, 1, sqlite3_column_value(st, m_number));
+        m_held->step();
+        const bool unreachable = sqlite3_column_int(held, 0) == 0;
+        sqlite3_reset(held);
+        return unreachable;
+    }
+
+private:
+    sqlite3 *m_db;
+    int m_number = 0; // the contract number's column in the rows read, from 1
+    std::optional<Prepared> m_held;
+};
+
 // What a part of a table holds: the faults of its values and the keys of its unique columns.
 struct Part {
     std::vector<Found> found;
@@ -339,6 +375,7 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
     Part part;
     part.keys.resize(rules.size());
     StrandedRecords stranded(db);
+    UnreachableRecords unreachable(db, table, rules);
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
@@ -355,6 +392,8 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                 stranded(rules[i],
                          QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(st, i + 1)),
                                            sqlite3_column_bytes(st, i + 1))))
+                continue;
+            if (unreachable(rules[i], st))
                 continue;
             const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
                                                 ? ContentFault::Untrimmed
