@@ -217,7 +217,9 @@ void TestRestore::restoreRefusesForeignFiles_data()
         << "crafted" << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'), ('HT-1 ', '乙')")
         << QStringLiteral("数据表 pactinfo 中 id 为 2 的行，字段 htbh：“HT-1 ”前后有空白或含有空字符");
     QTest::newRow("record number with an ideographic blank before it")
-        << "crafted" << QByteArray("insert into sfkjl (htbh, sfbh) values ('HT-1', '　SF-1')")
+        << "crafted"
+        << QByteArray("insert into pactinfo (htbh, htmc) values ('HT-1', '甲'); "
+                      "insert into sfkjl (htbh, sfbh) values ('HT-1', '　SF-1')")
         << QStringLiteral("数据表 sfkjl 中 id 为 1 的行，字段 sfbh：“　SF-1”前后有空白或含有空字符");
     QTest::newRow("contract number stored as a blob")
         << "crafted"
@@ -781,11 +783,12 @@ void TestRestore::restoreTellsFirstWhenSafetyCopyCannotBeRestored()
     const QByteArray live = bytesOf(f.env.dbPath());
     f.env.script.answers.enqueue(confirmed ? ui::Answer::Yes : ui::Answer::No);
     f.restoreFrom(backup);
-    QCOMPARE(f.env.script.boxes.first().text,
-             QStringLiteral(
-                 "现在的数据中有本系统恢复时不接受的内容：\n合同“HT-1”的合同名称：“ ”为空白，本系统要求"
-                 "填写（在“修改合同信息”中改正）\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
-                 "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
+    QCOMPARE(
+        f.env.script.boxes.first().text,
+        QStringLiteral(
+            "现在的数据中有本系统恢复时不接受的内容：\n合同“HT-1”的合同名称：“ ”为空白，本系统要求"
+            "填写（在“修改合同信息”中改正）\n恢复前软件自动备份的数据会完整保存现在的数据，但不能再用本窗口"
+            "恢复。\n\n恢复数据将导致现在的数据文件被覆盖，确认吗？"));
     QCOMPARE(f.env.script.boxes.first().icon, ui::Icon::Question);
     const QStringList safety =
         QDir(QDir(f.env.dir()).filePath(QStringLiteral("backup"))).entryList({QStringLiteral("*.bak")});
