@@ -63,10 +63,45 @@ QString text(Connection &db, const QString &sql, const QVariantList &params)
     return read.step() ? read.columnText(0) : QString();
 }
 
+// The settings a window shows and writes back, where the clerk mends them.
+const QStringList SettingsOfWindows = {
+    QStringLiteral("softname"), QStringLiteral("gs_name"), QStringLiteral("gs_fr"),
+    QStringLiteral("gs_dh"),    QStringLiteral("gs_dz"),   QStringLiteral("wldwid_length"),
+};
+
+// The value of fault's column as the program ships its row: a grid's column by its field, which
+// a row of no shipped field lacks.
+QString restoreShipped(Connection &db, const ContentFault &fault)
+{
+    const QString condition =
+        fault.table == QLatin1String("baseset")
+            ? QStringLiteral("1")
+            : QStringLiteral("field_name=") +
+                  sqlQuoted(
+                      text(db, QStringLiteral("select field_name from fieldshow where id=?"), {fault.row}));
+    const Shipped row = shipped(fault.table, condition);
+    const qsizetype at = row.columns.indexOf(fault.column);
+    if (row.rows.isEmpty() || at < 0)
+        return {};
+    db.exec(
+        QStringLiteral("update %1 set %2=%3 where rowid=?").arg(fault.table, fault.column, row.rows[0][at]),
+        {fault.row});
+    return QStringLiteral("，已恢复为本系统原来的设置");
+}
+
 } // namespace
+
+bool KeptValue(const ContentFault &fault)
+{
+    return fault.kind == ContentFault::Value &&
+           (fault.table == QLatin1String("fieldshow") ||
+            (fault.table == QLatin1String("baseset") && !SettingsOfWindows.contains(fault.column)));
+}
 
 QString MendKeptRow(Connection &db, const ContentFault &fault)
 {
+    if (KeptValue(fault))
+        return restoreShipped(db, fault);
     if (fault.kind != ContentFault::Kept)
         return {};
     if (fault.table == QLatin1String("sqlite_sequence")) {

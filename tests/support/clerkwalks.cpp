@@ -141,6 +141,14 @@ void setNumberWidth()
     window.BitBtn1->click();
 }
 
+void nameSoftware()
+{
+    Tfrmsystemset window;
+    window.show();
+    window.Edtsoftname->setText(QStringLiteral("合同台账"));
+    window.BitBtn1->click();
+}
+
 void nameCompany()
 {
     Tfrmgsxx window;

@@ -24,6 +24,8 @@ Walk editPartner(const QString &control, const QString &text);
 Walk renameCode(const QString &table);
 // The settings window sets the partner numbers' width to 4.
 void setNumberWidth();
+// The settings window names the software 合同台账.
+void nameSoftware();
 // The company window names the company 岚舟.
 void nameCompany();
 // The notices window, listing every notice, names the first 会议.
