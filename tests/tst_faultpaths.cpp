@@ -304,9 +304,9 @@ void TestFaultPaths::everyFaultHasAPath_data()
     addCase("software name blank", "update baseset set softname=char(8203)",
             QStringLiteral("系统设置的软件名称：“\u200b”为空白，本系统要求填写（在“系统参数设置”中改正）"),
             QStringLiteral("select softname from baseset"), QStringLiteral("合同台账"), nameSoftware);
-    // The settings no window shows as they are, and the grid's columns the program ships: a
-    // value the check refuses is put back as shipped. The backup writes its folder and time
-    // again, so of them only the kind of value is read back.
+    // The settings no window shows as they are, the grid's columns and the custom fields' first
+    // captions the program ships: a value the check refuses is put back as shipped. The backup writes its
+    // folder and time again, so of them only the kind of value is read back.
     const struct {
         const char *table, *column, *where, *bad, *told, *readBack, *after;
     } settings[] = {
@@ -340,6 +340,9 @@ void TestFaultPaths::everyFaultHasAPath_data()
          "表格显示字段“合同金额”的位置：“末”不是 0 到 16777215 之间的整数", "index_id", "4"},
         {"fieldshow", "is_show", "field_name='htje'", "2",
          "表格显示字段“合同金额”的是否显示：“2”不是 0 到 1 之间的整数", "is_show", "1"},
+        {"zdsz", "old_name", "zd='zdy2'", "cast(x'e6' as text)",
+         "自定义字段“\ufffd”的原字段名称：含有无效的文字编码（不是有效的 UTF-8 文本）", "old_name",
+         "自定义2"},
     };
     for (const auto &setting : settings) {
         const QString table = QLatin1String(setting.table), where = QLatin1String(setting.where);

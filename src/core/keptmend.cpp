@@ -69,16 +69,18 @@ const QStringList SettingsOfWindows = {
     QStringLiteral("gs_dh"),    QStringLiteral("gs_dz"),   QStringLiteral("wldwid_length"),
 };
 
-// The value of fault's column as the program ships its row: a grid's column by its field, which
-// a row of no shipped field lacks.
+// The value of fault's column as the program ships its row: a grid's column by its field, a
+// custom field's by the field, which a row of no shipped field lacks.
 QString restoreShipped(Connection &db, const ContentFault &fault)
 {
-    const QString condition =
-        fault.table == QLatin1String("baseset")
-            ? QStringLiteral("1")
-            : QStringLiteral("field_name=") +
-                  sqlQuoted(
-                      text(db, QStringLiteral("select field_name from fieldshow where id=?"), {fault.row}));
+    QString condition = QStringLiteral("1");
+    if (fault.table != QLatin1String("baseset")) {
+        const QString key =
+            fault.table == QLatin1String("zdsz") ? QStringLiteral("zd") : QStringLiteral("field_name");
+        condition = key + QLatin1Char('=') +
+                    sqlQuoted(text(db, QStringLiteral("select %1 from %2 where id=?").arg(key, fault.table),
+                                   {fault.row}));
+    }
     const Shipped row = shipped(fault.table, condition);
     const qsizetype at = row.columns.indexOf(fault.column);
     if (row.rows.isEmpty() || at < 0)
@@ -93,9 +95,13 @@ QString restoreShipped(Connection &db, const ContentFault &fault)
 
 bool KeptValue(const ContentFault &fault)
 {
-    return fault.kind == ContentFault::Value &&
-           (fault.table == QLatin1String("fieldshow") ||
-            (fault.table == QLatin1String("baseset") && !SettingsOfWindows.contains(fault.column)));
+    if (fault.kind != ContentFault::Value)
+        return false;
+    if (fault.table == QLatin1String("baseset"))
+        return !SettingsOfWindows.contains(fault.column);
+    // The custom fields window shows the field's first caption but writes only the one given.
+    return fault.table == QLatin1String("fieldshow") ||
+           (fault.table == QLatin1String("zdsz") && fault.column == QLatin1String("old_name"));
 }
 
 QString MendKeptRow(Connection &db, const ContentFault &fault)
