@@ -205,6 +205,14 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("缺少自定义字段“自定义3”的设置") + shipped,
             QStringLiteral("select old_name||new_name from zdsz where zd='zdy3'"),
             QStringLiteral("自定义3工期"));
+    addCase("custom field row of a field of no text",
+            "update zdsz set zd=cast(x'e6' as text), new_name='工期' where zd='zdy4'; "
+            "update fieldshow set f_name='工期' where field_name='zdy4'",
+            QStringLiteral("自定义字段“自定义4”的字段：含有无效的文字编码（不是有效的 UTF-8 "
+                           "文本），已删除（它不属于任何自定义字段）"),
+            QStringLiteral("select (select count(*) from zdsz)||(select old_name||new_name from zdsz where "
+                           "zd='zdy4')"),
+            QStringLiteral("6自定义4工期"));
     addCase(
         "grid field row missing", "delete from fieldshow where field_name='htje'",
         QStringLiteral("合同表格缺少“合同金额”一栏") + shipped,

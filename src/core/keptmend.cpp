@@ -99,13 +99,19 @@ bool KeptValue(const ContentFault &fault)
         return false;
     if (fault.table == QLatin1String("baseset"))
         return !SettingsOfWindows.contains(fault.column);
-    // The custom fields window shows the field's first caption but writes only the one given.
+    // The custom fields window shows the field and its first caption but writes only the one given.
     return fault.table == QLatin1String("fieldshow") ||
-           (fault.table == QLatin1String("zdsz") && fault.column == QLatin1String("old_name"));
+           (fault.table == QLatin1String("zdsz") && fault.column != QLatin1String("new_name"));
 }
 
 QString MendKeptRow(Connection &db, const ContentFault &fault)
 {
+    // A custom field's row of no field, whose field is put back as shipped with the caption the
+    // grid shows, which is the one the clerk gave.
+    if (KeptValue(fault) && fault.column == QLatin1String("zd")) {
+        db.exec(QStringLiteral("delete from zdsz where id=?"), {fault.row});
+        return QStringLiteral("，已删除（它不属于任何自定义字段）");
+    }
     if (KeptValue(fault))
         return restoreShipped(db, fault);
     if (fault.kind != ContentFault::Kept)
