@@ -407,6 +407,14 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("操作员“张三”的名称与另一个操作员相同（在“添加或删除操作员”中改正）"),
             QStringLiteral("select count(*) from operator where czy='张三'"), QStringLiteral("1"),
             deleteOperator);
+    // A right neither granted nor refused shows as granted: granted again, it is stored as such.
+    addCase("operator's right neither granted nor refused",
+            "insert into operator (czy, pass, tj_htsl) select '张三', pass, 2 from operator where id=1",
+            QStringLiteral(
+                "操作员“张三”的权限“合同数量统计分析”：“2”不是 0 到 1 之间的整数（在“操作员及权限设置”中"
+                "改正）"),
+            QStringLiteral("select tj_htsl from operator where czy='张三'"), QStringLiteral("1"),
+            grantRights);
     // Added again by the operator signed in, he is given every right by the next start.
     addCase("administrator missing", "delete from operator where czy='系统管理员'",
             QStringLiteral("没有可以登录的操作员“系统管理员”（在“添加或删除操作员”中改正）"),

@@ -23,6 +23,7 @@
 #include "refdata/wldwzl_add.h"
 #include "refdata/zdsz.h"
 #include "refdata/zdsz_edit.h"
+#include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/systemset.h"
 #include "tools/ybqhinfo.h"
@@ -213,6 +214,14 @@ void addAdministrator()
     window.UserEdt->setText(QStringLiteral("系统管理员"));
     window.PassEdt->setText(QStringLiteral("a1"));
     window.AddBtn->click();
+}
+
+void grantRights()
+{
+    Tfrmsetquanxian window;
+    window.show();
+    DM->FDQuery8->setRecNo(1);
+    window.BitBtn1->click();
 }
 
 void deleteOperator()

@@ -38,5 +38,7 @@ void setAreaCode();
 void addOperatorAgain();
 // The operators window adds the administrator with a password.
 void addAdministrator();
+// The rights window grants the second operator the rights it shows ticked.
+void grantRights();
 // The operators window deletes the operator listed second.
 void deleteOperator();
