@@ -224,6 +224,16 @@ void TestFaultPaths::everyFaultHasAPath_data()
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'nothing', '无', 'pactinfo')",
         QStringLiteral("合同表格的“无”一栏不属于任何合同字段，已删除"),
         QStringLiteral("select count(*) from fieldshow where id=90"), QStringLiteral("0"));
+    // A grid column whose field or table is refused belongs to no field: it goes, and its field's
+    // column is put back as shipped.
+    for (const char *column : {"field_name", "table_name"})
+        addCase(QByteArray("grid field row of a refused ") + column,
+                QStringLiteral("update fieldshow set %1=cast(x'e6' as text) where field_name='htje'")
+                    .arg(QLatin1String(column))
+                    .toUtf8(),
+                QStringLiteral("合同表格的“合同金额”一栏不属于任何合同字段，已删除"),
+                QStringLiteral("select count(*)||f_name||table_name from fieldshow where field_name='htje'"),
+                QStringLiteral("1合同金额pactinfo"));
     addCase(
         "grid field row repeated",
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'htbh', '编号', 'pactinfo')",
