@@ -205,6 +205,14 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("缺少自定义字段“自定义3”的设置") + shipped,
             QStringLiteral("select old_name||new_name from zdsz where zd='zdy3'"),
             QStringLiteral("自定义3工期"));
+    addCase("custom field row of a field of no text",
+            "update zdsz set zd=cast(x'e6' as text), new_name='工期' where zd='zdy4'; "
+            "update fieldshow set f_name='工期' where field_name='zdy4'",
+            QStringLiteral("自定义字段“自定义4”的字段：含有无效的文字编码（不是有效的 UTF-8 "
+                           "文本），已删除（它不属于任何自定义字段）"),
+            QStringLiteral("select (select count(*) from zdsz)||(select old_name||new_name from zdsz where "
+                           "zd='zdy4')"),
+            QStringLiteral("6自定义4工期"));
     addCase(
         "grid field row missing", "delete from fieldshow where field_name='htje'",
         QStringLiteral("合同表格缺少“合同金额”一栏") + shipped,
@@ -216,6 +224,16 @@ void TestFaultPaths::everyFaultHasAPath_data()
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'nothing', '无', 'pactinfo')",
         QStringLiteral("合同表格的“无”一栏不属于任何合同字段，已删除"),
         QStringLiteral("select count(*) from fieldshow where id=90"), QStringLiteral("0"));
+    // A grid column whose field or table is refused belongs to no field: it goes, and its field's
+    // column is put back as shipped.
+    for (const char *column : {"field_name", "table_name"})
+        addCase(QByteArray("grid field row of a refused ") + column,
+                QStringLiteral("update fieldshow set %1=cast(x'e6' as text) where field_name='htje'")
+                    .arg(QLatin1String(column))
+                    .toUtf8(),
+                QStringLiteral("合同表格的“合同金额”一栏不属于任何合同字段，已删除"),
+                QStringLiteral("select count(*)||f_name||table_name from fieldshow where field_name='htje'"),
+                QStringLiteral("1合同金额pactinfo"));
     addCase(
         "grid field row repeated",
         "insert into fieldshow (id, field_name, f_name, table_name) values (90, 'htbh', '编号', 'pactinfo')",
@@ -301,6 +319,60 @@ void TestFaultPaths::everyFaultHasAPath_data()
     addCase("settings of a partner number no digits wide", "update baseset set wldwid_length=0",
             QStringLiteral("系统设置的单位编号位数：“0”不是 1 到 10 之间的整数（在“系统参数设置”中改正）"),
             QStringLiteral("select wldwid_length from baseset"), QStringLiteral("4"), setNumberWidth);
+    addCase("software name blank", "update baseset set softname=char(8203)",
+            QStringLiteral("系统设置的软件名称：“\u200b”为空白，本系统要求填写（在“系统参数设置”中改正）"),
+            QStringLiteral("select softname from baseset"), QStringLiteral("合同台账"), nameSoftware);
+    // The settings no window shows as they are, the grid's columns and the custom fields' first
+    // captions the program ships: a value the check refuses is put back as shipped. The backup writes its
+    // folder and time again, so of them only the kind of value is read back.
+    const struct {
+        const char *table, *column, *where, *bad, *told, *readBack, *after;
+    } settings[] = {
+        {"baseset", "backpath", "1", "cast(x'e6' as text)",
+         "系统设置的备份路径：含有无效的文字编码（不是有效的 UTF-8 文本）", "typeof(backpath)", "text"},
+        {"baseset", "LastBackDate", "1", "x'00'", "系统设置的最后备份时间：不是文本", "typeof(LastBackDate)",
+         "text"},
+        {"baseset", "httx_days", "1", "'三十'",
+         "系统设置的合同提醒天数：“三十”不是 -2147483648 到 2147483647 之间的整数", "httx_days", "30"},
+        {"baseset", "httx_alert", "1", "2", "系统设置的启动时显示合同提醒：“2”不是 0 到 1 之间的整数",
+         "httx_alert", "1"},
+        {"baseset", "main_treeview_width", "1", "99999999",
+         "系统设置的合同分类树宽度：“99999999”不是 0 到 16777215 之间的整数", "main_treeview_width", "230"},
+        {"baseset", "HTID_Add", "1", "-1", "系统设置的合同编号自动：“-1”不是 0 到 1 之间的整数", "HTID_Add",
+         "1"},
+        {"baseset", "HtbgID_Add", "1", "2", "系统设置的变更编号自动：“2”不是 0 到 1 之间的整数", "HtbgID_Add",
+         "1"},
+        {"baseset", "SFKID_Add", "1", "'是'", "系统设置的收付编号自动：“是”不是 0 到 1 之间的整数",
+         "SFKID_Add", "1"},
+        {"baseset", "HtwyID_Add", "1", "0.5", "系统设置的违约编号自动：“0.5”不是 0 到 1 之间的整数",
+         "HtwyID_Add", "1"},
+        {"baseset", "HtspID_Add", "1", "7", "系统设置的索赔编号自动：“7”不是 0 到 1 之间的整数", "HtspID_Add",
+         "1"},
+        {"baseset", "TZID_Add", "1", "x'01'", "系统设置的通知编号自动：“\u0001”不是 0 到 1 之间的整数",
+         "TZID_Add", "1"},
+        {"fieldshow", "f_name", "field_name='htje'", "cast(x'e6' as text)",
+         "表格显示字段“\ufffd”的显示名称：含有无效的文字编码（不是有效的 UTF-8 文本）", "f_name", "合同金额"},
+        {"fieldshow", "f_width", "field_name='htje'", "-5",
+         "表格显示字段“合同金额”的宽度：“-5”不是 0 到 16777215 之间的整数", "f_width", "70"},
+        {"fieldshow", "index_id", "field_name='htje'", "'末'",
+         "表格显示字段“合同金额”的位置：“末”不是 0 到 16777215 之间的整数", "index_id", "4"},
+        {"fieldshow", "is_show", "field_name='htje'", "2",
+         "表格显示字段“合同金额”的是否显示：“2”不是 0 到 1 之间的整数", "is_show", "1"},
+        {"zdsz", "old_name", "zd='zdy2'", "cast(x'e6' as text)",
+         "自定义字段“\ufffd”的原字段名称：含有无效的文字编码（不是有效的 UTF-8 文本）", "old_name",
+         "自定义2"},
+    };
+    for (const auto &setting : settings) {
+        const QString table = QLatin1String(setting.table), where = QLatin1String(setting.where);
+        addCase(QByteArray(setting.table) + ' ' + setting.column + " refused",
+                QStringLiteral("update %1 set %2=%3 where %4")
+                    .arg(table, QLatin1String(setting.column), QString::fromUtf8(setting.bad), where)
+                    .toUtf8(),
+                QString::fromUtf8(setting.told) + QStringLiteral("，已恢复为本系统原来的设置"),
+                QStringLiteral("select cast(%1 as text) from %2 where %3")
+                    .arg(QLatin1String(setting.readBack), table, where),
+                QString::fromUtf8(setting.after));
+    }
     addCase("company name of no text", "update baseset set gs_name=cast(x'e6' as text)",
             QStringLiteral(
                 "系统设置的公司名称：含有无效的文字编码（不是有效的 UTF-8 文本）（在“公司信息修改”中改正）"),
@@ -345,6 +417,14 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("操作员“张三”的名称与另一个操作员相同（在“添加或删除操作员”中改正）"),
             QStringLiteral("select count(*) from operator where czy='张三'"), QStringLiteral("1"),
             deleteOperator);
+    // A right neither granted nor refused shows as granted: granted again, it is stored as such.
+    addCase("operator's right neither granted nor refused",
+            "insert into operator (czy, pass, tj_htsl) select '张三', pass, 2 from operator where id=1",
+            QStringLiteral(
+                "操作员“张三”的权限“合同数量统计分析”：“2”不是 0 到 1 之间的整数（在“操作员及权限设置”中"
+                "改正）"),
+            QStringLiteral("select tj_htsl from operator where czy='张三'"), QStringLiteral("1"),
+            grantRights);
     // Added again by the operator signed in, he is given every right by the next start.
     addCase("administrator missing", "delete from operator where czy='系统管理员'",
             QStringLiteral("没有可以登录的操作员“系统管理员”（在“添加或删除操作员”中改正）"),

@@ -87,6 +87,7 @@ public:
         case ContentFault::Repeated:
             return MendRepeatedTreeName(m_db, fault);
         case ContentFault::Kept:
+        case ContentFault::Value:
             return MendKeptRow(m_db, fault);
         default:
             return {};
@@ -181,8 +182,8 @@ ContentMends MendContents(Connection &db)
         return lines.size() < ShownRows ? told(db, fault) : fault.message;
     };
     for (const ContentFault &fault : found) {
-        // A value, or what is no one row: the clerk chooses.
-        if (fault.kind == ContentFault::Value || fault.kind == ContentFault::Other)
+        // A value, or what is no one row: the clerk chooses, but for the program's own settings.
+        if ((fault.kind == ContentFault::Value && !KeptValue(fault)) || fault.kind == ContentFault::Other)
             continue;
         // Named as the row was before it is mended.
         const QString before = words(result.mended, fault, FaultInWords);

@@ -63,10 +63,57 @@ QString text(Connection &db, const QString &sql, const QVariantList &params)
     return read.step() ? read.columnText(0) : QString();
 }
 
+// The settings a window shows and writes back, where the clerk mends them.
+const QStringList SettingsOfWindows = {
+    QStringLiteral("softname"), QStringLiteral("gs_name"), QStringLiteral("gs_fr"),
+    QStringLiteral("gs_dh"),    QStringLiteral("gs_dz"),   QStringLiteral("wldwid_length"),
+};
+
+// The value of fault's column as the program ships its row: a grid's column by its field, a
+// custom field's by the field, which a row of no shipped field lacks.
+QString restoreShipped(Connection &db, const ContentFault &fault)
+{
+    QString condition = QStringLiteral("1");
+    if (fault.table != QLatin1String("baseset")) {
+        const QString key =
+            fault.table == QLatin1String("zdsz") ? QStringLiteral("zd") : QStringLiteral("field_name");
+        condition = key + QLatin1Char('=') +
+                    sqlQuoted(text(db, QStringLiteral("select %1 from %2 where id=?").arg(key, fault.table),
+                                   {fault.row}));
+    }
+    const Shipped row = shipped(fault.table, condition);
+    const qsizetype at = row.columns.indexOf(fault.column);
+    if (row.rows.isEmpty() || at < 0)
+        return {};
+    db.exec(
+        QStringLiteral("update %1 set %2=%3 where rowid=?").arg(fault.table, fault.column, row.rows[0][at]),
+        {fault.row});
+    return QStringLiteral("，已恢复为本系统原来的设置");
+}
+
 } // namespace
+
+bool KeptValue(const ContentFault &fault)
+{
+    if (fault.kind != ContentFault::Value)
+        return false;
+    if (fault.table == QLatin1String("baseset"))
+        return !SettingsOfWindows.contains(fault.column);
+    // The custom fields window shows the field and its first caption but writes only the one given.
+    return fault.table == QLatin1String("fieldshow") ||
+           (fault.table == QLatin1String("zdsz") && fault.column != QLatin1String("new_name"));
+}
 
 QString MendKeptRow(Connection &db, const ContentFault &fault)
 {
+    // A custom field's row of no field, whose field is put back as shipped with the caption the
+    // grid shows, which is the one the clerk gave.
+    if (KeptValue(fault) && fault.column == QLatin1String("zd")) {
+        db.exec(QStringLiteral("delete from zdsz where id=?"), {fault.row});
+        return QStringLiteral("，已删除（它不属于任何自定义字段）");
+    }
+    if (KeptValue(fault))
+        return restoreShipped(db, fault);
     if (fault.kind != ContentFault::Kept)
         return {};
     if (fault.table == QLatin1String("sqlite_sequence")) {

@@ -23,6 +23,7 @@
 #include "refdata/wldwzl_add.h"
 #include "refdata/zdsz.h"
 #include "refdata/zdsz_edit.h"
+#include "system/setquanxian.h"
 #include "system/setquanxian_add.h"
 #include "system/systemset.h"
 #include "tools/ybqhinfo.h"
@@ -141,6 +142,14 @@ void setNumberWidth()
     window.BitBtn1->click();
 }
 
+void nameSoftware()
+{
+    Tfrmsystemset window;
+    window.show();
+    window.Edtsoftname->setText(QStringLiteral("合同台账"));
+    window.BitBtn1->click();
+}
+
 void nameCompany()
 {
     Tfrmgsxx window;
@@ -205,6 +214,14 @@ void addAdministrator()
     window.UserEdt->setText(QStringLiteral("系统管理员"));
     window.PassEdt->setText(QStringLiteral("a1"));
     window.AddBtn->click();
+}
+
+void grantRights()
+{
+    Tfrmsetquanxian window;
+    window.show();
+    DM->FDQuery8->setRecNo(1);
+    window.BitBtn1->click();
 }
 
 void deleteOperator()

@@ -24,6 +24,8 @@ Walk editPartner(const QString &control, const QString &text);
 Walk renameCode(const QString &table);
 // The settings window sets the partner numbers' width to 4.
 void setNumberWidth();
+// The settings window names the software 合同台账.
+void nameSoftware();
 // The company window names the company 岚舟.
 void nameCompany();
 // The notices window, listing every notice, names the first 会议.
@@ -36,5 +38,7 @@ void setAreaCode();
 void addOperatorAgain();
 // The operators window adds the administrator with a password.
 void addAdministrator();
+// The rights window grants the second operator the rights it shows ticked.
+void grantRights();
 // The operators window deletes the operator listed second.
 void deleteOperator();
