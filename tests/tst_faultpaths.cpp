@@ -73,6 +73,26 @@ void TestFaultPaths::everyFaultHasAPath_data()
             QStringLiteral("往来单位分类“客户”的上级不存在") + Moved,
             QStringLiteral("select group_concat(pid) from dwfl"), QStringLiteral("0"));
 
+    // No tree window shows a row's parent or has-children flag: the start stores a parent given
+    // in another form as the number it names, moves a row of no such parent up, and sets the
+    // flag from the rows below.
+    addCase(
+        "contract category whose parent is text naming a row",
+        "insert into htfl (id, htfl_name, pid, haschild) values (1, '工程', 0, 1), (2, '土建', cast('1' as "
+        "blob), 0)",
+        QStringLiteral(
+            "合同分类“土建”的上级：“1”不是 -9007199254740992 到 9007199254740992 之间的整数，已改为整数1"),
+        QStringLiteral("select group_concat(typeof(pid)||pid) from htfl"),
+        QStringLiteral("integer0,integer1"));
+    addCase(
+        "project whose parent is no number", "insert into xmgl (id, xm_name, pid) values (1, '工程', 'x')",
+        QStringLiteral("项目“工程”的上级：“x”不是 -9007199254740992 到 9007199254740992 之间的整数") + Moved,
+        QStringLiteral("select group_concat(typeof(pid)||pid) from xmgl"), QStringLiteral("integer0"));
+    addCase("partner category of a has-children flag neither 0 nor 1",
+            "insert into dwfl (id, fl_name, pid, haschild) values (1, '客户', 0, 5), (2, '甲', 1, 0)",
+            QStringLiteral("往来单位分类“客户”的有无下级：“5”不是 0 到 1 之间的整数，已按它有无下级改正"),
+            QStringLiteral("select group_concat(haschild) from dwfl"), QStringLiteral("1,0"));
+
     // Rows in a circle are drawn by no view: the row where the circle is met moves up, once
     // for each circle, so one start mends them all.
     addCase("contract category its own parent",

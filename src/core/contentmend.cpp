@@ -87,8 +87,9 @@ public:
         case ContentFault::Repeated:
             return MendRepeatedTreeName(m_db, fault);
         case ContentFault::Kept:
-        case ContentFault::Value:
             return MendKeptRow(m_db, fault);
+        case ContentFault::Value:
+            return TreeLinkValue(fault) ? MendTreeLink(m_db, fault) : MendKeptRow(m_db, fault);
         default:
             return {};
         }
@@ -182,8 +183,10 @@ ContentMends MendContents(Connection &db)
         return lines.size() < ShownRows ? told(db, fault) : fault.message;
     };
     for (const ContentFault &fault : found) {
-        // A value, or what is no one row: the clerk chooses, but for the program's own settings.
-        if ((fault.kind == ContentFault::Value && !KeptValue(fault)) || fault.kind == ContentFault::Other)
+        // A value, or what is no one row: the clerk chooses, but for the program's own settings and
+        // the links of a tree that no window shows.
+        if ((fault.kind == ContentFault::Value && !KeptValue(fault) && !TreeLinkValue(fault)) ||
+            fault.kind == ContentFault::Other)
             continue;
         // Named as the row was before it is mended.
         const QString before = words(result.mended, fault, FaultInWords);

@@ -3,6 +3,8 @@
 #include "core/columns.h"
 #include "platform/data/connection.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -54,4 +56,37 @@ QString MendRepeatedTreeName(Connection &db, const ContentFault &fault)
         return QStringLiteral("，已改名为“%1”（属于它的往来单位随之改正）").arg(renamed);
     }
     return QStringLiteral("，已改名为“%1”").arg(renamed);
+}
+
+bool TreeLinkValue(const ContentFault &fault)
+{
+    return fault.kind == ContentFault::Value &&
+           (fault.column == QLatin1String("pid") || fault.column == QLatin1String("haschild")) &&
+           std::any_of(std::begin(Trees), std::end(Trees),
+                       [&](const Tree &t) { return fault.table == QLatin1String(t.table); });
+}
+
+QString MendTreeLink(Connection &db, const ContentFault &fault)
+{
+    if (!TreeLinkValue(fault))
+        return {};
+    if (fault.column == QLatin1String("haschild")) {
+        db.exec(
+            QStringLiteral("update %1 set haschild=exists(select 1 from %1 c where c.pid=%1.id) where id=?")
+                .arg(fault.table),
+            {fault.row});
+        return QStringLiteral("，已按它有无下级改正");
+    }
+    Statement read(db, QStringLiteral("select cast(pid as text) from %1 where id=?").arg(fault.table));
+    read.bind(1, fault.row);
+    bool whole = false;
+    const qint64 parent = read.step() ? read.columnText(0).trimmed().toLongLong(&whole) : 0;
+    Statement named(db, QStringLiteral("select 1 from %1 where id=?").arg(fault.table));
+    named.bind(1, parent);
+    if (whole && parent != fault.row && named.step()) {
+        db.exec(QStringLiteral("update %1 set pid=? where id=?").arg(fault.table), {parent, fault.row});
+        return QStringLiteral("，已改为整数%1").arg(parent);
+    }
+    db.exec(QStringLiteral("update %1 set pid=0 where id=?").arg(fault.table), {fault.row});
+    return QStringLiteral("，已移到最上一级");
 }
