@@ -4,7 +4,6 @@
 #include "platform/widgets/figurefit.h"
 
 #include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QListView>
 #include <QScreen>
 #include <QStylePainter>
@@ -67,7 +66,7 @@ int CodeBox::textRoom() const
 
 bool CodeBox::isTextCut() const
 {
-    return fit::advance(font(), currentText().left(ShownValueCharacters)) > textRoom();
+    return isCut(font(), currentText(), textRoom());
 }
 
 void CodeBox::showPopup()
@@ -92,11 +91,7 @@ void CodeBox::showPopup()
 
 bool CodeBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && isTextCut()) {
-        showWholeText(this, static_cast<QHelpEvent *>(event), currentText());
-        return true;
-    }
-    return QComboBox::event(event);
+    return showCutTextWhole(this, event, currentText(), textRoom()) || QComboBox::event(event);
 }
 
 void CodeBox::paintEvent(QPaintEvent *event)

@@ -27,16 +27,12 @@ int ElidedEdit::textRoom() const
 
 bool ElidedEdit::isTextCut() const
 {
-    return fit::advance(font(), text().left(ShownValueCharacters)) > textRoom();
+    return isCut(font(), text(), textRoom());
 }
 
 bool ElidedEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && isTextCut()) {
-        showWholeText(this, static_cast<QHelpEvent *>(event), text());
-        return true;
-    }
-    return QLineEdit::event(event);
+    return showCutTextWhole(this, event, text(), textRoom()) || QLineEdit::event(event);
 }
 
 void ElidedEdit::paintEvent(QPaintEvent *event)
@@ -53,9 +49,18 @@ void ElidedEdit::paintEvent(QPaintEvent *event)
                      fit::shown(font(), text().left(ShownValueCharacters), m_figure, area.width()));
 }
 
-void showWholeText(QWidget *widget, const QHelpEvent *help, const QString &text)
+bool isCut(const QFont &font, const QString &text, int room)
 {
+    return fit::advance(font, text.left(ShownValueCharacters)) > room;
+}
+
+bool showCutTextWhole(QWidget *widget, QEvent *event, const QString &text, int room)
+{
+    if (event->type() != QEvent::ToolTip || !isCut(widget->font(), text, room))
+        return false;
     // As rich text the tip wraps the value over lines instead of running off the screen.
     const QString whole = text.left(ShownValueCharacters).toHtmlEscaped();
-    QToolTip::showText(help->globalPos(), QStringLiteral("<p>%1</p>").arg(whole), widget);
+    QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), QStringLiteral("<p>%1</p>").arg(whole),
+                       widget);
+    return true;
 }

@@ -6,7 +6,8 @@
 
 #include <QLineEdit>
 
-class QHelpEvent;
+class QEvent;
+class QFont;
 
 class ElidedEdit : public QLineEdit
 {
@@ -29,8 +30,12 @@ private:
     bool m_figure = false;
 };
 
-// Shows text whole in a tool tip for widget, wrapped within the screen.
-void showWholeText(QWidget *widget, const QHelpEvent *help, const QString &text);
+// Whether text, in font, is wider than room pixels.
+bool isCut(const QFont &font, const QString &text, int room);
+
+// Where event asks widget for its tool tip and text does not fit room, shows text whole in the
+// tip, wrapped within the screen, and says the event is taken.
+bool showCutTextWhole(QWidget *widget, QEvent *event, const QString &text, int room);
 
 // The most characters of a value that are measured and shown: no stored value is longer.
 inline constexpr int ShownValueCharacters = 2000;
