@@ -156,8 +156,7 @@ QList<ColumnRule> describe()
     d.text({"lxr", "lxdh", "lxcz", "mobile", "lxdz", "dzyj", "yzbm", "khyh", "yhzh", "sh", "gsfr"});
     d.memo({"bz"});
 
-    for (const auto &[tree, name] :
-         {std::pair{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}}) {
+    for (const auto &[tree, name] : NamedTrees) {
         // Names are unique in the whole tree: the window finds, renames and deletes by name.
         d.table(tree).id(false).key(name).required().text({"pyjm"});
         d.integer("pid", -kRowIdLimit, kRowIdLimit).flag({"haschild"});

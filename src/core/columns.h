@@ -74,6 +74,14 @@ struct ColumnRule {
     QList<ColumnProperty> properties() const;
 };
 
+// The category and project trees: each table and the column of its nodes' names, unique in the
+// whole tree, by which the tree windows find a node.
+struct NamedTree {
+    const char *table;
+    const char *name;
+};
+inline constexpr NamedTree NamedTrees[] = {{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}};
+
 // The program's tables in the schema's order: a file must hold them all to be taken for the
 // program's database.
 const QStringList &ProgramTables();

@@ -696,9 +696,8 @@ void checkAll(sqlite3 *db, const Report &report, bool all)
     checkShippedRows(db, report);
     checkAdministratorRights(db, report);
     checkCounters(db, report);
-    checkTree(db, QStringLiteral("htfl"), QStringLiteral("htfl_name"), report);
-    checkTree(db, QStringLiteral("xmgl"), QStringLiteral("xm_name"), report);
-    checkTree(db, QStringLiteral("dwfl"), QStringLiteral("fl_name"), report);
+    for (const auto &[tree, name] : NamedTrees)
+        checkTree(db, QLatin1String(tree), QLatin1String(name), report);
 }
 
 } // namespace

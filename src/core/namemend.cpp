@@ -5,34 +5,14 @@
 
 #include <algorithm>
 
-namespace
-{
-
-struct Tree {
-    const char *table;
-    const char *name;
-};
-
-constexpr Tree Trees[] = {{"htfl", "htfl_name"}, {"xmgl", "xm_name"}, {"dwfl", "fl_name"}};
-
-bool held(Connection &db, const Tree &tree, const QString &name)
-{
-    Statement find(db, QStringLiteral("select 1 from %1 where %2=?")
-                           .arg(QLatin1String(tree.table), QLatin1String(tree.name)));
-    find.bind(1, name);
-    return find.step();
-}
-
-} // namespace
-
 QString MendRepeatedTreeName(Connection &db, const ContentFault &fault)
 {
     if (fault.kind != ContentFault::Repeated)
         return {};
-    const auto tree = std::find_if(std::begin(Trees), std::end(Trees), [&](const Tree &t) {
+    const auto tree = std::find_if(std::begin(NamedTrees), std::end(NamedTrees), [&](const NamedTree &t) {
         return fault.table == QLatin1String(t.table) && fault.column == QLatin1String(t.name);
     });
-    if (tree == std::end(Trees))
+    if (tree == std::end(NamedTrees))
         return {};
     Statement read(db, QStringLiteral("select %1 from %2 where id=?")
                            .arg(QLatin1String(tree->name), QLatin1String(tree->table)));
@@ -41,7 +21,8 @@ QString MendRepeatedTreeName(Connection &db, const ContentFault &fault)
         return {};
     const QString name = read.columnText(0);
     QString renamed;
-    for (int n = 2; renamed.isEmpty() || held(db, *tree, renamed); ++n)
+    HeldElsewhere held(db, ColumnRuleOf(fault.table, fault.column));
+    for (int n = 2; renamed.isEmpty() || held(renamed); ++n)
         renamed = name + QStringLiteral("（%1）").arg(n);
     if (renamed.size() > TextLimit(fault.table, fault.column))
         return {};
@@ -62,8 +43,8 @@ bool TreeLinkValue(const ContentFault &fault)
 {
     return fault.kind == ContentFault::Value &&
            (fault.column == QLatin1String("pid") || fault.column == QLatin1String("haschild")) &&
-           std::any_of(std::begin(Trees), std::end(Trees),
-                       [&](const Tree &t) { return fault.table == QLatin1String(t.table); });
+           std::any_of(std::begin(NamedTrees), std::end(NamedTrees),
+                       [&](const NamedTree &t) { return fault.table == QLatin1String(t.table); });
 }
 
 QString MendTreeLink(Connection &db, const ContentFault &fault)
