@@ -284,13 +284,17 @@ struct Key {
     size_t hash;
 };
 
-// A record whose contract number names no contract (清除合同数据 leaves them behind): no window
-// shows it, so a text of it the check would refuse could never be mended, and would keep every
-// backup out. Such texts are kept as they are; its amounts are still checked, for sums read them.
-class UnreachableRecords
+// What a part of a table holds: the faults of its values and the keys of its unique columns.
+struct Part {
+    std::vector<Found> found;
+    std::vector<std::vector<Key>> keys; // by the table's rules; empty but for the unique ones
+};
+
+// Records no window reaches, whose faults the program keeps as they are, and so does every check.
+class RecordReach
 {
 public:
-    UnreachableRecords(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules) : m_db(db)
+    RecordReach(sqlite3 *db, const QString &table, const QList<ColumnRule> &rules) : m_db(db)
     {
         if (table == QLatin1String("pactinfo"))
             return;
@@ -298,63 +302,56 @@ public:
             if (rules[i].column == QLatin1String("htbh"))
                 m_number = i + 1;
     }
-    // Whether the fault of rule in the row st stands on is one no window can reach.
-    bool operator()(const ColumnRule &rule, sqlite3_stmt *st)
+
+    // A record's contract number with blanks at its ends that names no contract, while the
+    // trimmed number names one: no window shows the record, and trimming would hand it to that
+    // contract.
+    bool stranded(const ColumnRule &rule, sqlite3_stmt *st)
     {
-        if (m_number == 0 || rule.kind != ColumnRule::Text || rule.column == QLatin1String("htbh"))
+        const int i = m_number;
+        // A NUL is told all the same: searches would match the number wrongly.
+        if (i == 0 || rule.column != QLatin1String("htbh"))
             return false;
-        if (!m_held)
-            m_held.emplace(m_db, QStringLiteral("select exists(select 1 from pactinfo where htbh=?1)"));
-        sqlite3_stmt *held = m_held->get();
-        sqlite3_reset(held);
-        sqlite3_bind_value(held, 1, sqlite3_column_value(st, m_number));
-        m_held->step();
-        const bool unreachable = sqlite3_column_int(held, 0) == 0;
-        sqlite3_reset(held);
-        return unreachable;
+        const QByteArray exact(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                               sqlite3_column_bytes(st, i));
+        if (exact.contains('\0'))
+            return false;
+        const auto [exactHeld, trimmedHeld] = held(exact, QString::fromUtf8(exact).trimmed().toUtf8());
+        return !exactHeld && trimmedHeld;
+    }
+
+    // A text of a record whose contract number names no contract (清除合同数据 leaves them
+    // behind): no window shows it, so the check's refusal could never be mended, and would keep
+    // every backup out. Its amounts are still checked, for sums read them.
+    bool unreachable(const ColumnRule &rule, sqlite3_stmt *st)
+    {
+        const int i = m_number;
+        if (i == 0 || rule.kind != ColumnRule::Text || rule.column == QLatin1String("htbh"))
+            return false;
+        const QByteArray number(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                                sqlite3_column_bytes(st, i));
+        return !held(number, number).first;
     }
 
 private:
-    sqlite3 *m_db;
-    int m_number = 0; // the contract number's column in the rows read, from 1
-    std::optional<Prepared> m_held;
-};
-
-// What a part of a table holds: the faults of its values and the keys of its unique columns.
-struct Part {
-    std::vector<Found> found;
-    std::vector<std::vector<Key>> keys; // by the table's rules; empty but for the unique ones
-};
-
-// A record's contract number with blanks at its ends that names no contract, while the trimmed
-// number names one: no window shows the record, and trimming would hand it to that contract.
-// The program keeps it as it is, and so does every check.
-class StrandedRecords
-{
-public:
-    explicit StrandedRecords(sqlite3 *db) : m_db(db) {}
-    bool operator()(const ColumnRule &rule, const QString &value)
+    // Whether a contract holds each number.
+    std::pair<bool, bool> held(const QByteArray &a, const QByteArray &b)
     {
-        // A NUL is told all the same: searches would match the number wrongly.
-        if (rule.column != QLatin1String("htbh") || rule.table == QLatin1String("pactinfo") ||
-            value.contains(QChar(0)))
-            return false;
         if (!m_held)
             m_held.emplace(m_db, QStringLiteral("select exists(select 1 from pactinfo where htbh=?1), "
                                                 "exists(select 1 from pactinfo where htbh=?2)"));
         sqlite3_stmt *st = m_held->get();
         sqlite3_reset(st);
-        const QByteArray exact = value.toUtf8(), trimmed = value.trimmed().toUtf8();
-        sqlite3_bind_text(st, 1, exact.constData(), int(exact.size()), SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, trimmed.constData(), int(trimmed.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_STATIC);
         m_held->step();
-        const bool stranded = sqlite3_column_int(st, 0) == 0 && sqlite3_column_int(st, 1) == 1;
+        const std::pair result{sqlite3_column_int(st, 0) == 1, sqlite3_column_int(st, 1) == 1};
         sqlite3_reset(st);
-        return stranded;
+        return result;
     }
 
-private:
     sqlite3 *m_db;
+    int m_number = 0; // the contract number's column in the rows read, from 1
     std::optional<Prepared> m_held;
 };
 
@@ -374,8 +371,7 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
     sqlite3_bind_int64(st, 2, to);
     Part part;
     part.keys.resize(rules.size());
-    StrandedRecords stranded(db);
-    UnreachableRecords unreachable(db, table, rules);
+    RecordReach reach(db, table, rules);
     while (rows.step()) {
         const qint64 row = sqlite3_column_int64(st, 0);
         for (int i = 0; i < rules.size(); ++i) {
@@ -388,12 +384,8 @@ Part checkRange(sqlite3 *db, const QString &table, const QList<ColumnRule> &rule
                                                    bytes))});
                 continue;
             }
-            if (broken->property == ColumnProperty::Trimmed &&
-                stranded(rules[i],
-                         QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(st, i + 1)),
-                                           sqlite3_column_bytes(st, i + 1))))
-                continue;
-            if (unreachable(rules[i], st))
+            if ((broken->property == ColumnProperty::Trimmed && reach.stranded(rules[i], st)) ||
+                reach.unreachable(rules[i], st))
                 continue;
             const ContentFault::Kind kind = broken->property == ColumnProperty::Trimmed
                                                 ? ContentFault::Untrimmed
