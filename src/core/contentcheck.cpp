@@ -309,11 +309,11 @@ public:
     bool stranded(const ColumnRule &rule, sqlite3_stmt *st)
     {
         const int i = m_number;
-        // A NUL is told all the same: searches would match the number wrongly.
         if (i == 0 || rule.column != QLatin1String("htbh"))
             return false;
         const QByteArray exact(static_cast<const char *>(sqlite3_column_blob(st, i)),
                                sqlite3_column_bytes(st, i));
+        // A NUL is told all the same: searches would match the number wrongly.
         if (exact.contains('\0'))
             return false;
         const auto [exactHeld, trimmedHeld] = held(exact, QString::fromUtf8(exact).trimmed().toUtf8());
