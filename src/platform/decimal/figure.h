@@ -1,7 +1,8 @@
 #pragma once
 // What reads as a figure: an amount, a total, a count or a date. Cut short, broken over lines
-// or shown in part, a figure reads as another, plausible one; so the prints keep it whole on one
-// line and the grids show it whole or not at all.
+// or shown in part, a figure reads as another, plausible one; so it is kept whole. Where a
+// field or a column says what it holds, that decides; the text's look decides only for a
+// template's field that gives no role and for the status bar.
 
 #include <QStringView>
 
